@@ -1,0 +1,23 @@
+#include "textio/console.hpp"
+
+namespace kolvat {
+
+Console::Console(std::FILE* out, std::FILE* in) : out_(out), in_(in) {}
+
+Console Console::capturing() { return Console(nullptr, nullptr); }
+
+void Console::write_record(std::string_view record) {
+  if (out_ == nullptr) {
+    captured_.append(record);
+    captured_.append(line_end);
+    return;
+  }
+  std::fwrite(record.data(), 1, record.size(), out_);
+  std::fwrite(line_end.data(), 1, line_end.size(), out_);
+}
+
+void Console::flush() {
+  if (out_ != nullptr) std::fflush(out_);
+}
+
+}  // namespace kolvat

@@ -1,0 +1,39 @@
+#pragma once
+// The console: standard output for records, standard input for the pause.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kolvat {
+
+// Every record ends with the build's line end.
+#if defined(_WIN32)
+inline constexpr std::string_view line_end = "\r\n";
+#else
+inline constexpr std::string_view line_end = "\n";
+#endif
+
+class Console {
+ public:
+  // Records go to `out` (flushed at every stop and pause); the pause reads `in`.
+  explicit Console(std::FILE* out = stdout, std::FILE* in = stdin);
+
+  // A console that keeps its records in memory, for tests and embedding.
+  static Console capturing();
+
+  // Writes one whole record followed by the line end.
+  void write_record(std::string_view record);
+  void flush();
+
+  std::FILE* input() const { return in_; }
+  // What a capturing console has received so far.
+  const std::string& captured() const { return captured_; }
+
+ private:
+  std::FILE* out_;
+  std::FILE* in_;
+  std::string captured_;
+};
+
+}  // namespace kolvat

@@ -1,0 +1,63 @@
+#pragma once
+// Fixed-layout writes: values rendered through a line layout held as data
+// ('text', nX, Fw.d, Iw, /, n(...)), walked by one writer.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/console.hpp"
+
+namespace kolvat {
+
+struct LayoutItem {
+  enum class Kind : unsigned char { text, skip, real, integer, record_break, group_begin, group_end };
+  Kind kind;
+  std::string_view text{};  // text
+  int count = 0;            // skip: columns; group_begin: repeats
+  int width = 0;            // real, integer
+  int digits = 0;           // real
+};
+
+// Builders, so that a layout reads like its notation.
+constexpr LayoutItem lit(std::string_view text) { return {LayoutItem::Kind::text, text}; }
+constexpr LayoutItem nx(int n) { return {LayoutItem::Kind::skip, {}, n}; }
+constexpr LayoutItem f(int w, int d) { return {LayoutItem::Kind::real, {}, 0, w, d}; }
+constexpr LayoutItem iw(int w) { return {LayoutItem::Kind::integer, {}, 0, w}; }
+constexpr LayoutItem slash() { return {LayoutItem::Kind::record_break}; }
+constexpr LayoutItem group(int n) { return {LayoutItem::Kind::group_begin, {}, n}; }
+constexpr LayoutItem end_group() { return {LayoutItem::Kind::group_end}; }
+
+using Layout = std::span<const LayoutItem>;
+
+// A value consumed by an Fw.d (real) or Iw (integer) field.
+class LayoutValue {
+ public:
+  LayoutValue(double real) : real_(real), is_real_(true) {}
+  LayoutValue(std::int32_t integer) : integer_(integer), is_real_(false) {}
+
+  bool is_real() const { return is_real_; }
+  double real() const { return real_; }
+  std::int32_t integer() const { return integer_; }
+
+ private:
+  double real_ = 0.0;
+  std::int32_t integer_ = 0;
+  bool is_real_;
+};
+
+// Fw.d of x: w characters, or w asterisks when it does not fit.
+std::string fixed_field(double x, int w, int d);
+// Iw of n: right-aligned in w characters, or w asterisks.
+std::string integer_field(std::int32_t n, int w);
+
+// The records of one fixed-layout write, without line ends.
+std::vector<std::string> fixed_layout_records(Layout layout, std::span<const LayoutValue> values);
+
+// One fixed-layout write to the console.
+void write_fixed(Console& console, Layout layout, std::initializer_list<LayoutValue> values = {});
+
+}  // namespace kolvat

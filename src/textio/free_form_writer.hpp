@@ -1,0 +1,40 @@
+#pragma once
+// Free-form writes: values rendered without a caller-given layout.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/console.hpp"
+
+namespace kolvat {
+
+// One item of a free-form write: a text (all characters kept) or a real.
+class FreeFormItem {
+ public:
+  FreeFormItem(std::string_view text) : text_(text), is_text_(true) {}
+  FreeFormItem(const char* text) : text_(text), is_text_(true) {}
+  FreeFormItem(double real) : real_(real), is_text_(false) {}
+
+  bool is_text() const { return is_text_; }
+  std::string_view text() const { return text_; }
+  double real() const { return real_; }
+
+ private:
+  std::string_view text_;
+  double real_ = 0.0;
+  bool is_text_;
+};
+
+// The 24-character free-form field of a real (fixed or exponent form).
+std::string free_form_real(double x);
+
+// The records of one free-form write, without line ends (80-character limit).
+std::vector<std::string> free_form_records(std::span<const FreeFormItem> items);
+
+// One free-form write to the console.
+void write_free_form(Console& console, std::initializer_list<FreeFormItem> items);
+
+}  // namespace kolvat

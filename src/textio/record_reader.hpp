@@ -1,0 +1,97 @@
+#pragma once
+// Record input: free-form reads of reals, integers and text from a channel
+// (a file read record by record, or records held in memory) or from a
+// buffer, whole-record text reads, and the one-record step back.
+//
+// Every read returns its status: 0, -1 at end of file, or the number of a
+// failure. A condition the caller did not ask to have reported ends the run:
+// one diagnostic line on the diagnostics stream, then RunEnd{number}.
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kolvat {
+
+inline constexpr int read_ok = 0;
+inline constexpr int read_end_of_file = -1;
+
+// Diagnostic numbers, which are also the exit statuses of a failed run.
+enum ReadFailure : int {
+  failure_end_of_file = 24,
+  failure_file_not_found = 29,
+  failure_read = 39,
+  failure_syntax = 59,
+  failure_conversion = 64,
+};
+
+// Which conditions a read reports to its caller instead of ending the run.
+struct Report {
+  bool end_of_file = false;
+  bool error = false;
+};
+inline constexpr Report report_nothing{};
+inline constexpr Report report_end_of_file{true, false};
+inline constexpr Report report_error{false, true};
+inline constexpr Report report_both{true, true};
+
+// A target of a free-form read: an 8-byte real, a 32-bit integer, or a
+// fixed-length text (left-aligned, blank-padded or cut to its length).
+class ReadTarget {
+ public:
+  enum class Kind : unsigned char { real, integer, text };
+  ReadTarget(double& real) : kind_(Kind::real), real_(&real) {}
+  ReadTarget(std::int32_t& integer) : kind_(Kind::integer), integer_(&integer) {}
+  ReadTarget(std::span<char> text) : kind_(Kind::text), text_(text) {}
+
+  Kind kind() const { return kind_; }
+  double& real() const { return *real_; }
+  std::int32_t& integer() const { return *integer_; }
+  std::span<char> text() const { return text_; }
+
+ private:
+  Kind kind_;
+  double* real_ = nullptr;
+  std::int32_t* integer_ = nullptr;
+  std::span<char> text_{};
+};
+
+class Channel {
+ public:
+  // Opens an existing file for sequential reading. A missing file ends the
+  // run with diagnostic 29, one that cannot be read with 39.
+  static Channel open_existing(const std::string& path, int unit,
+                               std::FILE* diagnostics = stderr);
+  // A channel over records held in memory (lines separated by line feeds).
+  static Channel in_memory(std::string records, int unit, std::string name,
+                           std::FILE* diagnostics = stderr);
+
+  Channel(Channel&&) noexcept;
+  Channel& operator=(Channel&&) noexcept;
+  ~Channel();
+
+  // Free-form read into the targets, starting at the next record.
+  int read_free_form(std::initializer_list<ReadTarget> targets, Report report = report_nothing);
+  // Whole-record text read (layout A): the next record, cut or blank-padded.
+  int read_record(std::span<char> target, Report report = report_nothing);
+  // The next read starts again at the record in which the last read ended.
+  void step_back();
+
+  int unit() const;
+  const std::string& name() const;
+
+ private:
+  struct Impl;
+  explicit Channel(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Free-form read of a buffer (LINE) as one record of its own length.
+int read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
+                Report report = report_nothing, std::FILE* diagnostics = stderr);
+
+}  // namespace kolvat
