@@ -16,6 +16,14 @@ void Console::write_record(std::string_view record) {
   std::fwrite(line_end.data(), 1, line_end.size(), out_);
 }
 
+void Console::write_raw(std::string_view text) {
+  if (out_ == nullptr) {
+    captured_.append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), out_);
+}
+
 void Console::flush() {
   if (out_ != nullptr) std::fflush(out_);
 }

@@ -20,7 +20,10 @@ class Console {
   explicit Console(std::FILE* out = stdout, std::FILE* in = stdin);
 
   // A console that keeps its records in memory, for tests and embedding.
+  // Its pause shows the message and the prompt in the capture, counts the
+  // pause and goes on, since there is no user to answer it.
   static Console capturing();
+  bool is_capturing() const { return out_ == nullptr; }
 
   // Writes one whole record followed by the line end.
   void write_record(std::string_view record);
@@ -29,11 +32,16 @@ class Console {
   std::FILE* input() const { return in_; }
   // What a capturing console has received so far.
   const std::string& captured() const { return captured_; }
+  // Appends raw characters (no line end), e.g. a prompt.
+  void write_raw(std::string_view text);
+  int pauses() const { return pauses_; }
+  void count_pause() { ++pauses_; }
 
  private:
   std::FILE* out_;
   std::FILE* in_;
   std::string captured_;
+  int pauses_ = 0;
 };
 
 }  // namespace kolvat
