@@ -1,10 +1,21 @@
 #include "textio/console.hpp"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace kolvat {
 
-Console::Console(std::FILE* out, std::FILE* in) : out_(out), in_(in) {}
+Console::Console(std::FILE* out, std::FILE* in) : out_(out), in_(in) {
+#if defined(_WIN32)
+  if (out_ != nullptr) _setmode(_fileno(out_), _O_BINARY);
+#endif
+}
 
-Console Console::capturing() { return Console(nullptr, nullptr); }
+Console Console::capturing() {
+  return Console(nullptr, nullptr);
+}
 
 void Console::write_record(std::string_view record) {
   if (out_ == nullptr) {

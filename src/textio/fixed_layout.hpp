@@ -1,6 +1,13 @@
 #pragma once
 // Fixed-layout writes: values rendered through a line layout held as data
 // ('text', nX, Fw.d, Iw, /, n(...)), walked by one writer.
+//
+// A write starts an empty record and carries out the items left to right,
+// one value for each number field. It ends at the first number field that
+// finds no value left (the record is written with what it holds) or at the
+// end of the layout. Values still left there start a new record and the
+// layout is taken again from its last outermost group (or its beginning);
+// when that part has no number field to take them, they are dropped.
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,7 +21,15 @@
 namespace kolvat {
 
 struct LayoutItem {
-  enum class Kind : unsigned char { text, skip, real, integer, record_break, group_begin, group_end };
+  enum class Kind : unsigned char {
+    text,
+    skip,
+    real,
+    integer,
+    record_break,
+    group_begin,
+    group_end
+  };
   Kind kind;
   std::string_view text{};  // text
   int count = 0;            // skip: columns; group_begin: repeats
@@ -23,17 +38,35 @@ struct LayoutItem {
 };
 
 // Builders, so that a layout reads like its notation.
-constexpr LayoutItem lit(std::string_view text) { return {LayoutItem::Kind::text, text}; }
-constexpr LayoutItem nx(int n) { return {LayoutItem::Kind::skip, {}, n}; }
-constexpr LayoutItem f(int w, int d) { return {LayoutItem::Kind::real, {}, 0, w, d}; }
-constexpr LayoutItem iw(int w) { return {LayoutItem::Kind::integer, {}, 0, w}; }
-constexpr LayoutItem slash() { return {LayoutItem::Kind::record_break}; }
-constexpr LayoutItem group(int n) { return {LayoutItem::Kind::group_begin, {}, n}; }
-constexpr LayoutItem end_group() { return {LayoutItem::Kind::group_end}; }
+constexpr LayoutItem lit(std::string_view text) {
+  return {LayoutItem::Kind::text, text};
+}
+constexpr LayoutItem nx(int n) {
+  return {LayoutItem::Kind::skip, {}, n};
+}
+// Fw.d; rFw.d is written as r of these.
+constexpr LayoutItem f(int w, int d) {
+  return {LayoutItem::Kind::real, {}, 0, w, d};
+}
+constexpr LayoutItem iw(int w) {
+  return {LayoutItem::Kind::integer, {}, 0, w};
+}
+constexpr LayoutItem slash() {
+  return {LayoutItem::Kind::record_break};
+}
+// n( ... ): group(n), the items, end_group().
+constexpr LayoutItem group(int n) {
+  return {LayoutItem::Kind::group_begin, {}, n};
+}
+constexpr LayoutItem end_group() {
+  return {LayoutItem::Kind::group_end};
+}
 
 using Layout = std::span<const LayoutItem>;
 
-// A value consumed by an Fw.d (real) or Iw (integer) field.
+// A value consumed by an Fw.d (real) or Iw (integer) field. An Fw.d field
+// given an integer shows the real it equals; an Iw field given a real shows
+// asterisks.
 class LayoutValue {
  public:
   LayoutValue(double real) : real_(real), is_real_(true) {}
@@ -49,7 +82,9 @@ class LayoutValue {
   bool is_real_;
 };
 
-// Fw.d of x: w characters, or w asterisks when it does not fit.
+// Fw.d of x: |x| rounded to d fraction digits, a minus sign unless it rounds
+// to zero, a "0" before the point when there is room; NaN, Infinity or Inf
+// for those values; w asterisks when it does not fit.
 std::string fixed_field(double x, int w, int d);
 // Iw of n: right-aligned in w characters, or w asterisks.
 std::string integer_field(std::int32_t n, int w);

@@ -5,8 +5,19 @@
 //
 // Every read returns its status: 0, -1 at end of file, or the number of a
 // failure. A condition the caller did not ask to have reported ends the run:
-// one diagnostic line on the diagnostics stream, then RunEnd{number}.
+// one diagnostic line on the diagnostics stream, then RunEnd{number}:
+//
+//   kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso
+//
+// A buffer read names unit -1 and the file "internal buffer".
+//
+// A record is a line without its line feed (and without one carriage return
+// just before it); the last line needs no line feed, and a final line feed
+// does not start an empty record. Files are read in binary mode, a buffer at
+// a time, so records of any length pass through in bounded memory.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -47,6 +58,10 @@ class ReadTarget {
   ReadTarget(double& real) : kind_(Kind::real), real_(&real) {}
   ReadTarget(std::int32_t& integer) : kind_(Kind::integer), integer_(&integer) {}
   ReadTarget(std::span<char> text) : kind_(Kind::text), text_(text) {}
+  template <std::size_t N>
+  ReadTarget(char (&text)[N]) : ReadTarget(std::span<char>(text)) {}
+  template <std::size_t N>
+  ReadTarget(std::array<char, N>& text) : ReadTarget(std::span<char>(text)) {}
 
   Kind kind() const { return kind_; }
   double& real() const { return *real_; }
@@ -64,8 +79,7 @@ class Channel {
  public:
   // Opens an existing file for sequential reading. A missing file ends the
   // run with diagnostic 29, one that cannot be read with 39.
-  static Channel open_existing(const std::string& path, int unit,
-                               std::FILE* diagnostics = stderr);
+  static Channel open_existing(const std::string& path, int unit, std::FILE* diagnostics = stderr);
   // A channel over records held in memory (lines separated by line feeds).
   static Channel in_memory(std::string records, int unit, std::string name,
                            std::FILE* diagnostics = stderr);
@@ -78,7 +92,10 @@ class Channel {
   int read_free_form(std::initializer_list<ReadTarget> targets, Report report = report_nothing);
   // Whole-record text read (layout A): the next record, cut or blank-padded.
   int read_record(std::span<char> target, Report report = report_nothing);
-  // The next read starts again at the record in which the last read ended.
+  // The next read starts again at the beginning of the record in which the
+  // last read ended: after a read over several records the last of them,
+  // after an error the record with the bad value. A second step back without
+  // a read between changes nothing, nor does one after the end of file.
   void step_back();
 
   int unit() const;
@@ -90,7 +107,8 @@ class Channel {
   std::unique_ptr<Impl> impl_;
 };
 
-// Free-form read of a buffer (LINE) as one record of its own length.
+// Free-form read of a buffer (LINE) as one record of its own length; -1
+// when the buffer runs out before the last target.
 int read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
                 Report report = report_nothing, std::FILE* diagnostics = stderr);
 

@@ -1,0 +1,23 @@
+#pragma once
+// The free-form read itself: values separated by blanks, commas or record
+// ends, with null values, r*v and r* repeats and the slash, stored into
+// reals, integers and texts.
+
+#include <span>
+
+#include "textio/record_cursor.hpp"
+#include "textio/record_reader.hpp"
+
+namespace kolvat {
+
+// Reads the targets in order, starting at the record after the one the last
+// read ended in. Returns read_ok (every target read, or a slash), read_end_of_file,
+// failure_read, failure_syntax or failure_conversion. The cursor is left in
+// the record where the read ended.
+int read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets);
+
+// Reads the next record whole into the target, cut or blank-padded. Returns
+// read_ok, read_end_of_file (target unchanged) or failure_read.
+int read_whole_record(RecordCursor& cursor, std::span<char> target);
+
+}  // namespace kolvat

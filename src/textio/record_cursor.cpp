@@ -1,0 +1,53 @@
+#include "textio/record_cursor.hpp"
+
+namespace kolvat {
+
+bool RecordCursor::begin_next_record() {
+  if (inside_record_ && !record_done_ && framing_ == Framing::lines) source_.skip_past('\n');
+  has_lookahead_ = false;
+  inside_record_ = false;
+  // A buffer holds exactly one record, even an empty one.
+  const bool more = framing_ == Framing::lines ? source_.peek() >= 0 : !buffer_begun_;
+  if (!more) return false;
+  buffer_begun_ = true;
+  inside_record_ = true;
+  record_done_ = false;
+  record_start_ = source_.offset();
+  return true;
+}
+
+int RecordCursor::fetch() {
+  if (!inside_record_ || record_done_) return record_end;
+  const int c = source_.peek();
+  if (c == ByteSource::read_failed) return read_failed;
+  if (c == ByteSource::end_of_input) {
+    record_done_ = true;
+    return record_end;
+  }
+  source_.advance();
+  if (framing_ == Framing::single_record) return c;
+  if (c == '\n') {
+    record_done_ = true;
+    return record_end;
+  }
+  if (c == '\r') {
+    const int after = source_.peek();
+    if (after == ByteSource::read_failed) return read_failed;
+    if (after == '\n') {
+      source_.advance();
+      record_done_ = true;
+      return record_end;
+    }
+  }
+  return c;
+}
+
+void RecordCursor::step_back() {
+  if (!inside_record_) return;
+  source_.seek(record_start_);
+  inside_record_ = false;
+  record_done_ = false;
+  has_lookahead_ = false;
+}
+
+}  // namespace kolvat

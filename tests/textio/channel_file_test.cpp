@@ -1,0 +1,231 @@
+// Channels over files, and the diagnostics that end a run: line ends,
+// missing and unreadable files, long records, steps back beyond the read
+// buffer, and bytes of any kind.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "test_support.hpp"
+#include "textio/record_reader.hpp"
+#include "textio/run_end.hpp"
+
+namespace kolvat {
+namespace {
+
+using testing_support::CapturedStream;
+using testing_support::FixtureDirectory;
+
+// Runs `action`, which must end the run, and returns its status.
+template <typename Action>
+int run_end_status(Action action) {
+  try {
+    action();
+  } catch (const RunEnd& end) {
+    return end.status;
+  }
+  ADD_FAILURE() << "the run did not end";
+  return -1000;
+}
+
+TEST(FileChannel, CrLfAndLfFilesReadTheSame) {
+  FixtureDirectory dir("crlf");
+  for (const char* bytes :
+       {"1.5 2\n'a b'\nrest\n", "1.5 2\r\n'a b'\r\nrest\r\n", "1.5 2\n'a b'\nrest"}) {
+    Channel channel = Channel::open_existing(dir.write("kolvat.iso", bytes), 7);
+    double x = 0, y = 0;
+    std::array<char, 6> text;
+    std::array<char, 8> line;
+    ASSERT_EQ(channel.read_free_form({x, y}), read_ok);
+    ASSERT_EQ(channel.read_free_form({text}), read_ok);
+    ASSERT_EQ(channel.read_record(line), read_ok);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_EQ(std::string(text.begin(), text.end()), "a b   ");
+    EXPECT_EQ(std::string(line.begin(), line.end()), "rest    ");
+    EXPECT_EQ(channel.read_record(line, report_end_of_file), read_end_of_file);
+  }
+}
+
+// A record far longer than the read buffer: the step back has to go back in
+// the file itself, and the text read keeps only its first characters.
+TEST(FileChannel, LongRecordsAndStepsBackWithinTheFile) {
+  FixtureDirectory dir("long");
+  const std::string long_record = std::string("7").append(3'000'000, ' ').append("8");
+  const std::string path = dir.write("kolvat.iso", long_record + "\n9\n");
+  Channel channel = Channel::open_existing(path, 7);
+  double a = 0, b = 0;
+  ASSERT_EQ(channel.read_free_form({a, b}), read_ok);
+  EXPECT_EQ(a, 7.0);
+  EXPECT_EQ(b, 8.0);
+  channel.step_back();
+  std::array<char, 72> line;
+  ASSERT_EQ(channel.read_record(line), read_ok);
+  EXPECT_EQ(std::string(line.begin(), line.end()), std::string("7").append(71, ' '));
+  channel.step_back();
+  std::array<char, 3> word;
+  ASSERT_EQ(channel.read_free_form({word}), read_ok);
+  EXPECT_EQ(std::string(word.begin(), word.end()), "7  ");
+  ASSERT_EQ(channel.read_free_form({a}), read_ok);
+  EXPECT_EQ(a, 9.0);
+}
+
+TEST(FileChannel, LongWordsAreReadInBoundedSpace) {
+  FixtureDirectory dir("word");
+  // Three million digits of one number, then a word of as many letters.
+  const std::string number = "0." + std::string(3'000'000, '0') + "25e3000001";
+  const std::string path =
+      dir.write("kolvat.iso", number + " " + std::string(3'000'000, 'w') + "\n2\n");
+  Channel channel = Channel::open_existing(path, 7);
+  double x = 0;
+  std::array<char, 4> text;
+  ASSERT_EQ(channel.read_free_form({x, text}), read_ok);
+  EXPECT_EQ(x, 2.5);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "wwww");
+  ASSERT_EQ(channel.read_free_form({x}), read_ok);
+  EXPECT_EQ(x, 2.0);
+}
+
+struct DiagnosticCase {
+  std::string records;
+  int status;
+  std::string line;
+};
+
+void PrintTo(const DiagnosticCase& c, std::ostream* out) {
+  *out << testing_support::case_name(c.records);
+}
+
+class UnreportedConditions : public testing::TestWithParam<DiagnosticCase> {};
+
+TEST_P(UnreportedConditions, PrintOneLineAndEndTheRun) {
+  const DiagnosticCase& c = GetParam();
+  CapturedStream diagnostics;
+  Channel channel = Channel::in_memory(c.records, 7, "kolvat.iso", diagnostics.get());
+  double x = 0, y = 0;
+  EXPECT_EQ(run_end_status([&] { channel.read_free_form({x, y}); }), c.status);
+  EXPECT_EQ(diagnostics.text(), c.line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreportedConditions,
+    testing::Values(
+        DiagnosticCase{"1", failure_end_of_file,
+                       "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso"},
+        DiagnosticCase{"1 abc", failure_syntax,
+                       "kolvat: severe (59): syntax error in a free-form value, unit 7, file "
+                       "kolvat.iso"},
+        DiagnosticCase{"1 1e400", failure_conversion,
+                       "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso"}));
+
+TEST(UnreportedConditions, ReportedOnesPrintNothing) {
+  CapturedStream diagnostics;
+  Channel channel = Channel::in_memory("abc\n1e400\n", 7, "kolvat.iso", diagnostics.get());
+  double x = 0;
+  EXPECT_EQ(channel.read_free_form({x}, report_error), failure_syntax);
+  EXPECT_EQ(channel.read_free_form({x}, report_both), failure_conversion);
+  EXPECT_EQ(channel.read_free_form({x}, report_end_of_file), read_end_of_file);
+  EXPECT_EQ(diagnostics.text(), "");
+}
+
+TEST(UnreportedConditions, EachReportCoversOnlyItsCondition) {
+  CapturedStream diagnostics;
+  Channel errors = Channel::in_memory("", 1, "command line", diagnostics.get());
+  double x = 0;
+  EXPECT_EQ(run_end_status([&] { errors.read_free_form({x}, report_error); }), failure_end_of_file);
+  Channel ends = Channel::in_memory("x", 7, "kolvat.iso", diagnostics.get());
+  EXPECT_EQ(run_end_status([&] { ends.read_free_form({x}, report_end_of_file); }), failure_syntax);
+  EXPECT_EQ(diagnostics.text(),
+            "kolvat: severe (24): end of file during read, unit 1, file command line\n"
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso\n");
+}
+
+TEST(UnreportedConditions, WholeRecordReadAtEndOfFile) {
+  CapturedStream diagnostics;
+  Channel channel = Channel::in_memory("", 7, "kolvat.iso", diagnostics.get());
+  std::array<char, 72> line;
+  EXPECT_EQ(run_end_status([&] { channel.read_record(line); }), failure_end_of_file);
+}
+
+TEST(UnreportedConditions, BufferReadsNameTheInternalBuffer) {
+  CapturedStream diagnostics;
+  std::int32_t code = 0;
+  double x = 0;
+  EXPECT_EQ(run_end_status([&] {
+              read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file, diagnostics.get());
+            }),
+            failure_syntax);
+  EXPECT_EQ(run_end_status([&] {
+              read_buffer("2", {code, x}, report_error, diagnostics.get());
+            }),
+            failure_end_of_file);
+  EXPECT_EQ(diagnostics.text(),
+            "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
+            "buffer\n"
+            "kolvat: severe (24): end of file during read, unit -1, file internal buffer\n");
+}
+
+TEST(OpenExisting, MissingFileIs29) {
+  FixtureDirectory dir("missing");
+  const std::string path = dir.path("kolvat.iso");
+  CapturedStream diagnostics;
+  EXPECT_EQ(run_end_status([&] { Channel::open_existing(path, 7, diagnostics.get()); }),
+            failure_file_not_found);
+  EXPECT_EQ(diagnostics.text(), "kolvat: severe (29): file not found, unit 7, file " + path + "\n");
+}
+
+TEST(OpenExisting, DirectoryIs39) {
+  FixtureDirectory dir("directory");
+  CapturedStream diagnostics;
+  EXPECT_EQ(run_end_status([&] { Channel::open_existing(dir.path(""), 7, diagnostics.get()); }),
+            failure_read);
+  EXPECT_EQ(diagnostics.text(),
+            "kolvat: severe (39): error during read, unit 7, file " + dir.path("") + "\n");
+}
+
+TEST(OpenExisting, EmptyFileHasNoRecords) {
+  FixtureDirectory dir("empty");
+  Channel channel = Channel::open_existing(dir.write("kolvat.iso", ""), 7);
+  char cwtd[10] = "unchanged";
+  EXPECT_EQ(channel.read_free_form({cwtd}, report_end_of_file), read_end_of_file);
+  EXPECT_EQ(std::string(cwtd), "unchanged");
+}
+
+// Arbitrary bytes give a status, never a crash or a hang.
+TEST(ArbitraryBytes, EveryReadEndsWithAStatus) {
+  std::mt19937 random(20170601);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const std::string alphabet = " \t\r\n,/*'\"0123456789.+-eEdDqQinfINFaxyz";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = byte(random) % 64;
+    for (int i = 0; i < length; ++i) {
+      const int b = byte(random);
+      bytes.push_back(b < 200 ? alphabet[static_cast<std::size_t>(b) % alphabet.size()]
+                              : static_cast<char>(b));
+    }
+    Channel channel = Channel::in_memory(bytes, 7, "junk", nullptr);
+    std::int32_t i = 0;
+    double x = 0;
+    std::array<char, 10> text;
+    std::array<char, 72> line;
+    for (int step = 0; step < 4; ++step) {
+      const int status = channel.read_free_form({x, i, text, x}, report_both);
+      EXPECT_TRUE(status == read_ok || status == read_end_of_file || status == failure_syntax ||
+                  status == failure_conversion)
+          << status;
+      if (step == 1) channel.step_back();
+      channel.read_record(line, report_both);
+    }
+    const int status = read_buffer(bytes, {text, i, x, x}, report_both, nullptr);
+    EXPECT_TRUE(status == read_ok || status == read_end_of_file || status == failure_syntax ||
+                status == failure_conversion)
+        << status;
+  }
+}
+
+}  // namespace
+}  // namespace kolvat
