@@ -32,6 +32,10 @@ double q(ModelState& s, int code, double a, double b) {
   return result;
 }
 
+// The shifted time tcur - tp + to, in its order of operations; other orders
+// round differently for the times of loam().
+constexpr double shifted = (7263.3 - 1811.7) + 903.1;
+
 // A van Genuchten-Mualem loam 1.5 m above its water table, in rain.
 ModelState loam() {
   ModelState s;
@@ -39,9 +43,9 @@ ModelState loam() {
   s.gapar.ksat = 2.9e-6;
   s.gapar.rain = 5e-6;
   s.gapar.cumf = 0.05;
-  s.gapar.tcur = 7200.0;
-  s.gapar.tp = 1800.0;
-  s.gapar.to = 900.0;
+  s.gapar.tcur = 7263.3;
+  s.gapar.tp = 1811.7;
+  s.gapar.to = 903.1;
   s.wtga1.WTD = 1.5;
   s.wtga1.thr = 0.078;
   s.wtga1.alpha = 3.6;
@@ -61,6 +65,16 @@ TEST(PondingDepth, EndsBracketThePondingDepth) {
   EXPECT_LT(surface.f, 0.0);
   EXPECT_EQ(at(gtp, s, 1.5).f, 1.5);
   for (const double z : {0.0, 0.3, 1.0, 1.5}) EXPECT_GE(at(gtp, s, z).df, 1.0) << z;
+}
+
+TEST(PondingDepth, OrderOfOperations) {
+  ModelState s = loam();
+  const double c = 5e-6 - 2.9e-6;
+  for (const double z : {0.3, 1.1, 1.9}) {
+    const Residual r = at(gtp, s, z);
+    EXPECT_EQ(r.f, z - (q(s, 1, 0.0, std::abs(1.5 - z)) / c) * 2.9e-6) << z;
+    EXPECT_EQ(r.df, (2.9e-6 / c) * vkuns(s, 1.5 - z, 1, 1) + 1.0) << z;
+  }
 }
 
 TEST(PondingDepth, GardnerExponentialClosedForm) {
@@ -88,9 +102,12 @@ TEST(CumulativeInfiltration, SurfaceAndClosedForm) {
 
 TEST(CumulativeInfiltration, IsCumfMinusWaterTakenUp) {
   ModelState s = loam();
-  const double z = 0.7;
-  const double taken_up = 0.43 * z - q(s, 3, 1.5 - z, 1.5);
-  EXPECT_NEAR(at(gfz, s, z).f, 0.05 - taken_up, 1e-16);
+  for (const double z : {0.3, 0.7, 1.2}) {
+    const Residual r = at(gfz, s, z);
+    EXPECT_EQ(r.f, (0.05 - q(s, 3, 1.5, 1.5 - z)) - 0.43 * z) << z;
+    const double taken_up = 0.43 * z - q(s, 3, 1.5 - z, 1.5);
+    EXPECT_NEAR(r.f, 0.05 - taken_up, 1e-16) << z;
+  }
 }
 
 TEST(TimeAfterPonding, ResidualAndRateAtItsOwnArgument) {
@@ -102,7 +119,7 @@ TEST(TimeAfterPonding, ResidualAndRateAtItsOwnArgument) {
   const double per_advance = func(reference, z);
 
   const Residual r = at(gfsvc, s, z);
-  EXPECT_EQ(r.f, ((7200.0 - 1800.0) + 900.0) - ponded_time);
+  EXPECT_EQ(r.f, shifted - ponded_time);
   EXPECT_EQ(r.df, -per_advance);
   EXPECT_EQ(s.gapar.finf, reference.gapar.finf);
   EXPECT_NE(s.gapar.finf, rate_at_last_node);
@@ -115,7 +132,7 @@ TEST(TimeAfterPonding, SoilWithoutCurveRecords) {
   const double z = 0.2;
   const Residual r = at(gfsvc, s, z);
   const double per_advance = 0.43 / 2.9e-6;
-  EXPECT_NEAR(r.f, 6300.0 - z * per_advance, 1e-10);
+  EXPECT_NEAR(r.f, shifted - z * per_advance, 1e-10);
   EXPECT_EQ(r.df, -per_advance);
   EXPECT_EQ(s.gapar.finf, 2.9e-6);
 }
@@ -123,7 +140,7 @@ TEST(TimeAfterPonding, SoilWithoutCurveRecords) {
 TEST(TimeAfterPonding, FrontAtTheSurface) {
   ModelState s = loam();
   Residual r = at(gfsvc, s, 0.0);
-  EXPECT_EQ(r.f, 6300.0);
+  EXPECT_EQ(r.f, shifted);
   EXPECT_EQ(r.df, 0.0);
   EXPECT_TRUE(std::signbit(r.df));
   EXPECT_EQ(s.gapar.finf, inf);
@@ -138,7 +155,6 @@ TEST(GreenAmpt, ClosedFormAndEdges) {
   ModelState s = loam();
   s.gapar.dtheta = 0.3;
   s.gapar.psif = 0.11;
-  const double shifted = (7200.0 - 1800.0) + 900.0;
   Residual r = at(gfga, s, 0.0);
   EXPECT_EQ(r.f, -shifted * 2.9e-6);
   EXPECT_EQ(r.df, 0.0);
