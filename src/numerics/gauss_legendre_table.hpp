@@ -11,8 +11,8 @@ struct Cint {
   double W[max_order * max_order];
 
   static constexpr int index(int j, int n) { return (n - 1) * max_order + (j - 1); }
-  double x(int j, int n) const { return X[index(j, n)]; }
-  double w(int j, int n) const { return W[index(j, n)]; }
+  constexpr double x(int j, int n) const { return X[index(j, n)]; }
+  constexpr double w(int j, int n) const { return W[index(j, n)]; }
 };
 
 }  // namespace kolvat
