@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numerics/gauss_legendre.hpp"
+#include "numerics/quadrature.hpp"
 #include "numerics/root_finder.hpp"
 #include "soil/retention_curve.hpp"
 #include "textio/free_form_writer.hpp"

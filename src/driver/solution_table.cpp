@@ -1,6 +1,6 @@
 #include "driver/solution_table.hpp"
 
-#include "numerics/gauss_legendre.hpp"
+#include "numerics/quadrature.hpp"
 #include "numerics/root_finder.hpp"
 #include "textio/fixed_layout.hpp"
 #include "textio/layouts.hpp"

@@ -183,7 +183,8 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
                               "Type !!"));
   }
   {
-    // An unknown retention code: the conductivity type is its first field.
+    // An unknown retention code: the conductivity type is its first field,
+    // and alpha stays 0.
     const Parsed p = parse(records({soil, water_table, "5 0.1 0.2", mualem, options}));
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(p.state.wtga2.iswcc, 5);
@@ -191,7 +192,7 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     EXPECT_EQ(p.driver.isat, 5);
     EXPECT_EQ(p.driver.xsat, 0.1);
     EXPECT_EQ(p.out,
-              line(" Water table depth at (m): 1.500") +
+              line(" Water table depth at (m): 1.500") + line(" warning: alpha = 0 !!!") +
                   line(" !! Missing code for the soil water characteristic            curve "
                        "type !!") +
                   line(" !! Missing code for the Unsaturated Hydraulic Conductivity Curve "

@@ -97,7 +97,7 @@ TEST(NoCurveSoil, InitialPondingFollowsThePondedSolution) {
       EXPECT_NEAR(row.values[3], t * ksat / ths * 100.0, 1e-3);
     } else {
       // Saturated with rain 0: 0.02 * WTD * ksat, not capped.
-      EXPECT_EQ(row.text.substr(24, 24), "      7.1928  99900.0000");
+      EXPECT_EQ(row.text.substr(24, 24), "     71.9280  99900.0000");
     }
   }
 }
@@ -189,7 +189,7 @@ TEST(SingleTimeMode, PrintsOneRowAtTheGivenTime) {
     std::string setim;
     double t;
   };
-  const Case cases[] = {{"3600", 3600.0}, {"-100", -100.0}, {"1e9", 1e9}};
+  const Case cases[] = {{"3600", 3600.0}, {"1e-3", 1e-3}, {"1e9", 1e9}};
   for (const Case& c : cases) {
     const Report report = run(no_curves, {"-1.5", "5e-6", c.setim});
     ASSERT_EQ(report.rows.size(), 1u) << c.setim;

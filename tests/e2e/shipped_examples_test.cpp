@@ -96,7 +96,9 @@ void expect_sound_table(const Report& report, const Retention& retention, double
   for (const TableRow& row : report.rows) {
     const auto& [t, F, f, z] = row.values;
     EXPECT_GT(f, 0.0) << row.text;
-    if (rain > 0) EXPECT_LE(f, rain * 360000.0 + 1e-4) << row.text;
+    if (rain > 0) {
+      EXPECT_LE(f, rain * 360000.0 + 1e-4) << row.text;
+    }
     EXPECT_GE(z, 0.0) << row.text;
     EXPECT_LE(z, zsat_cm + 1e-4) << row.text;
     if (previous != nullptr) {
@@ -144,12 +146,14 @@ TEST_P(ShippedExample, SingleTimeRowMatchesTheFirstTableRow) {
   EXPECT_EQ(single.summary, table.summary);
 }
 
+std::string test_name_of(const ::testing::TestParamInfo<std::string>& example) {
+  std::string name = example.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedExample, ::testing::ValuesIn(example_names()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         test_name_of);
 
 }  // namespace
 }  // namespace kolvat::testing
