@@ -9,6 +9,7 @@
 #include "numerics/gauss_legendre.hpp"
 #include "numerics/quadrature.hpp"
 
+#include "support/soil_fixtures.hpp"
 namespace kolvat {
 namespace {
 
@@ -38,23 +39,12 @@ constexpr double shifted = (7263.3 - 1811.7) + 903.1;
 
 // A van Genuchten-Mualem loam 1.5 m above its water table, in rain.
 ModelState loam() {
-  ModelState s;
-  s.gapar.ths = 0.43;
-  s.gapar.ksat = 2.9e-6;
+  ModelState s = fixtures::van_genuchten_loam();
   s.gapar.rain = 5e-6;
   s.gapar.cumf = 0.05;
   s.gapar.tcur = 7263.3;
   s.gapar.tp = 1811.7;
   s.gapar.to = 903.1;
-  s.wtga1.WTD = 1.5;
-  s.wtga1.thr = 0.078;
-  s.wtga1.alpha = 3.6;
-  s.wtga1.vnmvg = 1.56;
-  s.wtga1.vmmvg = 1.0 - 1.0 / 1.56;
-  s.wtga1.kpar = 1.0 - 1.0 / 1.56;
-  s.wtga2.iswcc = 1;
-  s.wtga2.ikuns = 1;
-  quad(s);
   return s;
 }
 

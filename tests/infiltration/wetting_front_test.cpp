@@ -8,27 +8,14 @@
 #include "numerics/gauss_legendre.hpp"
 #include "numerics/quadrature.hpp"
 
+#include "support/soil_fixtures.hpp"
 namespace kolvat {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // A van Genuchten-Mualem loam 1.5 m above its water table.
-ModelState loam() {
-  ModelState s;
-  s.gapar.ths = 0.43;
-  s.gapar.ksat = 2.9e-6;
-  s.wtga1.WTD = 1.5;
-  s.wtga1.thr = 0.078;
-  s.wtga1.alpha = 3.6;
-  s.wtga1.vnmvg = 1.56;
-  s.wtga1.vmmvg = 1.0 - 1.0 / 1.56;
-  s.wtga1.kpar = 1.0 - 1.0 / 1.56;
-  s.wtga2.iswcc = 1;
-  s.wtga2.ikuns = 1;
-  quad(s);
-  return s;
-}
+ModelState loam() { return fixtures::van_genuchten_loam(); }
 
 TEST(WettingFront, FuncStoresTheCapacityInItsOrderOfOperations) {
   for (const double z : {0.2, 1.0, -0.4, 2.0}) {

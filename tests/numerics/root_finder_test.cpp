@@ -18,6 +18,7 @@
 #include "textio/free_form_writer.hpp"
 #include "textio/run_end.hpp"
 
+#include "support/soil_fixtures.hpp"
 namespace kolvat {
 namespace {
 
@@ -170,9 +171,7 @@ ModelState bare_soil(double cumf, double ths) {
 
 // A van Genuchten-Mualem loam 1.5 m above its water table, in rain.
 ModelState loam() {
-  ModelState s;
-  s.gapar.ths = 0.43;
-  s.gapar.ksat = 2.9e-6;
+  ModelState s = fixtures::van_genuchten_loam();
   s.gapar.rain = 5e-6;
   s.gapar.cumf = 0.05;
   s.gapar.tcur = 7200.0;
@@ -180,15 +179,6 @@ ModelState loam() {
   s.gapar.to = 900.0;
   s.gapar.dtheta = 0.3;
   s.gapar.psif = 0.11;
-  s.wtga1.WTD = 1.5;
-  s.wtga1.thr = 0.078;
-  s.wtga1.alpha = 3.6;
-  s.wtga1.vnmvg = 1.56;
-  s.wtga1.vmmvg = 1.0 - 1.0 / 1.56;
-  s.wtga1.kpar = 1.0 - 1.0 / 1.56;
-  s.wtga2.iswcc = 1;
-  s.wtga2.ikuns = 1;
-  quad(s);
   return s;
 }
 
