@@ -35,26 +35,39 @@ bool has_water_table_record(Channel& file, DriverValues& driver) {
   return file.read_free_form({file_wtd}, report_error) == read_ok;
 }
 
+// Reads the type code that starts the next record, which is then read again.
+void peek_type_code(Channel& file, std::int32_t& code) {
+  file.read_free_form({code});
+  file.step_back();
+}
+
+// Reads the next record as text into LINE and its values from there. False
+// when LINE ran out of values first: the record is then stepped back over,
+// to be read again without its optional last value.
+bool read_through_line(Channel& file, DriverValues& driver,
+                       std::initializer_list<ReadTarget> targets) {
+  file.read_record(driver.LINE, report_both);
+  const std::string_view line(driver.LINE.data(), driver.LINE.size());
+  if (read_buffer(line, targets, report_end_of_file) == read_end_of_file) {
+    file.step_back();
+    return false;
+  }
+  return true;
+}
+
 // Record 3. Brooks-Corey has an optional air-entry head: the record is first
 // tried as text through LINE, and read again without it when LINE runs out.
 void read_retention_record(Channel& file, ModelState& state, DriverValues& driver) {
   Wtga1& c = state.wtga1;
   std::int32_t& iswcc = state.wtga2.iswcc;
-  file.read_free_form({iswcc});
-  file.step_back();
+  peek_type_code(file, iswcc);
   bool tried_as_text = false;
   for (;;) {
     if (iswcc == 1) {
       file.read_free_form({iswcc, c.thr, c.alpha, c.vnmvg, c.vmmvg});
     } else if (iswcc == 2 && !tried_as_text) {
-      file.read_record(driver.LINE, report_both);
       tried_as_text = true;
-      const std::string_view line(driver.LINE.data(), driver.LINE.size());
-      if (read_buffer(line, {iswcc, c.thr, c.alpha, c.vnmvg, c.hae}, report_end_of_file) ==
-          read_end_of_file) {
-        file.step_back();
-        continue;
-      }
+      if (!read_through_line(file, driver, {iswcc, c.thr, c.alpha, c.vnmvg, c.hae})) continue;
     } else if (iswcc == 2) {
       file.read_free_form({iswcc, c.thr, c.alpha, c.vnmvg});
       c.hae = 1.0 / c.alpha;
@@ -68,8 +81,7 @@ void read_retention_record(Channel& file, ModelState& state, DriverValues& drive
 void read_conductivity_record(Channel& file, ModelState& state, DriverValues& driver) {
   Wtga1& c = state.wtga1;
   std::int32_t& ikuns = state.wtga2.ikuns;
-  file.read_free_form({ikuns});
-  file.step_back();
+  peek_type_code(file, ikuns);
   bool tried_as_text = false;
   double x = c.hae;
   for (;;) {
@@ -77,14 +89,8 @@ void read_conductivity_record(Channel& file, ModelState& state, DriverValues& dr
       file.read_free_form({ikuns, c.kpar});
       x = c.hae;
     } else if (ikuns == 2 && !tried_as_text) {
-      file.read_record(driver.LINE, report_both);
       tried_as_text = true;
-      const std::string_view line(driver.LINE.data(), driver.LINE.size());
-      if (read_buffer(line, {ikuns, c.kpar, c.hcg, c.hae}, report_end_of_file) ==
-          read_end_of_file) {
-        file.step_back();
-        continue;
-      }
+      if (!read_through_line(file, driver, {ikuns, c.kpar, c.hcg, c.hae})) continue;
       x = c.hae;
     } else if (ikuns == 2) {
       file.read_free_form({ikuns, c.kpar, c.hcg});
