@@ -1,0 +1,72 @@
+// The executable's own ends: the usage text and the read diagnostics, as a
+// script sees them (standard output, standard error, exit status).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/kolvat_process.hpp"
+#include "textio/console.hpp"
+
+namespace kolvat::testing {
+namespace {
+
+std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+std::string lines(std::initializer_list<const char*> records) {
+  std::string text;
+  for (const char* record : records) text += std::string(record) + std::string(line_end);
+  return text;
+}
+
+TEST(Executable, PrintsTheUsageTextForAWrongArgumentCount) {
+  const std::string usage =
+      lines({" ", "Name:    kolvat",
+             "         (Calculate soil infiltration under shallow water table conditions",
+             "         using Salvucci/Chu algorithm)", "Usage:   kolvat WTD rain (setim)",
+             "Options: WTD: water table depth (m)",
+             "         rain: rainfall intensity (m/s), if 0 initial ponding",
+             "         setim: if present, time (s) to print solution",
+             "Version: 1.0 for Unix -Jun. 2017", "Credits: the kolvat developers", " "});
+  TempDir dir(test_name());
+  for (const auto& args : {std::initializer_list<std::string>{},
+                           std::initializer_list<std::string>{"1.5"},
+                           std::initializer_list<std::string>{"1", "2", "3", "4"}}) {
+    const ProgramResult result = run_program(dir.path(), args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, usage);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
+  struct Case {
+    std::initializer_list<std::string> args;
+    const char* parameter_file;  // nullptr: no kolvat.iso
+    int status;
+    std::string diagnostic;
+    std::string out = "";  // what was printed before the failure
+  };
+  const Case cases[] = {
+      {{"abc", "1"}, "1e-5 0.1 0.4 0 0 0\n", 59, "severe (59)"},
+      {{"1.5", "1e999"}, "1e-5 0.1 0.4 0 0 0\n", 64, "severe (64)"},
+      {{"1.5", "','"}, "1e-5 0.1 0.4 0 0 0\n", 24, "severe (24)"},
+      {{"1.5", "1e-6"}, nullptr, 29, "severe (29): file not found, unit 7, file kolvat.iso"},
+      {{"1.5", "1e-6"}, "1e-5 0.1\n", 24, "severe (24)"},
+      // The water-table line comes before the retention record is read.
+      {{"1.5", "1e-6"}, "1e-5 0.1 0.4 0 0 0\n1.5\n1.5 0.1 3 1.5 0.3\n", 64, "severe (64)",
+       " Water table depth at (m): 1.500" + std::string(line_end)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir(test_name());
+    if (c.parameter_file != nullptr) dir.write("kolvat.iso", c.parameter_file);
+    const ProgramResult result = run_program(dir.path(), c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_NE(result.err.find(c.diagnostic), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace kolvat::testing
