@@ -268,6 +268,25 @@ TEST(ParameterFile, UnhandledReadFailuresEndTheRun) {
   }
 }
 
+TEST(ParameterFile, LongLinesAndBinaryBytes) {
+  {
+    // A record of any length is read through to its values.
+    const std::string long_record = std::string(1 << 20, ' ') + soil;
+    const Parsed p = parse(long_record + "\n" + std::string(1 << 20, 'x') + "\n");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.state.gapar.ths, 0.43);
+    EXPECT_EQ(p.state.wtga1.WTD, 999.0);  // a long word is no water-table record
+  }
+  {
+    const Parsed p = parse(std::string("\x7f""ELF\0\x01\x02\xff\n", 9));
+    EXPECT_EQ(p.status, 59);
+  }
+  {
+    const Parsed p = parse("");
+    EXPECT_EQ(p.status, 24);
+  }
+}
+
 TEST(ParameterFile, MissingFileIsDiagnosed) {
   ModelState state;
   DriverValues driver;
