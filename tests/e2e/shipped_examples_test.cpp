@@ -146,6 +146,27 @@ TEST_P(ShippedExample, SingleTimeRowMatchesTheFirstTableRow) {
   EXPECT_EQ(single.summary, table.summary);
 }
 
+TEST(LoamSingleTime, RowsBeforeDuringAndAfterPonding) {
+  // tp is about 4075 s and tw about 62766 s for this loam under 5e-6 m/s.
+  const fs::path loam = examples_dir / "loam";
+  auto row_at = [&](const std::string& setim) {
+    const ProgramResult result = run_program(loam, {"1.5", "5e-6", setim});
+    EXPECT_EQ(result.status, 0);
+    const Report report = parse_report(result.out);
+    EXPECT_EQ(report.rows.size(), 1u);
+    return report.rows.empty() ? TableRow{} : report.rows[0];
+  };
+  const TableRow before = row_at("3600");
+  EXPECT_EQ(before.text.substr(0, 36), table_row(3600.0, 3600.0 * 5e-6, 5e-6, 0).substr(0, 36));
+  const TableRow during = row_at("20000");
+  EXPECT_LT(during.values[2], 1.8);   // the capacity, below the rain
+  EXPECT_GT(during.values[1], 1.8);   // more than the rain of the first hour
+  EXPECT_LT(during.values[3], 150.0);
+  const TableRow after = row_at("70000");
+  EXPECT_EQ(after.text.substr(24), "      0.0312    150.0000");  // 0.02 * WTD * ksat
+  EXPECT_GT(after.values[1], during.values[1]);
+}
+
 std::string test_name_of(const ::testing::TestParamInfo<std::string>& example) {
   std::string name = example.param;
   std::replace(name.begin(), name.end(), '-', '_');
