@@ -5,8 +5,11 @@
 
 Prints key=value lines:
   total_instructions  instructions executed by the whole process
-  libm_instructions   instructions executed inside the math library (its own
-                      code, found by object name: libm.so / libm-*.so)
+  libm_instructions   instructions executed inside the math library: all of
+                      libm.so in a dynamically linked program; in a static
+                      one, the functions of pow, exp, log and sqrt by name
+                      (the entry points, their __ieee754_ variants for each
+                      instruction set and the __math_ error helpers)
   libm_share_percent  the second as a percentage of the first
   libm_function.NAME  instructions of each math-library function
   calls.CALLEE.FILE:LINE
@@ -23,6 +26,8 @@ import re
 import sys
 
 LIBM_OBJECT = re.compile(r"/libm(\.so[.\d]*|-[\d.]+\.so)$")
+LIBM_FUNCTION = re.compile(
+    r"^((__ieee754_|__)?(pow|exp|log|sqrt)(_fma4?|_avx2|_sse2|_finite)?|__math_\w+)(@.*)?$")
 MATH_CALLEE = re.compile(r"^(pow|exp|log|sqrt)(@.*)?$")
 NAMED = re.compile(r"^(ob|fl|fi|fe|fn|cob|cfi|cfl|cfn)=\((\d+)\)(?: (.*))?$")
 
@@ -106,7 +111,7 @@ def main():
     total = profile.total if profile.total is not None else measured
     libm = collections.Counter()
     for (ob, fn), cost in profile.self_cost.items():
-        if ob and LIBM_OBJECT.search(ob):
+        if (ob and LIBM_OBJECT.search(ob)) or LIBM_FUNCTION.match(fn or ""):
             libm[fn] += cost
     libm_total = sum(libm.values())
     print(f"total_instructions={total}")
