@@ -14,11 +14,13 @@
 #
 # Conductivity evaluations are counted without touching the program: the
 # loam has Mualem conductivity, each of whose evaluations makes exactly one
-# call of pow(1 - p, kpar), saturated or not (the other pow of the formula is
-# folded away by the compiler when Se = 1 is known). The count is callgrind's
-# call count of pow from that line of src/soil/relative_conductivity.hpp,
-# which needs the debug information of the bench preset's build (-g does not
-# change the generated code).
+# call of pow(1 - p, kpar), saturated or not, and at most one more from
+# another line of the formula (pow(Se, 1 / kpar), which the compiler may fold
+# away where Se = 1 is known). So the count is the largest of callgrind's call
+# counts of pow by source line of src/soil/relative_conductivity.hpp. Lines
+# of a call site need the debug information of the bench preset's build (-g
+# does not change the generated code); they are taken from the profiled
+# program itself, so an older build can be profiled with this script too.
 #
 # Needs bash 5 (EPOCHREALTIME), valgrind and python3. Runs in a temporary
 # directory with a copy of examples/loam/kolvat.iso.
@@ -29,13 +31,6 @@ kolvat=$(realpath "${1:-$source_dir/build/bench/kolvat}")
 timing_runs=${TIMING_RUNS:-101}
 table_timing_runs=${TABLE_TIMING_RUNS:-11}
 single_args=(1.5 5e-6 36000)
-
-conductivity_source=$source_dir/src/soil/relative_conductivity.hpp
-mualem_line=$(grep -n 'std::pow(1.0 - p,' "$conductivity_source" | cut -d: -f1)
-if [[ $(wc -w <<<"$mualem_line") -ne 1 ]]; then
-  echo "profile.sh: cannot find the one pow(1.0 - p, ...) line in $conductivity_source" >&2
-  exit 1
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -69,6 +64,12 @@ figure() {  # key, figures
   sed -n "s/^$1=//p" <<<"$2"
 }
 
+# The largest count of pow calls from one line of relative_conductivity.hpp.
+conductivity_evaluations() {  # figures
+  sed -n 's/^calls\.pow\.relative_conductivity\.hpp:[0-9]*=//p' <<<"$1" |
+    sort -n | tail -n 1
+}
+
 echo "kolvat: $kolvat"
 echo "example: examples/loam, water table 1.5 m"
 echo
@@ -88,7 +89,7 @@ for args in "" "${single_args[*]}" "1.5 5e-6" "1.5 0"; do
   # shellcheck disable=SC2086  # the argument set is split on purpose
   figures=$(callgrind_figures $args)
   label=${args:-"(usage text)"}
-  evaluations=$(figure "calls\.pow\.relative_conductivity\.hpp:$mualem_line" "$figures")
+  evaluations=$(conductivity_evaluations "$figures")
   printf '  %-28s %14s %14s %8s %14s\n' "$label" "$(figure total_instructions "$figures")" \
     "$(figure libm_instructions "$figures")" "$(figure libm_share_percent "$figures")" \
     "${evaluations:-0}"
