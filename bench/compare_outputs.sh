@@ -7,8 +7,10 @@
 #   bench/compare_outputs.sh OLD_KOLVAT NEW_KOLVAT
 #
 # The argument sets cover the three phases and both table modes: the table
-# under rain (1.5 5e-6), the table ponded from the start (1.5 0), and single
-# times before ponding, while ponded and after the front has arrived.
+# under rain (1.5 5e-6), the table ponded from the start (1.5 0), single
+# times before ponding, while ponded and after the front has arrived, and
+# two more tables with other water tables and rains (some soils do not pond
+# under 2e-6 m/s).
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -26,6 +28,8 @@ argument_sets=(
   "1.5 5e-6 36000"
   "1.5 5e-6 400000"
   "1.5 0 36000"
+  "0.8 1e-5"
+  "3 2e-6"
 )
 
 work=$(mktemp -d)
