@@ -33,6 +33,14 @@ double cumulative_at_saturation(ModelState& state, double zsat) {
   return state.gapar.ths * zsat - initial_water;
 }
 
+// Q2(0, zsat), the ponded travel time to the saturated zone. It is kept for
+// the front equations, which reach the same integral at zsat in every row.
+double ponded_time_to_zsat(ModelState& state, const DriverValues& driver) {
+  const double time = integral(state, 2, 0.0, driver.zsat);
+  state.zsat_terms.ponded_time = time;
+  return time;
+}
+
 // Ponding during the rain: solve for the ponding depth, then the time to
 // ponding and the shift time; returns the ponded travel time to zsat.
 double ponding_during_rain(ModelState& state, DriverValues& driver, Console& console) {
@@ -47,7 +55,7 @@ double ponding_during_rain(ModelState& state, DriverValues& driver, Console& con
     g.tp = candidate;
     g.to = integral(state, 2, 0.0, driver.zp);
   }
-  return integral(state, 2, 0.0, driver.zsat);
+  return ponded_time_to_zsat(state, driver);
 }
 
 // The case of the run, in order of precedence; returns twp, the part of tw
@@ -62,7 +70,7 @@ double milestones_by_case(ModelState& state, DriverValues& driver, Console& cons
   }
   if (g.rain == 0.0) {
     write_free_form(console, {"Initial ponding at surface"});
-    const double twp = integral(state, 2, 0.0, driver.zsat);
+    const double twp = ponded_time_to_zsat(state, driver);
     driver.cumfw = cumulative_at_saturation(state, driver.zsat);
     return twp;
   }
@@ -84,8 +92,7 @@ void write_summary(const ModelState& state, const DriverValues& driver, Console&
   write_free_form(console, {"Time to ponding, tp(s,h)=", g.tp, g.tp / seconds_per_hour});
   write_free_form(console, {"Shift time, to(s,h)=", g.to, g.to / seconds_per_hour});
   write_free_form(console, {"Depth to water table saturation (m)=", driver.zsat});
-  write_free_form(console,
-                  {"Time to reach WT, tw(s,h)=", driver.tw, driver.tw / seconds_per_hour});
+  write_free_form(console, {"Time to reach WT, tw(s,h)=", driver.tw, driver.tw / seconds_per_hour});
   write_free_form(console,
                   {"Cum. infiltration at tw(m,cm)=", driver.cumfw, driver.cumfw * cm_per_m});
 }
@@ -102,6 +109,9 @@ void compute_milestones(ModelState& state, DriverValues& driver, Console& consol
   g.to = 0.0;
   write_free_form(console, {"Rainfall intensity (m/s)=", g.rain});
   const double twp = milestones_by_case(state, driver, console);
+  // From here on zsat stays as it is: the front equations may keep their
+  // terms at that depth.
+  state.zsat_terms.zsat = driver.zsat;
   driver.tw = (g.tp - g.to) + twp;
   write_summary(state, driver, console);
 }

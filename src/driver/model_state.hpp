@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "infiltration/saturated_zone_terms.hpp"
 #include "numerics/gauss_legendre_table.hpp"
 
 namespace kolvat {
@@ -48,12 +49,14 @@ struct Wtga2 {
   std::int32_t ikuns;  // relative conductivity curve: 1 to 4
 };
 
-// All shared state of a run, zero at its start.
+// All shared state of a run, zero at its start. zsat_terms holds what the
+// front equations compute once per run at the depth zsat and then reuse.
 struct ModelState {
   Gapar gapar{};
   Wtga1 wtga1{};
   Wtga2 wtga2{};
   Cint cint{};
+  SaturatedZoneTerms zsat_terms{};
 };
 
 }  // namespace kolvat

@@ -2,12 +2,54 @@
 
 #include <cmath>
 
+#include "infiltration/saturated_zone_terms.hpp"
 #include "infiltration/wetting_front.hpp"
 #include "numerics/quadrature.hpp"
 #include "soil/relative_conductivity.hpp"
 #include "soil/retention_curve.hpp"
 
 namespace kolvat {
+
+namespace {
+
+// Q2(0, z), the ponded travel time to z; kept at zsat.
+double ponded_time_to(ModelState& s, double z) {
+  SaturatedZoneTerms& kept = s.zsat_terms;
+  const bool at_zsat = kept.is_zsat(z);
+  if (at_zsat && kept.ponded_time) return *kept.ponded_time;
+  double time;
+  qgaus(s, integrand_func, 0.0, z, model_order, time);
+  if (at_zsat) kept.ponded_time = time;
+  return time;
+}
+
+// The capacity at z and the derivative of gfsvc; kept at zsat.
+CapacityTerms capacity_terms(ModelState& s, double z) {
+  SaturatedZoneTerms& kept = s.zsat_terms;
+  const bool at_zsat = kept.is_zsat(z);
+  if (at_zsat && kept.capacity) return *kept.capacity;
+  const double u = std::abs(s.wtga1.WTD) - std::abs(z);
+  const double fc = infiltration_capacity(s, z, u);
+  const CapacityTerms terms{fc, (s.gapar.ths - swcc(s, u, s.wtga2.iswcc)) / (-fc)};
+  if (at_zsat) kept.capacity = terms;
+  return terms;
+}
+
+// Q3(WTD, WTD - z), minus the water held between the heads WTD - z and WTD
+// (limits reversed), and the derivative of gfz; kept at zsat.
+HeldWaterTerms held_water_terms(ModelState& s, double z) {
+  SaturatedZoneTerms& kept = s.zsat_terms;
+  const bool at_zsat = kept.is_zsat(z);
+  if (at_zsat && kept.held_water) return *kept.held_water;
+  const double wtd = s.wtga1.WTD;
+  double held;
+  qgaus(s, integrand_theta, wtd, wtd - z, model_order, held);
+  const HeldWaterTerms terms{held, swcc(s, wtd - z, s.wtga2.iswcc) - s.gapar.ths};
+  if (at_zsat) kept.held_water = terms;
+  return terms;
+}
+
+}  // namespace
 
 void gtp(ModelState& s, const double& x, double& f, double& df) {
   const double z = x;
@@ -23,25 +65,21 @@ void gtp(ModelState& s, const double& x, double& f, double& df) {
 
 void gfz(ModelState& s, const double& x, double& f, double& df) {
   const double z = x;
-  const double wtd = s.wtga1.WTD;
-  // Limits reversed: minus the water held between the heads WTD - z and WTD.
-  double held;
-  qgaus(s, integrand_theta, wtd, wtd - z, model_order, held);
-  f = (s.gapar.cumf - held) - s.gapar.ths * z;
-  df = swcc(s, wtd - z, s.wtga2.iswcc) - s.gapar.ths;
+  const HeldWaterTerms held = held_water_terms(s, z);
+  f = (s.gapar.cumf - held.held) - s.gapar.ths * z;
+  df = held.derivative;
 }
 
 void gfsvc(ModelState& s, const double& x, double& f, double& df) {
   const double z = x;
-  double ponded_time;
-  qgaus(s, integrand_func, 0.0, z, model_order, ponded_time);
+  const double ponded_time = ponded_time_to(s, z);
   const Gapar& g = s.gapar;
   f = ((g.tcur - g.tp) + g.to) - ponded_time;
-  // The integral left finf at its last node; the rate wanted is the one at z.
-  const double u = std::abs(s.wtga1.WTD) - std::abs(z);
-  const double fc = infiltration_capacity(s, z, u);
-  s.gapar.finf = fc;
-  df = (s.gapar.ths - swcc(s, u, s.wtga2.iswcc)) / (-fc);
+  // The integral left finf at its last node (when it ran); the rate wanted is
+  // the one at z, stored in every case.
+  const CapacityTerms capacity = capacity_terms(s, z);
+  s.gapar.finf = capacity.capacity;
+  df = capacity.derivative;
 }
 
 void gfga(ModelState& s, const double& x, double& f, double& df) {

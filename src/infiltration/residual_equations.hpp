@@ -1,6 +1,8 @@
 #pragma once
 // The residual equations that the root finder solves: each gives f(x), zero
-// at the solution, and its derivative df(x). x is only read.
+// at the solution, and its derivative df(x). x is only read. gfz and gfsvc
+// keep the terms that do not depend on cumf or tcur at the depth zsat in
+// s.zsat_terms, and take them from there at later evaluations there.
 
 #include "driver/model_state.hpp"
 

@@ -22,18 +22,19 @@ inline constexpr std::int32_t integrand_theta = 3;
 // The order every integral of the model uses.
 inline constexpr std::int32_t model_order = 20;
 
-// Integral of Kr(t) = vkuns(t, iswcc, ikuns) from a to b (integrand 1).
+// Integral of Kr(t) = vkuns(t, iswcc, ikuns) from a to b (integrand 1). The
+// curve is chosen once, so the loop holds nothing but its formula.
 inline double integral_of_kr(const ModelState& s, double a, double b, std::int32_t n) {
-  const std::int32_t iswcc = s.wtga2.iswcc;
-  const std::int32_t ikuns = s.wtga2.ikuns;
-  return gauss_legendre(s.cint, a, b, n,
-                        [&s, iswcc, ikuns](double t) { return vkuns(s, t, iswcc, ikuns); });
+  return with_conductivity_curve(s, s.wtga2.iswcc, s.wtga2.ikuns, [&s, a, b, n](const auto& kr) {
+    return gauss_legendre(s.cint, a, b, n, kr);
+  });
 }
 
 // Integral of theta(t) = swcc(t, iswcc) from a to b (integrand 3).
 inline double integral_of_theta(const ModelState& s, double a, double b, std::int32_t n) {
-  const std::int32_t iswcc = s.wtga2.iswcc;
-  return gauss_legendre(s.cint, a, b, n, [&s, iswcc](double t) { return swcc(s, t, iswcc); });
+  return with_retention_curve(s, s.wtga2.iswcc, [&s, a, b, n](const auto& theta) {
+    return gauss_legendre(s.cint, a, b, n, theta);
+  });
 }
 
 // The n-point integral from a to b of integrand `code` (1 Kr, 2 func, any

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "infiltration/wetting_front.hpp"
 #include "numerics/gauss_legendre.hpp"
@@ -125,6 +127,45 @@ TEST(Quadrature, EmptyAndReversedIntervals) {
     EXPECT_EQ(q(s, code, 0.7, 0.7), 0.0) << code;
     const double forward = q(s, code, 0.3, 1.1);
     EXPECT_NEAR(q(s, code, 1.1, 0.3), -forward, 4e-15 * std::abs(forward)) << code;
+  }
+}
+
+// NaN results included: the same bits.
+std::uint64_t bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+
+// The rule written out node by node over single evaluations of f.
+template <class F>
+double written_out(const ModelState& s, double a, double b, F f) {
+  const double xm = 0.5 * (b + a);
+  const double xr = 0.5 * (b - a);
+  double sum = 0.0;
+  for (int j = 1; j <= 20; ++j) sum = sum + f(s.cint.x(j, 20) * xr + xm) * s.cint.w(j, 20);
+  return xr * sum;
+}
+
+// The integrals choose the curve once and keep its parameters; bit for bit
+// they are the sums of vkuns and swcc at the nodes, for every pair of curve
+// codes and over saturated and unsaturated heads alike.
+TEST(Quadrature, CurveIntegralsEqualTheSumsOfSingleEvaluations) {
+  for (const std::int32_t iswcc : {1, 2, 0}) {
+    for (const std::int32_t ikuns : {1, 2, 3, 4, 5}) {
+      ModelState s = loam();
+      s.wtga1.vmmvg = 0.4;
+      s.wtga1.hcg = 0.7;
+      s.wtga2.iswcc = iswcc;
+      s.wtga2.ikuns = ikuns;
+      for (const auto& [a, b] : {std::pair{0.0, 1.3}, std::pair{1.5, 0.05}, std::pair{-0.4, 0.9}}) {
+        const double kr = written_out(
+            s, a, b, [&s](double t) { return vkuns(s, t, s.wtga2.iswcc, s.wtga2.ikuns); });
+        const double theta =
+            written_out(s, a, b, [&s](double t) { return swcc(s, t, s.wtga2.iswcc); });
+        EXPECT_EQ(bits(q(s, integrand_kr, a, b)), bits(kr)) << iswcc << ' ' << ikuns << ' ' << a;
+        EXPECT_EQ(bits(q(s, integrand_theta, a, b)), bits(theta))
+            << iswcc << ' ' << ikuns << ' ' << a;
+      }
+    }
   }
 }
 
