@@ -50,8 +50,8 @@ void read_retention_record(Channel& file, ModelState& state, DriverValues& drive
       file.read_record(driver.LINE, report_both);
       tried_as_text = true;
       const std::string_view line(driver.LINE.data(), driver.LINE.size());
-      if (read_buffer(line, {iswcc, c.thr, c.alpha, c.vnmvg, c.hae}, report_end_of_file) ==
-          read_end_of_file) {
+      if (read_buffer(line, {iswcc, c.thr, c.alpha, c.vnmvg, c.hae}, report_end_of_file,
+                      file.diagnostics()) == read_end_of_file) {
         file.step_back();
         continue;
       }
@@ -80,8 +80,8 @@ void read_conductivity_record(Channel& file, ModelState& state, DriverValues& dr
       file.read_record(driver.LINE, report_both);
       tried_as_text = true;
       const std::string_view line(driver.LINE.data(), driver.LINE.size());
-      if (read_buffer(line, {ikuns, c.kpar, c.hcg, c.hae}, report_end_of_file) ==
-          read_end_of_file) {
+      if (read_buffer(line, {ikuns, c.kpar, c.hcg, c.hae}, report_end_of_file,
+                      file.diagnostics()) == read_end_of_file) {
         file.step_back();
         continue;
       }
@@ -131,7 +131,12 @@ void write_parameter_warnings(const ModelState& state, Console& console) {
 
 Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
                             const std::string& path) {
-  Channel file = Channel::open_existing(path, parameter_file_unit);
+  return read_parameter_file(state, driver, console,
+                             Channel::open_existing(path, parameter_file_unit));
+}
+
+Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
+                            Channel file) {
   state.wtga1.WTD = wtd_without_water_table;
   read_soil_constants(file, state);
   if (!has_water_table_record(file, driver)) return file;
