@@ -5,12 +5,12 @@
 # build/fuzz/findings/<target>/ and this script fails. Needs clang with its
 # runtime libraries (clang, libclang-rt-dev; .ci/portable.sh installs them).
 #
-#   .ci/fuzz.sh [SECONDS_PER_TARGET]     default 30
+#   .ci/fuzz.sh [SECONDS_PER_TARGET]     default 20
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-30}
-targets=(parameter_file command_line)
+seconds=${1:-20}
+targets=(parameter_file command_line run)
 
 cmake --workflow --preset fuzz
 

@@ -1,9 +1,12 @@
 #pragma once
-// What a fuzzed read may end with. Reading hostile input must end as a run
-// ends: normally, or with one of the reader's diagnostics and its number as
-// the status. Anything else is a fault; abort() makes libFuzzer keep the input.
+// What a fuzzed read or run may end with. Hostile input must end as a run
+// ends: normally, with one of the reader's diagnostics and its number as the
+// status, or with another end the caller expects (a stop, the root finder's
+// non-convergence). Anything else is a fault; abort() makes libFuzzer keep
+// the input.
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "textio/record_reader.hpp"
 #include "textio/run_end.hpp"
@@ -23,13 +26,18 @@ inline bool is_read_diagnostic(int status) {
   }
 }
 
-// Runs `read`; a RunEnd must carry a read diagnostic's number.
-template <typename Read>
-void expect_normal_end(Read read) {
+// Runs `work`; a RunEnd must carry a read diagnostic's number or one of
+// `other_ends`.
+template <typename Work>
+void expect_normal_end(Work work, std::initializer_list<int> other_ends = {}) {
   try {
-    read();
+    work();
   } catch (const RunEnd& end) {
-    if (!is_read_diagnostic(end.status)) std::abort();
+    if (is_read_diagnostic(end.status)) return;
+    for (const int status : other_ends) {
+      if (end.status == status) return;
+    }
+    std::abort();
   }
 }
 
