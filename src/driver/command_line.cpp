@@ -40,9 +40,9 @@ std::string joined_argument_record(std::span<const std::string_view> args) {
 }
 
 void convert_arguments(std::span<const std::string_view> args, ModelState& state,
-                       DriverValues& driver) {
+                       DriverValues& driver, std::FILE* diagnostics) {
   Channel channel = Channel::in_memory(joined_argument_record(args), command_line_unit,
-                                       command_line_store_name);
+                                       command_line_store_name, diagnostics);
   if (args.size() == 3) {
     driver.mode = RunMode::single_time;
     channel.read_free_form({driver.command_line_wtd, state.gapar.rain, driver.setim});

@@ -2,6 +2,7 @@
 // The command line `kolvat WTD rain (setim)`: the usage text and the
 // conversion of the arguments into numbers.
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ std::string joined_argument_record(std::span<const std::string_view> args);
 
 // Reads the two or three arguments as reals into the command-line WTD, `rain`
 // and `setim`, and sets the mode. A word that is not a number, or too few
-// values, ends the run with the reader's diagnostic.
+// values, ends the run with the reader's diagnostic, written to `diagnostics`
+// (null: nowhere).
 void convert_arguments(std::span<const std::string_view> args, ModelState& state,
-                       DriverValues& driver);
+                       DriverValues& driver, std::FILE* diagnostics = stderr);
 
 }  // namespace kolvat

@@ -48,7 +48,7 @@ bool read_through_line(Channel& file, DriverValues& driver,
                        std::initializer_list<ReadTarget> targets) {
   file.read_record(driver.LINE, report_both);
   const std::string_view line(driver.LINE.data(), driver.LINE.size());
-  if (read_buffer(line, targets, report_end_of_file) == read_end_of_file) {
+  if (read_buffer(line, targets, report_end_of_file, file.diagnostics()) == read_end_of_file) {
     file.step_back();
     return false;
   }
@@ -137,7 +137,12 @@ void write_parameter_warnings(const ModelState& state, Console& console) {
 
 Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
                             const std::string& path) {
-  Channel file = Channel::open_existing(path, parameter_file_unit);
+  return read_parameter_file(state, driver, console,
+                             Channel::open_existing(path, parameter_file_unit));
+}
+
+Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
+                            Channel file) {
   state.wtga1.WTD = wtd_without_water_table;
   read_soil_constants(file, state);
   if (!has_water_table_record(file, driver)) return file;

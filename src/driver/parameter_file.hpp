@@ -21,4 +21,10 @@ inline constexpr int parameter_file_unit = 7;
 Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
                             const std::string& path = parameter_file_name);
 
+// The same, from a channel already open at the first record of the file's
+// contents (a file, or records held in memory). Diagnostics go where the
+// channel's go.
+Channel read_parameter_file(ModelState& state, DriverValues& driver, Console& console,
+                            Channel file);
+
 }  // namespace kolvat

@@ -87,6 +87,9 @@ int Channel::unit() const {
 const std::string& Channel::name() const {
   return impl_->name;
 }
+std::FILE* Channel::diagnostics() const {
+  return impl_->diagnostics;
+}
 
 int read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets, Report report,
                 std::FILE* diagnostics) {

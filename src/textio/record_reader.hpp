@@ -100,6 +100,8 @@ class Channel {
 
   int unit() const;
   const std::string& name() const;
+  // Where the channel's read diagnostics go (null: nowhere).
+  std::FILE* diagnostics() const;
 
  private:
   struct Impl;

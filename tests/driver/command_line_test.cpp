@@ -8,6 +8,7 @@
 
 #include "driver/run.hpp"
 #include "textio/run_end.hpp"
+#include "textio/test_support.hpp"
 
 namespace kolvat {
 namespace {
@@ -103,6 +104,25 @@ TEST(ArgumentConversion, BadArgumentsEndTheRunWithTheReadersStatus) {
       EXPECT_EQ(end.status, c.status) << c.args[0] << " " << c.args[1];
     }
   }
+}
+
+TEST(ArgumentConversion, DiagnosticGoesToTheGivenStream) {
+  const std::vector<std::string_view> args = {"abc", "1"};
+  testing_support::CapturedStream diagnostics;
+  for (std::FILE* stream : {diagnostics.get(), static_cast<std::FILE*>(nullptr)}) {
+    ModelState state;
+    DriverValues driver;
+    try {
+      convert_arguments(args, state, driver, stream);
+      ADD_FAILURE() << "read a word as a real";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.status, 59);
+    }
+  }
+  // Once, for the stream; nothing for the null one.
+  EXPECT_EQ(diagnostics.text(),
+            "kolvat: severe (59): syntax error in a free-form value, unit 1, file command-line "
+            "record\n");
 }
 
 TEST(ArgumentConversion, InfinityAndNaNAreNumbers) {

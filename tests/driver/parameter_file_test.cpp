@@ -8,6 +8,7 @@
 
 #include "support/kolvat_process.hpp"
 #include "textio/run_end.hpp"
+#include "textio/test_support.hpp"
 
 namespace kolvat {
 namespace {
@@ -298,6 +299,34 @@ TEST(ParameterFile, MissingFileIsDiagnosed) {
     EXPECT_EQ(end.status, 29);
   }
   EXPECT_EQ(console.captured(), "");
+}
+
+TEST(ParameterFile, ReadsFromAnOpenChannelAndDiagnosesOnItsStream) {
+  ModelState state;
+  DriverValues driver;
+  driver.command_line_wtd = 1.5;
+  Console console = Console::capturing();
+  read_parameter_file(
+      state, driver, console,
+      Channel::in_memory(records({soil, water_table, van_genuchten, mualem, options}),
+                         parameter_file_unit, parameter_file_name));
+  EXPECT_EQ(state.wtga2.ikuns, 1);
+  EXPECT_EQ(console.captured(), line(" Water table depth at (m): 1.500"));
+
+  // The failed read of LINE reports where the channel reports.
+  testing_support::CapturedStream diagnostics;
+  try {
+    read_parameter_file(
+        state, driver, console,
+        Channel::in_memory(records({soil, water_table, "2 0.02 13.8 0.592 abc", "3 2.5"}),
+                           parameter_file_unit, parameter_file_name, diagnostics.get()));
+    ADD_FAILURE() << "read a word as a real";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.status, 59);
+  }
+  EXPECT_EQ(diagnostics.text(),
+            "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
+            "buffer\n");
 }
 
 }  // namespace
