@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "driver/run.hpp"
+#include "support/expected_texts.hpp"
 #include "textio/run_end.hpp"
 #include "textio/test_support.hpp"
 
 namespace kolvat {
 namespace {
-
-std::string usage_text() {
-  return std::string(" ") + std::string(line_end) + "Name:    kolvat" + std::string(line_end) +
-         "         (Calculate soil infiltration under shallow water table conditions" +
-         std::string(line_end) + "         using Salvucci/Chu algorithm)" +
-         std::string(line_end) + "Usage:   kolvat WTD rain (setim)" + std::string(line_end) +
-         "Options: WTD: water table depth (m)" + std::string(line_end) +
-         "         rain: rainfall intensity (m/s), if 0 initial ponding" +
-         std::string(line_end) + "         setim: if present, time (s) to print solution" +
-         std::string(line_end) + "Version: 1.0 for Unix -Jun. 2017" + std::string(line_end);
-}
 
 TEST(Usage, WrongArgumentCountPrintsUsageAndEndsWithZero) {
   const std::vector<std::vector<std::string_view>> counts = {
@@ -30,16 +20,7 @@ TEST(Usage, WrongArgumentCountPrintsUsageAndEndsWithZero) {
   for (const auto& args : counts) {
     Console console = Console::capturing();
     EXPECT_EQ(run_kolvat(args, console), 0);
-    const std::string& out = console.captured();
-    const std::string head = usage_text();
-    ASSERT_EQ(out.substr(0, head.size()), head) << args.size() << " arguments";
-    // Record 10 is the credits line, record 11 a single blank.
-    const std::string rest = out.substr(head.size());
-    const std::string tail = std::string(" ") + std::string(line_end);
-    ASSERT_GT(rest.size(), tail.size());
-    EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail);
-    const std::string credits = rest.substr(0, rest.size() - tail.size());
-    EXPECT_EQ(credits.find(line_end), credits.size() - line_end.size()) << "one record";
+    EXPECT_EQ(console.captured(), testing::usage_text()) << args.size() << " arguments";
   }
 }
 

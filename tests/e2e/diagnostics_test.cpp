@@ -5,30 +5,16 @@
 
 #include <string>
 
+#include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
 #include "textio/console.hpp"
 
 namespace kolvat::testing {
 namespace {
 
-std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-std::string lines(std::initializer_list<const char*> records) {
-  std::string text;
-  for (const char* record : records) text += std::string(record) + std::string(line_end);
-  return text;
-}
-
 TEST(Executable, PrintsTheUsageTextForAWrongArgumentCount) {
-  const std::string usage =
-      lines({" ", "Name:    kolvat",
-             "         (Calculate soil infiltration under shallow water table conditions",
-             "         using Salvucci/Chu algorithm)", "Usage:   kolvat WTD rain (setim)",
-             "Options: WTD: water table depth (m)",
-             "         rain: rainfall intensity (m/s), if 0 initial ponding",
-             "         setim: if present, time (s) to print solution",
-             "Version: 1.0 for Unix -Jun. 2017", "Credits: the kolvat developers", " "});
-  TempDir dir(test_name());
+  const std::string usage = usage_text();
+  TempDir dir(current_test_name());
   for (const auto& args : {std::initializer_list<std::string>{},
                            std::initializer_list<std::string>{"1.5"},
                            std::initializer_list<std::string>{"1", "2", "3", "4"}}) {
@@ -50,7 +36,7 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
   const Case cases[] = {
       {{"abc", "1"}, "1e-5 0.1 0.4 0 0 0\n", 59, "severe (59)"},
       {{"1.5", "1e999"}, "1e-5 0.1 0.4 0 0 0\n", 64, "severe (64)"},
-      {{"1.5", "','"}, "1e-5 0.1 0.4 0 0 0\n", 24, "severe (24)"},
+      {{"1.5", ","}, "1e-5 0.1 0.4 0 0 0\n", 24, "severe (24)"},  // a null value
       {{"1.5", "1e-6"}, nullptr, 29, "severe (29): file not found, unit 7, file kolvat.iso"},
       {{"1.5", "1e-6"}, "1e-5 0.1\n", 24, "severe (24)"},
       // The water-table line comes before the retention record is read.
@@ -58,7 +44,7 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
        " Water table depth at (m): 1.500" + std::string(line_end)},
   };
   for (const Case& c : cases) {
-    TempDir dir(test_name());
+    TempDir dir(current_test_name());
     if (c.parameter_file != nullptr) dir.write("kolvat.iso", c.parameter_file);
     const ProgramResult result = run_program(dir.path(), c.args);
     EXPECT_EQ(result.status, c.status) << result.err;

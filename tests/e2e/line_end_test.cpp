@@ -9,28 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
 #include "textio/console.hpp"
 
 namespace kolvat::testing {
 namespace {
 
-std::string test_name() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
-
-// The records, each followed by the build's line end.
-std::string lines(const std::vector<std::string_view>& records) {
-  std::string bytes;
-  for (std::string_view record : records) {
-    bytes += record;
-    bytes += line_end;
-  }
-  return bytes;
-}
-
 ProgramResult run(const std::string& parameter_file, std::initializer_list<std::string> args) {
-  TempDir dir(test_name());
+  TempDir dir(current_test_name());
   dir.write("kolvat.iso", parameter_file);
   return run_program(dir.path(), args);
 }
@@ -51,17 +38,10 @@ void expect_only_build_line_ends(const std::string& bytes) {
 }
 
 TEST(LineEnds, UsageText) {
-  TempDir dir(test_name());
+  TempDir dir(current_test_name());
   const ProgramResult result = run_program(dir.path(), {});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out,
-            lines({" ", "Name:    kolvat",
-                   "         (Calculate soil infiltration under shallow water table conditions",
-                   "         using Salvucci/Chu algorithm)", "Usage:   kolvat WTD rain (setim)",
-                   "Options: WTD: water table depth (m)",
-                   "         rain: rainfall intensity (m/s), if 0 initial ponding",
-                   "         setim: if present, time (s) to print solution",
-                   "Version: 1.0 for Unix -Jun. 2017", "Credits: the kolvat developers", " "}));
+  EXPECT_EQ(result.out, usage_text());
 }
 
 // Without curve records the report is known in closed form and involves no

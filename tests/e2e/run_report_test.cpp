@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/report.hpp"
+#include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
 
 namespace kolvat::testing {
@@ -19,11 +20,9 @@ constexpr double ksat = 1e-5;
 constexpr double ths = 0.4;
 const std::string no_curves = "1e-5 0.1 0.4 0 0 0\n";
 
-std::string test_name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 Report run(const std::string& parameter_file, std::initializer_list<std::string> args,
            int expected_status = 0) {
-  TempDir dir(test_name());
+  TempDir dir(current_test_name());
   dir.write("kolvat.iso", parameter_file);
   const ProgramResult result = run_program(dir.path(), args);
   EXPECT_EQ(result.status, expected_status) << result.err;
