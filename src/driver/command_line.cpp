@@ -15,7 +15,9 @@ constexpr int command_line_unit = 1;
 constexpr const char* command_line_store_name = "command-line record";
 }  // namespace
 
-bool is_run_argument_count(std::size_t count) { return count == 2 || count == 3; }
+bool is_run_argument_count(std::size_t count) {
+  return count == 2 || count == 3;
+}
 
 void write_usage(Console& console) {
   write_free_form(console, {});

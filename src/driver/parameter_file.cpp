@@ -26,8 +26,7 @@ void read_soil_constants(Channel& file, ModelState& state) {
 // Record 2 is present when the next record has a first field that reads as a
 // real; its value is not used.
 bool has_water_table_record(Channel& file, DriverValues& driver) {
-  if (file.read_free_form({std::span<char>(driver.CWTD)}, report_end_of_file) ==
-      read_end_of_file) {
+  if (file.read_free_form({std::span<char>(driver.CWTD)}, report_end_of_file) == read_end_of_file) {
     return false;
   }
   file.step_back();
@@ -112,7 +111,9 @@ void read_option_record(Channel& file, DriverValues& driver) {
   file.read_free_form({driver.isat, driver.xsat}, report_error);
 }
 
-void write_warning(Console& console, const char* message) { write_free_form(console, {message}); }
+void write_warning(Console& console, const char* message) {
+  write_free_form(console, {message});
+}
 
 // The parameter checks, in their order. NaN fails every comparison and so
 // gives no message; -0.0 compares equal to 0.

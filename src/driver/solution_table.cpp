@@ -10,8 +10,8 @@ namespace kolvat {
 namespace {
 
 constexpr double steps_to_tw = 200.0;
-constexpr double min_time_step = 0.001;   // s
-constexpr std::int32_t table_rows = 210;  // 10 more than the steps up to tw
+constexpr double min_time_step = 0.001;      // s
+constexpr std::int32_t table_rows = 210;     // 10 more than the steps up to tw
 constexpr double before_tw_margin = -1e-05;  // s: t - tw at most this is before tw
 constexpr double saturated_rate_factor = 0.02;
 constexpr double seconds_per_hour = 3600.0;
@@ -89,9 +89,9 @@ Row saturated_row(ModelState& state, DriverValues& driver, double t) {
 }
 
 void write_row(Console& console, double t, const Row& row) {
-  write_fixed(console, layouts::table_row,
-              {t / seconds_per_hour, row.F * cm_per_m, row.f * cm_per_h_per_m_per_s,
-               row.z * cm_per_m});
+  write_fixed(
+      console, layouts::table_row,
+      {t / seconds_per_hour, row.F * cm_per_m, row.f * cm_per_h_per_m_per_s, row.z * cm_per_m});
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ namespace kolvat {
 namespace {
 
 TEST(Usage, WrongArgumentCountPrintsUsageAndEndsWithZero) {
-  const std::vector<std::vector<std::string_view>> counts = {
-      {}, {"1.5"}, {"1.5", "0", "100", "7"}};
+  const std::vector<std::vector<std::string_view>> counts = {{}, {"1.5"}, {"1.5", "0", "100", "7"}};
   for (const auto& args : counts) {
     Console console = Console::capturing();
     EXPECT_EQ(run_kolvat(args, console), 0);
@@ -69,11 +68,11 @@ TEST(ArgumentConversion, BadArgumentsEndTheRunWithTheReadersStatus) {
     int status;
   };
   const std::vector<Failure> cases = {
-      {{"abc", "1"}, 59},      // not a number
-      {{"1.2.3", "1"}, 59},    // second decimal point
-      {{"1", "1e999"}, 64},    // beyond the double range
-      {{"1", ""}, 24},         // too few values
-      {{"1", ",", "2"}, 24},   // the comma is a null value: still too few
+      {{"abc", "1"}, 59},     // not a number
+      {{"1.2.3", "1"}, 59},   // second decimal point
+      {{"1", "1e999"}, 64},   // beyond the double range
+      {{"1", ""}, 24},        // too few values
+      {{"1", ",", "2"}, 24},  // the comma is a null value: still too few
   };
   for (const Failure& c : cases) {
     ModelState state;

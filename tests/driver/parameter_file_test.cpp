@@ -50,7 +50,9 @@ constexpr const char* van_genuchten = "1 0.078 3.6 1.56 0.358974";
 constexpr const char* mualem = "1 0.358974";
 constexpr const char* options = "1 1.0";
 
-std::string line(const char* text) { return std::string(text) + std::string(line_end); }
+std::string line(const char* text) {
+  return std::string(text) + std::string(line_end);
+}
 
 TEST(ParameterFile, OnlyTheSoilConstants) {
   const Parsed p = parse(records({soil}));
@@ -68,8 +70,8 @@ TEST(ParameterFile, OnlyTheSoilConstants) {
 }
 
 TEST(ParameterFile, SoilConstantsMayRunOverSeveralRecords) {
-  const Parsed p = parse(records({"1e-6 0.1", "0.4 0 0 0 99", water_table, van_genuchten, mualem,
-                                  options}));
+  const Parsed p =
+      parse(records({"1e-6 0.1", "0.4 0 0 0 99", water_table, van_genuchten, mualem, options}));
   EXPECT_EQ(p.state.gapar.ths, 0.4);
   EXPECT_EQ(p.state.wtga2.iswcc, 1);
 }
@@ -192,12 +194,11 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     EXPECT_EQ(p.state.wtga2.ikuns, 5);
     EXPECT_EQ(p.driver.isat, 5);
     EXPECT_EQ(p.driver.xsat, 0.1);
-    EXPECT_EQ(p.out,
-              line(" Water table depth at (m): 1.500") + line(" warning: alpha = 0 !!!") +
-                  line(" !! Missing code for the soil water characteristic            curve "
-                       "type !!") +
-                  line(" !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
-                       "Type !!"));
+    EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500") + line(" warning: alpha = 0 !!!") +
+                         line(" !! Missing code for the soil water characteristic            curve "
+                              "type !!") +
+                         line(" !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+                              "Type !!"));
   }
 }
 
@@ -241,8 +242,8 @@ TEST(ParameterFile, WarningsInTheirOrder) {
       {"2 0.02 13.8 0.592 0.07", "2 6.38 nan 0.07", ""},
   };
   for (const Case& c : cases) {
-    const Parsed p = parse(records({soil, water_table, c.retention.c_str(),
-                                    c.conductivity.c_str(), options}));
+    const Parsed p =
+        parse(records({soil, water_table, c.retention.c_str(), c.conductivity.c_str(), options}));
     EXPECT_EQ(p.status, 0) << c.retention;
     EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500") + c.warnings)
         << c.retention << " / " << c.conductivity;
@@ -255,11 +256,11 @@ TEST(ParameterFile, UnhandledReadFailuresEndTheRun) {
     int status;
   };
   const Case cases[] = {
-      {records({"2.8e-6 0.08 0.43"}), 24},                       // record 1 short
-      {records({"2.8e-6 0.08 abc 0 0 0"}), 59},                 // a word in record 1
-      {records({soil, water_table, "1.0 0.078 3.6 1.56 0.36"}), 64},  // real type code
-      {records({soil, water_table, van_genuchten}), 24},         // no conductivity record
-      {records({soil, water_table, van_genuchten, mualem}), 24},  // no option record
+      {records({"2.8e-6 0.08 0.43"}), 24},                             // record 1 short
+      {records({"2.8e-6 0.08 abc 0 0 0"}), 59},                        // a word in record 1
+      {records({soil, water_table, "1.0 0.078 3.6 1.56 0.36"}), 64},   // real type code
+      {records({soil, water_table, van_genuchten}), 24},               // no conductivity record
+      {records({soil, water_table, van_genuchten, mualem}), 24},       // no option record
       {records({soil, water_table, van_genuchten, mualem, "2"}), 24},  // option real missing
       {records({soil, water_table, "2 0.02 13.8 0.592 abc", "3 2.5", options}), 59},
   };
@@ -279,7 +280,10 @@ TEST(ParameterFile, LongLinesAndBinaryBytes) {
     EXPECT_EQ(p.state.wtga1.WTD, 999.0);  // a long word is no water-table record
   }
   {
-    const Parsed p = parse(std::string("\x7f""ELF\0\x01\x02\xff\n", 9));
+    const Parsed p =
+        parse(std::string("\x7f"
+                          "ELF\0\x01\x02\xff\n",
+                          9));
     EXPECT_EQ(p.status, 59);
   }
   {

@@ -15,9 +15,9 @@ namespace {
 TEST(Executable, PrintsTheUsageTextForAWrongArgumentCount) {
   const std::string usage = usage_text();
   TempDir dir(current_test_name());
-  for (const auto& args : {std::initializer_list<std::string>{},
-                           std::initializer_list<std::string>{"1.5"},
-                           std::initializer_list<std::string>{"1", "2", "3", "4"}}) {
+  for (const auto& args :
+       {std::initializer_list<std::string>{}, std::initializer_list<std::string>{"1.5"},
+        std::initializer_list<std::string>{"1", "2", "3", "4"}}) {
     const ProgramResult result = run_program(dir.path(), args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, usage);
@@ -40,7 +40,10 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
       {{"1.5", "1e-6"}, nullptr, 29, "severe (29): file not found, unit 7, file kolvat.iso"},
       {{"1.5", "1e-6"}, "1e-5 0.1\n", 24, "severe (24)"},
       // The water-table line comes before the retention record is read.
-      {{"1.5", "1e-6"}, "1e-5 0.1 0.4 0 0 0\n1.5\n1.5 0.1 3 1.5 0.3\n", 64, "severe (64)",
+      {{"1.5", "1e-6"},
+       "1e-5 0.1 0.4 0 0 0\n1.5\n1.5 0.1 3 1.5 0.3\n",
+       64,
+       "severe (64)",
        " Water table depth at (m): 1.500" + std::string(line_end)},
   };
   for (const Case& c : cases) {

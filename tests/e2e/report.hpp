@@ -40,9 +40,9 @@ inline Report parse_report(const std::string& out) {
     report.records.push_back(out.substr(start, end - start));
     start = end + line_end.size();
   }
-  report.ends_with_line_end = out.size() >= line_end.size() &&
-                              out.compare(out.size() - line_end.size(), line_end.size(),
-                                          line_end) == 0;
+  report.ends_with_line_end =
+      out.size() >= line_end.size() &&
+      out.compare(out.size() - line_end.size(), line_end.size(), line_end) == 0;
   bool in_table = false;
   for (std::size_t i = 0; i < report.records.size(); ++i) {
     const std::string& record = report.records[i];

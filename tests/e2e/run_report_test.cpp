@@ -32,8 +32,8 @@ Report run(const std::string& parameter_file, std::initializer_list<std::string>
   return report;
 }
 
-std::vector<std::string> summary_records(double rain, double tp, double to, double zsat,
-                                         double tw, double cumfw) {
+std::vector<std::string> summary_records(double rain, double tp, double to, double zsat, double tw,
+                                         double cumfw) {
   return {free_form("Rainfall intensity (m/s)=", {rain}),
           free_form("Time to ponding, tp(s,h)=", {tp, tp / 3600.0}),
           free_form("Shift time, to(s,h)=", {to, to / 3600.0}),
@@ -159,9 +159,7 @@ TEST(WaterTableAtTheSurface, SaturatedRateFollowsTheOptionPair) {
   const Case cases[] = {
       {"1 0.5", "0", (1.5 * 0.02) * q},  // rain 0: not capped
       {"1 0.5", "1e-7", 1e-7},           // capped by the rain
-      {"2 0.5", "1e-3", ksat},
-      {"3 0.5", "1e-3", 0.02 * q},
-      {"0 0.5", "1e-3", 0.02 * q},
+      {"2 0.5", "1e-3", ksat},          {"3 0.5", "1e-3", 0.02 * q}, {"0 0.5", "1e-3", 0.02 * q},
   };
   for (const Case& c : cases) {
     const Report report = run(water_table_above(c.option), {"1.5", c.rain});

@@ -159,8 +159,8 @@ TEST(LoamSingleTime, RowsBeforeDuringAndAfterPonding) {
   const TableRow before = row_at("3600");
   EXPECT_EQ(before.text.substr(0, 36), table_row(3600.0, 3600.0 * 5e-6, 5e-6, 0).substr(0, 36));
   const TableRow during = row_at("20000");
-  EXPECT_LT(during.values[2], 1.8);   // the capacity, below the rain
-  EXPECT_GT(during.values[1], 1.8);   // more than the rain of the first hour
+  EXPECT_LT(during.values[2], 1.8);  // the capacity, below the rain
+  EXPECT_GT(during.values[1], 1.8);  // more than the rain of the first hour
   EXPECT_LT(during.values[3], 150.0);
   const TableRow after = row_at("70000");
   EXPECT_EQ(after.text.substr(24), "      0.0312    150.0000");  // 0.02 * WTD * ksat

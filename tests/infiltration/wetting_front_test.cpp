@@ -15,7 +15,9 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // A van Genuchten-Mualem loam 1.5 m above its water table.
-ModelState loam() { return fixtures::van_genuchten_loam(); }
+ModelState loam() {
+  return fixtures::van_genuchten_loam();
+}
 
 TEST(WettingFront, FuncStoresTheCapacityInItsOrderOfOperations) {
   for (const double z : {0.2, 1.0, -0.4, 2.0}) {
