@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "driver/report_units.hpp"
 #include "numerics/gauss_legendre.hpp"
 #include "numerics/quadrature.hpp"
 #include "numerics/root_finder.hpp"
@@ -15,28 +16,24 @@ namespace {
 // The smallest time to ponding that counts as ponding: the single-precision
 // number nearest to 1e-12, held as a double.
 constexpr double min_time_to_ponding = 9.999999960041972e-13;
-constexpr double seconds_per_hour = 3600.0;
-constexpr double cm_per_m = 100.0;
-constexpr std::int32_t quadrature_order = 20;
-constexpr std::int32_t selector_ponding_depth = 3;
 
 double integral(ModelState& state, std::int32_t code, double a, double b) {
   double result = 0.0;
-  qgaus(state, code, a, b, quadrature_order, result);
+  qgaus(state, code, a, b, model_order, result);
   return result;
 }
 
 // Water taken up when the front reaches the saturated zone: ths * zsat less
 // the water held there at the start.
 double cumulative_at_saturation(ModelState& state, double zsat) {
-  const double initial_water = integral(state, 3, state.wtga1.hae, state.wtga1.WTD);
+  const double initial_water = integral(state, integrand_theta, state.wtga1.hae, state.wtga1.WTD);
   return state.gapar.ths * zsat - initial_water;
 }
 
 // Q2(0, zsat), the ponded travel time to the saturated zone. It is kept for
 // the front equations, which reach the same integral at zsat in every row.
 double ponded_time_to_zsat(ModelState& state, const DriverValues& driver) {
-  const double time = integral(state, 2, 0.0, driver.zsat);
+  const double time = integral(state, integrand_func, 0.0, driver.zsat);
   state.zsat_terms.ponded_time = time;
   return time;
 }
@@ -48,12 +45,12 @@ double ponding_during_rain(ModelState& state, DriverValues& driver, Console& con
   const double wtd = state.wtga1.WTD;
   driver.zp = wtd;
   nrsol1(state, console, 0.0, std::abs(wtd), driver.zp, selector_ponding_depth);
-  const double wetted_water = integral(state, 3, wtd - driver.zp, wtd);
+  const double wetted_water = integral(state, integrand_theta, wtd - driver.zp, wtd);
   driver.cumfp = g.ths * driver.zp - wetted_water;
   const double candidate = driver.cumfp / g.rain;
   if (!(candidate < min_time_to_ponding)) {
     g.tp = candidate;
-    g.to = integral(state, 2, 0.0, driver.zp);
+    g.to = integral(state, integrand_func, 0.0, driver.zp);
   }
   return ponded_time_to_zsat(state, driver);
 }

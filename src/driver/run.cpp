@@ -1,7 +1,6 @@
 #include "driver/run.hpp"
 
 #include <cstdio>
-#include <optional>
 
 #include "driver/command_line.hpp"
 #include "driver/driver_values.hpp"

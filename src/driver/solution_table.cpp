@@ -1,5 +1,6 @@
 #include "driver/solution_table.hpp"
 
+#include "driver/report_units.hpp"
 #include "numerics/quadrature.hpp"
 #include "numerics/root_finder.hpp"
 #include "textio/fixed_layout.hpp"
@@ -14,12 +15,6 @@ constexpr double min_time_step = 0.001;      // s
 constexpr std::int32_t table_rows = 210;     // 10 more than the steps up to tw
 constexpr double before_tw_margin = -1e-05;  // s: t - tw at most this is before tw
 constexpr double saturated_rate_factor = 0.02;
-constexpr double seconds_per_hour = 3600.0;
-constexpr double cm_per_m = 100.0;
-constexpr double cm_per_h_per_m_per_s = 360000.0;
-constexpr std::int32_t quadrature_order = 20;
-constexpr std::int32_t selector_time_after_ponding = 2;
-constexpr std::int32_t selector_cumulative_infiltration = 4;
 
 enum class Phase { rain_limited, ponded, saturated };
 
@@ -44,7 +39,7 @@ Row rain_limited_row(ModelState& state, DriverValues& driver, Console& console, 
   Gapar& g = state.gapar;
   g.finf = g.rain;
   g.cumf = t * g.rain;
-  nrsol1(state, console, driver.zlo, driver.zsat, z, selector_cumulative_infiltration);
+  nrsol1(state, console, driver.zlo, driver.zsat, z, selector_cumulative);
   driver.zlo = z;
   return {g.cumf, g.finf, z};
 }
@@ -53,11 +48,11 @@ Row rain_limited_row(ModelState& state, DriverValues& driver, Console& console, 
 // left in finf.
 Row ponded_row(ModelState& state, DriverValues& driver, Console& console) {
   Gapar& g = state.gapar;
-  nrsol1(state, console, driver.zlo, driver.zsat, driver.zlo, selector_time_after_ponding);
+  nrsol1(state, console, driver.zlo, driver.zsat, driver.zlo, selector_after_ponding);
   const double z = driver.zlo;
   const double wtd = state.wtga1.WTD;
   double wetted_water = 0.0;
-  qgaus(state, 3, wtd - z, wtd, quadrature_order, wetted_water);
+  qgaus(state, integrand_theta, wtd - z, wtd, model_order, wetted_water);
   g.cumf = g.ths * z - wetted_water;
   return {g.cumf, g.finf, z};
 }
