@@ -1,0 +1,184 @@
+"""Reading kolvat's report back into a `Run`.
+
+The report prints the summary with 15 significant digits and the table in
+hours and centimetres with 4 decimals, so the values read back carry that
+rounding. The report does not print the phase of a row: it follows from the
+milestones as the run decides it (rain-limited up to tp, or up to tw when the
+rain never ponds the surface; saturated from tw on; ponded in between).
+"""
+
+from __future__ import annotations
+
+import math
+from typing import Dict, List, Optional
+
+import numpy as np
+
+from .run_result import Run, empty_rows
+
+SECONDS_PER_HOUR = 3600.0
+M_PER_CM = 0.01
+M_S_PER_CM_H = 1.0 / 360000.0
+
+_ROW_FIELD = 12
+_ROW_FIELDS = 4
+# t - tw at most this (s) is still before tw, as in the run.
+_BEFORE_TW_MARGIN = -1e-05
+_STEPS_TO_TW = 200.0
+_MIN_TIME_STEP = 0.001  # s
+
+_SUMMARY_LABELS = {
+    "Time to ponding, tp(s,h)=": "tp",
+    "Shift time, to(s,h)=": "to",
+    "Depth to water table saturation (m)=": "zsat",
+    "Time to reach WT, tw(s,h)=": "tw",
+    "Cum. infiltration at tw(m,cm)=": "cumfw",
+}
+_WATER_TABLE = "Water table depth at (m):"
+_RAINFALL = "Rainfall intensity (m/s)="
+_AT_SURFACE = "Water Table at the surface!!"
+_PONDED_FROM_START = "Initial ponding at surface"
+_TABLE_HEADER = "time(h)"
+_NOT_CONVERGED = "ERROR: The solution did not converge"
+_NO_BRACKET = "root must be bracketed in NRSOL1"
+_WARNING_STARTS = ("warning:", "!! Missing code")
+
+
+class ReportFormatError(ValueError):
+    """The text is not a kolvat report (or not one this reader knows)."""
+
+
+def _real(text: str) -> float:
+    """A rendered value; a field of asterisks did not fit and reads as NaN."""
+    text = text.strip()
+    if text and set(text) == {"*"}:
+        return math.nan
+    return float(text)
+
+
+def _row_values(line: str) -> Optional[List[float]]:
+    if len(line.rstrip()) != _ROW_FIELD * _ROW_FIELDS:
+        return None
+    fields = [line[i * _ROW_FIELD:(i + 1) * _ROW_FIELD]
+              for i in range(_ROW_FIELDS)]
+    try:
+        return [_real(field) for field in fields]
+    except ValueError:
+        return None
+
+
+class _Parsed:
+    def __init__(self) -> None:
+        self.wtd: Optional[float] = None
+        self.rain: Optional[float] = None
+        self.case: Optional[str] = None
+        self.summary: Dict[str, float] = {}
+        self.warnings: List[str] = []
+        self.rows: List[List[float]] = []
+        self.in_table = False
+        self.not_converged = False
+        self.bracket_at_row: Optional[int] = None
+
+    def line(self, line: str) -> None:
+        text = line.strip()
+        if self.in_table:
+            values = _row_values(line)
+            if values is not None:
+                self.rows.append(values)
+                return
+        if not text:
+            return
+        if text.startswith(_WATER_TABLE):
+            self.wtd = float(text[len(_WATER_TABLE):])
+        elif text.startswith(_RAINFALL):
+            self.rain = float(text[len(_RAINFALL):])
+        elif text in (_AT_SURFACE, _PONDED_FROM_START):
+            self.case = text
+        elif text.startswith(_WARNING_STARTS):
+            self.warnings.append(text)
+        elif text.startswith(_TABLE_HEADER):
+            self.in_table = True
+        elif text.startswith(_NOT_CONVERGED):
+            self.not_converged = True
+        elif text.startswith(_NO_BRACKET):
+            self.bracket_at_row = len(self.rows)
+        else:
+            self._summary_line(text)
+
+    def _summary_line(self, text: str) -> None:
+        for label, key in _SUMMARY_LABELS.items():
+            if text.startswith(label):
+                # The first value is in SI (s or m); the second repeats it
+                # in h or cm.
+                self.summary[key] = float(text[len(label):].split()[0])
+                return
+
+
+def _rain_limited_until_tw(parsed: _Parsed, f_cm_h: np.ndarray) -> bool:
+    """Whether the rain never ponds the surface: the rows before tw then
+    take all of it. (A surface that ponds at once also has tp = 0, but its
+    rate is the capacity, below the rain.)"""
+    if parsed.case is not None or not parsed.rain or not len(f_cm_h):
+        return False
+    if parsed.summary.get("tp", 0.0) != 0.0:
+        return False
+    return round(parsed.rain / M_S_PER_CM_H, 4) == f_cm_h[0]
+
+
+def _row_times(parsed: _Parsed, printed: np.ndarray, table: bool) -> np.ndarray:
+    """Row times (s). A table's rows lie at equal steps of tw/200 (at least
+    0.001 s), which the printed tw gives more precisely than the 4 decimals
+    of hours do; a single-time row only has its printed time."""
+    tw = parsed.summary.get("tw")
+    if not table or tw is None:
+        return printed * SECONDS_PER_HOUR
+    dt = tw / _STEPS_TO_TW
+    if tw == 0.0 or dt < _MIN_TIME_STEP:
+        dt = _MIN_TIME_STEP
+    return np.arange(1, len(printed) + 1) * dt
+
+
+def _phases(parsed: _Parsed, time: np.ndarray, f_cm_h: np.ndarray) -> np.ndarray:
+    tp = parsed.summary.get("tp", 0.0)
+    tw = parsed.summary.get("tw", math.inf)
+    phase = np.full(len(time), "B", dtype="<U1")
+    limited_until_tw = _rain_limited_until_tw(parsed, f_cm_h)
+    for i, t in enumerate(time):
+        if tp >= t or (limited_until_tw and tw > t):
+            phase[i] = "A"
+        elif not t - tw <= _BEFORE_TW_MARGIN:
+            phase[i] = "C"
+    return phase
+
+
+def read_report(text: str, label: str = "", setim: Optional[float] = None) -> Run:
+    """Reads the standard output of one kolvat run.
+
+    `setim` (s), when given, marks a single-time run; otherwise a report of
+    one row is taken as one and a report of more rows as a table.
+    Raises ReportFormatError when the text holds no rainfall line.
+    """
+    parsed = _Parsed()
+    for line in text.splitlines():
+        parsed.line(line)
+    if parsed.rain is None:
+        raise ReportFormatError("no 'Rainfall intensity' line: not a kolvat report")
+    rows = empty_rows()
+    if parsed.rows:
+        values = np.array(parsed.rows, dtype=float)
+        table = setim is None and len(values) > 1
+        rows["time"] = _row_times(parsed, values[:, 0], table)
+        rows["F"] = values[:, 1] * M_PER_CM
+        rows["f"] = values[:, 2] * M_S_PER_CM_H
+        rows["z"] = values[:, 3] * M_PER_CM
+        rows["phase"] = _phases(parsed, rows["time"], values[:, 2])
+        if not table and setim is None:
+            setim = float(rows["time"][0])
+    status = "ok"
+    if parsed.not_converged:
+        status = "not_converged"
+    elif parsed.bracket_at_row is not None and parsed.bracket_at_row == len(parsed.rows):
+        status = "no_bracket"
+    return Run(status=status, summary=parsed.summary, warnings=parsed.warnings,
+               rows=rows, wtd=parsed.wtd, rain=parsed.rain, setim=setim,
+               label=label, report=text)

@@ -1,0 +1,81 @@
+"""Reading a batch output folder: tables, runs by id, their errors."""
+
+import numpy as np
+import pytest
+
+from kolvat import BatchFolderError, read_runs, read_tables
+
+RUNS = """id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings
+loam_w1.5_r5e-06,ok,0,,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,
+odd,ok,0,,0,0,1.5,10,0.1,"warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
+broken,read_error,59,"kolvat: severe (59): syntax error, unit 7, file x",,,,,,
+"""
+ROWS = """id,row,phase,time_s,F_m,f_m_s,z_m
+loam_w1.5_r5e-06,1,A,313.8316345603201,0.0015691581728016005,5e-06,0.007188
+loam_w1.5_r5e-06,2,B,627.6632691206402,0.003,4e-06,0.0143
+odd,1,C,5,0.05,1e-07,1.5
+loam_w1.5_r5e-06,3,C,941.4949036809603,0.004,1e-07,1.5
+"""
+
+
+@pytest.fixture
+def folder(tmp_path):
+    (tmp_path / "runs.csv").write_text(RUNS)
+    (tmp_path / "rows.csv").write_text(ROWS)
+    return tmp_path
+
+
+def test_tables_keep_exact_values_and_types(folder):
+    runs, rows = read_tables(folder, pandas=False)
+    assert list(runs["id"]) == ["loam_w1.5_r5e-06", "odd", "broken"]
+    assert runs["code"].dtype == np.int64 and list(runs["code"]) == [0, 0, 59]
+    assert runs["tp_s"][0] == 4075.115351017731
+    assert np.isnan(runs["tw_s"][2])
+    assert runs["warnings"][1] == "warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
+    assert list(rows["row"]) == [1, 2, 1, 3] and rows["F_m"][0] == 0.0015691581728016005
+
+
+def test_tables_as_data_frames(folder):
+    pd = pytest.importorskip("pandas")
+    runs, rows = read_tables(folder)
+    assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
+    assert rows.groupby("id").size().to_dict() == {"loam_w1.5_r5e-06": 3, "odd": 1}
+
+
+def test_runs_by_id_in_the_order_asked(folder):
+    odd, loam = read_runs(folder, ["odd", "loam_w1.5_r5e-06"])
+    assert loam.label == "loam_w1.5_r5e-06"
+    assert list(loam.rows["phase"]) == ["A", "B", "C"]
+    assert list(loam.rows["time"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
+    assert loam.summary["tw"] == 62766.32691206402 and loam.warnings == []
+    assert odd.warnings == ["warning: vnmvg<1 !!!", "warning: alpha = 0 !!!"]
+    with pytest.raises(ValueError, match="no report"):
+        loam.report()
+
+
+def test_a_kept_report_gives_water_table_rain_and_text(folder, report_of):
+    text = report_of("loam", 1.5, 5e-6)
+    (folder / "reports").mkdir()
+    (folder / "reports" / "loam_w1.5_r5e-06.txt").write_text(text)
+    (run,) = read_runs(folder, ["loam_w1.5_r5e-06"])
+    assert (run.wtd, run.rain, run.report()) == (1.5, 5e-6, text)
+
+
+@pytest.mark.parametrize("ids, message", [
+    (["nope", "odd"], "no run with id nope"),
+    (["broken"], "did not read its parameter file: kolvat: severe .59."),
+])
+def test_unknown_or_failed_ids(folder, ids, message):
+    with pytest.raises(BatchFolderError, match=message):
+        read_runs(folder, ids)
+
+
+@pytest.mark.parametrize("damage, message", [
+    (lambda f: (f / "rows.csv").unlink(), "rows.csv: no such file"),
+    (lambda f: (f / "runs.csv").write_text("id,status\nx,ok\n"), "runs.csv: header is not"),
+    (lambda f: (f / "rows.csv").write_text(ROWS + "odd,2,C\n"), r"rows.csv:6: 3 fields, 7 expected"),
+])
+def test_damaged_folders(folder, damage, message):
+    damage(folder)
+    with pytest.raises(BatchFolderError, match=message):
+        read_runs(folder, ["odd"])

@@ -1,0 +1,81 @@
+"""Reading kolvat's report back: milestones, rows in SI and the phases."""
+
+import numpy as np
+import pytest
+
+from kolvat import ReportFormatError, read_report
+
+CM_H = 360000.0
+
+
+def test_loam_table_run_reads_back_in_si(report_of):
+    run = read_report(report_of("loam", 1.5, 5e-6), label="loam")
+    assert run.status == "ok" and run.label == "loam"
+    assert run.wtd == 1.5 and run.rain == 5e-6 and run.setim is None
+    # The first values of the summary lines, as printed.
+    assert run.summary == {"tp": 4075.11535101773, "to": 2602.03706841751,
+                           "zsat": 1.5, "tw": 62766.3269120640,
+                           "cumfw": 0.216269678625766}
+    rows = run.rows
+    assert len(rows["time"]) == 210
+    assert rows["F"][0] == pytest.approx(0.001569, abs=1e-12)
+    assert rows["f"][0] == pytest.approx(5e-6, abs=1e-16)
+    assert rows["z"][-1] == pytest.approx(1.5, abs=1e-12)
+    # Rows at equal steps of tw/200: the 200th is at tw.
+    assert rows["time"][199] == pytest.approx(run.summary["tw"], rel=1e-12)
+    printed_hours = np.array([float(line.split()[0]) for line in
+                              run.report().splitlines()[-210:]])
+    assert np.all(np.abs(rows["time"] / 3600.0 - printed_hours) <= 0.5e-4)
+
+
+@pytest.mark.parametrize("soil, args, phases", [
+    ("loam", (1.5, 5e-6), "ABC"),       # ponds during the rain
+    ("sand", (1.5, 1e-6), "AC"),        # rain below ksat: never ponds
+    ("loam", (1.5, 0), "BC"),           # ponded from the start
+    ("loam", (0, 5e-6), "C"),           # the water table at the surface
+    ("clay", (2.0, 1e-6), "ABC"),
+])
+def test_phases_agree_with_the_rows(report_of, soil, args, phases):
+    run = read_report(report_of(soil, *args))
+    phase, f, z = run.rows["phase"], run.rows["f"], run.rows["z"]
+    assert "".join(dict.fromkeys(phase)) == phases
+    # Each phase shows in the numbers: all rain enters while rain-limited,
+    # less than the rain while ponded, the front rests at zsat once saturated.
+    rain_cm_h = round(run.rain * CM_H, 4)
+    assert np.all(np.round(f[phase == "A"] * CM_H, 4) == rain_cm_h)
+    if run.rain > 0:
+        assert np.all(f[phase == "B"] * CM_H < rain_cm_h)
+    assert np.allclose(z[phase == "C"], run.summary["zsat"], atol=0.5e-6)
+    if run.summary["tp"] > 0:
+        assert np.all(phase[run.rows["time"] <= run.summary["tp"]] == "A")
+
+
+def test_single_time_run(report_of):
+    run = read_report(report_of("loam", 1.5, 5e-6, 3600))
+    assert run.setim == pytest.approx(3600.0)
+    assert list(run.rows["phase"]) == ["A"]
+    assert run.rows["F"][0] == pytest.approx(0.018, abs=1e-12)
+
+
+def test_warnings_are_kept():
+    text = (" Water table depth at (m): 1.500\n warning: vnmvg<1 !!!\n"
+            " Rainfall intensity (m/s)=  5.000000000000000E-006\n")
+    run = read_report(text)
+    assert run.warnings == ["warning: vnmvg<1 !!!"]
+    assert len(run.rows["time"]) == 0 and run.summary == {}
+
+
+def test_non_convergence_and_overflowing_fields():
+    text = (" Rainfall intensity (m/s)=  5.000000000000000E-006\n"
+            "     time(h)      F(cm)       f(cm/h)      z(cm)\n"
+            "-" * 54 + "\n"
+            "      0.0872************      1.8000      0.7188\n"
+            "  ERROR: The solution did not converge: iter= 350; error=  0.0001\n")
+    run = read_report(text)
+    assert run.status == "not_converged"
+    assert np.isnan(run.rows["F"][0]) and run.rows["z"][0] == pytest.approx(0.007188)
+
+
+def test_text_that_is_no_report_is_refused():
+    with pytest.raises(ReportFormatError, match="not a kolvat report"):
+        read_report("kolvat: severe (29): file not found, unit 7, file kolvat.iso\n")
