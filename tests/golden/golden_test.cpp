@@ -100,13 +100,16 @@ void place_soil(const Case& c, const fs::path& workdir) {
   }
 }
 
-// What standard output must hold, in the build's line ends.
+// What standard output must hold, in the build's line ends. The Windows
+// build has its own file where its C library's pow, differing in the last
+// bit on some inputs, changes printed digits.
 std::string expected_output(const Case& c) {
-  const std::string stored = read_bytes(expected_dir / (c.name + ".out"));
 #if defined(_WIN32)
-  return with_crlf(stored);
+  const fs::path own = expected_dir / (c.name + ".win.out");
+  if (fs::is_regular_file(own)) return with_crlf(read_bytes(own));
+  return with_crlf(read_bytes(expected_dir / (c.name + ".out")));
 #else
-  return stored;
+  return read_bytes(expected_dir / (c.name + ".out"));
 #endif
 }
 
@@ -147,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(all_cases()),
                            return name;
                          });
 
-// The table itself: it reads, and every expected output belongs to a case,
-// so that a renamed case leaves no stale file behind.
+// The table itself: it reads, its names are unique, and every expected
+// output belongs to a case, so that a renamed case leaves no stale file.
 TEST(GoldenTable, ReadsAndOwnsEveryExpectedOutput) {
   const std::vector<Case> cases = all_cases();
   ASSERT_EQ(table_error(), "");
@@ -158,9 +161,16 @@ TEST(GoldenTable, ReadsAndOwnsEveryExpectedOutput) {
     EXPECT_TRUE(names.insert(c.name).second) << "duplicate case " << c.name;
   }
   for (const auto& entry : fs::directory_iterator(expected_dir)) {
-    const fs::path file = entry.path().filename();
-    EXPECT_EQ(file.extension(), ".out") << file;
-    EXPECT_TRUE(names.count(file.stem().string()) == 1) << "no case for " << file;
+    const std::string file = entry.path().filename().string();
+    std::string name = file;
+    for (const std::string suffix : {".win.out", ".out"}) {
+      if (name.ends_with(suffix)) {
+        name.resize(name.size() - suffix.size());
+        break;
+      }
+    }
+    EXPECT_NE(name, file) << "not an expected output: " << file;
+    EXPECT_EQ(names.count(name), 1u) << "no case for " << file;
   }
 }
 

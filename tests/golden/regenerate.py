@@ -7,11 +7,14 @@ the build can run, updates the status and stderr columns of cases.tsv, and
 prints every file and column that changed, so that the change is reviewed
 in its diff.
 
-A build with kolvat (Unix) regenerates every case but the win: ones; a
-build with kolvat.exe (the Windows cross build, run under Wine) regenerates
-the win: cases only. Each run happens in a fresh temporary directory.
+A build with kolvat (Unix) regenerates every case but the win: ones. A
+build with kolvat.exe (the Windows cross build, run under Wine; regenerate
+from the Unix build first) writes the win: cases, and NAME.win.out for a
+shared case whose Windows output differs from NAME.out once its line ends
+are LF. Each run happens in a fresh temporary directory.
 """
 
+import concurrent.futures
 import os
 import select
 import shutil
@@ -85,9 +88,10 @@ def run_unix(exe, args, kind, workdir, scratch):
         stdin = os.open(path, os.O_RDONLY)
     else:
         stdin = os.open(os.devnull, os.O_RDONLY)
+    # Signal 15 reaches the child at its default disposition, as this
+    # script leaves it.
     proc = subprocess.Popen([exe] + args, cwd=workdir, stdin=stdin, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE,
-                            preexec_fn=lambda: signal.signal(signal.SIGTERM, signal.SIG_DFL))
+                            stderr=subprocess.PIPE)
     os.close(stdin)
     out, err, answered = b"", b"", 0
     streams = {proc.stdout.fileno(): "out", proc.stderr.fileno(): "err"}
@@ -167,22 +171,65 @@ def place_soil(soil, workdir):
         shutil.copyfile(source, target)
 
 
+def run_case(runner, exe, fields):
+    """Runs one case in a fresh directory: (status, out, err, trouble)."""
+    _, soil, args, kind = fields[:4]
+    scratch = tempfile.mkdtemp(prefix="kolvat-golden-regenerate-")
+    try:
+        workdir = os.path.join(scratch, "run")
+        os.mkdir(workdir)
+        place_soil(soil, workdir)
+        return runner(exe, [] if args == "-" else args.split(), kind, workdir, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def read_or_none(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_expected(path, out, changes):
+    old = read_or_none(path)
+    if old != out:
+        with open(path, "wb") as f:
+            f.write(out)
+        changes.append(("new: " if old is None else "changed: ") + os.path.relpath(path, SOURCE_DIR))
+
+
+def record_windows_output(name, kind, out, changes):
+    """The Windows expectations: NAME.out for the win: cases; for a case
+    shared with Unix, NAME.win.out only where the output differs from the
+    Unix one (the C library's pow differs in the last bit on some inputs)."""
+    if kind.startswith("win:"):
+        write_expected(os.path.join(EXPECTED, name + ".out"), out, changes)
+        return
+    override = os.path.join(EXPECTED, name + ".win.out")
+    if out != read_or_none(os.path.join(EXPECTED, name + ".out")):
+        write_expected(override, out, changes)
+    elif os.path.exists(override):
+        os.remove(override)
+        changes.append("removed: " + os.path.relpath(override, SOURCE_DIR))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: regenerate.sh BUILD_DIR")
     build = os.path.abspath(sys.argv[1])
     exe = os.path.join(build, "kolvat")
-    runner, kinds = run_unix, UNIX_KINDS
-    if os.path.exists(exe + ".exe"):
+    windows = os.path.exists(exe + ".exe")
+    if windows:
         exe += ".exe"
-        runner, kinds = run_windows, {"win:line", "win:null"}
     elif not os.path.exists(exe):
         sys.exit("no kolvat executable in " + build)
+    runner, kinds = (run_windows, WINDOWS_KINDS) if windows else (run_unix, UNIX_KINDS)
 
     with open(CASES, encoding="utf-8") as f:
         lines = f.read().splitlines()
     os.makedirs(EXPECTED, exist_ok=True)
-    header_seen, changes, failures = False, [], []
+    selected, header_seen = [], False
     for number, line in enumerate(lines):
         if not line or line.startswith("#"):
             continue
@@ -191,34 +238,34 @@ def main():
             sys.exit("cases.tsv:%d: expected %d tab-separated columns" % (number + 1, len(COLUMNS)))
         if not header_seen:
             header_seen = True
-            continue
-        name, soil, args, kind = fields[:4]
-        if kind not in kinds:
-            continue
-        scratch = tempfile.mkdtemp(prefix="kolvat-golden-regenerate-")
-        try:
-            workdir = os.path.join(scratch, "run")
-            os.mkdir(workdir)
-            place_soil(soil, workdir)
-            status, out, err, trouble = runner(exe, [] if args == "-" else args.split(),
-                                               kind, workdir, scratch)
-        finally:
-            shutil.rmtree(scratch, ignore_errors=True)
+        elif fields[3] in kinds:
+            selected.append((number, fields))
+
+    # Wine starts slowly; the runs are independent, so they overlap there.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8 if windows else 1) as pool:
+        results = list(pool.map(lambda item: run_case(runner, exe, item[1]), selected))
+
+    changes, failures = [], []
+    for (number, fields), (status, out, err, trouble) in zip(selected, results):
+        name, kind = fields[0], fields[3]
         if trouble:
             failures.append("%s: %s" % (name, trouble))
             continue
-        path = os.path.join(EXPECTED, name + ".out")
-        old = open(path, "rb").read() if os.path.exists(path) else None
-        if old != out:
-            with open(path, "wb") as f:
-                f.write(out)
-            changes.append(("new: " if old is None else "changed: ") +
-                           os.path.relpath(path, SOURCE_DIR))
+        if windows:
+            record_windows_output(name, kind, out, changes)
+        else:
+            write_expected(os.path.join(EXPECTED, name + ".out"), out, changes)
         new_fields = fields[:4] + [str(status), stderr_class(err)]
         for column, old_value, new_value in zip(COLUMNS[4:], fields[4:], new_fields[4:]):
-            if old_value != new_value:
+            if old_value == new_value:
+                continue
+            if windows and not kind.startswith("win:"):
+                # The columns of a shared case follow the Unix build.
+                failures.append("%s: %s is %s on Windows, %s in cases.tsv" %
+                                (name, column, new_value, old_value))
+            else:
                 changes.append("cases.tsv: %s %s: %s -> %s" % (name, column, old_value, new_value))
-        lines[number] = "\t".join(new_fields)
+                lines[number] = "\t".join(new_fields)
     with open(CASES, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     for change in changes:
