@@ -45,27 +45,27 @@ class Value {
   }
   void mark_quoted() { quoted_ = true; }
 
-  int store(const ReadTarget& target) {
+  ReadStatus store(const ReadTarget& target) {
     if (target.kind() == ReadTarget::Kind::text) {
       const std::span<char> out = target.text();
       const std::size_t kept = std::min(out.size(), text_.size());
       std::copy_n(text_.begin(), kept, out.begin());
       std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), ' ');
-      return read_ok;
+      return ReadStatus::ok;
     }
-    if (quoted_) return failure_syntax;
+    if (quoted_) return ReadStatus::syntax_error;
     if (!scanned_) scanned_ = scanner_.finish();
-    if (!scanned_->syntax_ok) return failure_syntax;
+    if (!scanned_->syntax_ok) return ReadStatus::syntax_error;
     if (target.kind() == ReadTarget::Kind::real) {
       const std::optional<double> real = convert_real(*scanned_);
-      if (!real) return failure_conversion;
+      if (!real) return ReadStatus::conversion_error;
       target.real() = *real;
     } else {
       const std::optional<std::int32_t> integer = convert_integer(*scanned_);
-      if (!integer) return failure_conversion;
+      if (!integer) return ReadStatus::conversion_error;
       target.integer() = *integer;
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
  private:
@@ -87,13 +87,13 @@ class FreeFormRead {
     }
   }
 
-  int run() {
+  ReadStatus run() {
     if (!cursor_.begin_next_record()) return input_ended();
     bool after_value = false;
     while (next_ < targets_.size()) {
       const int c = skip_blanks();
-      if (c == read_failed) return failure_read;
-      if (c == record_end) return read_end_of_file;
+      if (c == read_failed) return ReadStatus::read_error;
+      if (c == record_end) return ReadStatus::end_of_file;
       if (after_value) {
         after_value = false;
         // The comma that separates this value from the last one.
@@ -107,15 +107,15 @@ class FreeFormRead {
         ++next_;  // a null value
         continue;
       }
-      if (c == '/') return read_ok;
-      if (const int status = read_item(); status != read_ok) return status;
+      if (c == '/') return ReadStatus::ok;
+      if (const ReadStatus status = read_item(); status != ReadStatus::ok) return status;
       after_value = true;
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
  private:
-  int input_ended() const { return cursor_.failed() ? failure_read : read_end_of_file; }
+  ReadStatus input_ended() const { return cursor_.failed() ? ReadStatus::read_error : ReadStatus::end_of_file; }
 
   // The first character that is not a blank, going on to later records;
   // record_end when the input ends first.
@@ -133,7 +133,7 @@ class FreeFormRead {
   }
 
   // One item: an optional repeat count, then a value or nothing (nulls).
-  int read_item() {
+  ReadStatus read_item() {
     const bool text_target = targets_[next_].kind() == ReadTarget::Kind::text;
     Value value(text_capacity_);
     std::uint64_t repeat = 1;
@@ -152,49 +152,49 @@ class FreeFormRead {
       }
       if (counted && c == '*') {
         cursor_.advance();
-        if (count == 0) return failure_syntax;
+        if (count == 0) return ReadStatus::syntax_error;
         repeat = count;
         value = Value(text_capacity_);
         c = cursor_.peek();
         if (ends_word(c)) {
           skip_targets(repeat);  // r null values
-          return read_ok;
+          return ReadStatus::ok;
         }
       } else {
         value_begun = counted;
       }
     }
     if (text_target && !value_begun && is_quote(c)) {
-      if (const int status = read_quoted(value); status != read_ok) return status;
+      if (const ReadStatus status = read_quoted(value); status != ReadStatus::ok) return status;
     } else {
       for (; !ends_word(c); c = cursor_.peek()) {
         value.add(c);
         cursor_.advance();
       }
-      if (c == read_failed) return failure_read;
+      if (c == read_failed) return ReadStatus::read_error;
     }
     const std::size_t end =
         next_ + static_cast<std::size_t>(std::min<std::uint64_t>(repeat, targets_.size() - next_));
     for (; next_ < end; ++next_) {
-      if (const int status = value.store(targets_[next_]); status != read_ok) return status;
+      if (const ReadStatus status = value.store(targets_[next_]); status != ReadStatus::ok) return status;
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
   // A text in apostrophes or double quotes, where a doubled quote stands
   // for one. It may go on over record ends, which add nothing to it.
-  int read_quoted(Value& value) {
+  ReadStatus read_quoted(Value& value) {
     const int quote = cursor_.get();
     value.mark_quoted();
     for (;;) {
       const int c = cursor_.get();
-      if (c == read_failed) return failure_read;
+      if (c == read_failed) return ReadStatus::read_error;
       if (c == record_end) {
         if (!cursor_.begin_next_record()) return input_ended();
         continue;
       }
       if (c == quote) {
-        if (cursor_.peek() != quote) return read_ok;
+        if (cursor_.peek() != quote) return ReadStatus::ok;
         cursor_.advance();
       }
       value.add(c);
@@ -213,21 +213,21 @@ class FreeFormRead {
 
 }  // namespace
 
-int read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets) {
+ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets) {
   return FreeFormRead(cursor, targets).run();
 }
 
-int read_whole_record(RecordCursor& cursor, std::span<char> target) {
-  if (!cursor.begin_next_record()) return cursor.failed() ? failure_read : read_end_of_file;
+ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target) {
+  if (!cursor.begin_next_record()) return cursor.failed() ? ReadStatus::read_error : ReadStatus::end_of_file;
   std::size_t filled = 0;
   for (; filled < target.size(); ++filled) {
     const int c = cursor.get();
-    if (c == read_failed) return failure_read;
+    if (c == read_failed) return ReadStatus::read_error;
     if (c == record_end) break;
     target[filled] = static_cast<char>(c);
   }
   std::fill(target.begin() + static_cast<std::ptrdiff_t>(filled), target.end(), ' ');
-  return read_ok;
+  return ReadStatus::ok;
 }
 
 }  // namespace kolvat

@@ -2,22 +2,22 @@
 
 #include <charconv>
 
-#include "textio/run_end.hpp"
+#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
-std::string_view failure_message(int number) {
-  switch (number) {
-    case failure_end_of_file:
+std::string_view failure_message(ReadStatus failure) {
+  switch (failure) {
+    case ReadStatus::end_of_file_error:
       return "end of file during read";
-    case failure_file_not_found:
+    case ReadStatus::file_not_found:
       return "file not found";
-    case failure_read:
+    case ReadStatus::read_error:
       return "error during read";
-    case failure_syntax:
+    case ReadStatus::syntax_error:
       return "syntax error in a free-form value";
-    case failure_conversion:
+    case ReadStatus::conversion_error:
       return "input conversion error";
     default:
       return "read failure";
@@ -32,11 +32,11 @@ void append_number(std::string& text, int value) {
 
 }  // namespace
 
-std::string read_diagnostic_line(int number, int unit, std::string_view file) {
+std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view file) {
   std::string line = "kolvat: severe (";
-  append_number(line, number);
+  append_number(line, static_cast<int>(failure));
   line += "): ";
-  line += failure_message(number);
+  line += failure_message(failure);
   line += ", unit ";
   append_number(line, unit);
   line += ", file ";
@@ -44,22 +44,15 @@ std::string read_diagnostic_line(int number, int unit, std::string_view file) {
   return line;
 }
 
-void end_run_on_read_failure(int number, int unit, std::string_view file, std::FILE* diagnostics) {
-  if (diagnostics != nullptr) {
-    std::string line = read_diagnostic_line(number, unit, file);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), diagnostics);
-    std::fflush(diagnostics);
-  }
-  throw RunEnd{number};
+void throw_read_failure(ReadStatus failure, int unit, std::string_view file) {
+  throw RunFailure{static_cast<int>(failure), read_diagnostic_line(failure, unit, file)};
 }
 
-int settle_read_status(int status, Report report, int unit, std::string_view file,
-                       std::FILE* diagnostics) {
-  if (status == read_end_of_file && !report.end_of_file) {
-    end_run_on_read_failure(failure_end_of_file, unit, file, diagnostics);
+ReadStatus settle_read_status(ReadStatus status, Report report, int unit, std::string_view file) {
+  if (status == ReadStatus::end_of_file && !report.end_of_file) {
+    throw_read_failure(ReadStatus::end_of_file_error, unit, file);
   }
-  if (status > 0 && !report.error) end_run_on_read_failure(status, unit, file, diagnostics);
+  if (is_failure(status) && !report.error) throw_read_failure(status, unit, file);
   return status;
 }
 
