@@ -7,22 +7,32 @@
     print(run.report(), end="")           # the bytes `kolvat 1.5 5e-6` prints
     kolvat.plot(run)
 
-Every value is in SI units: m, s, m/s, m3/m3; pictures use h, cm and cm/h.
+Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
+Reading reports and batch folders and drawing need no compiled engine;
+`Soil`, `run` and `sweep` need the extension kolvat._kolvat.
 """
 
 from .batch_folder import BatchFolderError, read_runs, read_tables
+from .engine import run, sweep
+from .errors import ArgumentError, ParameterFileError, ReadError
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
+from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS
 
+__version__ = "1.0"
+
 __all__ = [
-    "BatchFolderError", "ROW_COLUMNS", "RUN_COLUMNS", "ReportFormatError",
-    "Run", "plot", "plot_runs", "read_report", "read_runs", "read_tables",
+    "ArgumentError", "BatchFolderError", "ParameterFileError", "ROW_COLUMNS",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "Soil", "plot",
+    "plot_runs", "read_report", "read_runs", "read_tables", "run", "sweep",
 ]
 
 
 def plot(run, ax=None, **options):
-    """Draws a run (see kolvat.plotting.plot); matplotlib is loaded here."""
+    """Draws a run: F(t) (cm) and f(t) (cm/h) on twin axes, z(t) (cm) below,
+    phases shaded, tp and tw marked; returns its RunAxes. See
+    kolvat.plotting.plot for the options; matplotlib is loaded here."""
     from .plotting import plot as draw
 
     return draw(run, ax, **options)

@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import os
 from pathlib import Path
-from typing import Optional, Union
+from typing import Dict, Optional, Union
 
 from . import soil_records
 
@@ -27,29 +27,40 @@ class Soil:
     diagnostic the executable would give for a water table within [0, 10) m.
     """
 
-    def __init__(self, data: bytes, name: str, path: Optional[str] = None) -> None:
+    def __init__(self, data: bytes, name: str, parameters: Dict[str, object],
+                 path: Optional[str] = None) -> None:
         self._data = bytes(data)
         self.name = name
         self.path = path
+        self._parameters = dict(parameters)
+
+    @property
+    def parameters(self) -> Dict[str, object]:
+        """The values read, by the program's names (SI units): ksat (m/s),
+        psif (m), ths, thr (m3/m3), alpha (1/m), vnmvg (n or lambda),
+        vmmvg (m), kpar, hcg (1/m), hae (m), the curve codes iswcc and
+        ikuns, the option pair isat and xsat, and has_water_table (whether
+        the file has a water-table record and so curve records)."""
+        return dict(self._parameters)
 
     @classmethod
     def from_file(cls, path: Union[str, os.PathLike], name: Optional[str] = None) -> "Soil":
         """Reads a parameter file, or the kolvat.iso of a folder. The name is
-        the folder's for a file called kolvat.iso, else the file's stem."""
+        the folder's for a file called kolvat.iso, else the file's stem.
+        A missing file raises ParameterFileError 29, a directory 39."""
         path = Path(path)
-        if path.is_dir():
+        if path.is_dir() and (path / PARAMETER_FILE).exists():
             path = path / PARAMETER_FILE
         if name is None:
             name = path.parent.resolve().name if path.name == PARAMETER_FILE else path.stem
-        data = _engine().read_parameter_file(str(path))
-        return cls(data, name, str(path))
+        data, parameters = _engine().read_parameter_file(str(path))
+        return cls(data, name, parameters, str(path))
 
     @classmethod
     def from_text(cls, text: Union[str, bytes], name: str = "soil") -> "Soil":
         """A parameter file given as its text."""
         data = text.encode("latin-1") if isinstance(text, str) else bytes(text)
-        _engine().check_parameter_text(data, PARAMETER_FILE)
-        return cls(data, name)
+        return cls(data, name, _engine().check_parameter_text(data, PARAMETER_FILE))
 
     @classmethod
     def van_genuchten(cls, *, ksat: float, ths: float, thr: float, alpha: float,

@@ -1,0 +1,87 @@
+#include "sweep_runner.hpp"
+
+#include <algorithm>
+#include <exception>
+
+namespace kolvat::python {
+
+// One soil column (soil, water table, rain): prepared once, by the first
+// run that needs it.
+struct SweepRunner::Column {
+  std::once_flag once;
+  CapturedRun prepared_events;  // warnings, milestones, and the outcome when it ended early
+  std::optional<PreparedRun> prepared;
+};
+
+SweepRunner::SweepRunner(SweepPlan plan, unsigned jobs)
+    : plan_(std::move(plan)),
+      columns_(std::make_unique<Column[]>(plan_.column_count())),
+      results_(plan_.run_count()) {
+  const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, results_.size()));
+  running_threads_ = threads;
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+SweepRunner::~SweepRunner() {
+  cancel();
+  join();
+}
+
+bool SweepRunner::wait_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return all_ended_.wait_for(lock, timeout, [this] { return running_threads_ == 0; });
+}
+
+void SweepRunner::join() {
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+}
+
+void SweepRunner::work() {
+  try {
+    while (!cancelled_) {
+      const std::size_t index = next_.fetch_add(1);
+      if (index >= results_.size()) break;
+      run_one(index);
+    }
+  } catch (const std::exception& error) {
+    cancelled_ = true;
+    const std::lock_guard lock(mutex_);
+    if (!error_) error_ = error.what();
+  }
+  const std::lock_guard lock(mutex_);
+  if (--running_threads_ == 0) all_ended_.notify_all();
+}
+
+void SweepRunner::prepare(std::size_t column_index, Column& column) {
+  const std::size_t rains = plan_.rains.size();
+  const std::size_t wtds = plan_.wtds.size();
+  const SweepSoil& soil = plan_.soils[column_index / (wtds * rains)];
+  RunConfig config;
+  config.arguments.wtd = plan_.wtds[(column_index / rains) % wtds];
+  config.arguments.rain = plan_.rains[column_index % rains];
+  // A single-time run reads the parameter file with the depth's magnitude.
+  if (!plan_.setims.empty()) config.arguments.setim = plan_.setims.front();
+  config.parameter_file = ParameterSource::in_memory(soil.text);
+  RunCapture capture(column.prepared_events, plan_.search_on);
+  Preparation preparation = prepare_run(config, capture);
+  column.prepared_events.end(preparation.outcome);
+  column.prepared = std::move(preparation.prepared);
+}
+
+void SweepRunner::run_one(std::size_t index) {
+  const std::size_t column_index = index / plan_.times_per_column();
+  Column& column = columns_[column_index];
+  std::call_once(column.once, [&] { prepare(column_index, column); });
+  CapturedRun& result = results_[index];
+  result = column.prepared_events;
+  if (!column.prepared) return;
+  std::optional<double> setim;
+  if (!plan_.setims.empty()) setim = plan_.setims[index % plan_.times_per_column()];
+  RunCapture capture(result, plan_.search_on);
+  result.end(solve_rows(*column.prepared, setim, capture));
+}
+
+}  // namespace kolvat::python

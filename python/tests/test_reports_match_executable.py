@@ -1,0 +1,57 @@
+"""Run.report() is the executable's standard output, byte for byte, for
+every golden case: the shipped examples in table, single-time, rain and
+ponded runs, the special cases, the answered pauses and the read errors."""
+
+import csv
+import shutil
+
+import pytest
+
+from conftest import SOURCE_DIR
+
+kolvat = pytest.importorskip("kolvat")
+pytest.importorskip("kolvat._kolvat")
+
+GOLDEN = SOURCE_DIR / "tests" / "golden"
+# The answers to a pause that a report in memory can give: a terminal
+# answered "cont" goes on, "stop" or the end of input ends the run. A null
+# standard input means the case never pauses.
+ON_BRACKET = {"null": "stop", "tty:cont": "continue", "tty:stop": "stop", "tty:eof": "stop"}
+
+
+def _cases():
+    lines = [line for line in (GOLDEN / "cases.tsv").read_text().splitlines()
+             if line and not line.startswith("#")]
+    for case in csv.DictReader(lines, delimiter="\t"):
+        args = [] if case["args"] == "-" else case["args"].split(" ")
+        if case["input"] in ON_BRACKET and len(args) in (2, 3):
+            yield pytest.param(case, args, id=case["name"])
+
+
+def _soil_path(case, tmp_path):
+    """The parameter file as the executable finds it: kolvat.iso in a folder."""
+    target = tmp_path / "kolvat.iso"
+    if case["soil"] == "-":
+        return target
+    source = SOURCE_DIR / case["soil"]
+    if source.is_dir():
+        target.mkdir()
+    else:
+        shutil.copyfile(source, target)
+    return target
+
+
+@pytest.mark.parametrize("case, args", list(_cases()))
+def test_report_is_the_executables_output(case, args, tmp_path):
+    status = int(case["status"])
+    try:
+        run = kolvat.run(_soil_path(case, tmp_path), *args,
+                         on_bracket=ON_BRACKET[case["input"]])
+    except kolvat.ReadError as error:
+        assert (error.status, isinstance(error, kolvat.ArgumentError)) == \
+            (status, "command-line" in error.diagnostic)
+        assert error.diagnostic.startswith(case["stderr"])
+        return
+    expected = (GOLDEN / "expected" / f"{case['name']}.out").read_text(encoding="latin-1")
+    assert run.report() == expected
+    assert run.status in {0: ("ok", "no_bracket"), 1: ("not_converged",)}[status]
