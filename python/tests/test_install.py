@@ -1,0 +1,55 @@
+"""cmake --install: the package lands in PREFIX/lib/pythonX.Y/site-packages
+and imports from there; kolvat-plot runs from PREFIX/bin."""
+
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+from conftest import EXAMPLES
+
+BUILD_DIR = os.environ.get("KOLVAT_BUILD_DIR")
+CMAKE = os.environ.get("KOLVAT_CMAKE", "cmake")
+
+pytestmark = pytest.mark.skipif(not BUILD_DIR, reason="KOLVAT_BUILD_DIR is not set (run through CTest)")
+
+
+@pytest.fixture(scope="module")
+def prefix(tmp_path_factory):
+    prefix = tmp_path_factory.mktemp("prefix")
+    done = subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", str(prefix)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    return prefix
+
+
+def _clean_env(**extra):
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+    env.update(MPLBACKEND="Agg", **extra)
+    return env
+
+
+def test_installed_package_gives_the_executables_report(prefix):
+    site = prefix / "lib" / f"python{sys.version_info[0]}.{sys.version_info[1]}" / "site-packages"
+    assert (site / "kolvat" / "__init__.py").is_file()
+    script = ("import kolvat; print(kolvat.__file__); "
+              "print(kolvat.run(kolvat.Soil.from_file('kolvat.iso'), 1.5, 5e-6).report(), end='')")
+    child = subprocess.run([sys.executable, "-c", script], cwd=EXAMPLES / "loam",
+                           env=_clean_env(PYTHONPATH=str(site)), capture_output=True, timeout=60)
+    assert child.returncode == 0, child.stderr
+    where, report = child.stdout.split(b"\n", 1)
+    assert Path(where.decode()).resolve().is_relative_to(prefix.resolve())
+    expected = subprocess.run([str(prefix / "bin" / "kolvat"), "1.5", "5e-6"], cwd=EXAMPLES / "loam",
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=60).stdout
+    assert report == expected
+
+
+def test_installed_plot_command_reads_a_piped_report(prefix, tmp_path):
+    out = tmp_path / "loam.png"
+    pipe = subprocess.run(f"'{prefix}/bin/kolvat' 1.5 5e-6 | '{prefix}/bin/kolvat-plot' -o '{out}'",
+                          shell=True, cwd=EXAMPLES / "loam", env=_clean_env(),
+                          capture_output=True, timeout=120)
+    assert pipe.returncode == 0, pipe.stderr
+    assert out.read_bytes()[:4] == b"\x89PNG"

@@ -1,0 +1,103 @@
+"""kolvat.run: the executable's numbers as values, its statuses and errors."""
+
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+from conftest import EXAMPLES, SOURCE_DIR
+
+kolvat = pytest.importorskip("kolvat")
+pytest.importorskip("kolvat._kolvat")
+
+GOLDEN_SOILS = SOURCE_DIR / "tests" / "golden" / "soils"
+
+
+def _table_lines(report):
+    lines = report.splitlines()
+    return lines[lines.index("-" * 54) + 1:]
+
+
+@pytest.mark.parametrize("soil, args", [
+    ("loam", (1.5, 5e-6)),             # rain that ponds
+    ("brooks-corey-clay", (1.5, 0)),   # ponded from the start
+    ("sand", (1.5, 1e-6)),             # rain below ksat
+    ("gardner-loam", (2.5, 5e-6, 3.0e4)),  # one time, ponded
+    ("loam", (0, 5e-6)),               # the water table at the surface
+])
+def test_values_are_the_reports_numbers_unrounded(soil, args):
+    run = kolvat.run(EXAMPLES / soil, *args)
+    assert run.status == "ok" and run.label == soil
+    # Rendered as the report renders them (4 decimals, exact decimal
+    # rounding of the binary value), the rows give the report's table.
+    r = run.rows
+    rendered = ["%12.4f%12.4f%12.4f%12.4f" % (t / 3600.0, F * 100.0, f * 360000.0, z * 100.0)
+                for t, F, f, z in zip(r["time"], r["F"], r["f"], r["z"])]
+    assert rendered == _table_lines(run.report())
+    assert len(rendered) == (1 if len(args) == 3 else 210)
+    # The summary, to the 15 digits it is printed with.
+    printed = kolvat.read_report(run.report()).summary
+    assert {k: float("%.15g" % v) for k, v in run.summary.items()} == \
+        {k: float("%.15g" % v) for k, v in printed.items()}
+    assert set(r["phase"]) <= {"A", "B", "C"}
+
+
+def test_rows_as_a_data_frame():
+    pd = pytest.importorskip("pandas")
+    run = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6)
+    frame = run.to_pandas()
+    assert list(frame.columns) == ["time", "F", "f", "z", "phase"]
+    assert frame["phase"].tolist() == list(run.rows["phase"])
+    assert np.array_equal(frame["F"].to_numpy(), run.rows["F"])
+    assert isinstance(frame, pd.DataFrame)
+
+
+def test_numbers_given_as_text_read_as_on_the_command_line():
+    as_text = kolvat.run(EXAMPLES / "loam", "1.5D+0", "5-6")
+    assert (as_text.wtd, as_text.rain) == (1.5, 5e-6)
+    assert as_text.report() == kolvat.run(EXAMPLES / "loam", 1.5, 5e-6).report()
+    with pytest.raises(kolvat.ArgumentError) as error:
+        kolvat.run(EXAMPLES / "loam", 1.5, "abc")
+    assert error.value.status == 59 and "command-line record" in error.value.diagnostic
+
+
+def test_missing_bracket_stops_or_searches_on():
+    stopped = kolvat.run(EXAMPLES / "loam", 1, 1e-7)
+    assert stopped.status == "no_bracket"
+    assert stopped.message.startswith("the search ends ") and "do not bracket a root" in stopped.message
+    assert 0 < len(stopped.rows["time"]) < 210   # the rows before the bracket are kept
+    assert stopped.report().endswith("root must be bracketed in NRSOL1\nPAUSE prompt> ")
+    going_on = kolvat.run(EXAMPLES / "loam", 1, 1e-7, on_bracket="continue")
+    assert going_on.status == "ok" and len(going_on.rows["time"]) == 210
+    assert np.array_equal(going_on.rows["F"][:len(stopped.rows["F"])], stopped.rows["F"])
+    with pytest.raises(ValueError, match="on_bracket"):
+        kolvat.run(EXAMPLES / "loam", 1, 1e-7, on_bracket="ask")
+
+
+def test_non_convergence_ends_the_run_with_its_record():
+    run = kolvat.run(GOLDEN_SOILS / "nan-alpha.iso", 1.5, 5e-6)
+    assert run.status == "not_converged"
+    assert run.message.startswith("no convergence after 350 iterations")
+    assert "ERROR: The solution did not converge: iter= 350" in run.report().splitlines()[-1]
+
+
+@pytest.mark.parametrize("soil, status", [
+    ("syntax-in-record-3.iso", 59), ("conversion-in-record-1.iso", 64),
+    ("end-before-record-5.iso", 24),
+])
+def test_a_parameter_file_that_does_not_read(soil, status):
+    with pytest.raises(kolvat.ParameterFileError) as error:
+        kolvat.run(GOLDEN_SOILS / soil, 1.5, 5e-6)
+    assert error.value.status == status
+    assert error.value.diagnostic.startswith(f"kolvat: severe ({status}): ")
+    assert str(error.value) == error.value.diagnostic
+
+
+def test_a_missing_bracket_never_waits_for_standard_input():
+    # Standard input a pipe that stays open: a pause would wait forever.
+    child = subprocess.run(
+        [sys.executable, "-c", "import kolvat, sys; r = kolvat.run(sys.argv[1], 1, 1e-7); "
+                               "print(r.status)", str(EXAMPLES / "loam")],
+        stdin=subprocess.PIPE, capture_output=True, timeout=60)
+    assert child.stdout == b"no_bracket\n", child.stderr
