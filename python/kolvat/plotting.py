@@ -124,10 +124,10 @@ def _mark_milestones(axes: RunAxes, run: Run, colour) -> None:
     if zsat is not None and np.isfinite(zsat):
         axes.depth.axhline(zsat * CM_PER_M, color="0.45", linestyle="--",
                            linewidth=0.8)
-        axes.depth.annotate("zsat", xy=(0.0, zsat * CM_PER_M),
+        axes.depth.annotate(f"zsat = {zsat * CM_PER_M:.4g} cm", xy=(0.5, zsat * CM_PER_M),
                             xycoords=("axes fraction", "data"),
-                            xytext=(3, 3), textcoords="offset points",
-                            fontsize="small", color="0.35")
+                            xytext=(0, 3), textcoords="offset points", ha="center",
+                            fontsize="small", color="0.35", annotation_clip=True)
 
 
 def _title(run: Run) -> str:
