@@ -46,6 +46,16 @@ def test_plotted_data_are_the_rows_in_report_units(report_of, tmp_path):
     assert out.read_bytes()[:8] == PNG_MAGIC
 
 
+def test_an_engine_run_draws_its_own_rows():
+    pytest.importorskip("kolvat._kolvat")
+    from conftest import EXAMPLES
+
+    run = kolvat.run(EXAMPLES / "sand", 1.5, 1e-6)
+    axes = kolvat.plot(run)
+    assert np.array_equal(_line(axes.depth, "z sand")[:, 1], run.rows["z"] * 100.0)
+    assert [p for p, _, _ in kolvat.plotting._phase_spans(run)] == ["A", "C"]
+
+
 def test_into_given_axes_and_several_runs(report_of):
     import matplotlib.pyplot as plt
 

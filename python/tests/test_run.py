@@ -94,6 +94,15 @@ def test_a_parameter_file_that_does_not_read(soil, status):
     assert str(error.value) == error.value.diagnostic
 
 
+def test_the_place_of_a_failed_read_when_the_diagnostic_names_it():
+    error = kolvat.ParameterFileError(
+        59, "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 3, column 9, at '1.2.3'")
+    assert (error.record, error.column, error.text) == (3, 9, "1.2.3")
+    plain = kolvat.ParameterFileError(29, "kolvat: severe (29): file not found, unit 7, file x")
+    assert (plain.record, plain.column, plain.text) == (None, None, None)
+
+
 def test_a_missing_bracket_never_waits_for_standard_input():
     # Standard input a pipe that stays open: a pause would wait forever.
     child = subprocess.run(
