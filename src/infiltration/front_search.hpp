@@ -18,7 +18,8 @@ RootSearch<FrontEquationValue> search_ponding_depth(const SoilColumn& column, do
                                                     const MissingBracketHandler& on_missing_bracket);
 
 // The front depth holding the cumulative infiltration cumf (m), between zlo
-// and zsat.
+// and zsat; zsat itself, without asking, when the water exceeds what the
+// column holds down to zsat (gfz positive at both ends).
 RootSearch<FrontEquationValue> search_front_for_infiltration(
     const InfiltrationModel& model, double cumf, double zlo,
     const MissingBracketHandler& on_missing_bracket);
