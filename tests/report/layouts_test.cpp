@@ -1,5 +1,5 @@
 // Every line layout the program writes, as exact text.
-#include "textio/layouts.hpp"
+#include "report/report_layouts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(Layouts, NonConvergenceRecord) {
             Records{"  ERROR: The solution did not converge: iter= 350; error=  0.0123"});
 }
 
-TEST(Layouts, TableRowsReuseTheConsoleBuffer) {
+TEST(Layouts, TableRowsReuseTheSinksBuffer) {
   RecordSink sink = RecordSink::in_memory();
   write_fixed(sink, layouts::table_row, {1.0, 2.0, 3.0, 4.0});
   const char* buffer = sink.record_buffer().data();
