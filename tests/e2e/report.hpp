@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/console.hpp"
+#include "textio/record_sink.hpp"
 #include "textio/fixed_layout.hpp"
 #include "textio/free_form_writer.hpp"
 
