@@ -67,9 +67,7 @@ TEST_F(DefaultSubnormalMode, TheCallersModeComesBack) {
   _mm_setcsr(caller);
   {
     const FloatingPointModeScope outer;
-    {
-      const FloatingPointModeScope inner;
-    }
+    { const FloatingPointModeScope inner; }
     EXPECT_EQ(subnormal * half, 0.0);
   }
   EXPECT_EQ(_mm_getcsr(), caller);

@@ -43,7 +43,9 @@ TEST(GaussLegendreRules, AscendingAndSymmetricWithAnExactMiddle) {
     for (std::size_t j = 0; j < N; ++j) {
       EXPECT_EQ(rule.x[N - 1 - j], -rule.x[j]) << N << ' ' << j;
       EXPECT_EQ(rule.w[N - 1 - j], rule.w[j]) << N << ' ' << j;
-      if (j > 0) EXPECT_LT(rule.x[j - 1], rule.x[j]) << N << ' ' << j;
+      if (j > 0) {
+        EXPECT_LT(rule.x[j - 1], rule.x[j]) << N << ' ' << j;
+      }
     }
     if constexpr (N % 2 == 1) {
       EXPECT_EQ(rule.x[N / 2], 0.0) << N;
@@ -84,8 +86,7 @@ TEST(GaussLegendreRules, IntegratePolynomialsUpToDegreeTwoNMinusOneExactly) {
       const double symmetric = k % 2 == 0 ? 2.0 / (k + 1) : 0.0;
       EXPECT_NEAR(integrate(rule, monomial, -1.0, 1.0), symmetric, tolerance) << N << ' ' << k;
       const double upper = std::pow(2.0, k + 1) / (k + 1);  // on [0, 2]
-      EXPECT_NEAR(integrate(rule, monomial, 0.0, 2.0), upper, tolerance * upper)
-          << N << ' ' << k;
+      EXPECT_NEAR(integrate(rule, monomial, 0.0, 2.0), upper, tolerance * upper) << N << ' ' << k;
     }
   });
 }
@@ -127,8 +128,8 @@ TEST(Integrate, EmptyAndReversedIntervals) {
 
 // A rule needs nothing filled at run time: it integrates in a constant
 // expression.
-static_assert(integrate(gauss_legendre_2, [](double t) { return t * t * t + 1.0; }, -1.0, 1.0) ==
-              2.0);
+static_assert(integrate(
+                  gauss_legendre_2, [](double t) { return t * t * t + 1.0; }, -1.0, 1.0) == 2.0);
 
 }  // namespace
 }  // namespace kolvat

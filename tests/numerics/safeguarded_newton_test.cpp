@@ -51,10 +51,19 @@ TEST(SafeguardedNewton, RootAtAnEndAfterEvaluatingBothEnds) {
     double x1, x2, root;
   };
   const Case cases[] = {
-      {[](double x) { return Value{x, 1.0}; }, 0.0, 2.0, 0.0},
-      {[](double x) { return Value{x - 2.0, 1.0}; }, 0.0, 2.0, 2.0},
+      {[](double x) {
+         return Value{x, 1.0};
+       },
+       0.0, 2.0, 0.0},
+      {[](double x) {
+         return Value{x - 2.0, 1.0};
+       },
+       0.0, 2.0, 2.0},
       // Both ends are roots: the first wins.
-      {[](double x) { return Value{x * (x - 2.0), 2.0 * x - 2.0}; }, 2.0, 0.0, 2.0},
+      {[](double x) {
+         return Value{x * (x - 2.0), 2.0 * x - 2.0};
+       },
+       2.0, 0.0, 2.0},
   };
   for (const Case& c : cases) {
     const Recorded r = search(c.equation, c.x1, c.x2);
@@ -71,7 +80,9 @@ TEST(SafeguardedNewton, RootAtAnEndAfterEvaluatingBothEnds) {
 
 TEST(SafeguardedNewton, EndsInEitherOrderGiveTheSameSequence) {
   const Equation equations[] = {
-      [](double x) { return Value{x * x * x - 2.0, 3.0 * x * x}; },
+      [](double x) {
+        return Value{x * x * x - 2.0, 3.0 * x * x};
+      },
       // Newton overshoots from the far ends, so bisection steps take part.
       [](double x) {
         const double c = std::cosh(5.0 * (x - 0.7));
@@ -129,7 +140,7 @@ TEST(SafeguardedNewton, NotConvergedAfterThreeHundredFiftyFullIterations) {
   const Recorded r = search([](double x) { return Value{x, 0.0}; }, -1e300, 1e300);
   EXPECT_EQ(r.search.end, SearchEnd::not_converged);
   EXPECT_EQ(r.search.iterations, root_iteration_limit);
-  EXPECT_EQ(r.points.size(), 2u + 1u + 350u);  // the last iteration ran in full
+  EXPECT_EQ(r.points.size(), 2u + 1u + 350u);                     // the last iteration ran in full
   EXPECT_DOUBLE_EQ(r.search.last_step, std::ldexp(1e300, -349));  // half of the last bracket
   EXPECT_EQ(r.search.last.f, r.points.back());
 }
@@ -190,9 +201,18 @@ TEST(SafeguardedNewton, ZeroOrNaNAtAnEndIsNotAMissingBracket) {
     double x1, x2;
   };
   const Case cases[] = {
-      {[](double x) { return Value{x, 1.0}; }, 0.0, 1.0},
-      {[](double x) { return Value{x - 1.0, 1.0}; }, 0.0, 1.0},
-      {[](double x) { return Value{x == 0.0 ? nan : 1.0 + x, 1.0}; }, 0.0, 1.0},
+      {[](double x) {
+         return Value{x, 1.0};
+       },
+       0.0, 1.0},
+      {[](double x) {
+         return Value{x - 1.0, 1.0};
+       },
+       0.0, 1.0},
+      {[](double x) {
+         return Value{x == 0.0 ? nan : 1.0 + x, 1.0};
+       },
+       0.0, 1.0},
   };
   for (const Case& c : cases) {
     const Recorded r = search(c.equation, c.x1, c.x2, BracketDecision::give_up());

@@ -66,7 +66,7 @@ TEST(Layouts, TableRowsReuseTheSinksBuffer) {
   EXPECT_EQ(sink.record_buffer().data(), buffer);
   const std::string end(line_end);
   EXPECT_EQ(sink.captured(), "      1.0000      2.0000      3.0000      4.0000" + end +
-                                    "      5.0000      6.0000      7.0000      8.0000" + end);
+                                 "      5.0000      6.0000      7.0000      8.0000" + end);
 }
 
 }  // namespace

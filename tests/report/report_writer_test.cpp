@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "golden/case_table.hpp"
@@ -60,8 +61,8 @@ ParameterSource parameter_source(const Case& c) {
     return ParameterSource::in_memory(read_bytes(soil));
   }
   if (!c.soil.empty()) return ParameterSource::file(soil.string());
-  return ParameterSource::file((fs::temp_directory_path() / "kolvat-no-such-dir" /
-                                parameter_file_name).string());
+  return ParameterSource::file(
+      (fs::temp_directory_path() / "kolvat-no-such-dir" / parameter_file_name).string());
 }
 
 struct Report {
@@ -125,8 +126,8 @@ TEST_P(InMemoryReport, IsTheExecutablesStandardOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GoldenCases, InMemoryReport, ::testing::ValuesIn(console_free_cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Case>& case_info) {
+                           std::string name = case_info.param.name;
                            for (char& ch : name) {
                              if (ch == '-') ch = '_';
                            }
@@ -156,9 +157,45 @@ TEST(InMemoryReport, MissingBracketAnsweredEachWay) {
     const char* name = answer ? "negative-time-tty-cont" : "negative-time-tty-stop";
     SCOPED_TRACE(name);
     const Report report = report_of(negative_time_case(name), answer);
-    EXPECT_EQ(report.pause_messages, std::vector<std::string>{std::string(missing_bracket_message)});
+    EXPECT_EQ(report.pause_messages,
+              std::vector<std::string>{std::string(missing_bracket_message)});
     EXPECT_EQ(report.out, without_console_pause(expected_output(name)));
     EXPECT_EQ(report.status, 0);
+  }
+}
+
+Case example_case(const char* name, const char* soil, std::vector<std::string> args) {
+  Case c;
+  c.name = name;
+  c.soil = std::string("examples/") + soil + "/kolvat.iso";
+  c.args = std::move(args);
+  return c;
+}
+
+// Runs share nothing: the same cases on several threads at once give each
+// its own bytes.
+TEST(InMemoryReport, RunsOnSeveralThreadsAtOnceGiveTheBytesOfEachRun) {
+  const std::vector<Case> cases = {
+      example_case("loam-rain-table", "loam", {"1.5", "5e-6"}),
+      example_case("loam-ponded-table", "loam", {"1.5", "0"}),
+      example_case("sand-ponded", "sand", {"1.5", "2e-4", "2891"}),
+      example_case("clay-rain-table", "clay", {"1.5", "5e-6"}),
+      example_case("brooks-corey-loam-rain-table", "brooks-corey-loam", {"1.5", "5e-6"}),
+      example_case("gardner-loam-ponded-table", "gardner-loam", {"1.5", "0"}),
+  };
+  constexpr int rounds = 2;
+  std::vector<Report> reports(cases.size() * rounds);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    threads.emplace_back(
+        [&reports, &cases, i] { reports[i] = report_of(cases[i % cases.size()], false); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const Case& c = cases[i % cases.size()];
+    EXPECT_TRUE(golden::describe_difference(reports[i].out, expected_output(c.name)).empty())
+        << c.name;
+    EXPECT_EQ(reports[i].status, 0) << c.name;
   }
 }
 

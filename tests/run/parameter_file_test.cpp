@@ -112,12 +112,9 @@ TEST(ParameterFile, WaterTableDepthDecidesWhetherTheCurvesAreRead) {
     const char* shown;
   };
   const Case cases[] = {
-      {0.0, true, "water table 0"},
-      {9.99, true, "water table 9.99"},
-      {1.2, true, "water table 1.2"},
-      {10.0, false, nullptr},
-      {-1.0, false, nullptr},
-      {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
+      {0.0, true, "water table 0"},   {9.99, true, "water table 9.99"},
+      {1.2, true, "water table 1.2"}, {10.0, false, nullptr},
+      {-1.0, false, nullptr},         {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
   };
   const std::string file = records({soil, "3.5", van_genuchten, mualem, options});
   for (const Case& c : cases) {
@@ -202,9 +199,10 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     EXPECT_EQ(p.file.soil.kpar, 0.0);
     EXPECT_EQ(p.file.option.isat, 4);
     EXPECT_EQ(p.file.option.xsat, 0.5);
-    EXPECT_EQ(shown(p.events), line("water table 1.5") +
-                         line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
-                              "Type !!"));
+    EXPECT_EQ(shown(p.events),
+              line("water table 1.5") +
+                  line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+                       "Type !!"));
   }
   {
     // An unknown retention code: the conductivity type is its first field,
@@ -215,11 +213,12 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     EXPECT_EQ(p.file.soil.ikuns, 5);
     EXPECT_EQ(p.file.option.isat, 5);
     EXPECT_EQ(p.file.option.xsat, 0.1);
-    EXPECT_EQ(shown(p.events), line("water table 1.5") + line("warning: alpha = 0 !!!") +
-                         line("!! Missing code for the soil water characteristic            curve "
-                              "type !!") +
-                         line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
-                              "Type !!"));
+    EXPECT_EQ(shown(p.events),
+              line("water table 1.5") + line("warning: alpha = 0 !!!") +
+                  line("!! Missing code for the soil water characteristic            curve "
+                       "type !!") +
+                  line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+                       "Type !!"));
   }
 }
 

@@ -33,9 +33,9 @@ void expect_same_row(const SolutionRow& a, const SolutionRow& b) {
 }
 
 RunConfig example(const std::string& soil, double rain, std::optional<double> setim) {
-  return {{1.5, rain, setim},
-          ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/" + soil +
-                                "/kolvat.iso")};
+  return {
+      {1.5, rain, setim},
+      ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/" + soil + "/kolvat.iso")};
 }
 
 struct Example {
@@ -45,10 +45,8 @@ struct Example {
 };
 
 const Example examples[] = {
-    {"loam", 5e-6, {2038.0, 3.342e4, 7.846e4}},
-    {"loam", 0.0, {600.0, 3.342e4, 7.846e4}},
-    {"brooks-corey-loam", 5e-6, {500.0, 2e4, 2e5}},
-    {"sand", 2e-4, {25.6, 2891.0, 7162.0}},
+    {"loam", 5e-6, {2038.0, 3.342e4, 7.846e4}},     {"loam", 0.0, {600.0, 3.342e4, 7.846e4}},
+    {"brooks-corey-loam", 5e-6, {500.0, 2e4, 2e5}}, {"sand", 2e-4, {25.6, 2891.0, 7162.0}},
     {"clay", 5e-6, {5.114, 1.35e4, 3.373e4}},
 };
 
@@ -95,9 +93,9 @@ TEST(PreparedRun, KeptTravelTimeGivesTheRowsOfTheFullComputation) {
     const Preparation preparation = prepare_run(example("loam", rain, std::nullopt), preparing);
     ASSERT_TRUE(preparation.prepared);
     const PreparedRun& kept = *preparation.prepared;
-    const PreparedRun full(InfiltrationModel(kept.model().column(), kept.model().zsat(),
-                                             std::nullopt),
-                           kept.milestones(), kept.rain(), kept.option());
+    const PreparedRun full(
+        InfiltrationModel(kept.model().column(), kept.model().zsat(), std::nullopt),
+        kept.milestones(), kept.rain(), kept.option());
     RecordingReceiver a;
     RecordingReceiver b;
     solve_rows(kept, std::nullopt, a);

@@ -12,6 +12,10 @@
 
 #include "support/recording_receiver.hpp"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace kolvat {
 namespace {
 
@@ -54,52 +58,52 @@ TEST_P(RunEvents, ComeInTheOrderOfTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunEvents,
-    ::testing::Values(
-        OrderCase{"rain_table",
-                  config(loam, 1.5, 5e-6),
-                  {"water_table", "rainfall", "summary", "table_begins", "row x210"},
-                  RunStatus::ok,
-                  0},
-        OrderCase{"ponded_table",
-                  config(loam, 1.5, 0.0),
-                  {"water_table", "rainfall", "special_case", "summary", "table_begins",
-                   "row x210"},
-                  RunStatus::ok,
-                  0},
-        OrderCase{"water_table_at_surface",
-                  config(loam, 0.0, 5e-6),
-                  {"water_table", "rainfall", "special_case", "summary", "table_begins",
-                   "row x210"},
-                  RunStatus::ok,
-                  0},
-        OrderCase{"single_time",
-                  config(loam, 1.5, 5e-6, 2038.0),
-                  {"water_table", "rainfall", "summary", "table_begins", "row"},
-                  RunStatus::ok,
-                  0},
-        // No water-table record: no curves, no water-table line.
-        OrderCase{"without_curves",
-                  config("tests/golden/soils/constants-only.iso", 1.5, 5e-6),
-                  {"rainfall", "summary", "table_begins", "row x210"},
-                  RunStatus::ok,
-                  0},
-        // A negative time: the search's ends bracket nothing; the receiver
-        // here answers to stop.
-        OrderCase{"missing_bracket",
-                  config(loam, 1.5, 5e-6, -100.0),
-                  {"water_table", "rainfall", "summary", "table_begins", "missing_bracket"},
-                  RunStatus::no_bracket,
-                  0},
-        OrderCase{"not_converged",
-                  config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6),
-                  {"water_table", "rainfall", "not_converged"},
-                  RunStatus::not_converged,
-                  1},
-        OrderCase{"missing_file",
-                  config("no-such-directory/kolvat.iso", 1.5, 5e-6),
-                  {"failure"},
-                  RunStatus::read_error,
-                  29}));
+    ::testing::Values(OrderCase{"rain_table",
+                                config(loam, 1.5, 5e-6),
+                                {"water_table", "rainfall", "summary", "table_begins", "row x210"},
+                                RunStatus::ok,
+                                0},
+                      OrderCase{"ponded_table",
+                                config(loam, 1.5, 0.0),
+                                {"water_table", "rainfall", "special_case", "summary",
+                                 "table_begins", "row x210"},
+                                RunStatus::ok,
+                                0},
+                      OrderCase{"water_table_at_surface",
+                                config(loam, 0.0, 5e-6),
+                                {"water_table", "rainfall", "special_case", "summary",
+                                 "table_begins", "row x210"},
+                                RunStatus::ok,
+                                0},
+                      OrderCase{"single_time",
+                                config(loam, 1.5, 5e-6, 2038.0),
+                                {"water_table", "rainfall", "summary", "table_begins", "row"},
+                                RunStatus::ok,
+                                0},
+                      // No water-table record: no curves, no water-table line.
+                      OrderCase{"without_curves",
+                                config("tests/golden/soils/constants-only.iso", 1.5, 5e-6),
+                                {"rainfall", "summary", "table_begins", "row x210"},
+                                RunStatus::ok,
+                                0},
+                      // A negative time: the search's ends bracket nothing; the receiver
+                      // here answers to stop.
+                      OrderCase{
+                          "missing_bracket",
+                          config(loam, 1.5, 5e-6, -100.0),
+                          {"water_table", "rainfall", "summary", "table_begins", "missing_bracket"},
+                          RunStatus::no_bracket,
+                          0},
+                      OrderCase{"not_converged",
+                                config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6),
+                                {"water_table", "rainfall", "not_converged"},
+                                RunStatus::not_converged,
+                                1},
+                      OrderCase{"missing_file",
+                                config("no-such-directory/kolvat.iso", 1.5, 5e-6),
+                                {"failure"},
+                                RunStatus::read_error,
+                                29}));
 
 TEST(RunEvents, TheRowsOfATableInOrder) {
   RecordingReceiver receiver;
@@ -180,6 +184,25 @@ TEST(RunEvents, AFailedReadIsGivenToTheReceiverWithItsDiagnostic) {
   EXPECT_EQ(receiver.failed->diagnostic,
             "kolvat: severe (59): syntax error in a free-form value, unit 7, file soil.iso");
 }
+
+#if defined(__SSE2__)
+// A run sets its own floating-point mode and gives the caller's back: the
+// control bits come back as they were (the sticky exception flags, bits 0
+// to 5, may have been raised by the run).
+TEST(RunEvents, TheCallersFloatingPointModeComesBack) {
+  constexpr unsigned int exception_flags = 0x3F;
+  constexpr unsigned int denormals_are_zero = 0x0040;
+  const unsigned int saved = _mm_getcsr();
+  const unsigned int caller = saved & ~(_MM_FLUSH_ZERO_ON | denormals_are_zero);
+  _mm_setcsr(caller);
+  RecordingReceiver receiver;
+  run(config(loam, 1.5, 5e-6, 3.342e4), receiver);
+  const unsigned int after = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(after & ~exception_flags, caller & ~exception_flags);
+  EXPECT_EQ(receiver.rows.size(), 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace kolvat

@@ -148,11 +148,14 @@ TEST(UnreportedConditions, WholeRecordReadAtEndOfFile) {
 TEST(UnreportedConditions, BufferReadsNameTheInternalBuffer) {
   std::int32_t code = 0;
   double x = 0;
-  EXPECT_EQ(failure_of([&] { read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file); })
-                .diagnostic,
+  EXPECT_EQ(failure_of([&] {
+              read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file);
+            }).diagnostic,
             "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
             "buffer");
-  EXPECT_EQ(failure_of([&] { read_buffer("2", {code, x}, report_error); }).diagnostic,
+  EXPECT_EQ(failure_of([&] {
+              read_buffer("2", {code, x}, report_error);
+            }).diagnostic,
             "kolvat: severe (24): end of file during read, unit -1, file internal buffer");
 }
 
@@ -168,7 +171,8 @@ TEST(OpenExisting, DirectoryIs39) {
   FixtureDirectory dir("directory");
   const RunFailure failure = failure_of([&] { Channel::open_existing(dir.path(""), 7); });
   EXPECT_EQ(failure.status, static_cast<int>(ReadStatus::read_error));
-  EXPECT_EQ(failure.diagnostic, "kolvat: severe (39): error during read, unit 7, file " + dir.path(""));
+  EXPECT_EQ(failure.diagnostic,
+            "kolvat: severe (39): error during read, unit 7, file " + dir.path(""));
 }
 
 TEST(OpenExisting, EmptyFileHasNoRecords) {
@@ -199,15 +203,15 @@ TEST(ArbitraryBytes, EveryReadEndsWithAStatus) {
     std::array<char, 72> line;
     for (int step = 0; step < 4; ++step) {
       const ReadStatus status = channel.read_free_form({x, i, text, x}, report_both);
-      EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file || status == ReadStatus::syntax_error ||
-                  status == ReadStatus::conversion_error)
+      EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file ||
+                  status == ReadStatus::syntax_error || status == ReadStatus::conversion_error)
           << static_cast<int>(status);
       if (step == 1) channel.step_back();
       channel.read_record(line, report_both);
     }
     const ReadStatus status = read_buffer(bytes, {text, i, x, x}, report_both);
-    EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file || status == ReadStatus::syntax_error ||
-                status == ReadStatus::conversion_error)
+    EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file ||
+                status == ReadStatus::syntax_error || status == ReadStatus::conversion_error)
         << static_cast<int>(status);
   }
 }
