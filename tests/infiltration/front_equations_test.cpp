@@ -118,5 +118,29 @@ TEST(TimeAfterPonding, FrontAtTheSurface) {
   EXPECT_TRUE(std::isnan(r.finf));
 }
 
+// Each df is the derivative of its f: central differences agree with it
+// wherever the front is in the unsaturated soil. The ponding equation is
+// checked on the Gardner exponential curve, whose Kr the rule integrates
+// to full precision; Mualem's Kr, steep near saturation, is not.
+TEST(FrontEquations, DerivativesAreThoseOfTheResiduals) {
+  SoilParameters gardner = fixtures::van_genuchten_loam();
+  gardner.ikuns = conductivity_gardner_exponential;
+  gardner.kpar = 1.7;
+  const SoilColumn smooth = loam(gardner);
+  const SoilColumn column = loam();
+  const InfiltrationModel model = model_of(column);
+  constexpr double h = 1e-5;
+  const auto expect_derivative = [](auto f, double df, double z) {
+    const double difference = (f(z + h) - f(z - h)) / (2.0 * h);
+    EXPECT_NEAR(df, difference, 1e-6 * std::abs(df)) << z;
+  };
+  for (const double z : {0.3, 0.8, 1.2}) {
+    expect_derivative([&](double x) { return gtp(smooth, rain, x).f; }, gtp(smooth, rain, z).df, z);
+    expect_derivative([&](double x) { return gfz(model, cumf, x).f; }, gfz(model, cumf, z).df, z);
+    expect_derivative([&](double x) { return gfsvc(model, shifted, x).f; },
+                      gfsvc(model, shifted, z).df, z);
+  }
+}
+
 }  // namespace
 }  // namespace kolvat
