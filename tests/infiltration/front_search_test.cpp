@@ -66,7 +66,7 @@ TEST(FrontSearch, AfterPondingTheRateIsFromTheLastEvaluation) {
 }
 
 // Without curves gfz is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
-// positive at both ends 0 and zsat = 1.
+// positive at both ends 0 and zsat = 1, with cumf = -1 negative at both.
 SoilParameters bare_soil() {
   SoilParameters p;
   p.ths = 0.4;
@@ -75,20 +75,32 @@ SoilParameters bare_soil() {
 }
 const InfiltrationModel bare_model(SoilColumn(bare_soil(), 2.0), 1.0, std::nullopt);
 
+// More water than the column holds down to zsat: positive at both ends,
+// the front is at zsat and nobody is asked.
+TEST(FrontSearch, WaterBeyondTheColumnPutsTheFrontAtZsat) {
+  CountingHandler never;
+  const auto search = search_front_for_infiltration(bare_model, 1.0, 0.0, never.handler());
+  EXPECT_EQ(never.calls, 0);
+  EXPECT_EQ(search.end, SearchEnd::accepted);
+  EXPECT_FALSE(search.bracketed);
+  EXPECT_EQ(search.root, 1.0);
+}
+
+// A negative infiltration is negative at both ends: the handler is asked.
 TEST(FrontSearch, MissingBracketAsksTheHandlerOnceWithTheEnds) {
   CountingHandler on;
   on.answer = BracketDecision::search_anyway();
-  const auto searched = search_front_for_infiltration(bare_model, 1.0, 0.0, on.handler());
+  const auto searched = search_front_for_infiltration(bare_model, -1.0, 0.0, on.handler());
   EXPECT_EQ(on.calls, 1);
   EXPECT_EQ(on.ends.x1, 0.0);
   EXPECT_EQ(on.ends.x2, 1.0);
-  EXPECT_EQ(on.ends.fl, 1.0);
-  EXPECT_EQ(on.ends.fh, 1.0 - 0.4);
+  EXPECT_EQ(on.ends.fl, -1.0);
+  EXPECT_EQ(on.ends.fh, -1.0 - 0.4);
   EXPECT_FALSE(searched.bracketed);
   EXPECT_NEAR(searched.root, 1.0, 1e-7);  // bisection towards the end nearest the root
 
   CountingHandler off;
-  const auto stopped = search_front_for_infiltration(bare_model, 1.0, 0.0, off.handler());
+  const auto stopped = search_front_for_infiltration(bare_model, -1.0, 0.0, off.handler());
   EXPECT_EQ(off.calls, 1);
   EXPECT_EQ(stopped.end, SearchEnd::stopped);
 }

@@ -319,7 +319,7 @@ TEST(ParameterFile, AFailedBufferReadNamesTheInternalBuffer) {
   EXPECT_EQ(p.status, 59);
   EXPECT_EQ(p.diagnostic,
             "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
-            "buffer");
+            "buffer, record 3 of kolvat.iso, column 19, at 'abc'");
   // The water-table line came before the failure; the warnings never came.
   EXPECT_EQ(shown(p.events), line("water table 1.5"));
 }
@@ -327,7 +327,8 @@ TEST(ParameterFile, AFailedBufferReadNamesTheInternalBuffer) {
 TEST(ParameterFile, FailuresInTheFileNameIt) {
   const Parsed p = parse(records({"2.8e-6 0.08 abc 0 0 0"}));
   EXPECT_EQ(p.diagnostic,
-            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso");
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 1, column 13, at 'abc'");
 }
 
 }  // namespace

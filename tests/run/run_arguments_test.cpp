@@ -82,14 +82,14 @@ TEST(ArgumentConversion, BadArgumentsEndTheRunWithTheReadersFailure) {
   }
 }
 
-TEST(ArgumentConversion, DiagnosticNamesTheCommandLineRecord) {
+TEST(ArgumentConversion, DiagnosticNamesTheArgument) {
   try {
     read_arguments(Args{"abc", "1"});
     ADD_FAILURE() << "read a word as a real";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.diagnostic,
-              "kolvat: severe (59): syntax error in a free-form value, unit 1, file command-line "
-              "record");
+              "kolvat: severe (59): syntax error in a free-form value, unit 1, file command line, "
+              "argument 1, at 'abc'");
   }
 }
 

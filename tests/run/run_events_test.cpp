@@ -182,7 +182,8 @@ TEST(RunEvents, AFailedReadIsGivenToTheReceiverWithItsDiagnostic) {
   EXPECT_EQ(outcome.exit_status, 59);
   ASSERT_TRUE(receiver.failed);
   EXPECT_EQ(receiver.failed->diagnostic,
-            "kolvat: severe (59): syntax error in a free-form value, unit 7, file soil.iso");
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file soil.iso, "
+            "record 1, column 13, at 'abc'");
 }
 
 #if defined(__SSE2__)

@@ -113,12 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnreportedConditions,
     testing::Values(
         DiagnosticCase{"1", ReadStatus::end_of_file_error,
-                       "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso"},
+                       "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso, "
+                       "after record 1, the last of the file"},
         DiagnosticCase{"1 abc", ReadStatus::syntax_error,
                        "kolvat: severe (59): syntax error in a free-form value, unit 7, file "
-                       "kolvat.iso"},
-        DiagnosticCase{"1 1e400", ReadStatus::conversion_error,
-                       "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso"}));
+                       "kolvat.iso, record 1, column 3, at 'abc'"},
+        DiagnosticCase{"1\n\n  1e400", ReadStatus::conversion_error,
+                       "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso, "
+                       "record 3, column 3, at '1e400'"}));
 
 TEST(UnreportedConditions, ReportedOnesAreReturned) {
   Channel channel = Channel::in_memory("abc\n1e400\n", 7, "kolvat.iso");
@@ -132,10 +134,12 @@ TEST(UnreportedConditions, EachReportCoversOnlyItsCondition) {
   Channel errors = Channel::in_memory("", 1, "command line");
   double x = 0;
   EXPECT_EQ(failure_of([&] { errors.read_free_form({x}, report_error); }).diagnostic,
-            "kolvat: severe (24): end of file during read, unit 1, file command line");
+            "kolvat: severe (24): end of file during read, unit 1, file command line, which holds "
+            "no record");
   Channel ends = Channel::in_memory("x", 7, "kolvat.iso");
   EXPECT_EQ(failure_of([&] { ends.read_free_form({x}, report_end_of_file); }).diagnostic,
-            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso");
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 1, column 1, at 'x'");
 }
 
 TEST(UnreportedConditions, WholeRecordReadAtEndOfFile) {
@@ -152,11 +156,12 @@ TEST(UnreportedConditions, BufferReadsNameTheInternalBuffer) {
               read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file);
             }).diagnostic,
             "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
-            "buffer");
+            "buffer, record 1, column 7, at 'junk'");
   EXPECT_EQ(failure_of([&] {
               read_buffer("2", {code, x}, report_error);
             }).diagnostic,
-            "kolvat: severe (24): end of file during read, unit -1, file internal buffer");
+            "kolvat: severe (24): end of file during read, unit -1, file internal buffer, after "
+            "record 1, the last of the file");
 }
 
 TEST(OpenExisting, MissingFileIs29) {
