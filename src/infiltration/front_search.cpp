@@ -4,8 +4,8 @@
 
 namespace kolvat {
 
-RootSearch<FrontEquationValue> search_ponding_depth(const SoilColumn& column, double rain,
-                                                    const MissingBracketHandler& on_missing_bracket) {
+RootSearch<FrontEquationValue> search_ponding_depth(
+    const SoilColumn& column, double rain, const MissingBracketHandler& on_missing_bracket) {
   return safeguarded_newton([&](double z) { return gtp(column, rain, z); }, 0.0,
                             std::abs(column.wtd()), on_missing_bracket);
 }

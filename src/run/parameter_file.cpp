@@ -133,8 +133,7 @@ void report_parameter_warnings(const SoilParameters& soil, RunReceiver& receiver
     receiver.warning("warning: alpha BC = 0 !!!");
   }
   if (soil.iswcc != retention_van_genuchten && soil.iswcc != retention_brooks_corey) {
-    receiver.warning(
-        "!! Missing code for the soil water characteristic            curve type !!");
+    receiver.warning("!! Missing code for the soil water characteristic            curve type !!");
   }
   if (soil.ikuns != conductivity_mualem_van_genuchten && soil.ikuns != conductivity_power_law &&
       soil.ikuns != conductivity_gardner_exponential) {

@@ -121,7 +121,6 @@ class FreeFormRead {
     return ReadStatus::ok;
   }
 
-
   const ReadPlace& place() const { return place_; }
 
  private:

@@ -12,9 +12,8 @@ namespace kolvat {
 
 // Reads the targets in order, starting at the record after the one the last
 // read ended in. Returns ReadStatus::ok (every target read, or a slash), ReadStatus::end_of_file,
-// ReadStatus::read_error, ReadStatus::syntax_error or ReadStatus::conversion_error. The cursor is left in
-// the record where the read ended, and `place` (when given) tells where the
-// read stopped.
+// ReadStatus::read_error, ReadStatus::syntax_error or ReadStatus::conversion_error. The cursor is
+// left in the record where the read ended, and `place` (when given) tells where the read stopped.
 ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets,
                                  ReadPlace* place = nullptr);
 

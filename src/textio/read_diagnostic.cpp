@@ -112,8 +112,8 @@ std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view 
   return line;
 }
 
-void throw_read_failure(ReadStatus failure, int unit, std::string_view file,
-                        const ReadPlace& place, std::string_view where) {
+void throw_read_failure(ReadStatus failure, int unit, std::string_view file, const ReadPlace& place,
+                        std::string_view where) {
   throw RunFailure{static_cast<int>(failure),
                    read_diagnostic_line(failure, unit, file, place, where)};
 }

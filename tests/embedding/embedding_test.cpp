@@ -120,8 +120,8 @@ TEST(Embedding, RunKeepsTheHostsFloatingPointMode) {
   ASSERT_EQ(host_mode & 0x8040u, 0u) << "the test expects a host without FTZ and DAZ";
   ModeProbe probe;
   const auto file = examples / "loam" / "kolvat.iso";
-  const RunOutcome outcome = run({{1.5, 5e-6, std::nullopt}, ParameterSource::file(file.string())},
-                                 probe);
+  const RunOutcome outcome =
+      run({{1.5, 5e-6, std::nullopt}, ParameterSource::file(file.string())}, probe);
   EXPECT_EQ(outcome.status, RunStatus::ok);
   EXPECT_EQ(probe.mode_in_run & 0x8000u, 0x8000u);  // flush-to-zero
 #if !defined(_WIN32)

@@ -79,7 +79,8 @@ Ended run_kolvat(std::vector<std::string> args, Output output) {
   return ended;
 }
 
-const std::string write_diagnostic = "kolvat: severe (38): error during write, unit 6, file stdout: ";
+const std::string write_diagnostic =
+    "kolvat: severe (38): error during write, unit 6, file stdout: ";
 
 TEST(WriteFailures, FullDeviceGivesStatus38AndOneDiagnostic) {
   // A table fills the stream's buffer and fails at a write; a single row,
