@@ -14,11 +14,12 @@ namespace kolvat {
 using MissingBracketHandler = std::function<BracketDecision(const SearchEnds&)>;
 
 // The front depth at ponding, between 0 and |WTD|.
-RootSearch<FrontEquationValue> search_ponding_depth(const SoilColumn& column, double rain,
-                                                    const MissingBracketHandler& on_missing_bracket);
+RootSearch<FrontEquationValue> search_ponding_depth(
+    const SoilColumn& column, double rain, const MissingBracketHandler& on_missing_bracket);
 
 // The front depth holding the cumulative infiltration cumf (m), between zlo
-// and zsat.
+// and zsat; zsat itself, without asking, when the water exceeds what the
+// column holds down to zsat (gfz positive at both ends).
 RootSearch<FrontEquationValue> search_front_for_infiltration(
     const InfiltrationModel& model, double cumf, double zlo,
     const MissingBracketHandler& on_missing_bracket);

@@ -40,8 +40,8 @@ class InfiltrationModel {
   // different integrals and capacities, so they are different depths here.
   bool is_zsat(double z) const;
 
-  double ponded_time_to(double z) const;       // Q2(0, z), s
-  CapacityTerms capacity_at(double z) const;   // capacity_terms at z
+  double ponded_time_to(double z) const;         // Q2(0, z), s
+  CapacityTerms capacity_at(double z) const;     // capacity_terms at z
   HeldWaterTerms held_water_at(double z) const;  // held_water_terms at z
 
  private:

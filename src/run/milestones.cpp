@@ -77,8 +77,7 @@ std::variant<CaseSolution, RunOutcome> solve_case(const SoilColumn& column, doub
 }  // namespace
 
 std::variant<MilestoneSolution, RunOutcome> compute_milestones(const SoilColumn& column,
-                                                               double rain,
-                                                               RunReceiver& receiver) {
+                                                               double rain, RunReceiver& receiver) {
   const double zsat = std::abs(column.wtd()) - std::abs(column.soil().hae);
   receiver.rainfall(rain);
   auto solved = solve_case(column, rain, zsat, receiver);

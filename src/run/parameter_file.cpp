@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kolvat {
@@ -54,7 +55,9 @@ bool read_through_line_buffer(Channel& file, std::initializer_list<ReadTarget> t
   std::array<char, line_buffer_length> line{};
   file.read_record(line, report_both);
   const std::string_view text(line.data(), line.size());
-  if (read_buffer(text, targets, report_end_of_file) == ReadStatus::end_of_file) {
+  const std::string origin =
+      "record " + std::to_string(file.last_place().record) + " of " + file.name();
+  if (read_buffer(text, targets, report_end_of_file, origin) == ReadStatus::end_of_file) {
     file.step_back();
     return false;
   }
@@ -130,8 +133,7 @@ void report_parameter_warnings(const SoilParameters& soil, RunReceiver& receiver
     receiver.warning("warning: alpha BC = 0 !!!");
   }
   if (soil.iswcc != retention_van_genuchten && soil.iswcc != retention_brooks_corey) {
-    receiver.warning(
-        "!! Missing code for the soil water characteristic            curve type !!");
+    receiver.warning("!! Missing code for the soil water characteristic            curve type !!");
   }
   if (soil.ikuns != conductivity_mualem_van_genuchten && soil.ikuns != conductivity_power_law &&
       soil.ikuns != conductivity_gardner_exponential) {

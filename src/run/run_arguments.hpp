@@ -29,7 +29,8 @@ std::string joined_argument_record(std::span<const std::string_view> texts);
 
 // Reads the two or three argument texts as reals with the free-form reader,
 // as one record. A word that is not a number, or too few values, throws the
-// reader's RunFailure (unit 1, file "command-line record").
+// reader's RunFailure (unit 1, file "command line"), which names the
+// argument and its text.
 RunArguments read_arguments(std::span<const std::string_view> texts);
 
 }  // namespace kolvat

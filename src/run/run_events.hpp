@@ -23,7 +23,7 @@ struct Milestones {
 };
 
 struct SolutionRow {
-  int row;      // 1-based
+  int row;  // 1-based
   Phase phase;
   double time;  // s
   double F;     // m, cumulative infiltration
@@ -57,8 +57,8 @@ class RunReceiver {
  public:
   virtual ~RunReceiver() = default;
 
-  virtual void water_table(double /*wtd*/) {}           // curve records follow
-  virtual void warning(std::string_view /*text*/) {}    // a parameter warning
+  virtual void water_table(double /*wtd*/) {}         // curve records follow
+  virtual void warning(std::string_view /*text*/) {}  // a parameter warning
   virtual void rainfall(double /*rain*/) {}
   virtual void special_case(SpecialCase) {}
   virtual void summary(const Milestones&) {}

@@ -55,8 +55,8 @@ class RowSolver {
   // All rain infiltrates; the front depth follows from F.
   std::optional<RowSolution> rain_limited(double t, double z_before, double zlo) {
     const double cumf = t * in_.rain;
-    const auto search = search_front_for_infiltration(in_.model, cumf, zlo,
-                                                      ask_receiver(receiver_, z_before));
+    const auto search =
+        search_front_for_infiltration(in_.model, cumf, zlo, ask_receiver(receiver_, z_before));
     if (ends_run(search)) return std::nullopt;
     return RowSolution{Phase::rain_limited, cumf, in_.rain, search.root, search.root};
   }

@@ -41,8 +41,11 @@ class Value {
   void add(int c) {
     const char ch = static_cast<char>(c);
     if (text_.size() < text_capacity_) text_.push_back(ch);
+    if (shown_.size() < shown_limit) shown_.push_back(ch);
     if (!quoted_) scanner_.add(ch);
   }
+  // The leading characters of the value, for a diagnostic.
+  const std::string& shown() const { return shown_; }
   void mark_quoted() { quoted_ = true; }
 
   ReadStatus store(const ReadTarget& target) {
@@ -69,8 +72,12 @@ class Value {
   }
 
  private:
+  // A diagnostic shows this many characters of a value at most.
+  static constexpr std::size_t shown_limit = 40;
+
   std::size_t text_capacity_;
   std::string text_;
+  std::string shown_;
   bool quoted_ = false;
   NumberScanner scanner_;
   std::optional<ScannedNumber> scanned_;
@@ -92,8 +99,8 @@ class FreeFormRead {
     bool after_value = false;
     while (next_ < targets_.size()) {
       const int c = skip_blanks();
-      if (c == read_failed) return ReadStatus::read_error;
-      if (c == record_end) return ReadStatus::end_of_file;
+      if (c == read_failed) return failed_here(ReadStatus::read_error);
+      if (c == record_end) return ended_here(ReadStatus::end_of_file);
       if (after_value) {
         after_value = false;
         // The comma that separates this value from the last one.
@@ -114,8 +121,28 @@ class FreeFormRead {
     return ReadStatus::ok;
   }
 
+  const ReadPlace& place() const { return place_; }
+
  private:
-  ReadStatus input_ended() const { return cursor_.failed() ? ReadStatus::read_error : ReadStatus::end_of_file; }
+  ReadStatus input_ended() {
+    return cursor_.failed() ? failed_here(ReadStatus::read_error)
+                            : ended_here(ReadStatus::end_of_file);
+  }
+  ReadStatus failed_here(ReadStatus status) {
+    place_.record = cursor_.record_number();
+    place_.column = cursor_.column();
+    return status;
+  }
+  ReadStatus ended_here(ReadStatus status) {
+    place_.record = cursor_.record_number();
+    place_.at_end = true;
+    return status;
+  }
+  // A failure in the value that starts at the place noted for it.
+  ReadStatus failed_in(const Value& value, ReadStatus status) {
+    place_.text = value.shown();
+    return status;
+  }
 
   // The first character that is not a blank, going on to later records;
   // record_end when the input ends first.
@@ -136,6 +163,8 @@ class FreeFormRead {
   ReadStatus read_item() {
     const bool text_target = targets_[next_].kind() == ReadTarget::Kind::text;
     Value value(text_capacity_);
+    place_.record = cursor_.record_number();
+    place_.column = cursor_.column();
     std::uint64_t repeat = 1;
     // Whether characters of the value itself have been taken already.
     bool value_begun = false;
@@ -152,7 +181,10 @@ class FreeFormRead {
       }
       if (counted && c == '*') {
         cursor_.advance();
-        if (count == 0) return ReadStatus::syntax_error;
+        if (count == 0) {
+          value.add('*');
+          return failed_in(value, ReadStatus::syntax_error);
+        }
         repeat = count;
         value = Value(text_capacity_);
         c = cursor_.peek();
@@ -165,18 +197,22 @@ class FreeFormRead {
       }
     }
     if (text_target && !value_begun && is_quote(c)) {
-      if (const ReadStatus status = read_quoted(value); status != ReadStatus::ok) return status;
+      if (const ReadStatus status = read_quoted(value); status != ReadStatus::ok) {
+        return failed_in(value, status);
+      }
     } else {
       for (; !ends_word(c); c = cursor_.peek()) {
         value.add(c);
         cursor_.advance();
       }
-      if (c == read_failed) return ReadStatus::read_error;
+      if (c == read_failed) return failed_in(value, ReadStatus::read_error);
     }
     const std::size_t end =
         next_ + static_cast<std::size_t>(std::min<std::uint64_t>(repeat, targets_.size() - next_));
     for (; next_ < end; ++next_) {
-      if (const ReadStatus status = value.store(targets_[next_]); status != ReadStatus::ok) return status;
+      if (const ReadStatus status = value.store(targets_[next_]); status != ReadStatus::ok) {
+        return failed_in(value, status);
+      }
     }
     return ReadStatus::ok;
   }
@@ -209,20 +245,36 @@ class FreeFormRead {
   std::span<const ReadTarget> targets_;
   std::size_t text_capacity_ = 0;
   std::size_t next_ = 0;
+  ReadPlace place_;
 };
 
 }  // namespace
 
-ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets) {
-  return FreeFormRead(cursor, targets).run();
+ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets,
+                                 ReadPlace* place) {
+  FreeFormRead read(cursor, targets);
+  const ReadStatus status = read.run();
+  if (place != nullptr) *place = read.place();
+  return status;
 }
 
-ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target) {
-  if (!cursor.begin_next_record()) return cursor.failed() ? ReadStatus::read_error : ReadStatus::end_of_file;
+ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target, ReadPlace* place) {
+  ReadPlace ignored;
+  ReadPlace& at = place != nullptr ? *place : ignored;
+  at = ReadPlace{};
+  if (!cursor.begin_next_record()) {
+    at.record = cursor.record_number();
+    at.at_end = !cursor.failed();
+    return cursor.failed() ? ReadStatus::read_error : ReadStatus::end_of_file;
+  }
+  at.record = cursor.record_number();
   std::size_t filled = 0;
   for (; filled < target.size(); ++filled) {
     const int c = cursor.get();
-    if (c == read_failed) return ReadStatus::read_error;
+    if (c == read_failed) {
+      at.column = cursor.column();
+      return ReadStatus::read_error;
+    }
     if (c == record_end) break;
     target[filled] = static_cast<char>(c);
   }

@@ -12,12 +12,14 @@ namespace kolvat {
 
 // Reads the targets in order, starting at the record after the one the last
 // read ended in. Returns ReadStatus::ok (every target read, or a slash), ReadStatus::end_of_file,
-// ReadStatus::read_error, ReadStatus::syntax_error or ReadStatus::conversion_error. The cursor is left in
-// the record where the read ended.
-ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets);
+// ReadStatus::read_error, ReadStatus::syntax_error or ReadStatus::conversion_error. The cursor is
+// left in the record where the read ended, and `place` (when given) tells where the read stopped.
+ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets,
+                                 ReadPlace* place = nullptr);
 
 // Reads the next record whole into the target, cut or blank-padded. Returns
 // ReadStatus::ok, ReadStatus::end_of_file (target unchanged) or ReadStatus::read_error.
-ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target);
+ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target,
+                             ReadPlace* place = nullptr);
 
 }  // namespace kolvat

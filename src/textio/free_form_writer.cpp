@@ -126,8 +126,8 @@ std::vector<std::string> free_form_records(std::span<const FreeFormItem> items) 
 }
 
 void write_free_form(RecordSink& sink, std::initializer_list<FreeFormItem> items) {
-  render_free_form(std::span<const FreeFormItem>(items.begin(), items.size()),
-                   sink.record_buffer(), [&](const std::string& r) { sink.write_record(r); });
+  render_free_form(std::span<const FreeFormItem>(items.begin(), items.size()), sink.record_buffer(),
+                   [&](const std::string& r) { sink.write_record(r); });
 }
 
 }  // namespace kolvat

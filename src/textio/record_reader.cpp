@@ -28,13 +28,14 @@ struct Channel::Impl {
       : source(std::move(bytes)), unit(unit_number), name(std::move(file_name)) {}
 
   ReadStatus settle(ReadStatus status, Report report) const {
-    return settle_read_status(status, report, unit, name);
+    return settle_read_status(status, report, unit, name, place);
   }
 
   ByteSource source;
   RecordCursor cursor{source, RecordCursor::Framing::lines};
   int unit;
   std::string name;
+  ReadPlace place;
 };
 
 Channel::Channel(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -64,17 +65,21 @@ Channel Channel::in_memory(std::string records, int unit, std::string name) {
 }
 
 ReadStatus Channel::read_free_form(std::initializer_list<ReadTarget> targets, Report report) {
-  return impl_->settle(read_free_form_values(impl_->cursor, as_span(targets)), report);
+  return impl_->settle(read_free_form_values(impl_->cursor, as_span(targets), &impl_->place),
+                       report);
 }
 
 ReadStatus Channel::read_record(std::span<char> target, Report report) {
-  return impl_->settle(read_whole_record(impl_->cursor, target), report);
+  return impl_->settle(read_whole_record(impl_->cursor, target, &impl_->place), report);
 }
 
 void Channel::step_back() {
   impl_->cursor.step_back();
 }
 
+const ReadPlace& Channel::last_place() const {
+  return impl_->place;
+}
 int Channel::unit() const {
   return impl_->unit;
 }
@@ -83,11 +88,17 @@ const std::string& Channel::name() const {
 }
 
 ReadStatus read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
-                       Report report) {
+                       Report report, std::string_view origin) {
   ByteSource source{std::string(buffer)};
   RecordCursor cursor(source, RecordCursor::Framing::single_record);
-  const ReadStatus status = read_free_form_values(cursor, as_span(targets));
-  return settle_read_status(status, report, buffer_unit, buffer_name);
+  ReadPlace place;
+  const ReadStatus status = read_free_form_values(cursor, as_span(targets), &place);
+  std::string where;
+  if (!origin.empty()) {
+    where = std::string(origin);
+    if (place.column > 0) where += ", column " + std::to_string(place.column);
+  }
+  return settle_read_status(status, report, buffer_unit, buffer_name, place, where);
 }
 
 }  // namespace kolvat

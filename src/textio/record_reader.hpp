@@ -42,6 +42,15 @@ constexpr bool is_failure(ReadStatus status) {
   return static_cast<int>(status) > 0;
 }
 
+// Where a read stopped, for its diagnostic: the record and column of the
+// value it could not take, and that value as read; or the end of the input.
+struct ReadPlace {
+  int record = 0;       // from 1; 0 when no record was begun
+  int column = 0;       // from 1; 0 for no value
+  std::string text;     // the value's characters, up to a limit
+  bool at_end = false;  // the input ended where a value was needed
+};
+
 // Which conditions a read reports to its caller instead of ending the run.
 struct Report {
   bool end_of_file = false;
@@ -100,6 +109,8 @@ class Channel {
   // a read between changes nothing, nor does one after the end of file.
   void step_back();
 
+  // Where the last read stopped.
+  const ReadPlace& last_place() const;
   int unit() const;
   const std::string& name() const;
 
@@ -111,7 +122,9 @@ class Channel {
 
 // Free-form read of a buffer (LINE) as one record of its own length; -1
 // when the buffer runs out before the last target.
+// `origin`, when given, names where the buffer's text came from (e.g.
+// "record 3 of kolvat.iso") in a diagnostic.
 ReadStatus read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
-                       Report report = report_nothing);
+                       Report report = report_nothing, std::string_view origin = {});
 
 }  // namespace kolvat

@@ -107,10 +107,11 @@ std::vector<Case> read_cases(const std::filesystem::path& path) {
 }
 
 bool runs_on_this_platform(Input input) {
-  const bool windows_only =
+  [[maybe_unused]] const bool windows_only =
       input == Input::windows_empty_line || input == Input::windows_null_device;
-  const bool unix_only = input == Input::signal_15 || input == Input::terminal_cont ||
-                         input == Input::terminal_stop || input == Input::terminal_eof;
+  [[maybe_unused]] const bool unix_only =
+      input == Input::signal_15 || input == Input::terminal_cont || input == Input::terminal_stop ||
+      input == Input::terminal_eof;
 #if defined(_WIN32)
   return !unix_only;
 #else

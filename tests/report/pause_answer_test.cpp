@@ -1,5 +1,5 @@
-// Stop, the pause on a capturing console, and the reading of a pause answer.
-#include "textio/stop_pause.hpp"
+// The answer to a pause on a terminal: how it is read and which answers go on.
+#include "report/pause_answer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,51 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/pause_answer.hpp"
-#include "textio/run_end.hpp"
-
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace kolvat {
 namespace {
-
-#if !defined(_WIN32)
-TEST(Stop, WritesOutPendingRecordsAndEndsTheRunWithStatusZero) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::FILE* out = fdopen(fds[1], "w");
-  ASSERT_NE(out, nullptr);
-  Console console(out, nullptr);
-  console.write_record("last record");
-  try {
-    stop(console);
-    ADD_FAILURE() << "stop returned";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
-  // Only what stop() flushed can be in the pipe: the stream is still open.
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  char buffer[64];
-  const ssize_t n = read(fds[0], buffer, sizeof buffer);
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "last record\n");
-  std::fclose(out);
-  close(fds[0]);
-}
-#endif
-
-TEST(Pause, OnACapturingConsoleShowsMessageAndPromptAndGoesOn) {
-  Console console = Console::capturing();
-  console.write_record("  0.000000000000000E+000");
-  pause(console, "root must be bracketed in NRSOL1");
-  pause(console, "root must be bracketed in NRSOL1");
-  const std::string end(line_end);
-  const std::string shown = "root must be bracketed in NRSOL1" + end + "PAUSE prompt> " + end;
-  EXPECT_EQ(console.captured(), "  0.000000000000000E+000" + end + shown + shown);
-  EXPECT_EQ(console.pauses(), 2);
-}
 
 TEST(PauseAnswer, EmptyOrALeadingPartOfContinueGoesOn) {
   for (const char* answer : {"", "   ", "c", "C", "cont", "CoNtInUe", "CONTINUE", "  cont  "}) {

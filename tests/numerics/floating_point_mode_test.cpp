@@ -1,7 +1,7 @@
 // The floating-point mode of a run: subnormal results are flushed to zero in
 // every build; subnormal operands are read as zero except in the Windows
-// build, which uses them as they are.
-#include "driver/floating_point_mode.hpp"
+// build, which uses them as they are. The caller's mode comes back after.
+#include "numerics/floating_point_mode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,17 @@ const volatile double scale = 0x1p100;
 
 TEST_F(DefaultSubnormalMode, SubnormalResultsAreFlushedToZero) {
   EXPECT_EQ(smallest_normal * half, 0x1p-1023) << "gradual underflow before the mode is set";
-  set_floating_point_mode();
-  EXPECT_EQ(smallest_normal * half, 0.0);
-  EXPECT_EQ(subnormal * half, 0.0);
+  {
+    const FloatingPointModeScope run_mode;
+    EXPECT_EQ(smallest_normal * half, 0.0);
+    EXPECT_EQ(subnormal * half, 0.0);
+  }
+  EXPECT_EQ(smallest_normal * half, 0x1p-1023) << "gradual underflow after the scope";
 }
 
 TEST_F(DefaultSubnormalMode, SubnormalOperandsFollowTheBuild) {
   EXPECT_EQ(subnormal * scale, 0x1p-960) << "subnormal operand before the mode is set";
-  set_floating_point_mode();
+  const FloatingPointModeScope run_mode;
 #if defined(_WIN32)
   // Flush-to-zero only: the operand is used as it is.
   EXPECT_EQ(subnormal * scale, 0x1p-960);
@@ -55,6 +58,19 @@ TEST_F(DefaultSubnormalMode, SubnormalOperandsFollowTheBuild) {
   EXPECT_EQ(_mm_getcsr() & (flush_to_zero | denormals_are_zero),
             flush_to_zero | denormals_are_zero);
 #endif
+}
+
+// A caller with a mode of its own, here flush-to-zero alone, finds it again
+// after a run, and finds it again after nested runs too.
+TEST_F(DefaultSubnormalMode, TheCallersModeComesBack) {
+  const unsigned int caller = (_mm_getcsr() & ~denormals_are_zero) | flush_to_zero;
+  _mm_setcsr(caller);
+  {
+    const FloatingPointModeScope outer;
+    { const FloatingPointModeScope inner; }
+    EXPECT_EQ(subnormal * half, 0.0);
+  }
+  EXPECT_EQ(_mm_getcsr(), caller);
 }
 
 #else

@@ -1,5 +1,5 @@
 // Every line layout the program writes, as exact text.
-#include "textio/layouts.hpp"
+#include "report/report_layouts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +58,15 @@ TEST(Layouts, NonConvergenceRecord) {
             Records{"  ERROR: The solution did not converge: iter= 350; error=  0.0123"});
 }
 
-TEST(Layouts, TableRowsReuseTheConsoleBuffer) {
-  Console console = Console::capturing();
-  write_fixed(console, layouts::table_row, {1.0, 2.0, 3.0, 4.0});
-  const char* buffer = console.record_buffer().data();
-  write_fixed(console, layouts::table_row, {5.0, 6.0, 7.0, 8.0});
-  EXPECT_EQ(console.record_buffer().data(), buffer);
+TEST(Layouts, TableRowsReuseTheSinksBuffer) {
+  RecordSink sink = RecordSink::in_memory();
+  write_fixed(sink, layouts::table_row, {1.0, 2.0, 3.0, 4.0});
+  const char* buffer = sink.record_buffer().data();
+  write_fixed(sink, layouts::table_row, {5.0, 6.0, 7.0, 8.0});
+  EXPECT_EQ(sink.record_buffer().data(), buffer);
   const std::string end(line_end);
-  EXPECT_EQ(console.captured(), "      1.0000      2.0000      3.0000      4.0000" + end +
-                                    "      5.0000      6.0000      7.0000      8.0000" + end);
+  EXPECT_EQ(sink.captured(), "      1.0000      2.0000      3.0000      4.0000" + end +
+                                 "      5.0000      6.0000      7.0000      8.0000" + end);
 }
 
 }  // namespace

@@ -1,26 +1,31 @@
-#include "driver/parameter_file.hpp"
+// The parameter file: the soil constants, the water-table record that
+// decides whether the curve and option records are read, the records' codes
+// and defaults, the warnings, and the read failures that end a run.
+#include "run/parameter_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
-#include "support/kolvat_process.hpp"
-#include "textio/run_end.hpp"
-#include "textio/test_support.hpp"
+#include "run/run_config.hpp"
+#include "support/recording_receiver.hpp"
+#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
-using kolvat::testing::TempDir;
+using kolvat::testing::RecordingReceiver;
 
-// What reading one parameter file left behind.
+// What reading one parameter file gave.
 struct Parsed {
-  ModelState state;
-  DriverValues driver;
-  std::string out;
-  int status = 0;  // 0, or the status of the RunEnd that ended the read
+  ParameterFile file;
+  RecordingReceiver events;
+  int status = 0;  // 0, or the status of the RunFailure that ended the read
+  std::string diagnostic;
 };
 
 std::string records(std::initializer_list<const char*> lines) {
@@ -30,18 +35,34 @@ std::string records(std::initializer_list<const char*> lines) {
 }
 
 Parsed parse(const std::string& contents, double command_line_wtd = 1.5) {
-  TempDir dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  dir.write("kolvat.iso", contents);
   Parsed p;
-  p.driver.command_line_wtd = command_line_wtd;
-  Console console = Console::capturing();
+  Channel channel = Channel::in_memory(contents, parameter_file_unit, parameter_file_name);
   try {
-    read_parameter_file(p.state, p.driver, console, (dir.path() / "kolvat.iso").string());
-  } catch (const RunEnd& end) {
-    p.status = end.status;
+    p.file = read_parameter_file(channel, command_line_wtd, p.events);
+  } catch (const RunFailure& failure) {
+    p.status = failure.status;
+    p.diagnostic = failure.diagnostic;
   }
-  p.out = console.captured();
   return p;
+}
+
+// The events of a read, one a line: the water-table depth, then each warning.
+std::string shown(const RecordingReceiver& events) {
+  std::string text;
+  std::size_t depth = 0;
+  std::size_t warning = 0;
+  for (const std::string& event : events.events) {
+    if (event == "water_table") {
+      char value[32];
+      std::snprintf(value, sizeof value, "%g", events.water_tables[depth++]);
+      text += "water table " + std::string(value) + "\n";
+    } else if (event == "warning") {
+      text += events.warnings[warning++] + "\n";
+    } else {
+      text += "unexpected " + event + "\n";
+    }
+  }
+  return text;
 }
 
 constexpr const char* soil = "2.8889e-6 0.0889 0.43 0.078 0 0";
@@ -51,37 +72,37 @@ constexpr const char* mualem = "1 0.358974";
 constexpr const char* options = "1 1.0";
 
 std::string line(const char* text) {
-  return std::string(text) + std::string(line_end);
+  return std::string(text) + "\n";
 }
 
 TEST(ParameterFile, OnlyTheSoilConstants) {
   const Parsed p = parse(records({soil}));
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.state.gapar.ksat, 2.8889e-6);
-  EXPECT_EQ(p.state.gapar.psif, 0.0889);
-  EXPECT_EQ(p.state.gapar.ths, 0.43);
-  EXPECT_EQ(p.state.wtga1.WTD, 999.0);
-  EXPECT_EQ(p.state.wtga2.iswcc, 0);
-  EXPECT_EQ(p.state.wtga2.ikuns, 0);
-  EXPECT_EQ(p.state.wtga1.alpha, 0.0);
-  EXPECT_EQ(p.driver.isat, 1);
-  EXPECT_EQ(p.driver.xsat, 1.0);
-  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.file.soil.ksat, 2.8889e-6);
+  EXPECT_EQ(p.file.soil.psif, 0.0889);
+  EXPECT_EQ(p.file.soil.ths, 0.43);
+  EXPECT_EQ(p.file.wtd, 999.0);
+  EXPECT_EQ(p.file.soil.iswcc, 0);
+  EXPECT_EQ(p.file.soil.ikuns, 0);
+  EXPECT_EQ(p.file.soil.alpha, 0.0);
+  EXPECT_EQ(p.file.option.isat, 1);
+  EXPECT_EQ(p.file.option.xsat, 1.0);
+  EXPECT_EQ(shown(p.events), "");
 }
 
 TEST(ParameterFile, SoilConstantsMayRunOverSeveralRecords) {
   const Parsed p =
       parse(records({"1e-6 0.1", "0.4 0 0 0 99", water_table, van_genuchten, mualem, options}));
-  EXPECT_EQ(p.state.gapar.ths, 0.4);
-  EXPECT_EQ(p.state.wtga2.iswcc, 1);
+  EXPECT_EQ(p.file.soil.ths, 0.4);
+  EXPECT_EQ(p.file.soil.iswcc, 1);
 }
 
 TEST(ParameterFile, AWordInRecordTwoMeansNoWaterTable) {
   const Parsed p = parse(records({soil, "none", van_genuchten}));
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.state.wtga1.WTD, 999.0);
-  EXPECT_EQ(p.state.wtga2.iswcc, 0);
-  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(p.file.wtd, 999.0);
+  EXPECT_EQ(p.file.soil.iswcc, 0);
+  EXPECT_EQ(shown(p.events), "");
 }
 
 TEST(ParameterFile, WaterTableDepthDecidesWhetherTheCurvesAreRead) {
@@ -91,42 +112,39 @@ TEST(ParameterFile, WaterTableDepthDecidesWhetherTheCurvesAreRead) {
     const char* shown;
   };
   const Case cases[] = {
-      {0.0, true, " Water table depth at (m): 0.000"},
-      {9.99, true, " Water table depth at (m): 9.990"},
-      {1.2, true, " Water table depth at (m): 1.200"},
-      {10.0, false, nullptr},
-      {-1.0, false, nullptr},
-      {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
+      {0.0, true, "water table 0"},   {9.99, true, "water table 9.99"},
+      {1.2, true, "water table 1.2"}, {10.0, false, nullptr},
+      {-1.0, false, nullptr},         {std::numeric_limits<double>::quiet_NaN(), false, nullptr},
   };
   const std::string file = records({soil, "3.5", van_genuchten, mualem, options});
   for (const Case& c : cases) {
     const Parsed p = parse(file, c.wtd);
     EXPECT_EQ(p.status, 0);
     if (std::isnan(c.wtd)) {
-      EXPECT_TRUE(std::isnan(p.state.wtga1.WTD));
+      EXPECT_TRUE(std::isnan(p.file.wtd));
     } else {
-      EXPECT_EQ(p.state.wtga1.WTD, c.wtd);
+      EXPECT_EQ(p.file.wtd, c.wtd);
     }
-    EXPECT_EQ(p.state.wtga2.iswcc, c.curves_read ? 1 : 0) << c.wtd;
-    EXPECT_EQ(p.out, c.shown ? line(c.shown) : "") << c.wtd;
+    EXPECT_EQ(p.file.soil.iswcc, c.curves_read ? 1 : 0) << c.wtd;
+    EXPECT_EQ(shown(p.events), c.shown ? line(c.shown) : "") << c.wtd;
   }
 }
 
 TEST(ParameterFile, VanGenuchtenWithMualem) {
   const Parsed p = parse(records({soil, water_table, van_genuchten, mualem, "2 0.5"}));
   ASSERT_EQ(p.status, 0);
-  const Wtga1& c = p.state.wtga1;
-  EXPECT_EQ(p.state.wtga2.iswcc, 1);
+  const SoilParameters& c = p.file.soil;
+  EXPECT_EQ(p.file.soil.iswcc, 1);
   EXPECT_EQ(c.thr, 0.078);
   EXPECT_EQ(c.alpha, 3.6);
   EXPECT_EQ(c.vnmvg, 1.56);
   EXPECT_EQ(c.vmmvg, 0.358974);
   EXPECT_EQ(c.hae, 0.0);  // van Genuchten sets no air-entry head
-  EXPECT_EQ(p.state.wtga2.ikuns, 1);
+  EXPECT_EQ(p.file.soil.ikuns, 1);
   EXPECT_EQ(c.kpar, 0.358974);
-  EXPECT_EQ(p.driver.isat, 2);
-  EXPECT_EQ(p.driver.xsat, 0.5);
-  EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500"));
+  EXPECT_EQ(p.file.option.isat, 2);
+  EXPECT_EQ(p.file.option.xsat, 0.5);
+  EXPECT_EQ(shown(p.events), line("water table 1.5"));
 }
 
 TEST(ParameterFile, BrooksCoreyAirEntryHead) {
@@ -144,13 +162,13 @@ TEST(ParameterFile, BrooksCoreyAirEntryHead) {
   for (const Case& c : cases) {
     const Parsed p = parse(records({soil, water_table, c.record.c_str(), "3 2.5", options}));
     ASSERT_EQ(p.status, 0) << c.record;
-    EXPECT_EQ(p.state.wtga2.iswcc, 2);
-    EXPECT_EQ(p.state.wtga1.thr, 0.02);
-    EXPECT_EQ(p.state.wtga1.alpha, 13.8);
-    EXPECT_EQ(p.state.wtga1.vnmvg, 0.592);
-    EXPECT_EQ(p.state.wtga1.hae, c.hae) << c.record;
-    EXPECT_EQ(p.state.wtga2.ikuns, 3);
-    EXPECT_EQ(p.state.wtga1.kpar, 2.5);
+    EXPECT_EQ(p.file.soil.iswcc, 2);
+    EXPECT_EQ(p.file.soil.thr, 0.02);
+    EXPECT_EQ(p.file.soil.alpha, 13.8);
+    EXPECT_EQ(p.file.soil.vnmvg, 0.592);
+    EXPECT_EQ(p.file.soil.hae, c.hae) << c.record;
+    EXPECT_EQ(p.file.soil.ikuns, 3);
+    EXPECT_EQ(p.file.soil.kpar, 2.5);
   }
 }
 
@@ -159,16 +177,16 @@ TEST(ParameterFile, PowerLawConductivityReplacesTheAirEntryHead) {
   {
     const Parsed p = parse(records({soil, water_table, bc, "2 6.38 13.8 0.08", options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.state.wtga1.kpar, 6.38);
-    EXPECT_EQ(p.state.wtga1.hcg, 13.8);
-    EXPECT_EQ(p.state.wtga1.hae, 0.08);
+    EXPECT_EQ(p.file.soil.kpar, 6.38);
+    EXPECT_EQ(p.file.soil.hcg, 13.8);
+    EXPECT_EQ(p.file.soil.hae, 0.08);
   }
   {
     const Parsed p = parse(records({soil, water_table, bc, "2 6.38 12.5", options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.state.wtga1.hcg, 12.5);
-    EXPECT_EQ(p.state.wtga1.hae, 1.0 / 12.5);
-    EXPECT_EQ(p.driver.isat, 1);
+    EXPECT_EQ(p.file.soil.hcg, 12.5);
+    EXPECT_EQ(p.file.soil.hae, 1.0 / 12.5);
+    EXPECT_EQ(p.file.option.isat, 1);
   }
 }
 
@@ -177,28 +195,30 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     // Conductivity type 4 is not read: the option pair comes from its record.
     const Parsed p = parse(records({soil, water_table, van_genuchten, "4 0.5"}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.state.wtga2.ikuns, 4);
-    EXPECT_EQ(p.state.wtga1.kpar, 0.0);
-    EXPECT_EQ(p.driver.isat, 4);
-    EXPECT_EQ(p.driver.xsat, 0.5);
-    EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500") +
-                         line(" !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
-                              "Type !!"));
+    EXPECT_EQ(p.file.soil.ikuns, 4);
+    EXPECT_EQ(p.file.soil.kpar, 0.0);
+    EXPECT_EQ(p.file.option.isat, 4);
+    EXPECT_EQ(p.file.option.xsat, 0.5);
+    EXPECT_EQ(shown(p.events),
+              line("water table 1.5") +
+                  line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+                       "Type !!"));
   }
   {
     // An unknown retention code: the conductivity type is its first field,
     // and alpha stays 0.
     const Parsed p = parse(records({soil, water_table, "5 0.1 0.2", mualem, options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.state.wtga2.iswcc, 5);
-    EXPECT_EQ(p.state.wtga2.ikuns, 5);
-    EXPECT_EQ(p.driver.isat, 5);
-    EXPECT_EQ(p.driver.xsat, 0.1);
-    EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500") + line(" warning: alpha = 0 !!!") +
-                         line(" !! Missing code for the soil water characteristic            curve "
-                              "type !!") +
-                         line(" !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
-                              "Type !!"));
+    EXPECT_EQ(p.file.soil.iswcc, 5);
+    EXPECT_EQ(p.file.soil.ikuns, 5);
+    EXPECT_EQ(p.file.option.isat, 5);
+    EXPECT_EQ(p.file.option.xsat, 0.1);
+    EXPECT_EQ(shown(p.events),
+              line("water table 1.5") + line("warning: alpha = 0 !!!") +
+                  line("!! Missing code for the soil water characteristic            curve "
+                       "type !!") +
+                  line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+                       "Type !!"));
   }
 }
 
@@ -217,8 +237,8 @@ TEST(ParameterFile, OptionRecordFallsBackToItsDefaults) {
   for (const Case& c : cases) {
     const Parsed p = parse(records({soil, water_table, van_genuchten, mualem, c.record}));
     EXPECT_EQ(p.status, 0) << c.record;
-    EXPECT_EQ(p.driver.isat, c.isat) << c.record;
-    EXPECT_EQ(p.driver.xsat, c.xsat) << c.record;
+    EXPECT_EQ(p.file.option.isat, c.isat) << c.record;
+    EXPECT_EQ(p.file.option.xsat, c.xsat) << c.record;
   }
 }
 
@@ -228,9 +248,9 @@ TEST(ParameterFile, WarningsInTheirOrder) {
     std::string conductivity;
     std::string warnings;
   };
-  const std::string vnmvg = line(" warning: vnmvg<1 !!!");
-  const std::string alpha = line(" warning: alpha = 0 !!!");
-  const std::string alpha_bc = line(" warning: alpha BC = 0 !!!");
+  const std::string vnmvg = line("warning: vnmvg<1 !!!");
+  const std::string alpha = line("warning: alpha = 0 !!!");
+  const std::string alpha_bc = line("warning: alpha BC = 0 !!!");
   const Case cases[] = {
       {"1 0.078 3.6 0.8 0.5", mualem, vnmvg},
       {"2 0.02 13.8 0.8", "3 2.5", ""},  // lambda below 1 is fine
@@ -245,7 +265,7 @@ TEST(ParameterFile, WarningsInTheirOrder) {
     const Parsed p =
         parse(records({soil, water_table, c.retention.c_str(), c.conductivity.c_str(), options}));
     EXPECT_EQ(p.status, 0) << c.retention;
-    EXPECT_EQ(p.out, line(" Water table depth at (m): 1.500") + c.warnings)
+    EXPECT_EQ(shown(p.events), line("water table 1.5") + c.warnings)
         << c.retention << " / " << c.conductivity;
   }
 }
@@ -276,8 +296,8 @@ TEST(ParameterFile, LongLinesAndBinaryBytes) {
     const std::string long_record = std::string(1 << 20, ' ') + soil;
     const Parsed p = parse(long_record + "\n" + std::string(1 << 20, 'x') + "\n");
     EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.state.gapar.ths, 0.43);
-    EXPECT_EQ(p.state.wtga1.WTD, 999.0);  // a long word is no water-table record
+    EXPECT_EQ(p.file.soil.ths, 0.43);
+    EXPECT_EQ(p.file.wtd, 999.0);  // a long word is no water-table record
   }
   {
     const Parsed p =
@@ -292,45 +312,23 @@ TEST(ParameterFile, LongLinesAndBinaryBytes) {
   }
 }
 
-TEST(ParameterFile, MissingFileIsDiagnosed) {
-  ModelState state;
-  DriverValues driver;
-  Console console = Console::capturing();
-  try {
-    read_parameter_file(state, driver, console, "no-such-dir/kolvat.iso");
-    ADD_FAILURE() << "opened a missing file";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.status, 29);
-  }
-  EXPECT_EQ(console.captured(), "");
+// The record after the conductivity record is read from a buffer: its
+// failure names the buffer.
+TEST(ParameterFile, AFailedBufferReadNamesTheInternalBuffer) {
+  const Parsed p = parse(records({soil, water_table, "2 0.02 13.8 0.592 abc", "3 2.5"}));
+  EXPECT_EQ(p.status, 59);
+  EXPECT_EQ(p.diagnostic,
+            "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
+            "buffer, record 3 of kolvat.iso, column 19, at 'abc'");
+  // The water-table line came before the failure; the warnings never came.
+  EXPECT_EQ(shown(p.events), line("water table 1.5"));
 }
 
-TEST(ParameterFile, ReadsFromAnOpenChannelAndDiagnosesOnItsStream) {
-  ModelState state;
-  DriverValues driver;
-  driver.command_line_wtd = 1.5;
-  Console console = Console::capturing();
-  read_parameter_file(
-      state, driver, console,
-      Channel::in_memory(records({soil, water_table, van_genuchten, mualem, options}),
-                         parameter_file_unit, parameter_file_name));
-  EXPECT_EQ(state.wtga2.ikuns, 1);
-  EXPECT_EQ(console.captured(), line(" Water table depth at (m): 1.500"));
-
-  // The failed read of LINE reports where the channel reports.
-  testing_support::CapturedStream diagnostics;
-  try {
-    read_parameter_file(
-        state, driver, console,
-        Channel::in_memory(records({soil, water_table, "2 0.02 13.8 0.592 abc", "3 2.5"}),
-                           parameter_file_unit, parameter_file_name, diagnostics.get()));
-    ADD_FAILURE() << "read a word as a real";
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.status, 59);
-  }
-  EXPECT_EQ(diagnostics.text(),
-            "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
-            "buffer\n");
+TEST(ParameterFile, FailuresInTheFileNameIt) {
+  const Parsed p = parse(records({"2.8e-6 0.08 abc 0 0 0"}));
+  EXPECT_EQ(p.diagnostic,
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 1, column 13, at 'abc'");
 }
 
 }  // namespace
