@@ -49,7 +49,7 @@ def test_report_is_the_executables_output(case, args, tmp_path):
                          on_bracket=ON_BRACKET[case["input"]])
     except kolvat.ReadError as error:
         assert (error.status, isinstance(error, kolvat.ArgumentError)) == \
-            (status, "command-line" in error.diagnostic)
+            (status, ", unit 1, file command line" in error.diagnostic)
         assert error.diagnostic.startswith(case["stderr"])
         return
     expected = (GOLDEN / "expected" / f"{case['name']}.out").read_text(encoding="latin-1")

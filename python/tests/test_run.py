@@ -58,19 +58,22 @@ def test_numbers_given_as_text_read_as_on_the_command_line():
     assert (as_text.wtd, as_text.rain) == (1.5, 5e-6)
     assert as_text.report() == kolvat.run(EXAMPLES / "loam", 1.5, 5e-6).report()
     with pytest.raises(kolvat.ArgumentError) as error:
-        kolvat.run(EXAMPLES / "loam", 1.5, "abc")
-    assert error.value.status == 59 and "command-line record" in error.value.diagnostic
+        kolvat.run(EXAMPLES / "loam", 1.5, "x5e-6")
+    assert (error.value.status, error.value.argument, error.value.text) == (59, 2, "x5e-6")
+    assert ", unit 1, file command line, " in error.value.diagnostic
 
 
 def test_missing_bracket_stops_or_searches_on():
-    stopped = kolvat.run(EXAMPLES / "loam", 1, 1e-7)
-    assert stopped.status == "no_bracket"
+    # A time before the rain starts: the search is given ends that do not
+    # bracket a root.
+    stopped = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100)
+    assert stopped.status == "no_bracket" and len(stopped.rows["time"]) == 0
     assert stopped.message.startswith("the search ends ") and "do not bracket a root" in stopped.message
-    assert 0 < len(stopped.rows["time"]) < 210   # the rows before the bracket are kept
+    assert stopped.summary["tw"] > 0
     assert stopped.report().endswith("root must be bracketed in NRSOL1\nPAUSE prompt> ")
-    going_on = kolvat.run(EXAMPLES / "loam", 1, 1e-7, on_bracket="continue")
-    assert going_on.status == "ok" and len(going_on.rows["time"]) == 210
-    assert np.array_equal(going_on.rows["F"][:len(stopped.rows["F"])], stopped.rows["F"])
+    going_on = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100, on_bracket="continue")
+    assert going_on.status == "ok" and len(going_on.rows["time"]) == 1
+    assert going_on.report().startswith(stopped.report())
     with pytest.raises(ValueError, match="on_bracket"):
         kolvat.run(EXAMPLES / "loam", 1, 1e-7, on_bracket="ask")
 
@@ -94,19 +97,24 @@ def test_a_parameter_file_that_does_not_read(soil, status):
     assert str(error.value) == error.value.diagnostic
 
 
-def test_the_place_of_a_failed_read_when_the_diagnostic_names_it():
-    error = kolvat.ParameterFileError(
-        59, "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
-            "record 3, column 9, at '1.2.3'")
-    assert (error.record, error.column, error.text) == (3, 9, "1.2.3")
-    plain = kolvat.ParameterFileError(29, "kolvat: severe (29): file not found, unit 7, file x")
-    assert (plain.record, plain.column, plain.text) == (None, None, None)
+@pytest.mark.parametrize("text, status, record, column, offending", [
+    ("1e-5 0.1 abc\n", 59, 1, 10, "abc"),
+    ("1e-5 0.1 \x1b[2J\n", 59, 1, 10, "\x1b[2J"),     # shown escaped, given back as it is
+    ("1e-5 0.1 0.4 0 0 0\n1.5\n2 0.05 3.6 0.2 x\n1 0.36\n1 1.0\n", 59, 3, 16, "x"),  # line buffer
+    ("1e-5 0.1 0.4 0 0 0\n1.5\n1 0.078 3.6 1.56 0.36\n1 0.36\n", 24, 4, None, None),
+])
+def test_the_place_of_a_failed_read(text, status, record, column, offending):
+    with pytest.raises(kolvat.ParameterFileError) as error:
+        kolvat.Soil.from_text(text)
+    found = error.value
+    assert (found.status, found.record, found.column, found.text) == \
+        (status, record, column, offending), found.diagnostic
 
 
 def test_a_missing_bracket_never_waits_for_standard_input():
     # Standard input a pipe that stays open: a pause would wait forever.
     child = subprocess.run(
-        [sys.executable, "-c", "import kolvat, sys; r = kolvat.run(sys.argv[1], 1, 1e-7); "
+        [sys.executable, "-c", "import kolvat, sys; r = kolvat.run(sys.argv[1], 1.5, 5e-6, -100); "
                                "print(r.status)", str(EXAMPLES / "loam")],
         stdin=subprocess.PIPE, capture_output=True, timeout=60)
     assert child.stdout == b"no_bracket\n", child.stderr
