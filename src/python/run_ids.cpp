@@ -1,4 +1,4 @@
-#include "run_ids.hpp"
+#include "python/run_ids.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "run_capture.hpp"
+#include "python/run_capture.hpp"
 
 #include <array>
 #include <charconv>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "run/run.hpp"
-#include "run_capture.hpp"
+#include "python/run_capture.hpp"
 
 namespace kolvat::python {
 

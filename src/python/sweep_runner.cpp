@@ -1,4 +1,4 @@
-#include "sweep_runner.hpp"
+#include "python/sweep_runner.hpp"
 
 #include <algorithm>
 #include <exception>

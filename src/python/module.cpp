@@ -23,9 +23,9 @@
 #include "run/parameter_file.hpp"
 #include "run/run.hpp"
 #include "run/run_arguments.hpp"
-#include "run_capture.hpp"
-#include "run_ids.hpp"
-#include "sweep_runner.hpp"
+#include "python/run_capture.hpp"
+#include "python/run_ids.hpp"
+#include "python/sweep_runner.hpp"
 #include "textio/record_sink.hpp"
 
 namespace py = pybind11;
