@@ -41,6 +41,7 @@ _PONDED_FROM_START = "Initial ponding at surface"
 _TABLE_HEADER = "time(h)"
 _NOT_CONVERGED = "ERROR: The solution did not converge"
 _NO_BRACKET = "root must be bracketed in NRSOL1"
+_PAUSE_PROMPT = "PAUSE prompt> "
 _WARNING_STARTS = ("warning:", "!! Missing code")
 
 
@@ -80,6 +81,11 @@ class _Parsed:
         self.bracket_at_row: Optional[int] = None
 
     def line(self, line: str) -> None:
+        # A pause's prompt has no line end: what follows it (the next row
+        # after an answered pause, or the hint of a background pause)
+        # shares its line.
+        if line.startswith(_PAUSE_PROMPT):
+            line = line[len(_PAUSE_PROMPT):]
         text = line.strip()
         if self.in_table:
             values = _row_values(line)

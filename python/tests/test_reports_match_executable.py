@@ -5,6 +5,7 @@ ponded runs, the special cases, the answered pauses and the read errors."""
 import csv
 import shutil
 
+import numpy as np
 import pytest
 
 from conftest import SOURCE_DIR
@@ -55,3 +56,15 @@ def test_report_is_the_executables_output(case, args, tmp_path):
     expected = (GOLDEN / "expected" / f"{case['name']}.out").read_text(encoding="latin-1")
     assert run.report() == expected
     assert run.status in {0: ("ok", "no_bracket"), 1: ("not_converged",)}[status]
+    # Read back, the report gives the run's values to its rounding, and the
+    # phases the run gave its rows, but for a row at tw itself: whether the
+    # run counts it rain-limited or saturated is a rounding of its clock
+    # that the printed digits do not hold.
+    read = kolvat.read_report(expected, setim=run.setim)
+    assert read.status == run.status
+    tw = run.summary.get("tw", np.inf)
+    away_from_tw = np.abs(run.rows["time"] - tw) > 1e-9 * tw
+    assert list(read.rows["phase"][away_from_tw]) == list(run.rows["phase"][away_from_tw])
+    for name, unit in (("F", 100.0), ("f", 360000.0), ("z", 100.0)):
+        assert np.all(np.abs(read.rows[name] - run.rows[name]) * unit <= 0.5e-4 + 1e-9) or \
+            not np.all(np.isfinite(run.rows[name]))
