@@ -5,12 +5,14 @@ on a pool of threads; and against kolvat-batch when it is built.
 
     /usr/bin/python3 bench/python_sweep.py [BUILD_DIR]   (default build/release)
 
-BUILD_DIR holds kolvat and the Python module (python/kolvat). Two sweeps:
+BUILD_DIR holds kolvat and the Python module (python/kolvat), and
+kolvat-batch (src/batch/kolvat-batch) when it is built. Two sweeps:
 540 table runs (the 18 shipped soils x 3 water tables x 10 rains) and 10,000
 single-time runs of one column (loam, 1.5 m, 5e-6 m/s). Each figure is the
 best of three (the loop in order: one). Every subprocess
-report is compared with Run.report() of the same run, and every sweep row
-with the single run. Prints a Markdown table for docs/performance.md.
+report is compared with Run.report() of the same run, every sweep row with
+the single run, and the sweep's tables with kolvat-batch's runs.csv and
+rows.csv. Prints a Markdown table for docs/performance.md.
 """
 
 import os
@@ -80,7 +82,19 @@ def batch_run(folders, wtds, rains, setims):
         start = time.perf_counter()
         subprocess.run([str(BATCH), "run", str(manifest), "--out", str(Path(work) / "out"),
                         "--jobs", str(JOBS), "--quiet"], check=True)
-        return time.perf_counter() - start
+        seconds = time.perf_counter() - start
+        return seconds, kolvat.read_tables(Path(work) / "out", pandas=False)
+
+
+def check_same_tables(mine, theirs):
+    """The sweep's tables are the batch tool's files, value for value."""
+    for table, other in zip(mine, theirs):
+        assert list(table) == list(other)
+        for column in table:
+            a, b = table[column], other[column]
+            same = np.array_equal(a, b, equal_nan=True) if a.dtype.kind == "f" else \
+                list(a) == list(b)
+            assert same, column
 
 
 def check_reports(runs, texts, soils_by_folder):
@@ -105,18 +119,29 @@ def bench(name, soils, wtds, rains, setims, loop_in_order):
     numbers = [(f, [repr(w), repr(r)] + ([repr(t)] if t is not None else []))
                for f in folders for w in wtds for r in rains for t in (setims or [None])]
     count = len(numbers)
-    sweep_s, (runs_table, rows) = timed(lambda: kolvat.sweep(
-        [loaded[f] for f in folders], wtd=wtds, rain=rains, setim=setims, jobs=JOBS, pandas=False),
-        REPEATS)
+
+    def sweep():
+        return kolvat.sweep([loaded[f] for f in folders], wtd=wtds, rain=rains, setim=setims,
+                            jobs=JOBS, pandas=False)
+
+    # The three ways in turn, each best of REPEATS, so that a change in the
+    # machine's load touches them alike.
+    sweep_s = pool_s = batch_s = float("inf")
+    for _ in range(REPEATS):
+        seconds, (runs_table, rows) = timed(sweep)
+        sweep_s = min(sweep_s, seconds)
+        if BATCH.exists():
+            seconds, batch_tables = batch_run(folders, wtds, rains, setims)
+            batch_s = min(batch_s, seconds)
+            check_same_tables((runs_table, rows), batch_tables)
+        seconds, texts = timed(lambda: subprocess_pool(numbers))
+        pool_s = min(pool_s, seconds)
     assert list(runs_table["status"]) == ["ok"] * count
-    pool_s, texts = timed(lambda: subprocess_pool(numbers), REPEATS)
     loop = "not run"
     if loop_in_order:
         loop_s, _ = timed(lambda: subprocess_loop(numbers))
         loop = rate(count, loop_s) + f" ({loop_s / sweep_s:.0f} x)"
-    batch = "not built"
-    if BATCH.exists():
-        batch = rate(count, min(batch_run(folders, wtds, rains, setims) for _ in range(REPEATS)))
+    batch = rate(count, batch_s) + f" ({batch_s / sweep_s:.2f} x)" if BATCH.exists() else "not built"
     check_reports(numbers, texts, loaded)
     check_rows(rows, runs_table, [kolvat.run(loaded[f], *n) for f, n in numbers])
     print(f"| {name} | {count:,} | {rate(count, sweep_s)} | {batch} | {loop} | "

@@ -1,6 +1,9 @@
 """kolvat.sweep: the runs of a product on threads, as single runs make them,
 in the batch tool's table layout."""
 
+import os
+import subprocess
+
 import numpy as np
 import pytest
 
@@ -96,3 +99,27 @@ def test_data_frames_and_warnings():
 def test_bad_sweeps(soils, call, message):
     with pytest.raises(ValueError, match=message):
         call(soils)
+
+
+BATCH = os.environ.get("KOLVAT_BATCH")
+
+
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+@pytest.mark.parametrize("setims", [None, [600.0, 2e5]])
+def test_tables_are_the_batch_tools_files(tmp_path, setims):
+    folders = [EXAMPLES / name for name in SOILS]
+    grid = [BATCH, "grid", "--soil", *map(str, folders), "--wtd", "1,2.5", "--rain", "0,1e-6,5e-6"]
+    if setims:
+        grid += ["--setim", ",".join(map(repr, setims))]
+    manifest = tmp_path / "manifest.csv"
+    manifest.write_bytes(subprocess.run(grid, check=True, capture_output=True, timeout=60).stdout)
+    subprocess.run([BATCH, "run", str(manifest), "--out", str(tmp_path / "out"), "--quiet"],
+                   check=True, timeout=300, stdin=subprocess.DEVNULL)
+    theirs = kolvat.read_tables(tmp_path / "out", pandas=False)
+    mine = kolvat.sweep(folders, wtd=[1, 2.5], rain=[0, 1e-6, 5e-6], setim=setims, pandas=False)
+    for table, other in zip(mine, theirs):
+        for column in table:
+            if table[column].dtype.kind == "f":
+                assert np.array_equal(table[column], other[column], equal_nan=True), column
+            else:
+                assert list(table[column]) == list(other[column]), column
