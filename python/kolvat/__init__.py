@@ -12,6 +12,8 @@ Reading reports and batch folders and drawing need no compiled engine;
 `Soil`, `run` and `sweep` need the extension kolvat._kolvat.
 """
 
+from typing import TYPE_CHECKING, Any, Sequence
+
 from .batch_folder import BatchFolderError, read_runs, read_tables
 from .engine import run, sweep
 from .errors import ArgumentError, ParameterFileError, ReadError
@@ -19,6 +21,9 @@ from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS
+
+if TYPE_CHECKING:
+    from .plotting import RunAxes
 
 __version__ = "1.0"
 
@@ -29,7 +34,7 @@ __all__ = [
 ]
 
 
-def plot(run, ax=None, **options):
+def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     """Draws a run: F(t) (cm) and f(t) (cm/h) on twin axes, z(t) (cm) below,
     phases shaded, tp and tw marked; returns its RunAxes. See
     kolvat.plotting.plot for the options; matplotlib is loaded here."""
@@ -38,7 +43,7 @@ def plot(run, ax=None, **options):
     return draw(run, ax, **options)
 
 
-def plot_runs(runs, ax=None):
+def plot_runs(runs: Sequence[Run], ax: Any = None) -> "RunAxes":
     """Several runs on one picture (see kolvat.plotting.plot_runs)."""
     from .plotting import plot_runs as draw
 
