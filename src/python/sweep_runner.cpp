@@ -5,6 +5,14 @@
 
 namespace kolvat::python {
 
+SweepPlan::Point SweepPlan::at(std::size_t index) const {
+  const std::size_t column = index / times_per_column();
+  std::optional<double> setim;
+  if (!setims.empty()) setim = setims[index % setims.size()];
+  return {soils[column / (wtds.size() * rains.size())], wtds[(column / rains.size()) % wtds.size()],
+          rains[column % rains.size()], setim, column};
+}
+
 // One soil column (soil, water table, rain): prepared once, by the first
 // run that needs it.
 struct SweepRunner::Column {
@@ -55,16 +63,14 @@ void SweepRunner::work() {
   if (--running_threads_ == 0) all_ended_.notify_all();
 }
 
-void SweepRunner::prepare(std::size_t column_index, Column& column) {
-  const std::size_t rains = plan_.rains.size();
-  const std::size_t wtds = plan_.wtds.size();
-  const SweepSoil& soil = plan_.soils[column_index / (wtds * rains)];
+void SweepRunner::prepare(const SweepPlan::Point& point, Column& column) {
   RunConfig config;
-  config.arguments.wtd = plan_.wtds[(column_index / rains) % wtds];
-  config.arguments.rain = plan_.rains[column_index % rains];
-  // A single-time run reads the parameter file with the depth's magnitude.
-  if (!plan_.setims.empty()) config.arguments.setim = plan_.setims.front();
-  config.parameter_file = ParameterSource::in_memory(soil.text);
+  config.arguments.wtd = point.wtd;
+  config.arguments.rain = point.rain;
+  // Every run of a column has a setim or none: a single-time run reads the
+  // parameter file with the depth's magnitude.
+  config.arguments.setim = point.setim;
+  config.parameter_file = ParameterSource::in_memory(point.soil.text);
   RunCapture capture(column.prepared_events, plan_.search_on);
   Preparation preparation = prepare_run(config, capture);
   column.prepared_events.end(preparation.outcome);
@@ -72,16 +78,14 @@ void SweepRunner::prepare(std::size_t column_index, Column& column) {
 }
 
 void SweepRunner::run_one(std::size_t index) {
-  const std::size_t column_index = index / plan_.times_per_column();
-  Column& column = columns_[column_index];
-  std::call_once(column.once, [&] { prepare(column_index, column); });
+  const SweepPlan::Point point = plan_.at(index);
+  Column& column = columns_[point.column];
+  std::call_once(column.once, [&] { prepare(point, column); });
   CapturedRun& result = results_[index];
   result = column.prepared_events;
   if (!column.prepared) return;
-  std::optional<double> setim;
-  if (!plan_.setims.empty()) setim = plan_.setims[index % plan_.times_per_column()];
   RunCapture capture(result, plan_.search_on);
-  result.end(solve_rows(*column.prepared, setim, capture));
+  result.end(solve_rows(*column.prepared, point.setim, capture));
 }
 
 }  // namespace kolvat::python

@@ -35,6 +35,16 @@ struct SweepPlan {
   std::size_t times_per_column() const { return setims.empty() ? 1 : setims.size(); }
   std::size_t column_count() const { return soils.size() * wtds.size() * rains.size(); }
   std::size_t run_count() const { return column_count() * times_per_column(); }
+
+  // The run at `index` of the product: soil, then wtd, then rain, then setim.
+  struct Point {
+    const SweepSoil& soil;
+    double wtd;
+    double rain;
+    std::optional<double> setim;
+    std::size_t column;  // the index of its (soil, wtd, rain) column
+  };
+  Point at(std::size_t index) const;
 };
 
 // Starts `jobs` threads on construction; they take the runs in order until
@@ -63,7 +73,7 @@ class SweepRunner {
   struct Column;
   void work();
   void run_one(std::size_t index);
-  void prepare(std::size_t column_index, Column& column);
+  void prepare(const SweepPlan::Point& point, Column& column);
 
   SweepPlan plan_;
   std::unique_ptr<Column[]> columns_;
