@@ -121,7 +121,7 @@ PYBIND11_MODULE(_kolvat, m) {
         "Reads argument texts as the command line does: (wtd, rain, setim).");
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),
         py::arg("search_on"), "One run of a parameter file's text, with its report.");
-  m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"),
-        py::arg("setims"), py::arg("jobs"), py::arg("search_on"),
+  m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
+        py::arg("jobs"), py::arg("search_on"),
         "The runs of a cartesian product on threads: (runs columns, rows columns).");
 }

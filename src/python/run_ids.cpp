@@ -9,8 +9,8 @@ namespace kolvat::python {
 namespace {
 
 bool is_id_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '.' || c == '_' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 
 // The shortest form that reads back to the same double, without '+'
@@ -25,7 +25,8 @@ void append_id_number(std::string& out, double value) {
 
 std::string id_soil_name(std::string_view name) {
   std::string id(name);
-  std::replace_if(id.begin(), id.end(), [](char c) { return !is_id_character(c); }, '_');
+  std::replace_if(
+      id.begin(), id.end(), [](char c) { return !is_id_character(c); }, '_');
   return id;
 }
 

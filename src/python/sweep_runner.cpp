@@ -25,7 +25,8 @@ SweepRunner::SweepRunner(SweepPlan plan, unsigned jobs)
     : plan_(std::move(plan)),
       columns_(std::make_unique<Column[]>(plan_.column_count())),
       results_(plan_.run_count()) {
-  const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, results_.size()));
+  const std::size_t threads =
+      std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, results_.size()));
   running_threads_ = threads;
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "run/run.hpp"
 #include "python/run_capture.hpp"
+#include "run/run.hpp"
 
 namespace kolvat::python {
 
