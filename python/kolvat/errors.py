@@ -51,6 +51,11 @@ class ReadError(Exception):
         self.column = _number(_COLUMN, diagnostic) if column is None else column
         self.text = _offending_text(diagnostic) if text is None else text
 
+    @property
+    def number(self) -> int:
+        """The diagnostic number (the same as `status`)."""
+        return self.status
+
     def __reduce__(self):
         return (type(self), (self.status, self.diagnostic, self.record, self.column, self.text))
 

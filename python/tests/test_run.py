@@ -107,7 +107,7 @@ def test_the_place_of_a_failed_read(text, status, record, column, offending):
     with pytest.raises(kolvat.ParameterFileError) as error:
         kolvat.Soil.from_text(text)
     found = error.value
-    assert (found.status, found.record, found.column, found.text) == \
+    assert (found.number, found.record, found.column, found.text) == \
         (status, record, column, offending), found.diagnostic
 
 
