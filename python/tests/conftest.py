@@ -7,6 +7,7 @@ KOLVAT_EXE.
 
 import os
 import subprocess
+import sys
 from pathlib import Path
 
 import pytest
@@ -15,6 +16,12 @@ os.environ.setdefault("MPLBACKEND", "Agg")
 
 SOURCE_DIR = Path(os.environ.get("KOLVAT_SOURCE_DIR",
                                  Path(__file__).resolve().parents[2]))
+try:
+    import kolvat  # noqa: F401  (the build tree's, on PYTHONPATH under CTest)
+except ImportError:
+    # Run by hand from the source tree: the pure-Python parts, without the
+    # engine, whose tests then skip.
+    sys.path.insert(0, str(SOURCE_DIR / "python"))
 EXAMPLES = SOURCE_DIR / "examples"
 SHIPPED_SOILS = sorted(p.parent.name for p in EXAMPLES.glob("*/kolvat.iso"))
 
