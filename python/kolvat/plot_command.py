@@ -10,6 +10,7 @@ or the picture not written, 2 for a usage error.
 from __future__ import annotations
 
 import argparse
+import os
 import sys
 from typing import List, Optional, Sequence
 
@@ -32,7 +33,8 @@ def _parser() -> argparse.ArgumentParser:
     parser.add_argument("--id", action="append", dest="ids", default=[],
                         metavar="ID", help="run id in the folder (repeat to compare runs)")
     parser.add_argument("-o", "--output", required=True,
-                        help="picture to write; its suffix gives the format (.png, .svg, .pdf)")
+                        help="picture to write; its suffix gives the format (.png, .svg, .pdf; "
+                             "none: PNG)")
     parser.add_argument("--label", default="", help="legend name of a run read from standard input")
     parser.add_argument("--dpi", type=float, default=150.0, help="resolution of raster pictures")
     return parser
@@ -66,8 +68,11 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
 
     axes = plot_runs(runs)
     figure = axes.flux.figure
+    # The picture goes to the path given, whatever it ends in (matplotlib
+    # would add ".png" to a name without a suffix).
+    picture_format = os.path.splitext(args.output)[1][1:].lower() or "png"
     try:
-        figure.savefig(args.output, dpi=args.dpi, bbox_inches="tight")
+        figure.savefig(args.output, format=picture_format, dpi=args.dpi, bbox_inches="tight")
     except (OSError, ValueError) as error:
         print(f"{PROGRAM}: cannot write {args.output}: {error}", file=sys.stderr)
         return 1

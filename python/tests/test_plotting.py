@@ -95,6 +95,17 @@ def test_command_draws_runs_of_a_batch_folder(python_env, tmp_path):
     assert out.read_text().lstrip().startswith("<?xml")
 
 
+def test_command_writes_the_path_given_and_reports_what_it_cannot_write(report_of, python_env, tmp_path):
+    report = report_of("loam", 1.5, 5e-6).encode()
+    done = _plot_command(["-o", str(tmp_path / "picture")], python_env, input=report)
+    assert done.returncode == 0 and (tmp_path / "picture").read_bytes()[:8] == PNG_MAGIC
+    full = _plot_command(["-o", "/dev/full"], python_env, input=report)
+    assert full.returncode == 1
+    assert full.stderr.startswith(b"kolvat-plot: cannot write /dev/full: ") and b"No space" in full.stderr
+    unknown = _plot_command(["-o", str(tmp_path / "x.bmpx")], python_env, input=report)
+    assert unknown.returncode == 1 and b"cannot write" in unknown.stderr and b"bmpx" in unknown.stderr
+
+
 @pytest.mark.parametrize("args, stdin, status, message", [
     (["-o", "x.png"], b"not a report\n", 1, b"kolvat-plot: no 'Rainfall intensity' line"),
     (["nowhere", "--id", "a", "-o", "x.png"], b"", 1, b"runs.csv: no such file"),
