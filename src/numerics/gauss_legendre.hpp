@@ -50,10 +50,10 @@ inline constexpr auto gauss_legendre_20 = detail::mirrored<20>(
 // It does so stage by stage across the nodes, so that the costly library
 // calls of one stage do not wait for one another's results.
 template <class Integrand, std::size_t N>
-concept NodeStagedIntegrand =
-    requires(const Integrand& f, const std::array<double, N>& t, std::array<double, N>& values) {
-      f.at_nodes(t, values);
-    };
+concept NodeStagedIntegrand = requires(const Integrand& f, const std::array<double, N>& t,
+                                       std::array<double, N>& values) {
+  f.at_nodes(t, values);
+};
 
 // values[j] = f(t[j]) for every node, staged where f can be.
 template <class Integrand, std::size_t N>

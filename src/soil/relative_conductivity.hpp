@@ -80,7 +80,8 @@ class MualemConductivity {
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
     std::array<double, N> p;
-    for (std::size_t j = 0; j < N; ++j) p[j] = unsaturated[j] ? std::pow(se[j], inverse_kpar_) : 1.0;
+    for (std::size_t j = 0; j < N; ++j)
+      p[j] = unsaturated[j] ? std::pow(se[j], inverse_kpar_) : 1.0;
     std::array<double, N> q;
     for (std::size_t j = 0; j < N; ++j) q[j] = std::pow(1.0 - p[j], kpar_);
     for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
