@@ -26,10 +26,10 @@ constexpr std::size_t nodes = 20;
 // Effective saturations spread as over the nodes of a Kr integral, and an
 // exponent like 1 / m of a van Genuchten soil. Both are hidden from the
 // optimiser, which would otherwise compute the calls at compile time. The
-// exponent is read from an array at each call, as the curves read theirs
-// from the curve: a single exponent spilled to the stack and reloaded
-// around every call was measured to tie consecutive calls together here
-// (AMD EPYC), hiding the effect this benchmark is about.
+// exponent is read from an array at each call: one exponent kept in a
+// stack slot across the calls made the figures depend on the code around
+// the loop (11 to 45 ns a call for the same independent calls in different
+// builds, AMD EPYC), hiding the effect this benchmark is about.
 std::array<double, nodes> saturations() {
   std::array<double, nodes> se{};
   for (std::size_t j = 0; j < nodes; ++j) se[j] = 0.99 - 0.04 * static_cast<double>(j);
