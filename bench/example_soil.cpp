@@ -1,10 +1,6 @@
 #include "example_soil.hpp"
 
-#include "driver/floating_point_mode.hpp"
-#include "driver/milestones.hpp"
-#include "driver/parameter_file.hpp"
-#include "numerics/gauss_legendre.hpp"
-#include "textio/console.hpp"
+#include <stdexcept>
 
 namespace kolvat::bench {
 
@@ -12,33 +8,16 @@ std::string example_parameter_file(const std::string& name) {
   return std::string(KOLVAT_SOURCE_DIR) + "/examples/" + name + "/kolvat.iso";
 }
 
-namespace {
-
-void load(ModelState& state, DriverValues& driver, Console& console, const std::string& name,
-          double rain) {
-  set_floating_point_mode();
-  driver.command_line_wtd = water_table_depth;
-  state.gapar.rain = rain;
-  read_parameter_file(state, driver, console, example_parameter_file(name));
+RunConfig example_config(const std::string& name, double rain, std::optional<double> setim) {
+  return {RunArguments{water_table_depth, rain, setim},
+          ParameterSource::file(example_parameter_file(name))};
 }
 
-}  // namespace
-
-ModelState example_model(const std::string& name, double rain) {
-  ModelState state;
-  DriverValues driver;
-  Console console = Console::capturing();
-  load(state, driver, console, name, rain);
-  quad(state);
-  return state;
-}
-
-MilestoneModel example_model_after_milestones(const std::string& name, double rain) {
-  MilestoneModel model;
-  Console console = Console::capturing();
-  load(model.state, model.driver, console, name, rain);
-  compute_milestones(model.state, model.driver, console);
-  return model;
+PreparedRun example_prepared_run(const std::string& name, double rain) {
+  DiscardingReceiver receiver;
+  Preparation preparation = prepare_run(example_config(name, rain), receiver);
+  if (!preparation.prepared) throw std::runtime_error("example " + name + " has no rows");
+  return std::move(*preparation.prepared);
 }
 
 }  // namespace kolvat::bench

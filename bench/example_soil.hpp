@@ -1,11 +1,11 @@
 #pragma once
-// The shipped example soils, loaded into a model as a run would load them,
-// for benchmarks that time single routines and whole runs in process.
+// The shipped example soils, prepared as a run prepares them, for
+// benchmarks that time single routines and whole runs in process.
 
+#include <optional>
 #include <string>
 
-#include "driver/driver_values.hpp"
-#include "driver/model_state.hpp"
+#include "run/run.hpp"
 
 namespace kolvat::bench {
 
@@ -15,17 +15,16 @@ inline constexpr double water_table_depth = 1.5;
 // examples/<name>/kolvat.iso of the source tree.
 std::string example_parameter_file(const std::string& name);
 
-// A model of the example soil `name` under rain `rain` (m/s), with the
-// floating-point mode set, the parameter file read and the quadrature table
-// filled: ready for the soil functions, the integrals and the equations.
-ModelState example_model(const std::string& name, double rain);
+// `kolvat 1.5 rain [setim]` on the example soil `name`.
+RunConfig example_config(const std::string& name, double rain,
+                         std::optional<double> setim = std::nullopt);
 
-// The same model after the milestones: tp, to and the driver's zsat and tw
-// are set, as before the solution table.
-struct MilestoneModel {
-  ModelState state;
-  DriverValues driver;
-};
-MilestoneModel example_model_after_milestones(const std::string& name, double rain);
+// The run of the example soil `name` under rain `rain` (m/s) up to its
+// rows: the model and its milestones. Throws std::runtime_error when the run
+// ends before its rows.
+PreparedRun example_prepared_run(const std::string& name, double rain);
+
+// Takes every event of a run and keeps nothing; a missing bracket ends it.
+class DiscardingReceiver : public RunReceiver {};
 
 }  // namespace kolvat::bench

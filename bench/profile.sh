@@ -15,9 +15,12 @@
 # Conductivity evaluations are counted without touching the program: the
 # loam has Mualem conductivity, each of whose evaluations makes exactly one
 # call of pow(1 - p, kpar), saturated or not, and at most one more from
-# another line of the formula (pow(Se, 1 / kpar), which the compiler may fold
-# away where Se = 1 is known). So the count is the largest of callgrind's call
-# counts of pow by source line of src/soil/relative_conductivity.hpp. Lines
+# another line of the formula (pow(Se, 1 / kpar), skipped where Se = 1 is
+# known). So the count is the largest of callgrind's call counts of pow by
+# source line of src/soil/relative_conductivity.hpp. Where the integrals
+# evaluate the curve stage by stage, that line is the integrals' stage; the
+# handful of single evaluations (the derivative of the ponding equation) are
+# on the line of the one-head formula and not in the count. Lines
 # of a call site need the debug information of the bench preset's build (-g
 # does not change the generated code); they are taken from the profiled
 # program itself, so an older build can be profiled with this script too.

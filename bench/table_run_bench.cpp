@@ -1,48 +1,35 @@
-// Whole runs in process, as the executable makes them but without process
-// start-up and with the records captured in memory: the parameter file, the
-// milestones and the solution. One soil of each family: van Genuchten with
-// Mualem conductivity, Brooks-Corey with the power law, and van Genuchten
-// with Gardner's exponential conductivity.
+// Whole runs in process through the run entry point, as the executable
+// makes them but without process start-up: the parameter file, the
+// milestones and the rows, rendered by the console report into memory. One
+// soil of each family: van Genuchten with Mualem conductivity, Brooks-Corey
+// with the power law, and van Genuchten with Gardner's exponential
+// conductivity.
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
-#include "driver/driver_values.hpp"
-#include "driver/floating_point_mode.hpp"
-#include "driver/milestones.hpp"
-#include "driver/model_state.hpp"
-#include "driver/parameter_file.hpp"
-#include "driver/solution_table.hpp"
 #include "example_soil.hpp"
-#include "textio/console.hpp"
+#include "report/report_writer.hpp"
+#include "run/run.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat::bench {
 namespace {
 
-// One run of `kolvat 1.5 rain` (table) or `kolvat 1.5 rain setim`; returns
-// the size of the report so that nothing of it is optimised away.
-std::size_t run_in_process(const std::string& parameter_file, double rain, RunMode mode,
-                           double setim) {
-  ModelState state;
-  DriverValues driver;
-  Console console = Console::capturing();
-  driver.mode = mode;
-  driver.setim = setim;
-  driver.command_line_wtd = water_table_depth;
-  state.gapar.rain = rain;
-  read_parameter_file(state, driver, console, parameter_file);
-  compute_milestones(state, driver, console);
-  write_solution_table(state, driver, console);
-  return console.captured().size();
+// One run of `kolvat 1.5 rain [setim]`; returns the size of the report so
+// that nothing of it is optimised away. A missing bracket ends the run.
+std::size_t run_in_process(const RunConfig& config) {
+  RecordSink out = RecordSink::in_memory();
+  ReportWriter report(out, [](RecordSink&, std::string_view) { return false; });
+  run(config, report);
+  return out.captured().size();
 }
 
 void BM_table_run(benchmark::State& bench, const char* soil, double rain) {
-  set_floating_point_mode();
-  const std::string file = example_parameter_file(soil);
-  for (auto _ : bench) {
-    benchmark::DoNotOptimize(run_in_process(file, rain, RunMode::table, 0.0));
-  }
+  const RunConfig config = example_config(soil, rain);
+  for (auto _ : bench) benchmark::DoNotOptimize(run_in_process(config));
 }
 BENCHMARK_CAPTURE(BM_table_run, loam_rain, "loam", 5e-6)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_table_run, loam_ponded, "loam", 0.0)->Unit(benchmark::kMillisecond);
@@ -58,14 +45,21 @@ BENCHMARK_CAPTURE(BM_table_run, gardner_loam_ponded, "gardner-loam", 0.0)
 // The single-time run of bench/profile.sh, for comparison with the whole
 // process: what is left of its time is process start-up.
 void BM_single_time_run(benchmark::State& bench, const char* soil, double rain, double setim) {
-  set_floating_point_mode();
-  const std::string file = example_parameter_file(soil);
-  for (auto _ : bench) {
-    benchmark::DoNotOptimize(run_in_process(file, rain, RunMode::single_time, setim));
-  }
+  const RunConfig config = example_config(soil, rain, setim);
+  for (auto _ : bench) benchmark::DoNotOptimize(run_in_process(config));
 }
 BENCHMARK_CAPTURE(BM_single_time_run, loam_rain_10h, "loam", 5e-6, 36000.0)
     ->Unit(benchmark::kMicrosecond);
+
+// The rows alone, from a run prepared once: the share of the rows in a run.
+void BM_table_rows(benchmark::State& bench, const char* soil, double rain) {
+  const PreparedRun prepared = example_prepared_run(soil, rain);
+  DiscardingReceiver receiver;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(solve_rows(prepared, std::nullopt, receiver).exit_status);
+  }
+}
+BENCHMARK_CAPTURE(BM_table_rows, loam_ponded, "loam", 0.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvat::bench

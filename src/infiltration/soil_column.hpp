@@ -3,6 +3,9 @@
 // of the water table, immutable once built, and the integrals over its
 // curves.
 
+#include <array>
+#include <cstddef>
+
 #include "numerics/gauss_legendre.hpp"
 #include "soil/relative_conductivity.hpp"
 #include "soil/retention_curve.hpp"
@@ -26,8 +29,14 @@ class SoilColumn {
   double theta(double h) const { return swcc(retention_, h); }
   double kr(double h) const { return vkuns(conductivity_, h); }
 
+  // theta(h[j]) at every node of a rule, in the curve's stages.
+  template <std::size_t N>
+  void theta_at_nodes(const std::array<double, N>& h, std::array<double, N>& theta) const {
+    std::visit([&h, &theta](const auto& curve) { evaluate_at_nodes(curve, h, theta); }, retention_);
+  }
+
   // Q1(a, b): the integral of Kr over heads from a to b (m). The curve is
-  // chosen once, so the loop holds nothing but its formula.
+  // chosen once, so the loops hold nothing but its formula.
   double kr_integral(double a, double b) const {
     return std::visit([a, b](const auto& kr) { return integrate(kr, a, b); }, conductivity_);
   }

@@ -3,7 +3,9 @@
 // hydrostatic equilibrium, so the head ahead of a front at depth z (m) is its
 // height |WTD| - |z| above the water table.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "infiltration/soil_column.hpp"
 #include "numerics/gauss_legendre.hpp"
@@ -33,9 +35,34 @@ inline double func(const SoilColumn& column, double z) {
   return (column.ths() - theta) / fc;
 }
 
+// func at every node of a rule, in stages: the capacity of each node (its
+// Kr integral staged in turn), then the water contents of all the nodes.
+class PondedTimePerAdvance {
+ public:
+  explicit PondedTimePerAdvance(const SoilColumn& column) : column_(column) {}
+
+  double operator()(double z) const { return func(column_, z); }
+
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& z, std::array<double, N>& values) const {
+    std::array<double, N> u;
+    std::array<double, N> fc;
+    for (std::size_t j = 0; j < N; ++j) {
+      u[j] = head_ahead_of_front(column_, z[j]);
+      fc[j] = infiltration_capacity(column_, z[j], u[j]);
+    }
+    std::array<double, N> theta;
+    column_.theta_at_nodes(u, theta);
+    for (std::size_t j = 0; j < N; ++j) values[j] = (column_.ths() - theta[j]) / fc[j];
+  }
+
+ private:
+  const SoilColumn& column_;
+};
+
 // Q2(a, b): the ponded travel time of the front from depth a to depth b (s).
 inline double ponded_travel_time(const SoilColumn& column, double a, double b) {
-  return integrate([&column](double z) { return func(column, z); }, a, b);
+  return integrate(PondedTimePerAdvance(column), a, b);
 }
 
 }  // namespace kolvat

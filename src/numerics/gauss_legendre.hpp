@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 namespace kolvat {
 
@@ -44,16 +45,46 @@ inline constexpr auto gauss_legendre_20 = detail::mirrored<20>(
      0.10193011981724044, 0.11819453196151841, 0.13168863844917664, 0.14209610931838204,
      0.14917298647260374, 0.15275338713072584});
 
-// The rule applied to f on [a, b], nodes visited from the a end to the b
-// end. The summation order is part of the results: keep it.
+// An integrand that evaluates all the nodes of a rule in one call,
+// `f.at_nodes(t, values)`, giving each node the value f(t) would give it.
+// It does so stage by stage across the nodes, so that the costly library
+// calls of one stage do not wait for one another's results.
+template <class Integrand, std::size_t N>
+concept NodeStagedIntegrand = requires(const Integrand& f, const std::array<double, N>& t,
+                                       std::array<double, N>& values) {
+  f.at_nodes(t, values);
+};
+
+// values[j] = f(t[j]) for every node, staged where f can be.
+template <class Integrand, std::size_t N>
+constexpr void evaluate_at_nodes(const Integrand& f, const std::array<double, N>& t,
+                                 std::array<double, N>& values) {
+  if constexpr (NodeStagedIntegrand<Integrand, N>) {
+    f.at_nodes(t, values);
+  } else {
+    for (std::size_t j = 0; j < N; ++j) values[j] = f(t[j]);
+  }
+}
+
+// The rule applied to f on [a, b], nodes taken from the a end to the b end.
+// The summation order is part of the results: keep it. Each node's value
+// depends on its node alone, so they may all be computed before the sum.
 template <std::size_t N, class Integrand>
 constexpr double integrate(const GaussLegendreRule<N>& rule, Integrand&& f, double a, double b) {
   const double xm = 0.5 * (b + a);
   const double xr = 0.5 * (b - a);
   double sum = 0.0;
-  for (std::size_t j = 0; j < N; ++j) {
-    const double t = rule.x[j] * xr + xm;
-    sum = sum + f(t) * rule.w[j];
+  if constexpr (NodeStagedIntegrand<std::remove_cvref_t<Integrand>, N>) {
+    std::array<double, N> t;
+    for (std::size_t j = 0; j < N; ++j) t[j] = rule.x[j] * xr + xm;
+    std::array<double, N> values;
+    f.at_nodes(t, values);
+    for (std::size_t j = 0; j < N; ++j) sum = sum + values[j] * rule.w[j];
+  } else {
+    for (std::size_t j = 0; j < N; ++j) {
+      const double t = rule.x[j] * xr + xm;
+      sum = sum + f(t) * rule.w[j];
+    }
   }
   return xr * sum;
 }

@@ -6,6 +6,7 @@
 // ends do not bracket a root is asked of the caller, and non-convergence
 // is returned, not reported.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -57,9 +58,13 @@ struct RootSearch {
 };
 
 // Searches [x1, x2] (either order). `evaluate(x)` returns a value with
-// members f and df; `decide(const SearchEnds&)` returns a BracketDecision
-// when the ends do not bracket a root. The evaluations are made in a fixed
-// order: x1, x2, the midpoint, then one per step.
+// members f and df and depends on x alone; `decide(const SearchEnds&)`
+// returns a BracketDecision when the ends do not bracket a root. The
+// evaluations are made in a fixed order: x1, x2, the midpoint, then one per
+// step, except that a step landing on the point evaluated last, bit for bit,
+// takes that evaluation again instead of repeating it. That happens on most
+// first steps: a bisection from the midpoint's bracket, lo + 0.5 * (hi - lo),
+// usually gives the same double as 0.5 * (x1 + x2).
 template <class Equation, class Decide>
 auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& decide) {
   using Evaluation = decltype(evaluate(x1));
@@ -98,6 +103,7 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
   double dxold = std::abs(x2 - x1);
   double dx = dxold;
   Evaluation current = evaluate(x);
+  double evaluated_at = x;  // where `current` was evaluated
 
   for (std::int32_t j = 1; j <= root_iteration_limit; ++j) {
     const double f = current.f;
@@ -125,7 +131,11 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
       result.last = current;
       return result;
     }
-    current = evaluate(x);
+    // Only the last point is kept; 0 and -0 are different points here.
+    if (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(evaluated_at)) {
+      current = evaluate(x);
+      evaluated_at = x;
+    }
     if (current.f < 0.0) {
       lo = x;
     } else {

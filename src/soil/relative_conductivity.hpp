@@ -4,9 +4,14 @@
 //
 // As with the retention curves, each curve is an immutable value built from
 // the soil's parameters, keeping a parameter or the operation its formula
-// makes on the parameters (1 / kpar, -kpar, ths - thr).
+// makes on the parameters (1 / kpar, -kpar, ths - thr). The types built on
+// the retention curve also evaluate all the nodes of a quadrature rule at
+// once, in stages across the nodes (at_nodes, see retention_curve.hpp);
+// Gardner's have one library call per node, independent already.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <variant>
 
 #include "soil/retention_curve.hpp"
@@ -29,6 +34,18 @@ class EffectiveSaturation {
   double operator()(double h) const {
     if (std::abs(h) > air_entry_) return (theta_.unsaturated(h) - thr_) / ths_minus_thr_;
     return 1.0;
+  }
+
+  // operator() at every node, the water contents in the retention curve's
+  // stages; `unsaturated` tells which nodes passed the test.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& se,
+                std::array<bool, N>& unsaturated) const {
+    for (std::size_t j = 0; j < N; ++j) unsaturated[j] = std::abs(h[j]) > air_entry_;
+    theta_.unsaturated_at_nodes(h, unsaturated, se);
+    for (std::size_t j = 0; j < N; ++j) {
+      se[j] = unsaturated[j] ? (se[j] - thr_) / ths_minus_thr_ : 1.0;
+    }
   }
 
  private:
@@ -54,6 +71,22 @@ class MualemConductivity {
     return std::sqrt(se) * ((1.0 - q) * (1.0 - q));
   }
 
+  // operator() at every node, one stage at a time. Where the saturation
+  // test made Se = 1, pow(Se, 1 / kpar) is 1 for every kpar (NaN too), and
+  // is written so.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    std::array<double, N> se;
+    std::array<bool, N> unsaturated;
+    se_.at_nodes(h, se, unsaturated);
+    std::array<double, N> p;
+    for (std::size_t j = 0; j < N; ++j)
+      p[j] = unsaturated[j] ? std::pow(se[j], inverse_kpar_) : 1.0;
+    std::array<double, N> q;
+    for (std::size_t j = 0; j < N; ++j) q[j] = std::pow(1.0 - p[j], kpar_);
+    for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
+  }
+
  private:
   EffectiveSaturation<Retention> se_;
   double inverse_kpar_;
@@ -67,6 +100,15 @@ class PowerLawConductivity {
   explicit PowerLawConductivity(const SoilParameters& p) : se_(p), kpar_(p.kpar) {}
 
   double operator()(double h) const { return std::pow(se_(h), kpar_); }
+
+  // operator() at every node, Se first; 1^kpar is written as 1.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    std::array<double, N> se;
+    std::array<bool, N> unsaturated;
+    se_.at_nodes(h, se, unsaturated);
+    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? std::pow(se[j], kpar_) : 1.0;
+  }
 
  private:
   EffectiveSaturation<Retention> se_;

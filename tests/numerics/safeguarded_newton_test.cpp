@@ -140,9 +140,37 @@ TEST(SafeguardedNewton, NotConvergedAfterThreeHundredFiftyFullIterations) {
   const Recorded r = search([](double x) { return Value{x, 0.0}; }, -1e300, 1e300);
   EXPECT_EQ(r.search.end, SearchEnd::not_converged);
   EXPECT_EQ(r.search.iterations, root_iteration_limit);
-  EXPECT_EQ(r.points.size(), 2u + 1u + 350u);                     // the last iteration ran in full
+  // The first bisection lands on the midpoint 0 and takes its evaluation;
+  // the last iteration ran in full.
+  EXPECT_EQ(r.points.size(), 2u + 1u + 349u);
   EXPECT_DOUBLE_EQ(r.search.last_step, std::ldexp(1e300, -349));  // half of the last bracket
   EXPECT_EQ(r.search.last.f, r.points.back());
+}
+
+TEST(SafeguardedNewton, AStepOnThePointEvaluatedLastTakesThatEvaluation) {
+  // df = 0 forces bisection, and the first bisection of each bracket lands
+  // on the midpoint just evaluated: it is not evaluated again, and no point
+  // is evaluated twice in a row.
+  struct Case {
+    double x1, x2;
+    std::vector<double> first_points;
+  };
+  const Case cases[] = {
+      {-1.0, 1.0, {-1.0, 1.0, 0.0, -0.5}},
+      {1.0, -1.0, {1.0, -1.0, 0.0, -0.5}},
+      {-1.0, 2.0, {-1.0, 2.0, 0.5, -0.25}},
+  };
+  for (const Case& c : cases) {
+    const Recorded r = search([](double x) { return Value{x + 0.1, 0.0}; }, c.x1, c.x2);
+    ASSERT_GE(r.points.size(), c.first_points.size());
+    for (std::size_t i = 0; i < c.first_points.size(); ++i) {
+      EXPECT_EQ(r.points[i], c.first_points[i]) << c.x1 << " " << c.x2 << " point " << i;
+    }
+    for (std::size_t i = 1; i < r.points.size(); ++i) {
+      EXPECT_NE(r.points[i], r.points[i - 1]) << "evaluated twice in a row at " << r.points[i];
+    }
+    EXPECT_NEAR(r.search.root, -0.1, 1e-8);
+  }
 }
 
 TEST(SafeguardedNewton, NaNValuesRunToTheLimitWithANaNStep) {
