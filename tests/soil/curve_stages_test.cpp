@@ -20,26 +20,26 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Twenty heads around an air-entry head of 0.25 m.
-constexpr std::array<double, 20> heads = {0.0,
-                                          -0.0,
-                                          0.25,
-                                          -0.25,
-                                          std::nextafter(0.25, 1.0),
-                                          -std::nextafter(0.25, 1.0),
-                                          0.1,
-                                          0.5,
-                                          -0.75,
-                                          1.5,
-                                          3.0,
-                                          1e-300,
-                                          1e300,
-                                          -1e300,
-                                          nan,
-                                          inf,
-                                          -inf,
-                                          0.3,
-                                          7.0,
-                                          0.2500001};
+const std::array<double, 20> heads = {0.0,
+                                      -0.0,
+                                      0.25,
+                                      -0.25,
+                                      std::nextafter(0.25, 1.0),
+                                      -std::nextafter(0.25, 1.0),
+                                      0.1,
+                                      0.5,
+                                      -0.75,
+                                      1.5,
+                                      3.0,
+                                      1e-300,
+                                      1e300,
+                                      -1e300,
+                                      nan,
+                                      inf,
+                                      -inf,
+                                      0.3,
+                                      7.0,
+                                      0.2500001};
 
 SoilParameters soil(double kpar, double vnmvg) {
   SoilParameters s;
