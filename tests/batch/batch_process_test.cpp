@@ -115,6 +115,78 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   EXPECT_EQ(table_rows, forms_rows);
 }
 
+// The golden report of a kolvat case, with this build's line ends.
+std::string golden_report(const std::string& name) {
+  std::string text = read_file_bytes(source_dir / "tests/golden/expected" / (name + ".out"));
+#if defined(_WIN32)
+  std::string crlf;
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  text = crlf;
+#endif
+  return text;
+}
+
+#if defined(_WIN32)
+// kolvat's pause on Windows: an empty line goes on, the end of input stops.
+const std::string stopped = "end-of-input";
+const std::string searched_on = "empty-line";
+#else
+// kolvat's pause on a Unix terminal, answered "stop" or "cont".
+const std::string stopped = "tty-stop";
+const std::string searched_on = "tty-cont";
+#endif
+
+TEST(BatchRun, AMissingBracketNeverWaits) {
+  const TempDir dir("batch-bracket");
+  copy_examples(dir.path(), {"loam"});
+  std::filesystem::create_directories(dir.path() / "nan");
+  std::filesystem::copy_file(source_dir / "tests/golden/soils/nan-alpha.iso",
+                             dir.path() / "nan" / "kolvat.iso");
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\n"
+            "negative-time,loam,1.5,5e-6,-100\n"
+            "loam-table-bracket,loam,1,1e-7,\n"
+            "non-convergence-table,nan,1.5,5e-6,\n");
+  for (const std::string& answer : {std::string("stop"), std::string("continue")}) {
+    SCOPED_TRACE(answer);
+    const ProgramResult result =
+        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer});
+    EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence
+    const auto runs = csv_records(dir.path() / answer / "runs.csv");
+    ASSERT_EQ(runs.size(), 4u);
+    const auto report = [&](const std::string& id) {
+      return read_file_bytes(dir.path() / answer / "reports" / (id + ".txt"));
+    };
+    if (answer == "stop") {
+      EXPECT_EQ(runs[1][1], "no_bracket");
+      EXPECT_EQ(runs[2][1], "no_bracket");
+      EXPECT_EQ(runs[2][2], "0");
+      EXPECT_EQ(report("negative-time"), golden_report("negative-time-" + stopped));
+      EXPECT_EQ(report("loam-table-bracket"), golden_report("loam-table-bracket-" + stopped));
+      // The rows before the bracket are kept, numbered from 1.
+      std::size_t rows = 0;
+      std::string last_row;
+      for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
+        if (row[0] != "loam-table-bracket") continue;
+        ++rows;
+        last_row = row[1];
+      }
+      EXPECT_GT(rows, 0u);
+      EXPECT_LT(rows, 210u);
+      EXPECT_EQ(last_row, std::to_string(rows));
+    } else {
+      EXPECT_EQ(runs[1][1], "ok");
+      EXPECT_EQ(report("negative-time"), golden_report("negative-time-" + searched_on));
+    }
+    EXPECT_EQ(runs[3][1], "not_converged");
+    EXPECT_EQ(runs[3][2], "1");
+    EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
+  }
+}
+
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   const TempDir dir("batch-threads");
   copy_examples(dir.path(), {"loam", "sand", "clay"});
