@@ -123,6 +123,18 @@ void AppendFile::sync() {
   if (sync_file(fd_) != 0) throw FileError(path_, errno);
 }
 
+void write_whole_file(const std::string& path, std::string_view bytes) {
+  const int fd = open_for_writing(path.c_str(), true);
+  if (fd < 0) throw FileError(path, errno);
+  try {
+    write_all(fd, bytes, path);
+  } catch (const FileError&) {
+    close_file(fd);
+    throw;
+  }
+  if (close_file(fd) != 0) throw FileError(path, errno);
+}
+
 void write_file_atomically(const std::string& path, std::string_view bytes) {
   const std::string temporary = path + ".tmp";
   const int fd = open_for_writing(temporary.c_str(), true);

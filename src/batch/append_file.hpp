@@ -49,4 +49,8 @@ class AppendFile {
 // into place, so that the file is either absent, old or complete.
 void write_file_atomically(const std::string& path, std::string_view bytes);
 
+// Writes `bytes` as the whole file `path`, replacing what it held. Throws
+// FileError.
+void write_whole_file(const std::string& path, std::string_view bytes);
+
 }  // namespace kolvat::batch

@@ -8,6 +8,9 @@ namespace kolvat::batch {
 
 namespace {
 
+// A group is written once its rows reach this size.
+constexpr std::size_t group_bytes = 1 << 20;
+
 void start_with_header(AppendFile& file, std::string_view header) {
   if (file.committed_size() != 0) return;
   file.append(header);
@@ -29,33 +32,34 @@ BatchOutput::BatchOutput(const std::string& directory, const ResumePoint& from, 
   }
 }
 
-void BatchOutput::write(const RunResult& result) {
-  if (!reports_.empty()) write_file_atomically(reports_ + "/" + result.id + ".txt", result.report);
-  buffer_.clear();
-  append_row_lines(buffer_, result);
-  rows_.append(buffer_);
-  buffer_.clear();
-  append_run_line(buffer_, result);
+void BatchOutput::write_report(const RunResult& result) const {
+  if (!reports_.empty()) write_whole_file(reports_ + "/" + result.id + ".txt", result.report);
+}
+
+void BatchOutput::add(const RunResult& result) {
+  append_row_lines(pending_rows_, result);
+  append_run_line(pending_runs_, result);
+  if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
+}
+
+void BatchOutput::flush() {
+  if (pending_runs_.empty()) return;
+  rows_.append(pending_rows_);
   try {
-    runs_.append(buffer_);
+    runs_.append(pending_runs_);
   } catch (const FileError&) {
     rows_.roll_back();
     throw;
   }
   rows_.commit();
   runs_.commit();
+  pending_rows_.clear();
+  pending_runs_.clear();
 }
 
 void BatchOutput::sync() {
   rows_.sync();
   runs_.sync();
-}
-
-void remove_temporary_reports(const std::string& directory) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory + "/reports", error)) {
-    if (entry.path().extension() == ".tmp") std::filesystem::remove(entry.path(), error);
-  }
 }
 
 }  // namespace kolvat::batch

@@ -57,7 +57,7 @@ class RecordChecker {
     }
   }
 
-  void check_run(const CsvRecord& record) const {
+  void check_run(const CsvRecord& record) {
     if (record.fields.size() != column_count) {
       const CsvField& at = record.fields.size() > column_count ? record.fields[column_count]
                                                                 : record.fields.back();
@@ -83,15 +83,20 @@ class RecordChecker {
     }
   }
 
-  void check_soil(const CsvField& field) const {
+  // Runs of one soil usually follow each other: the last soil found is not
+  // looked up again.
+  void check_soil(const CsvField& field) {
     if (field.text.empty()) fail(field, "empty soil");
+    if (field.text == last_soil_) return;
     std::error_code error;
     if (!std::filesystem::exists(field.text, error)) {
       fail(field, "soil '" + field.text + "' does not exist");
     }
+    last_soil_ = field.text;
   }
 
   std::string shown_as_;
+  std::string last_soil_;
 };
 
 // Reports the first id that repeats an earlier one. Ids are compared by a
@@ -148,7 +153,7 @@ ManifestError::ManifestError(const std::string& path, long line, long column,
 ManifestCheck check_manifest(const std::string& path, const std::string& shown_as) {
   FileCloser closer{open_manifest(path, shown_as)};
   CsvReader reader(closer.file);
-  const RecordChecker checker(shown_as);
+  RecordChecker checker(shown_as);
   CsvRecord record;
   std::vector<std::pair<std::uint64_t, long>> hashes;
   try {

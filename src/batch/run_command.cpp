@@ -56,7 +56,6 @@ std::optional<ResumePoint> starting_point(const std::string& out, const BatchSta
     refuse("cannot resume the batch in " + out + ": " + *conflict);
     return std::nullopt;
   }
-  remove_temporary_reports(out);
   return find_resume_point(out);
 }
 

@@ -50,8 +50,16 @@ SharedPreparation RunExecutor::prepare(const RunConfig& config) {
   return shared;
 }
 
+std::string RunExecutor::parameter_file(const std::string& soil) {
+  const std::lock_guard lock(soils_mutex_);
+  if (soils_.size() > 4096) soils_.clear();  // bounded, for manifests of many soils
+  auto [found, added] = soils_.try_emplace(soil);
+  if (added) found->second = parameter_file_of(soil);
+  return found->second;
+}
+
 RunResult RunExecutor::execute(const ManifestEntry& entry) {
-  RunConfig config{arguments_of(entry), ParameterSource::file(parameter_file_of(entry.soil))};
+  RunConfig config{arguments_of(entry), ParameterSource::file(parameter_file(entry.soil))};
   const PreparationKey key{config.parameter_file.name,
                            std::bit_cast<std::uint64_t>(config.arguments.parameter_file_wtd()),
                            std::bit_cast<std::uint64_t>(config.arguments.rain),

@@ -4,6 +4,9 @@
 // kolvat prints it. Safe to call from many threads at once.
 
 #include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "batch/manifest.hpp"
 #include "batch/preparation_cache.hpp"
@@ -25,9 +28,14 @@ class RunExecutor {
 
  private:
   SharedPreparation prepare(const RunConfig& config);
+  // The parameter file of a soil, looked up in the file system once per
+  // soil rather than once per run.
+  std::string parameter_file(const std::string& soil);
 
   ExecutionOptions options_;
   PreparationCache cache_;
+  std::mutex soils_mutex_;
+  std::unordered_map<std::string, std::string> soils_;
 };
 
 }  // namespace kolvat::batch

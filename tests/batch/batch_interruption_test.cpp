@@ -92,7 +92,7 @@ class InterruptedBatch : public ::testing::Test {
 
   static inline TempDir* dir_ = nullptr;
   static inline std::map<std::string, std::string>* whole_ = nullptr;
-  static constexpr std::size_t runs = 16;
+  static constexpr std::size_t run_count = 16;
 };
 
 TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
@@ -135,7 +135,7 @@ TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
     kill(pid, signal_number);
     EXPECT_EQ(wait_for(pid), 128 + signal_number);
     expect_complete_runs(dir_->path() / out);
-    EXPECT_LT(csv_records(dir_->path() / out / "runs.csv").size(), runs + 1);
+    EXPECT_LT(csv_records(dir_->path() / out / "runs.csv").size(), run_count + 1);
     EXPECT_EQ(resume_until_done(out), *whole_);
   }
 }
