@@ -10,6 +10,11 @@
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #ifndef KOLVAT_VERSION
 #define KOLVAT_VERSION "unknown"
 #endif
@@ -60,6 +65,12 @@ void add_merge(CLI::App& app, MergeOptions& options) {
 }
 
 int grid_command(const GridAxes& axes) {
+#if defined(_WIN32)
+  // The manifest has LF line ends on every platform, so that its bytes
+  // (and their hash, which --resume checks) do not depend on where it
+  // was made.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   try {
     write_grid(axes, stdout);
     return 0;

@@ -264,7 +264,7 @@ TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
   copy_examples(dir.path(), {"loam"});
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\n");
   struct Case {
-    std::initializer_list<std::string> args;
+    std::vector<std::string> args;
     int status;
   };
   const std::vector<Case> cases = {
