@@ -50,6 +50,7 @@ elseif(NOT EXISTS "${KOLVAT_WINEPREFIX}/system.reg")
     COMMAND ${KOLVAT_WINE_ENV} "${KOLVAT_WINESERVER}" --wait
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
+
 # CLI11 (header-only, Debian's libcli11-dev) for kolvat-batch: its headers
 # are copied into the build tree with a package configuration of their own,
 # so that the cross build never puts the host's /usr/include on its path.

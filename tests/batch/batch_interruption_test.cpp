@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <pty.h>
 
 #include <chrono>
 #include <random>
@@ -158,6 +159,37 @@ TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
   EXPECT_NE(second.err.find("in use by another kolvat-batch"), std::string::npos) << second.err;
   EXPECT_EQ(wait_for(first), 0);
   EXPECT_EQ(batch_files(dir_->path() / "shared"), *whole_);
+}
+
+// Standard error as a terminal: the progress line, rewritten in place;
+// nothing of it with --quiet.
+TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
+  for (const bool quiet : {false, true}) {
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      if (chdir(dir_->path().c_str()) != 0) _exit(126);
+      std::vector<std::string> args{"run", "m.csv", "--out", quiet ? "quiet" : "shown",
+                                    "--jobs", "8"};
+      if (quiet) args.push_back("--quiet");
+      std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(KOLVAT_BATCH_EXE, argv.data());
+      _exit(127);
+    }
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+    close(terminal);
+    EXPECT_EQ(wait_for(pid), 0);
+    if (quiet) {
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_NE(shown.find("\r16/16 runs, "), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" runs/s, 0:00:00 left"), std::string::npos) << shown;
+    }
+  }
 }
 
 }  // namespace
