@@ -7,10 +7,13 @@
 #   2. 10,000 single-time runs of one column (loam, 1.5 m, 5e-6 m/s) at
 #      10,000 times, which kolvat-batch runs from one shared summary.
 #
+#   3. the peak memory of kolvat-batch over 10,000 and 100,000 single-time
+#      runs, which stays flat: the manifest is streamed.
+#
 #   bench/batch_throughput.sh [BUILD_DIR]     (default: build/release)
 #
 # BUILD_DIR holds kolvat and src/batch/kolvat-batch (cmake --workflow
-# --preset release builds both). Prints a Markdown table for
+# --preset release builds both); GNU time (Debian: time) measures memory. Prints a Markdown table for
 # docs/performance.md. The rains avoid the pause of a missing bracket,
 # which would stop a kolvat process for good.
 set -euo pipefail
@@ -81,3 +84,20 @@ echo '| sweep | runs | kolvat-batch run | xargs -P over kolvat | ratio | reports
 echo '|---|---|---|---|---|---|'
 sweep "540 tables" tables.csv
 sweep "10,000 single times" times.csv
+
+# Peak memory (maximum resident set, GNU time) against the manifest's length.
+peak_memory() {
+  local runs=$1
+  # Written here: so many times do not fit on a command line.
+  seq 1 "$runs" | awk -v soil="$repo/examples/loam" \
+    'BEGIN { print "id,soil,wtd,rain,setim" } { print "t" $1 "," soil ",1.5,5e-6," $1 }' \
+    >"memory-$runs.csv"
+  /usr/bin/time -f %M "$batch" run "memory-$runs.csv" --out "memory-$runs" --jobs "$jobs" \
+    --quiet 2>&1 >/dev/null | tail -n 1
+}
+echo
+echo '| single-time runs | peak resident memory of kolvat-batch run |'
+echo '|---|---|'
+for runs in 10000 100000; do
+  printf '| %d | %s KiB |\n' "$runs" "$(peak_memory "$runs")"
+done
