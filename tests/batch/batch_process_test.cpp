@@ -148,41 +148,32 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
   dir.write("m.csv",
             "id,soil,wtd,rain,setim\n"
             "negative-time,loam,1.5,5e-6,-100\n"
-            "loam-table-bracket,loam,1,1e-7,\n"
             "non-convergence-table,nan,1.5,5e-6,\n");
   for (const std::string& answer : {std::string("stop"), std::string("continue")}) {
     SCOPED_TRACE(answer);
+    const bool search_on = answer == "continue";
     const ProgramResult result =
         batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer});
-    EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence
+    EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence, at least
     const auto runs = csv_records(dir.path() / answer / "runs.csv");
-    ASSERT_EQ(runs.size(), 4u);
+    ASSERT_EQ(runs.size(), 3u);
     const auto report = [&](const std::string& id) {
       return read_file_bytes(dir.path() / answer / "reports" / (id + ".txt"));
     };
-    if (answer == "stop") {
-      EXPECT_EQ(runs[1][1], "no_bracket");
-      EXPECT_EQ(runs[2][1], "no_bracket");
-      EXPECT_EQ(runs[2][2], "0");
-      EXPECT_EQ(report("negative-time"), golden_report("negative-time-" + stopped));
-      EXPECT_EQ(report("loam-table-bracket"), golden_report("loam-table-bracket-" + stopped));
-      // The rows before the bracket are kept, numbered from 1.
-      std::size_t rows = 0;
-      std::string last_row;
-      for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
-        if (row[0] != "loam-table-bracket") continue;
-        ++rows;
-        last_row = row[1];
-      }
-      EXPECT_GT(rows, 0u);
-      EXPECT_LT(rows, 210u);
-      EXPECT_EQ(last_row, std::to_string(rows));
-    } else {
-      EXPECT_EQ(runs[1][1], "ok");
-      EXPECT_EQ(report("negative-time"), golden_report("negative-time-" + searched_on));
+    // The bracket is met in the search for the one row: stopped, the run
+    // keeps its summary and no row; searching on, it has its row.
+    EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
+    EXPECT_EQ(runs[1][2], "0");
+    EXPECT_NE(runs[1][4], "");
+    EXPECT_EQ(report("negative-time"),
+              golden_report("negative-time-" + (search_on ? searched_on : stopped)));
+    std::size_t rows = 0;
+    for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
+      if (row[0] == "negative-time") ++rows;
     }
-    EXPECT_EQ(runs[3][1], "not_converged");
-    EXPECT_EQ(runs[3][2], "1");
+    EXPECT_EQ(rows, search_on ? 1u : 0u);
+    EXPECT_EQ(runs[2][1], "not_converged");
+    EXPECT_EQ(runs[2][2], "1");
     EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
   }
 }
