@@ -156,6 +156,13 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
       {"a run without rows last", runs_head + run_b, rows_head + rows_c, runs_head + run_b,
        rows_head, 1, 1},
+      // A power cut kept the lines of runs whose rows it lost: those runs
+      // are done again; a read error after the last rows has none to lose.
+      {"rows lost", runs_head + run_a + run_b + run_c, rows_head + rows_a,
+       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
+      {"all rows lost", runs_head + run_a + run_c, rows_head, runs_head, rows_head, 0, 0},
+      {"an early end without rows", runs_head + run_a + "d,no_bracket,0,x,1,2,3,4,5,\n",
+       rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
   };
   for (const Case& c : cases) {
     write_text("runs.csv", c.runs);
