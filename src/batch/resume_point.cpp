@@ -1,5 +1,6 @@
 #include "batch/resume_point.hpp"
 
+#include <filesystem>
 #include <utility>
 
 #include "batch/line_reader.hpp"
@@ -65,8 +66,8 @@ RowsKept rows_of_listed_runs(const std::string& directory, std::size_t listed) {
 // errors end before the first) are taken as complete. A kill leaves the
 // files in the order they were written, so this only redoes a few runs that
 // ended early; a power cut may keep a later write and lose an earlier one,
-// and then it drops the runs whose rows were lost.
-ResumePoint find_resume_point(const std::string& directory) {
+// and then it drops the runs whose rows or report were lost.
+ResumePoint find_resume_point(const std::string& directory, bool reports) {
   ResumePoint point;
   const RowsKept rows = rows_of_listed_runs(directory, complete_runs(directory));
   LineReader runs(directory + "/runs.csv");
@@ -77,6 +78,11 @@ ResumePoint find_resume_point(const std::string& directory) {
   while (runs.next(line)) {
     const std::string_view status = second_field(line);
     if (point.completed >= rows.runs_covered && status != "read_error") break;
+    std::error_code error;
+    if (reports && !std::filesystem::exists(
+                       directory + "/reports/" + std::string(first_field(line)) + ".txt", error)) {
+      break;
+    }
     ++point.completed;
     if (status != "ok") ++point.failed;
     point.runs_size = runs.end();

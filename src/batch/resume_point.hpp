@@ -16,7 +16,8 @@ struct ResumePoint {
   std::size_t failed = 0;       // of which did not end ok
 };
 
-// Reads DIR/runs.csv and DIR/rows.csv; missing files resume from the start.
-ResumePoint find_resume_point(const std::string& directory);
+// Reads DIR/runs.csv and DIR/rows.csv, and with `reports` checks that the
+// report of every run kept is there; missing files resume from the start.
+ResumePoint find_resume_point(const std::string& directory, bool reports);
 
 }  // namespace kolvat::batch

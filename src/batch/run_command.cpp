@@ -56,7 +56,7 @@ std::optional<ResumePoint> starting_point(const std::string& out, const BatchSta
     refuse("cannot resume the batch in " + out + ": " + *conflict);
     return std::nullopt;
   }
-  return find_resume_point(out);
+  return find_resume_point(out, state.reports);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
   for (const Case& c : cases) {
     write_text("runs.csv", c.runs);
     write_text("rows.csv", c.rows);
-    const ResumePoint point = find_resume_point(".");
+    const ResumePoint point = find_resume_point(".", false);
     EXPECT_EQ(c.runs.substr(0, point.runs_size), c.kept_runs) << c.what;
     EXPECT_EQ(c.rows.substr(0, point.rows_size), c.kept_rows) << c.what;
     EXPECT_EQ(point.completed, c.completed) << c.what;

@@ -53,7 +53,7 @@ int wait_for(pid_t pid) {
 void expect_complete_runs(const std::filesystem::path& out) {
   const std::string runs = read_file_bytes(out / "runs.csv");
   const std::string rows = read_file_bytes(out / "rows.csv");
-  const ResumePoint point = find_resume_point(out.string());
+  const ResumePoint point = find_resume_point(out.string(), true);
   EXPECT_EQ(point.runs_size, runs.size());
   EXPECT_EQ(point.rows_size, rows.size());
 }
@@ -110,8 +110,9 @@ TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
   EXPECT_EQ(resume_until_done("killed"), *whole_);
 }
 
-// A power cut can leave any prefix of the files: a run's line cut short,
-// rows of a run that has no line. Resuming drops those and redoes the runs.
+// A power cut can leave any prefix of each file: a run's line cut short,
+// rows of a run that has no line, a report missing. Resuming drops those
+// and redoes the runs.
 TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
   const auto out = dir_->path() / "torn";
   std::filesystem::create_directories(out);
@@ -124,7 +125,8 @@ TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
   write_file_bytes(out / "runs.csv", runs.substr(0, last_lines + 10));
   const std::string rows = read_file_bytes(out / "rows.csv");
   write_file_bytes(out / "rows.csv", rows.substr(0, rows.size() - 30));
-  std::filesystem::remove(out / "reports" / "silt_w1.5_r0.0002.txt");
+  // The report of a listed run lost as well: from there on runs are redone.
+  std::filesystem::remove(out / "reports" / "clay_w1_r5e-06.txt");
   EXPECT_EQ(resume_until_done("torn"), *whole_);
 }
 
