@@ -87,7 +87,9 @@ FileError::FileError(const std::string& path, const std::string& what)
     : std::runtime_error(path + ": " + what) {}
 
 AppendFile::AppendFile(std::string path, std::uint64_t size)
-    : path_(std::move(path)), fd_(open_for_writing(path_.c_str(), false)), size_(size),
+    : path_(std::move(path)),
+      fd_(open_for_writing(path_.c_str(), false)),
+      size_(size),
       committed_(size) {
   if (fd_ < 0) throw FileError(path_, errno);
   if (cut_to(fd_, size) != 0 || seek_to(fd_, size) != 0) {

@@ -16,7 +16,7 @@
 namespace kolvat::batch {
 
 struct BatchPlan {
-  std::string manifest;     // path of a checked manifest
+  std::string manifest;  // path of a checked manifest
   Shard shard;
   std::size_t skipped = 0;  // runs of the shard done before (resumed)
   std::size_t jobs = 1;     // threads

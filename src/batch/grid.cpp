@@ -17,8 +17,8 @@ namespace kolvat::batch {
 namespace {
 
 bool is_id_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '.' || c == '_' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 
 // The soil's name: its folder's name, or the file's name without extension.
@@ -26,9 +26,10 @@ std::string soil_name(const std::string& soil) {
   std::filesystem::path path(soil);
   if (!path.has_filename()) path = path.parent_path();
   std::error_code error;
-  std::string name = std::filesystem::is_directory(path, error) ? path.filename().string()
-                                                                 : path.stem().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !is_id_character(c); }, '_');
+  std::string name =
+      std::filesystem::is_directory(path, error) ? path.filename().string() : path.stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !is_id_character(c); }, '_');
   return name;
 }
 

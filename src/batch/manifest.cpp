@@ -27,8 +27,8 @@ struct FileCloser {
 };
 
 bool is_id_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '.' || c == '_' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 
 std::uint64_t id_hash(std::string_view id) {
@@ -59,8 +59,8 @@ class RecordChecker {
 
   void check_run(const CsvRecord& record) {
     if (record.fields.size() != column_count) {
-      const CsvField& at = record.fields.size() > column_count ? record.fields[column_count]
-                                                                : record.fields.back();
+      const CsvField& at =
+          record.fields.size() > column_count ? record.fields[column_count] : record.fields.back();
       fail(at, "expected 5 fields, found " + std::to_string(record.fields.size()));
     }
     check_id(record.fields[id_column]);
@@ -102,8 +102,8 @@ class RecordChecker {
 // Reports the first id that repeats an earlier one. Ids are compared by a
 // 64-bit hash during the pass; equal hashes are confirmed on a second
 // reading, so that a million ids cost 16 MB instead of their texts.
-void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes,
-                      const std::string& path, const std::string& shown_as) {
+void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const std::string& path,
+                      const std::string& shown_as) {
   std::sort(hashes.begin(), hashes.end());
   std::vector<std::pair<long, long>> suspects;  // (later line, earlier line)
   for (std::size_t i = 1; i < hashes.size(); ++i) {
@@ -135,9 +135,9 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes,
   };
   for (const auto& [later, earlier] : suspects) {
     if (id_at(later) == id_at(earlier)) {
-      throw ManifestError(shown_as, later, 1,
-                          "id '" + id_at(later) + "' is already used on line " +
-                              std::to_string(earlier));
+      throw ManifestError(
+          shown_as, later, 1,
+          "id '" + id_at(later) + "' is already used on line " + std::to_string(earlier));
     }
   }
 }

@@ -20,7 +20,7 @@ inline constexpr const char* manifest_header = "id,soil,wtd,rain,setim";
 // One run of the manifest, its texts as written there.
 struct ManifestEntry {
   std::string id;
-  std::string soil;   // a parameter file, or a folder holding kolvat.iso
+  std::string soil;  // a parameter file, or a folder holding kolvat.iso
   std::string wtd;
   std::string rain;
   std::string setim;  // empty: a table run

@@ -11,8 +11,8 @@ namespace kolvat::batch {
 namespace {
 
 bool is_number_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '.' || c == '+' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '+' || c == '-';
 }
 
 }  // namespace

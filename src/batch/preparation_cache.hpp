@@ -44,8 +44,8 @@ class PreparationCache {
 
   // The preparation of `key`, made by `make` when no other run made it yet
   // (a run that asks while another makes it waits for that one).
-  std::shared_ptr<const SharedPreparation> get(
-      const PreparationKey& key, const std::function<SharedPreparation()>& make);
+  std::shared_ptr<const SharedPreparation> get(const PreparationKey& key,
+                                               const std::function<SharedPreparation()>& make);
 
  private:
   using Value = std::shared_future<std::shared_ptr<const SharedPreparation>>;

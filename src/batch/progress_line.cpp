@@ -17,8 +17,12 @@ constexpr std::chrono::milliseconds redraw_interval{200};
 }
 
 ProgressLine::ProgressLine(std::FILE* out, bool shown, std::size_t done, std::size_t total)
-    : out_(out), shown_(shown), start_done_(done), total_(total),
-      start_(std::chrono::steady_clock::now()), last_draw_(start_ - redraw_interval) {}
+    : out_(out),
+      shown_(shown),
+      start_done_(done),
+      total_(total),
+      start_(std::chrono::steady_clock::now()),
+      last_draw_(start_ - redraw_interval) {}
 
 void ProgressLine::update(std::size_t done) {
   if (!shown_) return;

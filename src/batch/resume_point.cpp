@@ -73,7 +73,6 @@ ResumePoint find_resume_point(const std::string& directory, bool reports) {
   LineReader runs(directory + "/runs.csv");
   if (!read_header(runs, runs_header)) return point;
   point.runs_size = runs.end();
-  point.rows_size = rows.size;
   std::string line;
   while (runs.next(line)) {
     const std::string_view status = second_field(line);
@@ -87,6 +86,9 @@ ResumePoint find_resume_point(const std::string& directory, bool reports) {
     if (status != "ok") ++point.failed;
     point.runs_size = runs.end();
   }
+  point.rows_size = point.completed == rows.runs_covered
+                        ? rows.size
+                        : rows_of_listed_runs(directory, point.completed).size;
   return point;
 }
 

@@ -100,8 +100,8 @@ int run_command(const RunOptions& options) {
     ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from->completed,
                           shard->size_of(check.runs));
     catch_interruptions();
-    BatchEnd end = run_batch({manifest.string(), *shard, from->completed, jobs}, executor,
-                             output, progress);
+    BatchEnd end =
+        run_batch({manifest.string(), *shard, from->completed, jobs}, executor, output, progress);
     try {
       output.sync();
     } catch (const FileError& failed) {

@@ -18,9 +18,9 @@ class RunReceivers {
  public:
   RunReceivers(RunResult& result, const ExecutionOptions& options)
       : sink_(RecordSink::in_memory()),
-        report_(options.reports ? std::make_unique<ReportWriter>(sink_, answered_pause(
-                                                                            options.search_on))
-                                : nullptr),
+        report_(options.reports
+                    ? std::make_unique<ReportWriter>(sink_, answered_pause(options.search_on))
+                    : nullptr),
         collector_(result, report_.get(), options.search_on) {}
 
   RunReceiver& receiver() { return collector_; }

@@ -29,7 +29,9 @@ std::string state_value(const std::string& state, const std::string& key) {
 class ShardReader {
  public:
   ShardReader(std::string folder, Shard shard)
-      : folder_(std::move(folder)), shard_(shard), runs_(folder_ + "/runs.csv"),
+      : folder_(std::move(folder)),
+        shard_(shard),
+        runs_(folder_ + "/runs.csv"),
         rows_(folder_ + "/rows.csv") {
     std::string header;
     if (!runs_.next(header) || header + "\n" != runs_header || !rows_.next(header) ||

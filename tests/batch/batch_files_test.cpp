@@ -152,7 +152,7 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
       {"rows of a run not listed", runs_head + run_a, rows_head + rows_a + rows_c,
        runs_head + run_a, rows_head + rows_a, 1, 0},
-      {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1", 
+      {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1",
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
       {"a run without rows last", runs_head + run_b, rows_head + rows_c, runs_head + run_b,
        rows_head, 1, 1},

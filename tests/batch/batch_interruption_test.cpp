@@ -2,11 +2,11 @@
 // its files end on a complete run, and resuming it until it is done gives
 // the files of a batch that never stopped. Unix: real signals and limits.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <pty.h>
 
 #include <chrono>
 #include <random>
@@ -66,8 +66,9 @@ class InterruptedBatch : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir("batch-interrupted");
     copy_examples(dir_->path(), {"loam", "sand", "clay", "silt"});
-    const ProgramResult grid = batch(dir_->path(), {"grid", "--soil", "loam", "sand", "clay",
-                                                    "silt", "--wtd", "1,1.5", "--rain", "5e-6,2e-4"});
+    const ProgramResult grid =
+        batch(dir_->path(), {"grid", "--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5",
+                             "--rain", "5e-6,2e-4"});
     dir_->write("m.csv", grid.out);
     const ProgramResult whole =
         batch(dir_->path(), {"run", "m.csv", "--out", "whole", "--reports", "--quiet"});
@@ -107,7 +108,7 @@ TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
     if (wait_for(pid) == 128 + SIGKILL) ++kills;
   }
   EXPECT_GE(kills, 4);  // most rounds were killed before they were done
-  EXPECT_EQ(resume_until_done("killed"), *whole_);
+  EXPECT_EQ(differing_files(resume_until_done("killed"), *whole_), std::vector<std::string>{});
 }
 
 // A power cut can leave any prefix of each file: a run's line cut short,
@@ -127,7 +128,7 @@ TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
   write_file_bytes(out / "rows.csv", rows.substr(0, rows.size() - 30));
   // The report of a listed run lost as well: from there on runs are redone.
   std::filesystem::remove(out / "reports" / "clay_w1_r5e-06.txt");
-  EXPECT_EQ(resume_until_done("torn"), *whole_);
+  EXPECT_EQ(differing_files(resume_until_done("torn"), *whole_), std::vector<std::string>{});
 }
 
 TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
@@ -139,7 +140,7 @@ TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
     EXPECT_EQ(wait_for(pid), 128 + signal_number);
     expect_complete_runs(dir_->path() / out);
     EXPECT_LT(csv_records(dir_->path() / out / "runs.csv").size(), run_count + 1);
-    EXPECT_EQ(resume_until_done(out), *whole_);
+    EXPECT_EQ(differing_files(resume_until_done(out), *whole_), std::vector<std::string>{});
   }
 }
 
@@ -149,7 +150,7 @@ TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
   const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
   EXPECT_NE(streams.find("File too large"), std::string::npos) << streams;
   expect_complete_runs(dir_->path() / "full");
-  EXPECT_EQ(resume_until_done("full"), *whole_);
+  EXPECT_EQ(differing_files(resume_until_done("full"), *whole_), std::vector<std::string>{});
 }
 
 TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
@@ -160,7 +161,8 @@ TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
   EXPECT_EQ(second.status, 2);
   EXPECT_NE(second.err.find("in use by another kolvat-batch"), std::string::npos) << second.err;
   EXPECT_EQ(wait_for(first), 0);
-  EXPECT_EQ(batch_files(dir_->path() / "shared"), *whole_);
+  EXPECT_EQ(differing_files(batch_files(dir_->path() / "shared"), *whole_),
+            std::vector<std::string>{});
 }
 
 // Standard error as a terminal: the progress line, rewritten in place;
@@ -171,7 +173,7 @@ TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
       if (chdir(dir_->path().c_str()) != 0) _exit(126);
-      std::vector<std::string> args{"run", "m.csv", "--out", quiet ? "quiet" : "shown",
+      std::vector<std::string> args{"run",    "m.csv", "--out", quiet ? "quiet" : "shown",
                                     "--jobs", "8"};
       if (quiet) args.push_back("--quiet");
       std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};

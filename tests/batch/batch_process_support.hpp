@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -92,6 +92,21 @@ inline std::map<std::string, std::string> batch_files(const std::filesystem::pat
     files["reports/" + entry.path().filename().string()] = read_file_bytes(entry.path());
   }
   return files;
+}
+
+// The names of the files that differ between two batches' files (missing
+// from one, or with other bytes), so that a failure shows them briefly.
+inline std::vector<std::string> differing_files(const std::map<std::string, std::string>& a,
+                                                const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a) {
+    const auto other = b.find(name);
+    if (other == b.end() || other->second != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : b) {
+    if (a.count(name) == 0) names.push_back(name);
+  }
+  return names;
 }
 
 // Whether a results file ends on a complete record (or is empty).

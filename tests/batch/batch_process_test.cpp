@@ -41,8 +41,8 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   std::filesystem::create_directories(dir.path() / "empty");
   struct Run {
     const char* id;
-    const char* soil;       // as the manifest names it
-    const char* folder;     // where kolvat runs
+    const char* soil;    // as the manifest names it
+    const char* folder;  // where kolvat runs
     std::vector<std::string> args;
     const char* status;
   };
@@ -61,8 +61,8 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   };
   std::string manifest = "id,soil,wtd,rain,setim\n";
   for (const Run& run : runs) {
-    manifest += std::string(run.id) + "," + run.soil + "," + run.args[0] + "," + run.args[1] +
-                "," + (run.args.size() > 2 ? run.args[2] : "") + "\n";
+    manifest += std::string(run.id) + "," + run.soil + "," + run.args[0] + "," + run.args[1] + "," +
+                (run.args.size() > 2 ? run.args[2] : "") + "\n";
   }
   dir.write("m.csv", manifest);
 
@@ -99,8 +99,9 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
       EXPECT_NE(record[4], "");
     }
   }
-  EXPECT_EQ(records[9][9], "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
-                           "Conductivity Curve Type !!");
+  EXPECT_EQ(records[9][9],
+            "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
+            "Conductivity Curve Type !!");
   // The same numbers, read from different texts, give the same rows.
   const auto rows = csv_records(dir.path() / "out" / "rows.csv");
   std::vector<std::vector<std::string>> table_rows;
@@ -181,12 +182,13 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   const TempDir dir("batch-threads");
   copy_examples(dir.path(), {"loam", "sand", "clay"});
-  const ProgramResult grid = batch(dir.path(), {"grid", "--soil", "loam", "sand", "clay", "--wtd",
-                                                "0.5,1.5", "--rain", "5e-6,1e-5,2e-4", "--setim",
-                                                "600,36000"});
+  const ProgramResult grid =
+      batch(dir.path(), {"grid", "--soil", "loam", "sand", "clay", "--wtd", "0.5,1.5", "--rain",
+                         "5e-6,1e-5,2e-4", "--setim", "600,36000"});
   ASSERT_EQ(grid.status, 0) << grid.err;
-  const std::string first_runs = "id,soil,wtd,rain,setim\nloam_w0.5_r5e-06_t600,loam,0.5,5e-6,600\n"
-                                 "loam_w0.5_r5e-06_t36000,loam,0.5,5e-6,36000\n";
+  const std::string first_runs =
+      "id,soil,wtd,rain,setim\nloam_w0.5_r5e-06_t600,loam,0.5,5e-6,600\n"
+      "loam_w0.5_r5e-06_t36000,loam,0.5,5e-6,36000\n";
   EXPECT_EQ(grid.out.substr(0, first_runs.size()), first_runs);
   dir.write("m.csv", grid.out);
 
@@ -196,9 +198,8 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
             0);
   for (const char* shard : {"1/3", "2/3", "3/3"}) {
     const std::string out = std::string("shard") + shard[0];
-    ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard, "--reports"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard, "--reports"}).status, 0);
   }
   // Shards in any order on the command line.
   const ProgramResult merged =
@@ -206,8 +207,8 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   ASSERT_EQ(merged.status, 0) << merged.err;
   const auto one = batch_files(dir.path() / "one");
   EXPECT_EQ(one.size(), 3u + 36u);
-  EXPECT_EQ(batch_files(dir.path() / "many"), one);
-  EXPECT_EQ(batch_files(dir.path() / "merged"), one);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
 
   // A merge with a shard missing, or given twice, is refused.
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard2", "--out", "m2"}).status, 2);
@@ -235,19 +236,17 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   // Again without --resume: refused. With it: nothing left to do.
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out"}).status, 2);
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 0);
-  EXPECT_EQ(batch_files(dir.path() / "out"), done);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
 
   // Another manifest, or other options, cannot continue this batch.
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3601\n");
   const ProgramResult changed = batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"});
   EXPECT_EQ(changed.status, 2);
-  EXPECT_NE(changed.err.find("the manifest has changed since the batch started"),
-            std::string::npos)
+  EXPECT_NE(changed.err.find("the manifest has changed since the batch started"), std::string::npos)
       << changed.err;
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
-  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status,
-            2);
-  EXPECT_EQ(batch_files(dir.path() / "out"), done);
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status, 2);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {

@@ -43,14 +43,14 @@ TEST(CsvReader, ReadsFieldsAsRfc4180DefinesThem) {
   };
   const std::vector<Case> cases = {
       {"a,b\n1,2\n", {"a|b", "1|2"}},
-      {"a,b\r\n1,2\r\n", {"a|b", "1|2"}},            // CR LF
-      {"a,b\n1,2", {"a|b", "1|2"}},                  // no line end at the end
+      {"a,b\r\n1,2\r\n", {"a|b", "1|2"}},  // CR LF
+      {"a,b\n1,2", {"a|b", "1|2"}},        // no line end at the end
       {"\"x,y\",\"say \"\"hi\"\"\"\n", {"x,y|say \"hi\""}},
-      {"\"two\nlines\",b\n", {"two\nlines|b"}},      // a line end inside quotes
-      {"a,,\n", {"a||"}},                            // empty fields
-      {"\xEF\xBB\xBFid,x\n", {"id|x"}},              // byte order mark
+      {"\"two\nlines\",b\n", {"two\nlines|b"}},  // a line end inside quotes
+      {"a,,\n", {"a||"}},                        // empty fields
+      {"\xEF\xBB\xBFid,x\n", {"id|x"}},          // byte order mark
       {"", {}},
-      {"\n", {""}},                                  // an empty record
+      {"\n", {""}},  // an empty record
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_all(c.text), c.records) << c.text;

@@ -83,9 +83,9 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
   ManifestEntry entry;
   std::vector<std::string> seen;
   while (stream.next(entry)) {
-    seen.push_back(std::to_string(entry.index) + " " + std::to_string(entry.line) + " " +
-                   entry.id + " " + parameter_file_of(entry.soil) + " " + entry.wtd + " " +
-                   entry.rain + " [" + entry.setim + "]");
+    seen.push_back(std::to_string(entry.index) + " " + std::to_string(entry.line) + " " + entry.id +
+                   " " + parameter_file_of(entry.soil) + " " + entry.wtd + " " + entry.rain + " [" +
+                   entry.setim + "]");
   }
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "0 2 A-1.x_y loam/kolvat.iso 1.5D+2 5e-6 []",
