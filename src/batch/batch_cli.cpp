@@ -31,7 +31,7 @@ void add_run(CLI::App& app, RunOptions& options) {
       ->required();
   run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
   run->add_option("--jobs", options.jobs, "Threads (default: every hardware thread)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::size_t{1}, std::size_t{4096}));
   run->add_flag("--reports", options.reports, "Write each run's report to reports/ID.txt");
   run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
       ->type_name("K/N");
@@ -90,6 +90,9 @@ int merge_command(const MergeOptions& options) {
   } catch (const FileError& error) {
     std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
     return 1;
+  } catch (const std::exception& error) {  // a batch.state that does not read
+    std::fprintf(stderr, "kolvat-batch merge: unreadable batch state (%s)\n", error.what());
+    return usage_status;
   }
 }
 
