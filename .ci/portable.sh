@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Portable builds: the 32-bit Windows cross build with its tests under Wine,
-# the clang build, and the AddressSanitizer/UndefinedBehaviorSanitizer build.
+# the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build and
+# the ThreadSanitizer build.
 # Installs what a fresh Debian machine lacks for them (only what is missing),
 # then runs the three workflows. Needs no terminal, display or standard input.
 set -euo pipefail
@@ -33,7 +34,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-for preset in windows clang sanitize; do
+for preset in windows clang sanitize tsan; do
   start=$SECONDS
   cmake --workflow --preset "$preset"
   echo "portable: $preset workflow took $((SECONDS - start)) s"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/command_line.hpp"
 #include "fuzz_outcome.hpp"
+#include "run/run_arguments.hpp"
 
 namespace {
 
@@ -27,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kolvat;
   const std::vector<std::string_view> args =
       argument_words(std::string_view(reinterpret_cast<const char*>(data), size));
-  ModelState state;
-  DriverValues driver;
-  fuzzing::expect_normal_end([&] { convert_arguments(args, state, driver, nullptr); });
+  fuzzing::expect_normal_end([&] { read_arguments(args); });
   return 0;
 }

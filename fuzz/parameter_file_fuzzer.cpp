@@ -6,21 +6,17 @@
 #include <string>
 #include <utility>
 
-#include "driver/parameter_file.hpp"
 #include "fuzz_outcome.hpp"
+#include "run/parameter_file.hpp"
+#include "run/run_config.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kolvat;
-  ModelState state;
-  DriverValues driver;
-  driver.command_line_wtd = 1.5;
-  Console console = Console::capturing();
+  RunReceiver discard;
   fuzzing::expect_normal_end([&] {
     std::string records(reinterpret_cast<const char*>(data), size);
-    // Diagnostics go nowhere: the fuzzer would drown in them.
-    read_parameter_file(
-        state, driver, console,
-        Channel::in_memory(std::move(records), parameter_file_unit, parameter_file_name, nullptr));
+    Channel file = Channel::in_memory(std::move(records), parameter_file_unit, parameter_file_name);
+    read_parameter_file(file, 1.5, discard);
   });
   return 0;
 }

@@ -2,21 +2,16 @@
 // finder, the quadrature and the rendering of every row. The first record of
 // the input holds the arguments, separated by blanks (two words: the table,
 // three: a single time); the rest is the parameter file, read from memory.
-// The console keeps the report in memory, and its pause goes on.
+// The report is kept in memory, and a missing bracket is searched on.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/command_line.hpp"
-#include "driver/floating_point_mode.hpp"
-#include "driver/milestones.hpp"
-#include "driver/parameter_file.hpp"
-#include "driver/solution_table.hpp"
 #include "fuzz_outcome.hpp"
-#include "numerics/safeguarded_newton.hpp"
-#include "textio/stop_pause.hpp"
+#include "report/report_writer.hpp"
+#include "run/run.hpp"
 
 namespace {
 
@@ -42,21 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                ? std::string()
                                : std::string(input.substr(first_end + 1));
 
-  // As at the start of a run; the mode stays set for the fuzzer's process.
-  set_floating_point_mode();
-  ModelState state;
-  DriverValues driver;
-  Console console = Console::capturing();
-  fuzzing::expect_normal_end(
-      [&] {
-        convert_arguments(args, state, driver, nullptr);
-        Channel parameter_file = read_parameter_file(
-            state, driver, console,
-            Channel::in_memory(file, parameter_file_unit, parameter_file_name, nullptr));
-        compute_milestones(state, driver, console);
-        write_solution_table(state, driver, console);
-        stop(console);
-      },
-      {0, nonconvergence_status});
+  // Every end of a run is an outcome; nothing may escape it.
+  fuzzing::expect_normal_end([&] {
+    RunConfig config;
+    config.arguments = read_arguments(args);
+    config.parameter_file = ParameterSource::in_memory(file);
+    RecordSink out = RecordSink::in_memory();
+    ReportWriter report(out, [](RecordSink&, std::string_view) { return true; });
+    run(config, report);
+  });
   return 0;
 }

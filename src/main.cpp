@@ -1,12 +1,13 @@
 // kolvat: infiltration of rain into a soil column above a shallow water table.
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
-#include "driver/run.hpp"
-#include "textio/console.hpp"
+#include "report/kolvat_console.hpp"
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  kolvat::Console console;
-  return kolvat::run_kolvat(args, console);
+  kolvat::guard_standard_descriptors();
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int status = kolvat::run_kolvat(args);
+  return kolvat::close_output(stdout, stderr, status);
 }

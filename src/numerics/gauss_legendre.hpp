@@ -1,33 +1,67 @@
 #pragma once
-// The Gauss-Legendre table and the one loop that integrates with it.
+// Gauss-Legendre rules on [-1, 1] as constexpr data, and the one loop that
+// integrates with them.
 
-#include <cstdint>
-#include <stdexcept>
-
-#include "driver/model_state.hpp"
+#include <array>
+#include <cstddef>
 
 namespace kolvat {
 
-// Fills s.cint with the rules of order 1 to 10 and 20; writes nothing else.
-void quad(ModelState& s);
+// The nodes and weights of the n-point rule, lowest abscissa first.
+template <std::size_t N>
+struct GaussLegendreRule {
+  std::array<double, N> x;
+  std::array<double, N> w;
+};
 
-// The n-point rule of `cint` applied to f on [a, b], nodes visited from the
-// a end to the b end. The summation order is part of the results: keep it.
-// An order the table does not hold (above 20) is a programming error.
-template <class Integrand>
-inline double gauss_legendre(const Cint& cint, double a, double b, std::int32_t n, Integrand&& f) {
+namespace detail {
+
+// A rule of even order from its points j = 1 .. n/2, lowest abscissa
+// first; the rest mirror them (x(n + 1 - j) = -x(j), same weight).
+template <std::size_t N>
+constexpr GaussLegendreRule<N> mirrored(const std::array<double, N / 2>& x,
+                                        const std::array<double, N / 2>& w) {
+  static_assert(N % 2 == 0);
+  GaussLegendreRule<N> rule{};
+  for (std::size_t j = 0; j < N / 2; ++j) {
+    rule.x[j] = x[j];
+    rule.w[j] = w[j];
+    rule.x[N - 1 - j] = -x[j];
+    rule.w[N - 1 - j] = w[j];
+  }
+  return rule;
+}
+
+}  // namespace detail
+
+// The 20-point rule, the one every integral of the model uses: nearest
+// doubles of its nodes and weights.
+inline constexpr auto gauss_legendre_20 = detail::mirrored<20>(
+    {-0.9931285991850949, -0.9639719272779138, -0.912234428251326, -0.8391169718222188,
+     -0.7463319064601508, -0.636053680726515, -0.5108670019508271, -0.37370608871541955,
+     -0.22778585114164507, -0.07652652113349734},
+    {0.017614007139152118, 0.04060142980038694, 0.06267204833410907, 0.08327674157670475,
+     0.10193011981724044, 0.11819453196151841, 0.13168863844917664, 0.14209610931838204,
+     0.14917298647260374, 0.15275338713072584});
+
+// The rule applied to f on [a, b], nodes visited from the a end to the b
+// end. The summation order is part of the results: keep it.
+template <std::size_t N, class Integrand>
+constexpr double integrate(const GaussLegendreRule<N>& rule, Integrand&& f, double a, double b) {
   const double xm = 0.5 * (b + a);
   const double xr = 0.5 * (b - a);
-  if (n <= 0) return xr * 0.0;
-  if (n > Cint::max_order) throw std::out_of_range("Gauss-Legendre order above 20");
-  const double* X = &cint.X[Cint::index(1, n)];
-  const double* W = &cint.W[Cint::index(1, n)];
   double sum = 0.0;
-  for (std::int32_t j = 0; j < n; ++j) {
-    const double t = X[j] * xr + xm;
-    sum = sum + f(t) * W[j];
+  for (std::size_t j = 0; j < N; ++j) {
+    const double t = rule.x[j] * xr + xm;
+    sum = sum + f(t) * rule.w[j];
   }
   return xr * sum;
+}
+
+// Every integral of the model: the 20-point rule.
+template <class Integrand>
+constexpr double integrate(Integrand&& f, double a, double b) {
+  return integrate(gauss_legendre_20, f, a, b);
 }
 
 }  // namespace kolvat

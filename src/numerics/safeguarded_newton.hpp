@@ -1,104 +1,140 @@
 #pragma once
-// The safeguarded Newton-Raphson search behind nrsol1, over any equation
-// `evaluate(x, f, df)`. Newton steps, with a bisection step whenever the
-// Newton step would leave the bracket or would not halve the step before
-// last. It converges on the step size alone.
+// The safeguarded Newton-Raphson search for a root between two ends, over
+// any equation. Newton steps, with a bisection step whenever the Newton
+// step would leave the bracket or would not halve the step before last. It
+// converges on the step size alone. It computes only: what to do when the
+// ends do not bracket a root is asked of the caller, and non-convergence
+// is returned, not reported.
 
 #include <cmath>
 #include <cstdint>
 
-#include "textio/console.hpp"
-#include "textio/fixed_layout.hpp"
-#include "textio/free_form_writer.hpp"
-#include "textio/layouts.hpp"
-#include "textio/run_end.hpp"
-#include "textio/stop_pause.hpp"
-
 namespace kolvat {
 
-// Absolute bound on the step: the single-precision number nearest 1.0e-8.
-inline constexpr double root_accuracy = 9.99999993922529e-09;
+// Absolute bound on the step: 1e-8 in single precision, widened to double.
+inline constexpr double root_accuracy = static_cast<double>(1e-8f);
 inline constexpr std::int32_t root_iteration_limit = 350;
-inline constexpr double root_halving = 0.5;
-// Exit status of a run whose root search did not converge.
-inline constexpr int nonconvergence_status = 1;
 
-// Searches [x1, x2] (either order) for a root of the equation, writing every
-// new estimate into `root` at once. The ends and the incoming root are read
-// before the first write to root, so one variable may serve as x1 and root.
-// Ends of one sign: report and pause, then search all the same. No
-// convergence after the last iteration: report and end the run (RunEnd{1}).
-template <class Equation>
-void safeguarded_newton(Console& console, const double& x1_in, const double& x2_in, double& root,
-                        Equation&& evaluate) {
-  const double x1 = x1_in;
-  const double x2 = x2_in;
-  const double incoming_root = root;
+// The ends of a search and the equation's values there.
+struct SearchEnds {
+  double x1;
+  double x2;
+  double fl;  // f(x1)
+  double fh;  // f(x2)
 
-  double fl;
-  double fh;
-  double df;
-  evaluate(x1, fl, df);
-  evaluate(x2, fh, df);
-  if ((fl > 0.0 && fh > 0.0) || (fl < 0.0 && fh < 0.0)) {
-    write_free_form(console, {x1, x2, incoming_root});
-    pause(console, "root must be bracketed in NRSOL1");
+  // Of one sign at both ends; a zero or a NaN end does not count.
+  bool unbracketed() const { return (fl > 0.0 && fh > 0.0) || (fl < 0.0 && fh < 0.0); }
+};
+
+// The caller's answer to ends that do not bracket a root.
+struct BracketDecision {
+  enum class Kind : unsigned char { search, stop, accept } kind;
+  double root = 0.0;  // accept: the root to return without searching
+
+  static constexpr BracketDecision search_anyway() { return {Kind::search}; }
+  static constexpr BracketDecision give_up() { return {Kind::stop}; }
+  static constexpr BracketDecision accept_root(double x) { return {Kind::accept, x}; }
+};
+
+enum class SearchEnd : unsigned char {
+  converged,      // the step fell below the bound, or an end or estimate was a root
+  accepted,       // unbracketed ends; the caller gave the root
+  stopped,        // unbracketed ends; the caller chose to stop
+  not_converged,  // the iteration limit was reached
+};
+
+// The result of a search. `last` is the equation's value at the last point
+// evaluated, which need not be the root: the search converges on the step,
+// and an end that is a root is returned after both ends are evaluated.
+template <class Evaluation>
+struct RootSearch {
+  SearchEnd end;
+  double root;
+  std::int32_t iterations;  // Newton or bisection steps taken
+  double last_step;         // the last dx, signed
+  bool bracketed;           // whether the ends bracketed a root
+  Evaluation last;
+};
+
+// Searches [x1, x2] (either order). `evaluate(x)` returns a value with
+// members f and df; `decide(const SearchEnds&)` returns a BracketDecision
+// when the ends do not bracket a root. The evaluations are made in a fixed
+// order: x1, x2, the midpoint, then one per step.
+template <class Equation, class Decide>
+auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& decide) {
+  using Evaluation = decltype(evaluate(x1));
+  const Evaluation at_x1 = evaluate(x1);
+  const Evaluation at_x2 = evaluate(x2);
+  const SearchEnds ends{x1, x2, at_x1.f, at_x2.f};
+  const bool bracketed = !ends.unbracketed();
+  RootSearch<Evaluation> result{SearchEnd::converged, x1, 0, 0.0, bracketed, at_x2};
+  if (!bracketed) {
+    const BracketDecision decision = decide(ends);
+    if (decision.kind == BracketDecision::Kind::stop) {
+      result.end = SearchEnd::stopped;
+      return result;
+    }
+    if (decision.kind == BracketDecision::Kind::accept) {
+      result.end = SearchEnd::accepted;
+      result.root = decision.root;
+      return result;
+    }
   }
-  if (fl == 0.0) {
-    root = x1;
-    return;
-  }
-  if (fh == 0.0) {
-    root = x2;
-    return;
+  if (ends.fl == 0.0) return result;
+  if (ends.fh == 0.0) {
+    result.root = x2;
+    return result;
   }
 
   // lo follows the negative side, whatever the order of the ends; a NaN at
   // x1 counts as positive.
   double lo = x2;
   double hi = x1;
-  if (fl < 0.0) {
+  if (ends.fl < 0.0) {
     lo = x1;
     hi = x2;
   }
-  double x = root_halving * (x1 + x2);
+  double x = 0.5 * (x1 + x2);
   double dxold = std::abs(x2 - x1);
   double dx = dxold;
-  root = x;
-  double f;
-  evaluate(x, f, df);
+  Evaluation current = evaluate(x);
 
   for (std::int32_t j = 1; j <= root_iteration_limit; ++j) {
+    const double f = current.f;
+    const double df = current.df;
+    result.iterations = j;
     // Both tests are false when a NaN enters them; df = 0 makes the first
     // product f * f >= 0, so a Newton step never divides by zero.
     const bool bisect = ((x - hi) * df - f) * ((x - lo) * df - f) >= 0.0 ||
                         std::abs(2.0 * f) > std::abs(dxold * df);
+    bool stalled = false;
+    dxold = dx;
     if (bisect) {
-      dxold = dx;
-      dx = root_halving * (hi - lo);
+      dx = 0.5 * (hi - lo);
       x = lo + dx;
-      root = x;
-      if (x == lo) return;
+      stalled = x == lo;
     } else {
-      dxold = dx;
       dx = f / df;
       const double previous = x;
       x = x - dx;
-      root = x;
-      if (x == previous) return;
+      stalled = x == previous;
     }
-    if (std::abs(dx) < root_accuracy) return;
-    evaluate(x, f, df);
-    if (f < 0.0) {
+    result.root = x;
+    result.last_step = dx;
+    if (stalled || std::abs(dx) < root_accuracy) {
+      result.last = current;
+      return result;
+    }
+    current = evaluate(x);
+    if (current.f < 0.0) {
       lo = x;
     } else {
       hi = x;
     }
   }
-
-  write_fixed(console, layouts::nonconvergence, {root_iteration_limit, std::abs(dx)});
-  console.flush();
-  throw RunEnd{nonconvergence_status};
+  result.end = SearchEnd::not_converged;
+  result.last = current;
+  return result;
 }
 
 }  // namespace kolvat

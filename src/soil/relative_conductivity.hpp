@@ -2,25 +2,17 @@
 // Relative hydraulic conductivity Kr(h) = K(h) / Ks (dimensionless) at a head
 // h (m). The Gardner types use the signed head in their formulas.
 //
-// Inline: this is the innermost integrand of the nested quadratures. As with
-// the retention curves, each curve takes its parameters from the model once
-// and keeps only fields or the operations the formula would make on them at
-// every call (1 / kpar, -kpar, ths - thr), so every value is the same, bit for
-// bit, as when computed at the call.
+// As with the retention curves, each curve is an immutable value built from
+// the soil's parameters, keeping a parameter or the operation its formula
+// makes on the parameters (1 / kpar, -kpar, ths - thr).
 
 #include <cmath>
-#include <cstdint>
+#include <variant>
 
-#include "driver/model_state.hpp"
 #include "soil/retention_curve.hpp"
+#include "soil/soil_parameters.hpp"
 
 namespace kolvat {
-
-// Conductivity curve codes held in wtga2.ikuns.
-inline constexpr std::int32_t conductivity_mualem_van_genuchten = 1;
-inline constexpr std::int32_t conductivity_power_law = 2;
-inline constexpr std::int32_t conductivity_gardner_exponential = 3;
-inline constexpr std::int32_t conductivity_gardner_rational = 4;
 
 // Effective saturation for the types built on the retention curve: taken
 // from the water content even where the curve could give it directly, and
@@ -31,11 +23,8 @@ inline constexpr std::int32_t conductivity_gardner_rational = 4;
 template <class Retention>
 class EffectiveSaturation {
  public:
-  EffectiveSaturation(const ModelState& s, const Retention& theta)
-      : theta_(theta),
-        air_entry_(std::abs(s.wtga1.hae)),
-        thr_(s.wtga1.thr),
-        ths_minus_thr_(s.gapar.ths - s.wtga1.thr) {}
+  explicit EffectiveSaturation(const SoilParameters& p)
+      : theta_(p), air_entry_(std::abs(p.hae)), thr_(p.thr), ths_minus_thr_(p.ths - p.thr) {}
 
   double operator()(double h) const {
     if (std::abs(h) > air_entry_) return (theta_.unsaturated(h) - thr_) / ths_minus_thr_;
@@ -55,8 +44,8 @@ class EffectiveSaturation {
 template <class Retention>
 class MualemConductivity {
  public:
-  MualemConductivity(const ModelState& s, const Retention& theta)
-      : se_(s, theta), inverse_kpar_(1.0 / s.wtga1.kpar), kpar_(s.wtga1.kpar) {}
+  explicit MualemConductivity(const SoilParameters& p)
+      : se_(p), inverse_kpar_(1.0 / p.kpar), kpar_(p.kpar) {}
 
   double operator()(double h) const {
     const double se = se_(h);
@@ -75,8 +64,7 @@ class MualemConductivity {
 template <class Retention>
 class PowerLawConductivity {
  public:
-  PowerLawConductivity(const ModelState& s, const Retention& theta)
-      : se_(s, theta), kpar_(s.wtga1.kpar) {}
+  explicit PowerLawConductivity(const SoilParameters& p) : se_(p), kpar_(p.kpar) {}
 
   double operator()(double h) const { return std::pow(se_(h), kpar_); }
 
@@ -88,7 +76,7 @@ class PowerLawConductivity {
 // Gardner (1958): Kr = exp(-kpar h) at every head, sign kept.
 class GardnerExponentialConductivity {
  public:
-  explicit GardnerExponentialConductivity(const ModelState& s) : minus_kpar_(-s.wtga1.kpar) {}
+  explicit GardnerExponentialConductivity(const SoilParameters& p) : minus_kpar_(-p.kpar) {}
 
   double operator()(double h) const { return std::exp(minus_kpar_ * h); }
 
@@ -99,8 +87,8 @@ class GardnerExponentialConductivity {
 // Gardner (1958): Kr = 1 / (1 + (h / hcg)^kpar) outside the saturated zone.
 class GardnerRationalConductivity {
  public:
-  explicit GardnerRationalConductivity(const ModelState& s)
-      : air_entry_(std::abs(s.wtga1.hae)), hcg_(s.wtga1.hcg), kpar_(s.wtga1.kpar) {}
+  explicit GardnerRationalConductivity(const SoilParameters& p)
+      : air_entry_(std::abs(p.hae)), hcg_(p.hcg), kpar_(p.kpar) {}
 
   double operator()(double h) const {
     if (std::abs(h) > air_entry_) return 1.0 / (1.0 + std::pow(h / hcg_, kpar_));
@@ -114,35 +102,51 @@ class GardnerRationalConductivity {
 };
 
 // An unknown conductivity code: Kr = 0 at every head.
-struct UnknownConductivity {
+struct NoConductivity {
+  explicit NoConductivity(const SoilParameters&) {}
   double operator()(double) const { return 0.0; }
 };
 
-// Calls use(curve) with the conductivity curve of codes `iswcc` and `ikuns`
-// and returns its result: one choice of curve for any number of evaluations.
-template <class Use>
-inline double with_conductivity_curve(const ModelState& s, std::int32_t iswcc, std::int32_t ikuns,
-                                      Use&& use) {
-  switch (ikuns) {
-    case conductivity_mualem_van_genuchten:
-      return with_retention_curve(
-          s, iswcc, [&s, &use](const auto& theta) { return use(MualemConductivity(s, theta)); });
-    case conductivity_power_law:
-      return with_retention_curve(
-          s, iswcc, [&s, &use](const auto& theta) { return use(PowerLawConductivity(s, theta)); });
-    case conductivity_gardner_exponential:
-      return use(GardnerExponentialConductivity(s));
-    case conductivity_gardner_rational:
-      return use(GardnerRationalConductivity(s));
+using ConductivityCurve =
+    std::variant<MualemConductivity<VanGenuchtenRetention>,
+                 MualemConductivity<BrooksCoreyRetention>, MualemConductivity<NoRetention>,
+                 PowerLawConductivity<VanGenuchtenRetention>,
+                 PowerLawConductivity<BrooksCoreyRetention>, PowerLawConductivity<NoRetention>,
+                 GardnerExponentialConductivity, GardnerRationalConductivity, NoConductivity>;
+
+namespace detail {
+template <template <class> class Curve>
+ConductivityCurve on_retention_curve(const SoilParameters& p) {
+  switch (p.iswcc) {
+    case retention_van_genuchten:
+      return Curve<VanGenuchtenRetention>(p);
+    case retention_brooks_corey:
+      return Curve<BrooksCoreyRetention>(p);
     default:
-      return use(UnknownConductivity{});
+      return Curve<NoRetention>(p);
+  }
+}
+}  // namespace detail
+
+// The curve of codes ikuns (1 to 4, any other none) and iswcc.
+inline ConductivityCurve make_conductivity_curve(const SoilParameters& p) {
+  switch (p.ikuns) {
+    case conductivity_mualem_van_genuchten:
+      return detail::on_retention_curve<MualemConductivity>(p);
+    case conductivity_power_law:
+      return detail::on_retention_curve<PowerLawConductivity>(p);
+    case conductivity_gardner_exponential:
+      return GardnerExponentialConductivity(p);
+    case conductivity_gardner_rational:
+      return GardnerRationalConductivity(p);
+    default:
+      return NoConductivity(p);
   }
 }
 
-// Kr at head h for retention curve `iswcc` and conductivity curve `ikuns`;
-// 0.0 for an unknown conductivity code.
-inline double vkuns(const ModelState& s, double h, std::int32_t iswcc, std::int32_t ikuns) {
-  return with_conductivity_curve(s, iswcc, ikuns, [h](const auto& kr) { return kr(h); });
+// Kr at head h.
+inline double vkuns(const ConductivityCurve& curve, double h) {
+  return std::visit([h](const auto& kr) { return kr(h); }, curve);
 }
 
 }  // namespace kolvat

@@ -2,35 +2,29 @@
 // Water retention curve theta(h): volumetric water content (m3/m3) at a head
 // h (m). Only magnitudes of h and of the air-entry head count.
 //
-// Inline: this is an integrand of the nested quadratures. Each curve is a
-// small value that takes its parameters from the model once, so that an
-// integral over it repeats only the arithmetic of its formula. What it keeps
-// is either a field itself or the very operation the formula would make on
-// the fields at every call (a magnitude, a negation, ths - thr), so every
-// value is the same, bit for bit, as when computed at the call.
+// Each curve is an immutable value built from the soil's parameters. It
+// keeps either a parameter itself or the operation its formula makes on
+// the parameters (a magnitude, a negation, ths - thr), so every value is
+// the one the formula gives.
 
 #include <cmath>
-#include <cstdint>
+#include <variant>
 
-#include "driver/model_state.hpp"
+#include "soil/soil_parameters.hpp"
 
 namespace kolvat {
-
-// Retention curve codes held in wtga2.iswcc.
-inline constexpr std::int32_t retention_van_genuchten = 1;
-inline constexpr std::int32_t retention_brooks_corey = 2;
 
 // van Genuchten (1980): Se = (1 + |alpha h|^n)^(-m), theta = thr + Se (ths - thr).
 // A NaN head fails the test and counts as saturated.
 class VanGenuchtenRetention {
  public:
-  explicit VanGenuchtenRetention(const ModelState& s)
-      : air_entry_(std::abs(s.wtga1.hae)),
-        alpha_(s.wtga1.alpha),
-        n_(s.wtga1.vnmvg),
-        minus_m_(-s.wtga1.vmmvg),
-        thr_(s.wtga1.thr),
-        ths_minus_thr_(s.gapar.ths - s.wtga1.thr) {}
+  explicit VanGenuchtenRetention(const SoilParameters& p)
+      : air_entry_(std::abs(p.hae)),
+        alpha_(p.alpha),
+        n_(p.vnmvg),
+        minus_m_(-p.vmmvg),
+        thr_(p.thr),
+        ths_minus_thr_(p.ths - p.thr) {}
 
   double operator()(double h) const {
     if (std::abs(h) > air_entry_) return unsaturated(h);
@@ -54,16 +48,16 @@ class VanGenuchtenRetention {
 };
 
 // Brooks and Corey (1964): Se = (alpha |h|)^(-lambda), alpha keeping its
-// sign; ths exactly as stored at |h| <= |hae|.
+// sign; ths exactly as given at |h| <= |hae|.
 class BrooksCoreyRetention {
  public:
-  explicit BrooksCoreyRetention(const ModelState& s)
-      : air_entry_(std::abs(s.wtga1.hae)),
-        alpha_(s.wtga1.alpha),
-        minus_lambda_(-s.wtga1.vnmvg),
-        thr_(s.wtga1.thr),
-        ths_(s.gapar.ths),
-        ths_minus_thr_(s.gapar.ths - s.wtga1.thr) {}
+  explicit BrooksCoreyRetention(const SoilParameters& p)
+      : air_entry_(std::abs(p.hae)),
+        alpha_(p.alpha),
+        minus_lambda_(-p.vnmvg),
+        thr_(p.thr),
+        ths_(p.ths),
+        ths_minus_thr_(p.ths - p.thr) {}
 
   double operator()(double h) const {
     if (air_entry_ >= std::abs(h)) return ths_;
@@ -86,29 +80,30 @@ class BrooksCoreyRetention {
 };
 
 // An unknown curve code: no water at any head.
-struct UnknownRetention {
+struct NoRetention {
+  explicit NoRetention(const SoilParameters&) {}
   double operator()(double) const { return 0.0; }
   double unsaturated(double) const { return 0.0; }
 };
 
-// Calls use(curve) with the retention curve of code `iswcc` and returns its
-// result: one choice of curve for any number of evaluations.
-template <class Use>
-inline double with_retention_curve(const ModelState& s, std::int32_t iswcc, Use&& use) {
-  switch (iswcc) {
+using RetentionCurve = std::variant<VanGenuchtenRetention, BrooksCoreyRetention, NoRetention>;
+
+// The curve of code iswcc: 1 van Genuchten, 2 Brooks-Corey, any other none.
+inline RetentionCurve make_retention_curve(const SoilParameters& p) {
+  switch (p.iswcc) {
     case retention_van_genuchten:
-      return use(VanGenuchtenRetention(s));
+      return VanGenuchtenRetention(p);
     case retention_brooks_corey:
-      return use(BrooksCoreyRetention(s));
+      return BrooksCoreyRetention(p);
     default:
-      return use(UnknownRetention{});
+      return NoRetention(p);
   }
 }
 
-// Water content at head h for curve `code`; 0.0 for an unknown code.
-// Se is never clamped, and bad parameters give IEEE results, not errors.
-inline double swcc(const ModelState& s, double h, std::int32_t code) {
-  return with_retention_curve(s, code, [h](const auto& theta) { return theta(h); });
+// Water content at head h. Se is never clamped, and bad parameters give
+// IEEE results, not errors.
+inline double swcc(const RetentionCurve& curve, double h) {
+  return std::visit([h](const auto& theta) { return theta(h); }, curve);
 }
 
 }  // namespace kolvat

@@ -227,9 +227,9 @@ std::vector<std::string> fixed_layout_records(Layout layout, std::span<const Lay
   return records;
 }
 
-void write_fixed(Console& console, Layout layout, std::initializer_list<LayoutValue> values) {
+void write_fixed(RecordSink& sink, Layout layout, std::initializer_list<LayoutValue> values) {
   render_fixed(layout, std::span<const LayoutValue>(values.begin(), values.size()),
-               console.record_buffer(), [&](const std::string& r) { console.write_record(r); });
+               sink.record_buffer(), [&](const std::string& r) { sink.write_record(r); });
 }
 
 }  // namespace kolvat

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/console.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat {
 
@@ -93,6 +93,6 @@ std::string integer_field(std::int32_t n, int w);
 std::vector<std::string> fixed_layout_records(Layout layout, std::span<const LayoutValue> values);
 
 // One fixed-layout write to the console.
-void write_fixed(Console& console, Layout layout, std::initializer_list<LayoutValue> values = {});
+void write_fixed(RecordSink& sink, Layout layout, std::initializer_list<LayoutValue> values = {});
 
 }  // namespace kolvat

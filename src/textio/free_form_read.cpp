@@ -41,36 +41,43 @@ class Value {
   void add(int c) {
     const char ch = static_cast<char>(c);
     if (text_.size() < text_capacity_) text_.push_back(ch);
+    if (shown_.size() < shown_limit) shown_.push_back(ch);
     if (!quoted_) scanner_.add(ch);
   }
+  // The leading characters of the value, for a diagnostic.
+  const std::string& shown() const { return shown_; }
   void mark_quoted() { quoted_ = true; }
 
-  int store(const ReadTarget& target) {
+  ReadStatus store(const ReadTarget& target) {
     if (target.kind() == ReadTarget::Kind::text) {
       const std::span<char> out = target.text();
       const std::size_t kept = std::min(out.size(), text_.size());
       std::copy_n(text_.begin(), kept, out.begin());
       std::fill(out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(), ' ');
-      return read_ok;
+      return ReadStatus::ok;
     }
-    if (quoted_) return failure_syntax;
+    if (quoted_) return ReadStatus::syntax_error;
     if (!scanned_) scanned_ = scanner_.finish();
-    if (!scanned_->syntax_ok) return failure_syntax;
+    if (!scanned_->syntax_ok) return ReadStatus::syntax_error;
     if (target.kind() == ReadTarget::Kind::real) {
       const std::optional<double> real = convert_real(*scanned_);
-      if (!real) return failure_conversion;
+      if (!real) return ReadStatus::conversion_error;
       target.real() = *real;
     } else {
       const std::optional<std::int32_t> integer = convert_integer(*scanned_);
-      if (!integer) return failure_conversion;
+      if (!integer) return ReadStatus::conversion_error;
       target.integer() = *integer;
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
  private:
+  // A diagnostic shows this many characters of a value at most.
+  static constexpr std::size_t shown_limit = 40;
+
   std::size_t text_capacity_;
   std::string text_;
+  std::string shown_;
   bool quoted_ = false;
   NumberScanner scanner_;
   std::optional<ScannedNumber> scanned_;
@@ -87,13 +94,13 @@ class FreeFormRead {
     }
   }
 
-  int run() {
+  ReadStatus run() {
     if (!cursor_.begin_next_record()) return input_ended();
     bool after_value = false;
     while (next_ < targets_.size()) {
       const int c = skip_blanks();
-      if (c == read_failed) return failure_read;
-      if (c == record_end) return read_end_of_file;
+      if (c == read_failed) return failed_here(ReadStatus::read_error);
+      if (c == record_end) return ended_here(ReadStatus::end_of_file);
       if (after_value) {
         after_value = false;
         // The comma that separates this value from the last one.
@@ -107,15 +114,35 @@ class FreeFormRead {
         ++next_;  // a null value
         continue;
       }
-      if (c == '/') return read_ok;
-      if (const int status = read_item(); status != read_ok) return status;
+      if (c == '/') return ReadStatus::ok;
+      if (const ReadStatus status = read_item(); status != ReadStatus::ok) return status;
       after_value = true;
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
+  const ReadPlace& place() const { return place_; }
+
  private:
-  int input_ended() const { return cursor_.failed() ? failure_read : read_end_of_file; }
+  ReadStatus input_ended() {
+    return cursor_.failed() ? failed_here(ReadStatus::read_error)
+                            : ended_here(ReadStatus::end_of_file);
+  }
+  ReadStatus failed_here(ReadStatus status) {
+    place_.record = cursor_.record_number();
+    place_.column = cursor_.column();
+    return status;
+  }
+  ReadStatus ended_here(ReadStatus status) {
+    place_.record = cursor_.record_number();
+    place_.at_end = true;
+    return status;
+  }
+  // A failure in the value that starts at the place noted for it.
+  ReadStatus failed_in(const Value& value, ReadStatus status) {
+    place_.text = value.shown();
+    return status;
+  }
 
   // The first character that is not a blank, going on to later records;
   // record_end when the input ends first.
@@ -133,9 +160,11 @@ class FreeFormRead {
   }
 
   // One item: an optional repeat count, then a value or nothing (nulls).
-  int read_item() {
+  ReadStatus read_item() {
     const bool text_target = targets_[next_].kind() == ReadTarget::Kind::text;
     Value value(text_capacity_);
+    place_.record = cursor_.record_number();
+    place_.column = cursor_.column();
     std::uint64_t repeat = 1;
     // Whether characters of the value itself have been taken already.
     bool value_begun = false;
@@ -152,49 +181,56 @@ class FreeFormRead {
       }
       if (counted && c == '*') {
         cursor_.advance();
-        if (count == 0) return failure_syntax;
+        if (count == 0) {
+          value.add('*');
+          return failed_in(value, ReadStatus::syntax_error);
+        }
         repeat = count;
         value = Value(text_capacity_);
         c = cursor_.peek();
         if (ends_word(c)) {
           skip_targets(repeat);  // r null values
-          return read_ok;
+          return ReadStatus::ok;
         }
       } else {
         value_begun = counted;
       }
     }
     if (text_target && !value_begun && is_quote(c)) {
-      if (const int status = read_quoted(value); status != read_ok) return status;
+      if (const ReadStatus status = read_quoted(value); status != ReadStatus::ok) {
+        return failed_in(value, status);
+      }
     } else {
       for (; !ends_word(c); c = cursor_.peek()) {
         value.add(c);
         cursor_.advance();
       }
-      if (c == read_failed) return failure_read;
+      if (c == read_failed) return failed_in(value, ReadStatus::read_error);
     }
     const std::size_t end =
         next_ + static_cast<std::size_t>(std::min<std::uint64_t>(repeat, targets_.size() - next_));
     for (; next_ < end; ++next_) {
-      if (const int status = value.store(targets_[next_]); status != read_ok) return status;
+      if (const ReadStatus status = value.store(targets_[next_]); status != ReadStatus::ok) {
+        return failed_in(value, status);
+      }
     }
-    return read_ok;
+    return ReadStatus::ok;
   }
 
   // A text in apostrophes or double quotes, where a doubled quote stands
   // for one. It may go on over record ends, which add nothing to it.
-  int read_quoted(Value& value) {
+  ReadStatus read_quoted(Value& value) {
     const int quote = cursor_.get();
     value.mark_quoted();
     for (;;) {
       const int c = cursor_.get();
-      if (c == read_failed) return failure_read;
+      if (c == read_failed) return ReadStatus::read_error;
       if (c == record_end) {
         if (!cursor_.begin_next_record()) return input_ended();
         continue;
       }
       if (c == quote) {
-        if (cursor_.peek() != quote) return read_ok;
+        if (cursor_.peek() != quote) return ReadStatus::ok;
         cursor_.advance();
       }
       value.add(c);
@@ -209,25 +245,41 @@ class FreeFormRead {
   std::span<const ReadTarget> targets_;
   std::size_t text_capacity_ = 0;
   std::size_t next_ = 0;
+  ReadPlace place_;
 };
 
 }  // namespace
 
-int read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets) {
-  return FreeFormRead(cursor, targets).run();
+ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets,
+                                 ReadPlace* place) {
+  FreeFormRead read(cursor, targets);
+  const ReadStatus status = read.run();
+  if (place != nullptr) *place = read.place();
+  return status;
 }
 
-int read_whole_record(RecordCursor& cursor, std::span<char> target) {
-  if (!cursor.begin_next_record()) return cursor.failed() ? failure_read : read_end_of_file;
+ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target, ReadPlace* place) {
+  ReadPlace ignored;
+  ReadPlace& at = place != nullptr ? *place : ignored;
+  at = ReadPlace{};
+  if (!cursor.begin_next_record()) {
+    at.record = cursor.record_number();
+    at.at_end = !cursor.failed();
+    return cursor.failed() ? ReadStatus::read_error : ReadStatus::end_of_file;
+  }
+  at.record = cursor.record_number();
   std::size_t filled = 0;
   for (; filled < target.size(); ++filled) {
     const int c = cursor.get();
-    if (c == read_failed) return failure_read;
+    if (c == read_failed) {
+      at.column = cursor.column();
+      return ReadStatus::read_error;
+    }
     if (c == record_end) break;
     target[filled] = static_cast<char>(c);
   }
   std::fill(target.begin() + static_cast<std::ptrdiff_t>(filled), target.end(), ' ');
-  return read_ok;
+  return ReadStatus::ok;
 }
 
 }  // namespace kolvat

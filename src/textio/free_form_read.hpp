@@ -11,13 +11,15 @@
 namespace kolvat {
 
 // Reads the targets in order, starting at the record after the one the last
-// read ended in. Returns read_ok (every target read, or a slash), read_end_of_file,
-// failure_read, failure_syntax or failure_conversion. The cursor is left in
-// the record where the read ended.
-int read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets);
+// read ended in. Returns ReadStatus::ok (every target read, or a slash), ReadStatus::end_of_file,
+// ReadStatus::read_error, ReadStatus::syntax_error or ReadStatus::conversion_error. The cursor is
+// left in the record where the read ended, and `place` (when given) tells where the read stopped.
+ReadStatus read_free_form_values(RecordCursor& cursor, std::span<const ReadTarget> targets,
+                                 ReadPlace* place = nullptr);
 
 // Reads the next record whole into the target, cut or blank-padded. Returns
-// read_ok, read_end_of_file (target unchanged) or failure_read.
-int read_whole_record(RecordCursor& cursor, std::span<char> target);
+// ReadStatus::ok, ReadStatus::end_of_file (target unchanged) or ReadStatus::read_error.
+ReadStatus read_whole_record(RecordCursor& cursor, std::span<char> target,
+                             ReadPlace* place = nullptr);
 
 }  // namespace kolvat

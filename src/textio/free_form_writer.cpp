@@ -125,9 +125,9 @@ std::vector<std::string> free_form_records(std::span<const FreeFormItem> items) 
   return records;
 }
 
-void write_free_form(Console& console, std::initializer_list<FreeFormItem> items) {
-  render_free_form(std::span<const FreeFormItem>(items.begin(), items.size()),
-                   console.record_buffer(), [&](const std::string& r) { console.write_record(r); });
+void write_free_form(RecordSink& sink, std::initializer_list<FreeFormItem> items) {
+  render_free_form(std::span<const FreeFormItem>(items.begin(), items.size()), sink.record_buffer(),
+                   [&](const std::string& r) { sink.write_record(r); });
 }
 
 }  // namespace kolvat

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/console.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat {
 
@@ -41,6 +41,6 @@ std::string free_form_real(double x);
 std::vector<std::string> free_form_records(std::span<const FreeFormItem> items);
 
 // One free-form write to the console.
-void write_free_form(Console& console, std::initializer_list<FreeFormItem> items);
+void write_free_form(RecordSink& sink, std::initializer_list<FreeFormItem> items);
 
 }  // namespace kolvat

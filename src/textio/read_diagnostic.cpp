@@ -2,22 +2,22 @@
 
 #include <charconv>
 
-#include "textio/run_end.hpp"
+#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
-std::string_view failure_message(int number) {
-  switch (number) {
-    case failure_end_of_file:
+std::string_view failure_message(ReadStatus failure) {
+  switch (failure) {
+    case ReadStatus::end_of_file_error:
       return "end of file during read";
-    case failure_file_not_found:
+    case ReadStatus::file_not_found:
       return "file not found";
-    case failure_read:
+    case ReadStatus::read_error:
       return "error during read";
-    case failure_syntax:
+    case ReadStatus::syntax_error:
       return "syntax error in a free-form value";
-    case failure_conversion:
+    case ReadStatus::conversion_error:
       return "input conversion error";
     default:
       return "read failure";
@@ -32,11 +32,11 @@ void append_number(std::string& text, int value) {
 
 }  // namespace
 
-std::string read_diagnostic_line(int number, int unit, std::string_view file) {
+std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view file) {
   std::string line = "kolvat: severe (";
-  append_number(line, number);
+  append_number(line, static_cast<int>(failure));
   line += "): ";
-  line += failure_message(number);
+  line += failure_message(failure);
   line += ", unit ";
   append_number(line, unit);
   line += ", file ";
@@ -44,22 +44,86 @@ std::string read_diagnostic_line(int number, int unit, std::string_view file) {
   return line;
 }
 
-void end_run_on_read_failure(int number, int unit, std::string_view file, std::FILE* diagnostics) {
-  if (diagnostics != nullptr) {
-    std::string line = read_diagnostic_line(number, unit, file);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), diagnostics);
-    std::fflush(diagnostics);
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The value as a diagnostic shows it: printable ASCII as it is, any other
+// byte as \xNN, so that no control character reaches a terminal.
+std::string shown_value(std::string_view text) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += ch;
+    } else {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 0xF];
+    }
   }
-  throw RunEnd{number};
+  return shown;
 }
 
-int settle_read_status(int status, Report report, int unit, std::string_view file,
-                       std::FILE* diagnostics) {
-  if (status == read_end_of_file && !report.end_of_file) {
-    end_run_on_read_failure(failure_end_of_file, unit, file, diagnostics);
+void append_place(std::string& line, const ReadPlace& place, std::string_view where) {
+  if (place.record == 0 && where.empty()) {
+    if (place.at_end) line += ", which holds no record";
+    return;
   }
-  if (status > 0 && !report.error) end_run_on_read_failure(status, unit, file, diagnostics);
+  if (place.at_end) {
+    line += ", after ";
+    if (!where.empty()) {
+      line += where;
+      return;
+    }
+    line += "record ";
+    append_number(line, place.record);
+    line += ", the last of the file";
+    return;
+  }
+  line += ", ";
+  if (where.empty()) {
+    line += "record ";
+    append_number(line, place.record);
+    if (place.column > 0) {
+      line += ", column ";
+      append_number(line, place.column);
+    }
+  } else {
+    line += where;
+  }
+  if (place.column > 0) {
+    line += ", at '";
+    line += shown_value(place.text);
+    line += '\'';
+  }
+  if (place.record == 1 && place.text.starts_with(byte_order_mark)) {
+    line += " (the file starts with a UTF-8 byte-order mark, which is not part of a value)";
+  }
+}
+
+}  // namespace
+
+std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view file,
+                                 const ReadPlace& place, std::string_view where) {
+  std::string line = read_diagnostic_line(failure, unit, file);
+  append_place(line, place, where);
+  return line;
+}
+
+void throw_read_failure(ReadStatus failure, int unit, std::string_view file, const ReadPlace& place,
+                        std::string_view where) {
+  throw RunFailure{static_cast<int>(failure),
+                   read_diagnostic_line(failure, unit, file, place, where)};
+}
+
+ReadStatus settle_read_status(ReadStatus status, Report report, int unit, std::string_view file,
+                              const ReadPlace& place, std::string_view where) {
+  if (status == ReadStatus::end_of_file && !report.end_of_file) {
+    throw_read_failure(ReadStatus::end_of_file_error, unit, file, place, where);
+  }
+  if (is_failure(status) && !report.error) throw_read_failure(status, unit, file, place, where);
   return status;
 }
 

@@ -10,6 +10,9 @@ bool RecordCursor::begin_next_record() {
   const bool more = framing_ == Framing::lines ? source_.peek() >= 0 : !buffer_begun_;
   if (!more) return false;
   buffer_begun_ = true;
+  if (!stepped_back_) ++record_number_;
+  stepped_back_ = false;
+  taken_ = 0;
   inside_record_ = true;
   record_done_ = false;
   record_start_ = source_.offset();
@@ -25,20 +28,22 @@ int RecordCursor::fetch() {
     return record_end;
   }
   source_.advance();
-  if (framing_ == Framing::single_record) return c;
-  if (c == '\n') {
-    record_done_ = true;
-    return record_end;
-  }
-  if (c == '\r') {
-    const int after = source_.peek();
-    if (after == ByteSource::read_failed) return read_failed;
-    if (after == '\n') {
-      source_.advance();
+  if (framing_ == Framing::lines) {
+    if (c == '\n') {
       record_done_ = true;
       return record_end;
     }
+    if (c == '\r') {
+      const int after = source_.peek();
+      if (after == ByteSource::read_failed) return read_failed;
+      if (after == '\n') {
+        source_.advance();
+        record_done_ = true;
+        return record_end;
+      }
+    }
   }
+  ++taken_;
   return c;
 }
 
@@ -48,6 +53,7 @@ void RecordCursor::step_back() {
   inside_record_ = false;
   record_done_ = false;
   has_lookahead_ = false;
+  stepped_back_ = true;
 }
 
 }  // namespace kolvat

@@ -51,6 +51,11 @@ class RecordCursor {
 
   bool failed() const { return source_.failed(); }
 
+  // The number of the current record, from 1 (0 before the first), and
+  // the column of its next character, from 1.
+  int record_number() const { return record_number_; }
+  int column() const { return taken_ - (has_lookahead_ && lookahead_ >= 0 ? 1 : 0) + 1; }
+
  private:
   int fetch();
 
@@ -64,6 +69,9 @@ class RecordCursor {
   bool buffer_begun_ = false;
   int lookahead_ = record_end;
   bool has_lookahead_ = false;
+  int record_number_ = 0;
+  int taken_ = 0;              // characters of the current record fetched
+  bool stepped_back_ = false;  // the next record begun is the current one again
 };
 
 }  // namespace kolvat

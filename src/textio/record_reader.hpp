@@ -3,9 +3,8 @@
 // (a file read record by record, or records held in memory) or from a
 // buffer, whole-record text reads, and the one-record step back.
 //
-// Every read returns its status: 0, -1 at end of file, or the number of a
-// failure. A condition the caller did not ask to have reported ends the run:
-// one diagnostic line on the diagnostics stream, then RunEnd{number}:
+// Every read returns its status. A condition the caller did not ask to have
+// reported ends the run with a RunFailure whose diagnostic reads:
 //
 //   kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso
 //
@@ -19,7 +18,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -28,16 +26,29 @@
 
 namespace kolvat {
 
-inline constexpr int read_ok = 0;
-inline constexpr int read_end_of_file = -1;
+// The status of a read: ok, the end of the input, or a failure whose number
+// is also the diagnostic number and the exit status of a failed run.
+enum class ReadStatus : int {
+  ok = 0,
+  end_of_file = -1,
+  end_of_file_error = 24,  // the end of the input where the caller needs a value
+  file_not_found = 29,
+  read_error = 39,
+  syntax_error = 59,
+  conversion_error = 64,
+};
 
-// Diagnostic numbers, which are also the exit statuses of a failed run.
-enum ReadFailure : int {
-  failure_end_of_file = 24,
-  failure_file_not_found = 29,
-  failure_read = 39,
-  failure_syntax = 59,
-  failure_conversion = 64,
+constexpr bool is_failure(ReadStatus status) {
+  return static_cast<int>(status) > 0;
+}
+
+// Where a read stopped, for its diagnostic: the record and column of the
+// value it could not take, and that value as read; or the end of the input.
+struct ReadPlace {
+  int record = 0;       // from 1; 0 when no record was begun
+  int column = 0;       // from 1; 0 for no value
+  std::string text;     // the value's characters, up to a limit
+  bool at_end = false;  // the input ended where a value was needed
 };
 
 // Which conditions a read reports to its caller instead of ending the run.
@@ -79,29 +90,29 @@ class Channel {
  public:
   // Opens an existing file for sequential reading. A missing file ends the
   // run with diagnostic 29, one that cannot be read with 39.
-  static Channel open_existing(const std::string& path, int unit, std::FILE* diagnostics = stderr);
+  static Channel open_existing(const std::string& path, int unit);
   // A channel over records held in memory (lines separated by line feeds).
-  static Channel in_memory(std::string records, int unit, std::string name,
-                           std::FILE* diagnostics = stderr);
+  static Channel in_memory(std::string records, int unit, std::string name);
 
   Channel(Channel&&) noexcept;
   Channel& operator=(Channel&&) noexcept;
   ~Channel();
 
   // Free-form read into the targets, starting at the next record.
-  int read_free_form(std::initializer_list<ReadTarget> targets, Report report = report_nothing);
+  ReadStatus read_free_form(std::initializer_list<ReadTarget> targets,
+                            Report report = report_nothing);
   // Whole-record text read (layout A): the next record, cut or blank-padded.
-  int read_record(std::span<char> target, Report report = report_nothing);
+  ReadStatus read_record(std::span<char> target, Report report = report_nothing);
   // The next read starts again at the beginning of the record in which the
   // last read ended: after a read over several records the last of them,
   // after an error the record with the bad value. A second step back without
   // a read between changes nothing, nor does one after the end of file.
   void step_back();
 
+  // Where the last read stopped.
+  const ReadPlace& last_place() const;
   int unit() const;
   const std::string& name() const;
-  // Where the channel's read diagnostics go (null: nowhere).
-  std::FILE* diagnostics() const;
 
  private:
   struct Impl;
@@ -111,7 +122,9 @@ class Channel {
 
 // Free-form read of a buffer (LINE) as one record of its own length; -1
 // when the buffer runs out before the last target.
-int read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
-                Report report = report_nothing, std::FILE* diagnostics = stderr);
+// `origin`, when given, names where the buffer's text came from (e.g.
+// "record 3 of kolvat.iso") in a diagnostic.
+ReadStatus read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
+                       Report report = report_nothing, std::string_view origin = {});
 
 }  // namespace kolvat

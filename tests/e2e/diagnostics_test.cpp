@@ -7,7 +7,7 @@
 
 #include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
-#include "textio/console.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat::testing {
 namespace {

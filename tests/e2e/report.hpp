@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/console.hpp"
 #include "textio/fixed_layout.hpp"
 #include "textio/free_form_writer.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat::testing {
 

@@ -1,3 +1,6 @@
+// The wetting front: the capacity fc = ksat (1 + Sf / z) and func, the time
+// per unit advance under ponding, in their order of operations and at the
+// edges (front at the surface, in the saturated zone, no conductivity).
 #include "infiltration/wetting_front.hpp"
 
 #include <gtest/gtest.h>
@@ -5,80 +8,93 @@
 #include <cmath>
 #include <limits>
 
-#include "numerics/gauss_legendre.hpp"
-#include "numerics/quadrature.hpp"
-
 #include "support/soil_fixtures.hpp"
+
 namespace kolvat {
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-// A van Genuchten-Mualem loam 1.5 m above its water table.
-ModelState loam() {
-  return fixtures::van_genuchten_loam();
+SoilColumn loam(SoilParameters p = fixtures::van_genuchten_loam(),
+                double wtd = fixtures::loam_wtd) {
+  return SoilColumn(p, wtd);
 }
 
-TEST(WettingFront, FuncStoresTheCapacityInItsOrderOfOperations) {
+TEST(WettingFront, CapacityAndFuncInTheirOrderOfOperations) {
+  const SoilColumn column = loam();
   for (const double z : {0.2, 1.0, -0.4, 2.0}) {
-    ModelState s = loam();
-    const double u = std::abs(s.wtga1.WTD) - std::abs(z);
-    double sf;
-    qgaus(s, 1, 0.0, u, 20, sf);
-    const double fc = s.gapar.ksat + (sf / z) * s.gapar.ksat;
-    const double result = func(s, z);
-    EXPECT_EQ(s.gapar.finf, fc) << z;
-    EXPECT_EQ(result, (s.gapar.ths - swcc(s, u, 1)) / fc) << z;
+    const double u = std::abs(1.5) - std::abs(z);
+    EXPECT_EQ(head_ahead_of_front(column, z), u);
+    const double sf = column.kr_integral(0.0, u);
+    const double fc = 2.9e-6 + (sf / z) * 2.9e-6;
+    EXPECT_EQ(infiltration_capacity(column, z, u), fc) << z;
+    EXPECT_EQ(func(column, z), (0.43 - column.theta(u)) / fc) << z;
   }
 }
 
-TEST(WettingFront, SoilWithoutCurveRecords) {
-  ModelState s = loam();
-  s.wtga2.iswcc = 0;
-  s.wtga2.ikuns = 0;
-  EXPECT_EQ(func(s, 0.7), s.gapar.ths / s.gapar.ksat);
-  EXPECT_EQ(s.gapar.finf, s.gapar.ksat);
+TEST(WettingFront, SoilWithoutCurves) {
+  SoilParameters p = fixtures::van_genuchten_loam();
+  p.iswcc = 0;
+  p.ikuns = 0;
+  const SoilColumn column = loam(p);
+  EXPECT_EQ(func(column, 0.7), 0.43 / 2.9e-6);
+  EXPECT_EQ(infiltration_capacity(column, 0.7, 0.8), 2.9e-6);
+  // The travel time is then linear in the depth.
+  const double z = 0.8;
+  const double expected = z * 0.43 / 2.9e-6;
+  EXPECT_NEAR(ponded_travel_time(column, 0.0, z), expected, 4e-16 * 20 * expected);
 }
 
 TEST(WettingFront, GardnerExponentialCapacity) {
-  ModelState s = loam();
-  s.wtga2.iswcc = 0;  // theta = 0: the numerator is ths
-  s.wtga2.ikuns = 3;
-  s.wtga1.kpar = 2.5;
+  SoilParameters p = fixtures::van_genuchten_loam();
+  p.iswcc = 0;  // theta = 0: the numerator is ths
+  p.ikuns = conductivity_gardner_exponential;
+  p.kpar = 2.5;
+  const SoilColumn column = loam(p);
   const double z = 0.6;
   const double u = 1.5 - 0.6;
-  const double fc = s.gapar.ksat * (1.0 + (1.0 - std::exp(-2.5 * u)) / 2.5 / z);
-  EXPECT_NEAR(func(s, z), s.gapar.ths / fc, 1e-14 * s.gapar.ths / fc);
-  EXPECT_NEAR(s.gapar.finf, fc, 1e-14 * fc);
+  const double fc = 2.9e-6 * (1.0 + (1.0 - std::exp(-2.5 * u)) / 2.5 / z);
+  EXPECT_NEAR(func(column, z), 0.43 / fc, 1e-14 * 0.43 / fc);
+  EXPECT_NEAR(infiltration_capacity(column, z, u), fc, 1e-14 * fc);
 }
 
 TEST(WettingFront, FrontInTheSaturatedZone) {
-  ModelState s = loam();
-  s.wtga1.hae = 0.5;
+  SoilParameters p = fixtures::van_genuchten_loam();
+  p.hae = 0.5;
   const double z = 1.2;  // head 0.3 <= hae
-  const double result = func(s, z);
-  EXPECT_EQ(result, (0.43 - (0.078 + (0.43 - 0.078))) / s.gapar.finf);
-  s.wtga2.iswcc = 2;
-  EXPECT_EQ(func(s, z), 0.0);
+  const SoilColumn van_genuchten = loam(p);
+  const double fc = infiltration_capacity(van_genuchten, z, 0.3);
+  // van Genuchten goes through its formula, which does not give ths back.
+  EXPECT_EQ(func(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
+  p.iswcc = retention_brooks_corey;
+  EXPECT_EQ(func(loam(p), z), 0.0);
 }
 
 TEST(WettingFront, FrontAtTheSurface) {
-  ModelState s = loam();
-  EXPECT_EQ(func(s, 0.0), 0.0);
-  EXPECT_EQ(s.gapar.finf, inf);
-  s.wtga1.WTD = 0.0;  // and the water table there too: Sf / z = 0 / 0
-  EXPECT_TRUE(std::isnan(func(s, 0.0)));
-  EXPECT_TRUE(std::isnan(s.gapar.finf));
+  EXPECT_EQ(func(loam(), 0.0), 0.0);
+  EXPECT_EQ(infiltration_capacity(loam(), 0.0, 1.5), inf);
+  // And the water table there too: Sf / z = 0 / 0.
+  const SoilColumn at_surface = loam(fixtures::van_genuchten_loam(), 0.0);
+  EXPECT_TRUE(std::isnan(func(at_surface, 0.0)));
+  EXPECT_TRUE(std::isnan(infiltration_capacity(at_surface, 0.0, 0.0)));
 }
 
 TEST(WettingFront, ZeroConductivity) {
-  ModelState s = loam();
-  s.gapar.ksat = 0.0;
-  EXPECT_EQ(func(s, 0.5), inf);
-  EXPECT_EQ(s.gapar.finf, 0.0);
-  s.wtga1.hae = 2.0;  // saturated: ths - theta = 0 over fc = 0
-  s.wtga2.iswcc = 2;
-  EXPECT_TRUE(std::isnan(func(s, 0.5)));
+  SoilParameters p = fixtures::van_genuchten_loam();
+  p.ksat = 0.0;
+  EXPECT_EQ(func(loam(p), 0.5), inf);
+  EXPECT_EQ(infiltration_capacity(loam(p), 0.5, 1.0), 0.0);
+  p.hae = 2.0;  // saturated: ths - theta = 0 over fc = 0
+  p.iswcc = retention_brooks_corey;
+  EXPECT_TRUE(std::isnan(func(loam(p), 0.5)));
+}
+
+TEST(WettingFront, PondedTravelTimeIsTheRuleOverFunc) {
+  const SoilColumn column = loam();
+  const double z = 0.9;
+  EXPECT_EQ(ponded_travel_time(column, 0.0, z),
+            integrate([&column](double depth) { return func(column, depth); }, 0.0, z));
+  EXPECT_GT(ponded_travel_time(column, 0.0, z), 0.0);
 }
 
 }  // namespace

@@ -1,88 +1,49 @@
+// The Gauss-Legendre rules and the integration over them, checked against
+// what makes a rule a Gauss-Legendre rule rather than against its own
+// constants: nodes at the roots of P_n, the weights that belong to them,
+// exactness up to degree 2n - 1, and the first degree the rule misses.
 #include "numerics/gauss_legendre.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace kolvat {
 namespace {
 
-constexpr int filled_orders[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20};
-
-// How closely each order's constants hold the exact rule: order 4 has ten
-// decimals, orders 5 to 10 fifteen, the others are (nearly) nearest doubles.
-double precision(int n) {
-  if (n == 4) return 6e-11;
-  if (n >= 5 && n <= 10) return 8e-16;
+// How closely the constants hold the exact rule: nearest doubles.
+double precision(std::size_t) {
   return 2e-16;
 }
 
-class GaussLegendreTable : public ::testing::Test {
- protected:
-  void SetUp() override { quad(s_); }
-  const Cint& cint() const { return s_.cint; }
-  ModelState s_;
-};
-
-TEST_F(GaussLegendreTable, OrderTwentyHoldsTheListedDoublesMirrored) {
-  const double x[] = {-0.9931285991850949, -0.9639719272779138,  -0.912234428251326,
-                      -0.8391169718222188, -0.7463319064601508,  -0.636053680726515,
-                      -0.5108670019508271, -0.37370608871541955, -0.22778585114164507,
-                      -0.07652652113349734};
-  const double w[] = {0.017614007139152118, 0.04060142980038694, 0.06267204833410907,
-                      0.08327674157670475,  0.10193011981724044, 0.11819453196151841,
-                      0.13168863844917664,  0.14209610931838204, 0.14917298647260374,
-                      0.15275338713072584};
-  for (int j = 1; j <= 10; ++j) {
-    EXPECT_EQ(cint().x(j, 20), x[j - 1]) << j;
-    EXPECT_EQ(cint().w(j, 20), w[j - 1]) << j;
-    EXPECT_EQ(cint().x(21 - j, 20), -x[j - 1]) << j;
-    EXPECT_EQ(cint().w(21 - j, 20), w[j - 1]) << j;
-  }
+// Calls check(rule) for every rule the library offers.
+template <class Check>
+void for_each_rule(Check check) {
+  check(gauss_legendre_20);
 }
 
-TEST_F(GaussLegendreTable, LowOrdersHoldTheirStatedConstants) {
-  EXPECT_EQ(cint().x(1, 1), 0.0);
-  EXPECT_EQ(cint().w(1, 1), 2.0);
-  EXPECT_EQ(cint().x(2, 2), 0.5773502691896258);
-  EXPECT_EQ(cint().w(1, 2), 1.0);
-  EXPECT_EQ(cint().x(3, 3), 0.7745966692414834);
-  EXPECT_EQ(cint().w(1, 3), 0.5555555555555556);
-  EXPECT_EQ(cint().w(2, 3), 0.8888888888888888);
-  EXPECT_EQ(cint().x(4, 4), 0.8611363116);
-  EXPECT_EQ(cint().x(3, 4), 0.3399810436);
-  EXPECT_EQ(cint().w(1, 4), 0.3478548451);
-  EXPECT_EQ(cint().w(2, 4), 0.6521451549);
-  EXPECT_EQ(cint().x(5, 5), 0.906179845938664);
-  EXPECT_EQ(cint().x(4, 5), 0.538469310105683);
-  EXPECT_EQ(cint().w(1, 5), 0.236926885056189);
-  EXPECT_EQ(cint().w(2, 5), 0.478628670499366);
-  EXPECT_EQ(cint().w(3, 5), 0.568888888888889);
-}
-
-TEST_F(GaussLegendreTable, RulesAreAscendingAndSymmetric) {
-  for (const int n : filled_orders) {
-    for (int j = 1; j <= n; ++j) {
-      EXPECT_EQ(cint().x(n + 1 - j, n), -cint().x(j, n)) << n << ' ' << j;
-      EXPECT_EQ(cint().w(n + 1 - j, n), cint().w(j, n)) << n << ' ' << j;
-      if (j > 1) {
-        EXPECT_LT(cint().x(j - 1, n), cint().x(j, n)) << n << ' ' << j;
+TEST(GaussLegendreRules, AscendingAndSymmetric) {
+  for_each_rule([]<std::size_t N>(const GaussLegendreRule<N>& rule) {
+    for (std::size_t j = 0; j < N; ++j) {
+      EXPECT_EQ(rule.x[N - 1 - j], -rule.x[j]) << N << ' ' << j;
+      EXPECT_EQ(rule.w[N - 1 - j], rule.w[j]) << N << ' ' << j;
+      if (j > 0) {
+        EXPECT_LT(rule.x[j - 1], rule.x[j]) << N << ' ' << j;
       }
     }
-    if (n % 2 == 1) {
-      const double middle = cint().x((n + 1) / 2, n);
-      EXPECT_EQ(middle, 0.0) << n;
-      EXPECT_FALSE(std::signbit(middle)) << n;
-    }
-  }
+  });
 }
 
 // Roots of P_n and weights 2 / ((1 - x^2) P_n'(x)^2), from the recurrence.
-TEST_F(GaussLegendreTable, NodesAreLegendreRootsWithTheirWeights) {
-  for (const int n : filled_orders) {
-    for (int j = 1; j <= n; ++j) {
-      const double x = cint().x(j, n);
+TEST(GaussLegendreRules, NodesAreLegendreRootsWithTheirWeights) {
+  for_each_rule([]<std::size_t N>(const GaussLegendreRule<N>& rule) {
+    const int n = static_cast<int>(N);
+    double weight_sum = 0.0;
+    for (std::size_t j = 0; j < N; ++j) {
+      const double x = rule.x[j];
       double p_prev = 1.0;
       double p = x;
       for (int k = 2; k <= n; ++k) {
@@ -91,68 +52,66 @@ TEST_F(GaussLegendreTable, NodesAreLegendreRootsWithTheirWeights) {
         p = next;
       }
       const double dp = n == 1 ? 1.0 : n * (x * p - p_prev) / (x * x - 1.0);
-      EXPECT_LE(std::abs(p / dp), precision(n)) << n << ' ' << j;
+      EXPECT_LE(std::abs(p / dp), precision(N)) << N << ' ' << j;
       const double w = 2.0 / ((1.0 - x * x) * dp * dp);
-      EXPECT_NEAR(cint().w(j, n), w, 1e3 * precision(n) * w) << n << ' ' << j;
+      EXPECT_NEAR(rule.w[j], w, 1e3 * precision(N) * w) << N << ' ' << j;
+      weight_sum += rule.w[j];
     }
-  }
+    EXPECT_NEAR(weight_sum, 2.0, n * precision(N) + 4e-16) << N;
+  });
 }
 
-TEST_F(GaussLegendreTable, WeightsSumToTwo) {
-  for (const int n : filled_orders) {
-    double sum = 0.0;
-    for (int j = 1; j <= n; ++j) sum += cint().w(j, n);
-    EXPECT_NEAR(sum, 2.0, n * precision(n) + 4e-16) << n;
-  }
-}
-
-TEST_F(GaussLegendreTable, EverythingElseIsZero) {
-  for (int n = 1; n <= Cint::max_order; ++n) {
-    const bool filled = n <= 10 || n == 20;
-    for (int j = 1; j <= Cint::max_order; ++j) {
-      if (filled && j <= n) continue;
-      EXPECT_EQ(cint().x(j, n), 0.0) << n << ' ' << j;
-      EXPECT_EQ(cint().w(j, n), 0.0) << n << ' ' << j;
-    }
-  }
-}
-
-double monomial_integral(const Cint& cint, int n, int degree, double a, double b) {
-  return gauss_legendre(cint, a, b, n, [degree](double t) { return std::pow(t, degree); });
-}
-
-TEST_F(GaussLegendreTable, RulesIntegratePolynomialsUpToDegreeTwoNMinusOneExactly) {
-  for (const int n : filled_orders) {
-    for (int k = 0; k <= 2 * n - 1; ++k) {
+TEST(GaussLegendreRules, IntegratePolynomialsUpToDegreeTwoNMinusOneExactly) {
+  for_each_rule([]<std::size_t N>(const GaussLegendreRule<N>& rule) {
+    const double tolerance = 4 * static_cast<double>(N) * precision(N) + 1e-15;
+    for (int k = 0; k <= 2 * static_cast<int>(N) - 1; ++k) {
+      const auto monomial = [k](double t) { return std::pow(t, k); };
       const double symmetric = k % 2 == 0 ? 2.0 / (k + 1) : 0.0;
-      EXPECT_NEAR(monomial_integral(cint(), n, k, -1.0, 1.0), symmetric,
-                  4 * n * precision(n) + 1e-15)
-          << n << ' ' << k;
+      EXPECT_NEAR(integrate(rule, monomial, -1.0, 1.0), symmetric, tolerance) << N << ' ' << k;
       const double upper = std::pow(2.0, k + 1) / (k + 1);  // on [0, 2]
-      EXPECT_NEAR(monomial_integral(cint(), n, k, 0.0, 2.0), upper,
-                  (4 * n * precision(n) + 1e-15) * upper)
-          << n << ' ' << k;
+      EXPECT_NEAR(integrate(rule, monomial, 0.0, 2.0), upper, tolerance * upper) << N << ' ' << k;
     }
-  }
+  });
 }
 
-TEST_F(GaussLegendreTable, DegreeFortyIsTheFirstTheTwentyPointRuleMisses) {
+TEST(GaussLegendreRules, DegreeFortyIsTheFirstTheTwentyPointRuleMisses) {
   // Error of the n-point rule on t^2n over [-1, 1]: 2^(2n+1) (n!)^4 / ((2n+1) ((2n)!)^2).
   const double expected_error = 2.822632233382349e-12;
-  const double error = 2.0 / 41.0 - monomial_integral(cint(), 20, 40, -1.0, 1.0);
+  const double error = 2.0 / 41.0 - integrate([](double t) { return std::pow(t, 40); }, -1.0, 1.0);
   EXPECT_NEAR(error, expected_error, 1e-15);
 }
 
-TEST(GaussLegendreSum, OrderAboveTwentyIsRejected) {
-  ModelState s;
-  quad(s);
-  EXPECT_THROW(gauss_legendre(s.cint, 0.0, 1.0, 21, [](double) { return 1.0; }), std::out_of_range);
+// The nodes are visited from the a end to the b end, whichever is larger:
+// the order of the sum is part of every result.
+TEST(Integrate, VisitsTheNodesFromTheFirstEndToTheSecond) {
+  for (const auto& [a, b] : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}}) {
+    std::vector<double> nodes;
+    integrate(
+        [&nodes](double t) {
+          nodes.push_back(t);
+          return 1.0;
+        },
+        a, b);
+    ASSERT_EQ(nodes.size(), 20u);
+    const double xm = 0.5 * (b + a);
+    const double xr = 0.5 * (b - a);
+    for (std::size_t j = 0; j < nodes.size(); ++j) {
+      EXPECT_EQ(nodes[j], gauss_legendre_20.x[j] * xr + xm) << a << ' ' << j;
+    }
+  }
 }
 
-TEST(GaussLegendreSum, EmptyTableIntegratesToZero) {
-  const ModelState s;  // quad() not yet run
-  EXPECT_EQ(gauss_legendre(s.cint, 0.0, 3.0, 20, [](double) { return 5.0; }), 0.0);
+TEST(Integrate, EmptyAndReversedIntervals) {
+  const auto f = [](double t) { return std::exp(t) + 1.0 / (1.0 + t * t); };
+  EXPECT_EQ(integrate(f, 0.7, 0.7), 0.0);
+  const double forward = integrate(f, 0.3, 1.1);
+  EXPECT_NEAR(integrate(f, 1.1, 0.3), -forward, 4e-15 * std::abs(forward));
+  EXPECT_NEAR(forward, std::exp(1.1) - std::exp(0.3) + std::atan(1.1) - std::atan(0.3), 1e-14);
 }
+
+// A rule needs nothing filled at run time: it integrates in a constant
+// expression.
+static_assert(integrate([](double t) { return t * t * t + 1.0; }, -1.0, 1.0) > 1.999999);
 
 }  // namespace
 }  // namespace kolvat

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/console.hpp"
+#include "textio/record_sink.hpp"
 
 namespace kolvat::testing {
 

@@ -1,27 +1,25 @@
 #pragma once
-// Model states shared by the tests of the numerical core.
+// Soils shared by the tests of the model.
 
-#include "driver/model_state.hpp"
-#include "numerics/gauss_legendre.hpp"
+#include "soil/soil_parameters.hpp"
 
 namespace kolvat::fixtures {
 
-// A van Genuchten-Mualem loam 1.5 m above its water table, with the
-// quadrature table filled; tests add the rain and the times they need.
-inline ModelState van_genuchten_loam() {
-  ModelState s;
-  s.gapar.ths = 0.43;
-  s.gapar.ksat = 2.9e-6;
-  s.wtga1.WTD = 1.5;
-  s.wtga1.thr = 0.078;
-  s.wtga1.alpha = 3.6;
-  s.wtga1.vnmvg = 1.56;
-  s.wtga1.vmmvg = 1.0 - 1.0 / 1.56;
-  s.wtga1.kpar = 1.0 - 1.0 / 1.56;
-  s.wtga2.iswcc = 1;
-  s.wtga2.ikuns = 1;
-  quad(s);
-  return s;
+// A van Genuchten-Mualem loam; the tests put it 1.5 m above its water table.
+inline SoilParameters van_genuchten_loam() {
+  SoilParameters p;
+  p.ths = 0.43;
+  p.ksat = 2.9e-6;
+  p.thr = 0.078;
+  p.alpha = 3.6;
+  p.vnmvg = 1.56;
+  p.vmmvg = 1.0 - 1.0 / 1.56;
+  p.kpar = 1.0 - 1.0 / 1.56;
+  p.iswcc = retention_van_genuchten;
+  p.ikuns = conductivity_mualem_van_genuchten;
+  return p;
 }
+
+inline constexpr double loam_wtd = 1.5;  // m
 
 }  // namespace kolvat::fixtures

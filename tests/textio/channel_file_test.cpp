@@ -11,24 +11,23 @@
 
 #include "test_support.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/run_end.hpp"
+#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
-using testing_support::CapturedStream;
 using testing_support::FixtureDirectory;
 
-// Runs `action`, which must end the run, and returns its status.
+// Runs `action`, which must end the run, and returns the failure it threw.
 template <typename Action>
-int run_end_status(Action action) {
+RunFailure failure_of(Action action) {
   try {
     action();
-  } catch (const RunEnd& end) {
-    return end.status;
+  } catch (const RunFailure& failure) {
+    return failure;
   }
   ADD_FAILURE() << "the run did not end";
-  return -1000;
+  return {-1000, ""};
 }
 
 TEST(FileChannel, CrLfAndLfFilesReadTheSame) {
@@ -39,14 +38,14 @@ TEST(FileChannel, CrLfAndLfFilesReadTheSame) {
     double x = 0, y = 0;
     std::array<char, 6> text;
     std::array<char, 8> line;
-    ASSERT_EQ(channel.read_free_form({x, y}), read_ok);
-    ASSERT_EQ(channel.read_free_form({text}), read_ok);
-    ASSERT_EQ(channel.read_record(line), read_ok);
+    ASSERT_EQ(channel.read_free_form({x, y}), ReadStatus::ok);
+    ASSERT_EQ(channel.read_free_form({text}), ReadStatus::ok);
+    ASSERT_EQ(channel.read_record(line), ReadStatus::ok);
     EXPECT_EQ(x, 1.5);
     EXPECT_EQ(y, 2.0);
     EXPECT_EQ(std::string(text.begin(), text.end()), "a b   ");
     EXPECT_EQ(std::string(line.begin(), line.end()), "rest    ");
-    EXPECT_EQ(channel.read_record(line, report_end_of_file), read_end_of_file);
+    EXPECT_EQ(channel.read_record(line, report_end_of_file), ReadStatus::end_of_file);
   }
 }
 
@@ -58,18 +57,18 @@ TEST(FileChannel, LongRecordsAndStepsBackWithinTheFile) {
   const std::string path = dir.write("kolvat.iso", long_record + "\n9\n");
   Channel channel = Channel::open_existing(path, 7);
   double a = 0, b = 0;
-  ASSERT_EQ(channel.read_free_form({a, b}), read_ok);
+  ASSERT_EQ(channel.read_free_form({a, b}), ReadStatus::ok);
   EXPECT_EQ(a, 7.0);
   EXPECT_EQ(b, 8.0);
   channel.step_back();
   std::array<char, 72> line;
-  ASSERT_EQ(channel.read_record(line), read_ok);
+  ASSERT_EQ(channel.read_record(line), ReadStatus::ok);
   EXPECT_EQ(std::string(line.begin(), line.end()), std::string("7").append(71, ' '));
   channel.step_back();
   std::array<char, 3> word;
-  ASSERT_EQ(channel.read_free_form({word}), read_ok);
+  ASSERT_EQ(channel.read_free_form({word}), ReadStatus::ok);
   EXPECT_EQ(std::string(word.begin(), word.end()), "7  ");
-  ASSERT_EQ(channel.read_free_form({a}), read_ok);
+  ASSERT_EQ(channel.read_free_form({a}), ReadStatus::ok);
   EXPECT_EQ(a, 9.0);
 }
 
@@ -82,16 +81,16 @@ TEST(FileChannel, LongWordsAreReadInBoundedSpace) {
   Channel channel = Channel::open_existing(path, 7);
   double x = 0;
   std::array<char, 4> text;
-  ASSERT_EQ(channel.read_free_form({x, text}), read_ok);
+  ASSERT_EQ(channel.read_free_form({x, text}), ReadStatus::ok);
   EXPECT_EQ(x, 2.5);
   EXPECT_EQ(std::string(text.begin(), text.end()), "wwww");
-  ASSERT_EQ(channel.read_free_form({x}), read_ok);
+  ASSERT_EQ(channel.read_free_form({x}), ReadStatus::ok);
   EXPECT_EQ(x, 2.0);
 }
 
 struct DiagnosticCase {
   std::string records;
-  int status;
+  ReadStatus status;
   std::string line;
 };
 
@@ -103,94 +102,89 @@ class UnreportedConditions : public testing::TestWithParam<DiagnosticCase> {};
 
 TEST_P(UnreportedConditions, PrintOneLineAndEndTheRun) {
   const DiagnosticCase& c = GetParam();
-  CapturedStream diagnostics;
-  Channel channel = Channel::in_memory(c.records, 7, "kolvat.iso", diagnostics.get());
+  Channel channel = Channel::in_memory(c.records, 7, "kolvat.iso");
   double x = 0, y = 0;
-  EXPECT_EQ(run_end_status([&] { channel.read_free_form({x, y}); }), c.status);
-  EXPECT_EQ(diagnostics.text(), c.line + "\n");
+  const RunFailure failure = failure_of([&] { channel.read_free_form({x, y}); });
+  EXPECT_EQ(failure.status, static_cast<int>(c.status));
+  EXPECT_EQ(failure.diagnostic, c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnreportedConditions,
     testing::Values(
-        DiagnosticCase{"1", failure_end_of_file,
-                       "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso"},
-        DiagnosticCase{"1 abc", failure_syntax,
+        DiagnosticCase{"1", ReadStatus::end_of_file_error,
+                       "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso, "
+                       "after record 1, the last of the file"},
+        DiagnosticCase{"1 abc", ReadStatus::syntax_error,
                        "kolvat: severe (59): syntax error in a free-form value, unit 7, file "
-                       "kolvat.iso"},
-        DiagnosticCase{"1 1e400", failure_conversion,
-                       "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso"}));
+                       "kolvat.iso, record 1, column 3, at 'abc'"},
+        DiagnosticCase{"1\n\n  1e400", ReadStatus::conversion_error,
+                       "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso, "
+                       "record 3, column 3, at '1e400'"}));
 
-TEST(UnreportedConditions, ReportedOnesPrintNothing) {
-  CapturedStream diagnostics;
-  Channel channel = Channel::in_memory("abc\n1e400\n", 7, "kolvat.iso", diagnostics.get());
+TEST(UnreportedConditions, ReportedOnesAreReturned) {
+  Channel channel = Channel::in_memory("abc\n1e400\n", 7, "kolvat.iso");
   double x = 0;
-  EXPECT_EQ(channel.read_free_form({x}, report_error), failure_syntax);
-  EXPECT_EQ(channel.read_free_form({x}, report_both), failure_conversion);
-  EXPECT_EQ(channel.read_free_form({x}, report_end_of_file), read_end_of_file);
-  EXPECT_EQ(diagnostics.text(), "");
+  EXPECT_EQ(channel.read_free_form({x}, report_error), ReadStatus::syntax_error);
+  EXPECT_EQ(channel.read_free_form({x}, report_both), ReadStatus::conversion_error);
+  EXPECT_EQ(channel.read_free_form({x}, report_end_of_file), ReadStatus::end_of_file);
 }
 
 TEST(UnreportedConditions, EachReportCoversOnlyItsCondition) {
-  CapturedStream diagnostics;
-  Channel errors = Channel::in_memory("", 1, "command line", diagnostics.get());
+  Channel errors = Channel::in_memory("", 1, "command line");
   double x = 0;
-  EXPECT_EQ(run_end_status([&] { errors.read_free_form({x}, report_error); }), failure_end_of_file);
-  Channel ends = Channel::in_memory("x", 7, "kolvat.iso", diagnostics.get());
-  EXPECT_EQ(run_end_status([&] { ends.read_free_form({x}, report_end_of_file); }), failure_syntax);
-  EXPECT_EQ(diagnostics.text(),
-            "kolvat: severe (24): end of file during read, unit 1, file command line\n"
-            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso\n");
+  EXPECT_EQ(failure_of([&] { errors.read_free_form({x}, report_error); }).diagnostic,
+            "kolvat: severe (24): end of file during read, unit 1, file command line, which holds "
+            "no record");
+  Channel ends = Channel::in_memory("x", 7, "kolvat.iso");
+  EXPECT_EQ(failure_of([&] { ends.read_free_form({x}, report_end_of_file); }).diagnostic,
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 1, column 1, at 'x'");
 }
 
 TEST(UnreportedConditions, WholeRecordReadAtEndOfFile) {
-  CapturedStream diagnostics;
-  Channel channel = Channel::in_memory("", 7, "kolvat.iso", diagnostics.get());
+  Channel channel = Channel::in_memory("", 7, "kolvat.iso");
   std::array<char, 72> line;
-  EXPECT_EQ(run_end_status([&] { channel.read_record(line); }), failure_end_of_file);
+  EXPECT_EQ(failure_of([&] { channel.read_record(line); }).status,
+            static_cast<int>(ReadStatus::end_of_file_error));
 }
 
 TEST(UnreportedConditions, BufferReadsNameTheInternalBuffer) {
-  CapturedStream diagnostics;
   std::int32_t code = 0;
   double x = 0;
-  EXPECT_EQ(run_end_status([&] {
-              read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file, diagnostics.get());
-            }),
-            failure_syntax);
-  EXPECT_EQ(run_end_status([&] {
-              read_buffer("2", {code, x}, report_error, diagnostics.get());
-            }),
-            failure_end_of_file);
-  EXPECT_EQ(diagnostics.text(),
+  EXPECT_EQ(failure_of([&] {
+              read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file);
+            }).diagnostic,
             "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
-            "buffer\n"
-            "kolvat: severe (24): end of file during read, unit -1, file internal buffer\n");
+            "buffer, record 1, column 7, at 'junk'");
+  EXPECT_EQ(failure_of([&] {
+              read_buffer("2", {code, x}, report_error);
+            }).diagnostic,
+            "kolvat: severe (24): end of file during read, unit -1, file internal buffer, after "
+            "record 1, the last of the file");
 }
 
 TEST(OpenExisting, MissingFileIs29) {
   FixtureDirectory dir("missing");
   const std::string path = dir.path("kolvat.iso");
-  CapturedStream diagnostics;
-  EXPECT_EQ(run_end_status([&] { Channel::open_existing(path, 7, diagnostics.get()); }),
-            failure_file_not_found);
-  EXPECT_EQ(diagnostics.text(), "kolvat: severe (29): file not found, unit 7, file " + path + "\n");
+  const RunFailure failure = failure_of([&] { Channel::open_existing(path, 7); });
+  EXPECT_EQ(failure.status, static_cast<int>(ReadStatus::file_not_found));
+  EXPECT_EQ(failure.diagnostic, "kolvat: severe (29): file not found, unit 7, file " + path);
 }
 
 TEST(OpenExisting, DirectoryIs39) {
   FixtureDirectory dir("directory");
-  CapturedStream diagnostics;
-  EXPECT_EQ(run_end_status([&] { Channel::open_existing(dir.path(""), 7, diagnostics.get()); }),
-            failure_read);
-  EXPECT_EQ(diagnostics.text(),
-            "kolvat: severe (39): error during read, unit 7, file " + dir.path("") + "\n");
+  const RunFailure failure = failure_of([&] { Channel::open_existing(dir.path(""), 7); });
+  EXPECT_EQ(failure.status, static_cast<int>(ReadStatus::read_error));
+  EXPECT_EQ(failure.diagnostic,
+            "kolvat: severe (39): error during read, unit 7, file " + dir.path(""));
 }
 
 TEST(OpenExisting, EmptyFileHasNoRecords) {
   FixtureDirectory dir("empty");
   Channel channel = Channel::open_existing(dir.write("kolvat.iso", ""), 7);
   char cwtd[10] = "unchanged";
-  EXPECT_EQ(channel.read_free_form({cwtd}, report_end_of_file), read_end_of_file);
+  EXPECT_EQ(channel.read_free_form({cwtd}, report_end_of_file), ReadStatus::end_of_file);
   EXPECT_EQ(std::string(cwtd), "unchanged");
 }
 
@@ -207,23 +201,23 @@ TEST(ArbitraryBytes, EveryReadEndsWithAStatus) {
       bytes.push_back(b < 200 ? alphabet[static_cast<std::size_t>(b) % alphabet.size()]
                               : static_cast<char>(b));
     }
-    Channel channel = Channel::in_memory(bytes, 7, "junk", nullptr);
+    Channel channel = Channel::in_memory(bytes, 7, "junk");
     std::int32_t i = 0;
     double x = 0;
     std::array<char, 10> text;
     std::array<char, 72> line;
     for (int step = 0; step < 4; ++step) {
-      const int status = channel.read_free_form({x, i, text, x}, report_both);
-      EXPECT_TRUE(status == read_ok || status == read_end_of_file || status == failure_syntax ||
-                  status == failure_conversion)
-          << status;
+      const ReadStatus status = channel.read_free_form({x, i, text, x}, report_both);
+      EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file ||
+                  status == ReadStatus::syntax_error || status == ReadStatus::conversion_error)
+          << static_cast<int>(status);
       if (step == 1) channel.step_back();
       channel.read_record(line, report_both);
     }
-    const int status = read_buffer(bytes, {text, i, x, x}, report_both, nullptr);
-    EXPECT_TRUE(status == read_ok || status == read_end_of_file || status == failure_syntax ||
-                status == failure_conversion)
-        << status;
+    const ReadStatus status = read_buffer(bytes, {text, i, x, x}, report_both);
+    EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file ||
+                status == ReadStatus::syntax_error || status == ReadStatus::conversion_error)
+        << static_cast<int>(status);
   }
 }
 

@@ -171,12 +171,12 @@ TEST(FixedLayout, ValueOfTheOtherKind) {
 }
 
 TEST(FixedWrite, EndsEveryRecordWithTheLineEnd) {
-  Console console = Console::capturing();
+  RecordSink sink = RecordSink::in_memory();
   const LayoutItem layout[] = {lit("a"), slash(), f(4, 1)};
-  write_fixed(console, layout, {0.25});
-  write_fixed(console, layout);
+  write_fixed(sink, layout, {0.25});
+  write_fixed(sink, layout);
   const std::string end(line_end);
-  EXPECT_EQ(console.captured(), "a" + end + " 0.2" + end + "a" + end + end);
+  EXPECT_EQ(sink.captured(), "a" + end + " 0.2" + end + "a" + end + end);
 }
 
 }  // namespace

@@ -123,12 +123,12 @@ TEST(FreeFormRecords, ItemsThatDoNotFitStartANewRecord) {
 }
 
 TEST(FreeFormWrite, EndsEveryRecordWithTheLineEnd) {
-  Console console = Console::capturing();
-  write_free_form(console, {});
-  write_free_form(console, {"Shift time, to(s,h)=", 0.0, 0.0});
+  RecordSink sink = RecordSink::in_memory();
+  write_free_form(sink, {});
+  write_free_form(sink, {"Shift time, to(s,h)=", 0.0, 0.0});
   const std::string zero = free_form_real(0.0);
   const std::string end(line_end);
-  EXPECT_EQ(console.captured(), " " + end + " Shift time, to(s,h)=" + zero + zero + end);
+  EXPECT_EQ(sink.captured(), " " + end + " Shift time, to(s,h)=" + zero + zero + end);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// Helpers shared by the record input tests: a captured diagnostics stream
-// and fixture files in a temporary directory of their own.
+// Helpers shared by the record input tests: short case names and fixture
+// files in a temporary directory of their own.
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -25,32 +24,6 @@ inline std::string case_name(std::string_view text) {
   if (text.size() > longest) name += "...";
   return name;
 }
-
-// A diagnostics stream whose contents the test can read back.
-class CapturedStream {
- public:
-  CapturedStream() : file_(std::tmpfile()) {}
-  CapturedStream(const CapturedStream&) = delete;
-  CapturedStream& operator=(const CapturedStream&) = delete;
-  ~CapturedStream() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
-
-  std::FILE* get() const { return file_; }
-  std::string text() const {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string all;
-    char chunk[256];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0;) {
-      all.append(chunk, got);
-    }
-    return all;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 // A fresh directory, removed with everything in it at the end of the test.
 class FixtureDirectory {

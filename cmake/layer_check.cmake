@@ -1,0 +1,47 @@
+# The layers of src/ and the layers each may include, lowest first. A
+# header of a layer above, or of a folder not listed, fails the configure
+# step, so no include cycle between folders can enter the build.
+set(KOLVAT_LAYERS textio numerics soil infiltration run report batch python)
+set(KOLVAT_LAYER_textio_USES "")
+set(KOLVAT_LAYER_numerics_USES "")
+set(KOLVAT_LAYER_soil_USES "")
+set(KOLVAT_LAYER_infiltration_USES numerics soil)
+set(KOLVAT_LAYER_run_USES textio numerics soil infiltration)
+set(KOLVAT_LAYER_report_USES textio numerics soil infiltration run)
+set(KOLVAT_LAYER_batch_USES textio numerics soil infiltration run report)
+set(KOLVAT_LAYER_python_USES textio numerics soil infiltration run report)
+
+function(kolvat_check_layers source_dir)
+  set(violations "")
+  foreach(layer IN LISTS KOLVAT_LAYERS)
+    if(NOT IS_DIRECTORY "${source_dir}/${layer}")
+      continue()
+    endif()
+    file(GLOB_RECURSE files "${source_dir}/${layer}/*.hpp" "${source_dir}/${layer}/*.cpp")
+    foreach(file IN LISTS files)
+      file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+      foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" used "${line}")
+        if(used STREQUAL layer)
+          continue()
+        endif()
+        list(FIND KOLVAT_LAYER_${layer}_USES "${used}" allowed)
+        if(allowed EQUAL -1)
+          file(RELATIVE_PATH shown "${source_dir}" "${file}")
+          list(APPEND violations "${shown} includes ${used}/")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(violations)
+    list(JOIN violations "\n  " shown)
+    message(FATAL_ERROR "Layer order broken (a layer may include only those below it):\n  ${shown}")
+  endif()
+endfunction()
+
+# Run as a script (cmake -DSOURCE_DIR=... -P layer_check.cmake) by the
+# build's layer_check target, so that an include added to an existing file
+# fails the next build, not only the next configure.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED SOURCE_DIR)
+  kolvat_check_layers("${SOURCE_DIR}")
+endif()

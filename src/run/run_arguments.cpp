@@ -1,0 +1,73 @@
+#include "run/run_arguments.hpp"
+
+#include "numerics/floating_point_mode.hpp"
+#include "textio/read_diagnostic.hpp"
+#include "textio/record_reader.hpp"
+
+namespace kolvat {
+
+namespace {
+// The channel that holds the joined arguments while they are read back.
+constexpr int command_line_unit = 1;
+constexpr const char* command_line_name = "command line";
+
+// The argument a column of the joined record falls in, as a diagnostic
+// names it: "argument K", or "the last argument" past the end.
+std::string argument_at(std::span<const std::string_view> texts, const ReadPlace& place) {
+  if (place.at_end) return "the last argument";
+  std::size_t start = 2;  // after the leading blank
+  std::size_t argument = 1;
+  for (std::size_t k = 1; k < texts.size(); ++k) {
+    const std::size_t next = start + texts[k - 1].size() + 1;
+    if (static_cast<std::size_t>(place.column) < next) break;
+    start = next;
+    argument = k + 1;
+  }
+  return "argument " + std::to_string(argument);
+}
+
+// Reads the values, or throws the reader's failure with the argument named.
+void read_values(Channel& channel, std::span<const std::string_view> texts,
+                 std::initializer_list<ReadTarget> targets) {
+  const ReadStatus status = channel.read_free_form(targets, report_both);
+  if (status == ReadStatus::ok) return;
+  const ReadStatus failure =
+      status == ReadStatus::end_of_file ? ReadStatus::end_of_file_error : status;
+  const ReadPlace& place = channel.last_place();
+  throw_read_failure(failure, command_line_unit, command_line_name, place,
+                     argument_at(texts, place));
+}
+
+}  // namespace
+
+bool is_run_argument_count(std::size_t count) {
+  return count == 2 || count == 3;
+}
+
+// Each argument is kept whole and separated by a blank, so a long argument
+// neither loses digits nor runs into the next one.
+std::string joined_argument_record(std::span<const std::string_view> texts) {
+  std::string record;
+  for (std::string_view text : texts) {
+    record += ' ';
+    record += text;
+  }
+  return record;
+}
+
+RunArguments read_arguments(std::span<const std::string_view> texts) {
+  const FloatingPointModeScope mode;
+  Channel channel =
+      Channel::in_memory(joined_argument_record(texts), command_line_unit, command_line_name);
+  RunArguments arguments;
+  if (texts.size() == 3) {
+    double setim = 0.0;
+    read_values(channel, texts, {arguments.wtd, arguments.rain, setim});
+    arguments.setim = setim;
+  } else {
+    read_values(channel, texts, {arguments.wtd, arguments.rain});
+  }
+  return arguments;
+}
+
+}  // namespace kolvat

@@ -1,0 +1,74 @@
+#include "textio/record_sink.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "textio/run_failure.hpp"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace kolvat {
+
+RecordSink::RecordSink(std::FILE* file, int unit, std::string name)
+    : file_(file), unit_(unit), name_(std::move(name)) {
+#if defined(_WIN32)
+  if (file_ != nullptr) _setmode(_fileno(file_), _O_BINARY);
+#endif
+}
+
+RecordSink RecordSink::to_file(std::FILE* file, int unit, std::string name) {
+  return RecordSink(file, unit, std::move(name));
+}
+
+RecordSink RecordSink::in_memory() {
+  return RecordSink(nullptr, 0, "memory");
+}
+
+void RecordSink::write_record(std::string_view record) {
+  write_bytes(record);
+  write_bytes(line_end);
+}
+
+void RecordSink::write_raw(std::string_view text) {
+  write_bytes(text);
+}
+
+void RecordSink::write_bytes(std::string_view bytes) {
+  if (file_ == nullptr) {
+    captured_.append(bytes);
+    return;
+  }
+  if (failed_ || bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
+}
+
+void RecordSink::flush() {
+  if (file_ == nullptr || failed_) return;
+  errno = 0;
+  if (std::fflush(file_) != 0) fail(errno);
+}
+
+// One line in the form of the read diagnostics, with the system's reason.
+void RecordSink::fail(int error_number) {
+  failed_ = true;
+  std::string line = "kolvat: severe (";
+  char digits[16];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, write_failure_status).ptr);
+  line += "): error during write, unit ";
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, unit_).ptr);
+  line += ", file ";
+  line += name_;
+  if (error_number != 0) {
+    line += ": ";
+    line += std::strerror(error_number);
+  }
+  throw RunFailure{write_failure_status, std::move(line)};
+}
+
+}  // namespace kolvat

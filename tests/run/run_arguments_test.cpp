@@ -1,0 +1,103 @@
+// The three numbers of a run read from the argument texts: the record they
+// are joined into, the reader's conversions, and the failures that end a run.
+#include "run/run_arguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "textio/run_failure.hpp"
+
+namespace kolvat {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+TEST(ArgumentCount, TwoOrThreeSelectARun) {
+  for (const std::size_t count : {0u, 1u, 4u, 5u}) EXPECT_FALSE(is_run_argument_count(count));
+  for (const std::size_t count : {2u, 3u}) EXPECT_TRUE(is_run_argument_count(count));
+}
+
+TEST(ArgumentRecord, KeepsEveryArgumentWholeWithOneBlankBetween) {
+  const Args args = {"1.2345678901", "0.0000012345678", "100"};
+  EXPECT_EQ(joined_argument_record(args), " 1.2345678901 0.0000012345678 100");
+}
+
+struct Conversion {
+  Args args;
+  double wtd;
+  double rain;
+  std::optional<double> setim;
+  double parameter_file_wtd;
+};
+
+TEST(ArgumentConversion, ReadsNumbersAsTheRecordReaderDoes) {
+  const std::vector<Conversion> cases = {
+      {{"1.5", "5e-6"}, 1.5, 5e-6, std::nullopt, 1.5},
+      // Long arguments are read whole.
+      {{"1.5", "0.0000012345678"}, 1.5, 0.0000012345678, std::nullopt, 1.5},
+      {{"1.2345678901", "0.5"}, 1.2345678901, 0.5, std::nullopt, 1.2345678901},
+      // A comma separates values inside one argument.
+      {{"1,2", "3"}, 1.0, 2.0, std::nullopt, 1.0},
+      {{"1.", ".5"}, 1.0, 0.5, std::nullopt, 1.0},
+      {{"1e-3", "1.5D+2"}, 1e-3, 150.0, std::nullopt, 1e-3},
+      {{"1.5-3", "7"}, 1.5e-3, 7.0, std::nullopt, 1.5e-3},
+      // The parameter file takes the depth's magnitude in single-time runs only.
+      {{"-1.5", "0", "100"}, -1.5, 0.0, 100.0, 1.5},
+      {{"-1.5", "0"}, -1.5, 0.0, std::nullopt, -1.5},
+      {{"1", "2", "-5"}, 1.0, 2.0, -5.0, 1.0},
+  };
+  for (const Conversion& c : cases) {
+    const RunArguments a = read_arguments(c.args);
+    EXPECT_EQ(a.wtd, c.wtd) << c.args[0];
+    EXPECT_EQ(a.rain, c.rain) << c.args[1];
+    EXPECT_EQ(a.setim, c.setim) << c.args[0];
+    EXPECT_EQ(a.is_single_time(), c.args.size() == 3);
+    EXPECT_EQ(a.parameter_file_wtd(), c.parameter_file_wtd) << c.args[0];
+  }
+}
+
+TEST(ArgumentConversion, BadArgumentsEndTheRunWithTheReadersFailure) {
+  struct Failure {
+    Args args;
+    int status;
+  };
+  const std::vector<Failure> cases = {
+      {{"abc", "1"}, 59},     // not a number
+      {{"1.2.3", "1"}, 59},   // second decimal point
+      {{"1", "1e999"}, 64},   // beyond the double range
+      {{"1", ""}, 24},        // too few values
+      {{"1", ",", "2"}, 24},  // the comma is a null value: still too few
+  };
+  for (const Failure& c : cases) {
+    try {
+      read_arguments(c.args);
+      ADD_FAILURE() << "no failure for " << c.args[0] << " " << c.args[1];
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.status, c.status) << c.args[0] << " " << c.args[1];
+    }
+  }
+}
+
+TEST(ArgumentConversion, DiagnosticNamesTheArgument) {
+  try {
+    read_arguments(Args{"abc", "1"});
+    ADD_FAILURE() << "read a word as a real";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.diagnostic,
+              "kolvat: severe (59): syntax error in a free-form value, unit 1, file command line, "
+              "argument 1, at 'abc'");
+  }
+}
+
+TEST(ArgumentConversion, InfinityAndNaNAreNumbers) {
+  const RunArguments a = read_arguments(Args{"Infinity", "nan"});
+  EXPECT_TRUE(std::isinf(a.wtd));
+  EXPECT_TRUE(std::isnan(a.rain));
+}
+
+}  // namespace
+}  // namespace kolvat
