@@ -1,6 +1,5 @@
 #include "batch/result_csv.hpp"
 
-#include <charconv>
 
 #include "batch/csv_text.hpp"
 #include "batch/number_text.hpp"
