@@ -153,6 +153,30 @@ TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
   EXPECT_EQ(differing_files(resume_until_done("full"), *whole_), std::vector<std::string>{});
 }
 
+// The same on a file system that is really full: a small tmpfs, where
+// root may mount one (skipped elsewhere), grown afterwards to resume.
+TEST_F(InterruptedBatch, AFullFileSystemEndsTheBatchOnACompleteRun) {
+  const std::filesystem::path disk = dir_->path() / "disk";
+  std::filesystem::create_directories(disk);
+  const std::string mount = "mount -t tmpfs -o size=48k tmpfs '" + disk.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    std::string command;
+    ~Unmount() { [[maybe_unused]] const int ignored = std::system(command.c_str()); }
+  } unmount{"umount '" + disk.string() + "'"};
+
+  std::filesystem::remove(dir_->path() / "streams.txt");
+  EXPECT_EQ(wait_for(start_batch(dir_->path(), run_args("disk/out"))), 1);
+  const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
+  EXPECT_NE(streams.find("No space left on device"), std::string::npos) << streams;
+  expect_complete_runs(disk / "out");
+  EXPECT_LT(csv_records(disk / "out" / "runs.csv").size(), run_count + 1);
+
+  const std::string grow = "mount -o remount,size=16m '" + disk.string() + "'";
+  ASSERT_EQ(std::system(grow.c_str()), 0);
+  EXPECT_EQ(differing_files(resume_until_done("disk/out"), *whole_), std::vector<std::string>{});
+}
+
 TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
   const pid_t first = start_batch(dir_->path(), run_args("shared"));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
