@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -80,8 +81,20 @@ class InterruptedBatch : public ::testing::Test {
     delete dir_;
   }
 
-  static std::vector<std::string> run_args(const std::string& out) {
-    return {"run", "m.csv", "--out", out, "--reports", "--jobs", "2", "--resume", "--quiet"};
+  static std::vector<std::string> run_args(const std::string& out, const char* jobs = "2") {
+    return {"run", "m.csv", "--out", out, "--reports", "--jobs", jobs, "--resume", "--quiet"};
+  }
+
+  // Waits until the batch writing `out` has written its first run. One
+  // thread then has most of its runs still to do, however fast the machine.
+  static void wait_for_first_run(const std::string& out) {
+    const auto runs = dir_->path() / out / "runs.csv";
+    for (int i = 0; i < 5000; ++i) {
+      const std::string bytes = read_file_bytes(runs);
+      if (std::count(bytes.begin(), bytes.end(), '\n') >= 2) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    FAIL() << "no run written in " << out;
   }
 
   // Resumes `out` until it is done; the batch's files then.
@@ -98,8 +111,15 @@ class InterruptedBatch : public ::testing::Test {
 };
 
 TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
+  // The kills fall within the time the batch takes here, so that most of
+  // them land in its middle on a fast machine as on a slow one.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start_batch(dir_->path(), run_args("timed"))), 0);
+  const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
   std::mt19937 random(20240613);
-  std::uniform_int_distribution<int> delay_ms(5, 200);
+  std::uniform_int_distribution<long> delay_ms(1 + whole_ms / 50, 1 + whole_ms / 4);
   int kills = 0;
   for (int round = 0; round < 8; ++round) {
     const pid_t pid = start_batch(dir_->path(), run_args("killed"));
@@ -134,8 +154,8 @@ TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
 TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
   for (const int signal_number : {SIGINT, SIGTERM}) {
     const std::string out = "signal" + std::to_string(signal_number);
-    const pid_t pid = start_batch(dir_->path(), run_args(out));
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const pid_t pid = start_batch(dir_->path(), run_args(out, "1"));
+    wait_for_first_run(out);
     kill(pid, signal_number);
     EXPECT_EQ(wait_for(pid), 128 + signal_number);
     expect_complete_runs(dir_->path() / out);
@@ -178,8 +198,8 @@ TEST_F(InterruptedBatch, AFullFileSystemEndsTheBatchOnACompleteRun) {
 }
 
 TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
-  const pid_t first = start_batch(dir_->path(), run_args("shared"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const pid_t first = start_batch(dir_->path(), run_args("shared", "1"));
+  wait_for_first_run("shared");
   const ProgramResult second =
       batch(dir_->path(), {"run", "m.csv", "--out", "shared", "--reports", "--resume"});
   EXPECT_EQ(second.status, 2);
