@@ -69,6 +69,8 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports"});
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
   EXPECT_EQ(result.err, "");
+  // Resuming the finished batch runs nothing and still reports the failures.
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports", "--resume"}).status, 1);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
