@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Debian packages these builds need; wine32 is the 32-bit Wine loader.
 packages=(
-  cmake ninja-build libgtest-dev googletest
+  cmake ninja-build libgtest-dev googletest libcli11-dev
   clang libclang-rt-dev
   g++-mingw-w64-i686-posix
   wine wine32:i386

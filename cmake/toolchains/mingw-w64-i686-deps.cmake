@@ -50,3 +50,20 @@ elseif(NOT EXISTS "${KOLVAT_WINEPREFIX}/system.reg")
     COMMAND ${KOLVAT_WINE_ENV} "${KOLVAT_WINESERVER}" --wait
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
+
+# CLI11 (header-only, Debian's libcli11-dev) for kolvat-batch: its headers
+# are copied into the build tree with a package configuration of their own,
+# so that the cross build never puts the host's /usr/include on its path.
+set(_kolvat_cli11_prefix "${_kolvat_deps}/cli11")
+if(EXISTS /usr/include/CLI/CLI.hpp AND NOT EXISTS "${_kolvat_cli11_prefix}/CLI11Config.cmake")
+  file(COPY /usr/include/CLI DESTINATION "${_kolvat_cli11_prefix}/include")
+  file(WRITE "${_kolvat_cli11_prefix}/CLI11Config.cmake"
+    "if(NOT TARGET CLI11::CLI11)\n"
+    "  add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
+    "  set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES\n"
+    "    \"${_kolvat_cli11_prefix}/include\")\n"
+    "endif()\n")
+endif()
+if(EXISTS "${_kolvat_cli11_prefix}/CLI11Config.cmake")
+  set(CLI11_DIR "${_kolvat_cli11_prefix}" CACHE PATH "CLI11 for the cross target" FORCE)
+endif()

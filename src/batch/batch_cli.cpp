@@ -1,0 +1,122 @@
+#include "batch/batch_cli.hpp"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/append_file.hpp"
+#include "batch/grid.hpp"
+#include "batch/run_command.hpp"
+#include "batch/shard_merge.hpp"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#ifndef KOLVAT_VERSION
+#define KOLVAT_VERSION "unknown"
+#endif
+
+namespace kolvat::batch {
+
+namespace {
+
+constexpr int usage_status = 2;
+
+void add_run(CLI::App& app, RunOptions& options) {
+  CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
+  run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
+      ->required();
+  run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
+  run->add_option("--jobs", options.jobs, "Threads (default: every hardware thread)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{4096}));
+  run->add_flag("--reports", options.reports, "Write each run's report to reports/ID.txt");
+  run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
+      ->type_name("K/N");
+  run->add_flag("--resume", options.resume, "Continue the batch in the folder");
+  run->add_option("--on-bracket", options.on_bracket,
+                  "At a missing bracket: end the run (stop) or search on (continue)")
+      ->check(CLI::IsMember({"stop", "continue"}));
+  run->add_flag("--quiet", options.quiet, "No progress line");
+}
+
+void add_grid(CLI::App& app, GridAxes& axes) {
+  CLI::App* grid = app.add_subcommand("grid", "Write the manifest of a cartesian product");
+  grid->add_option("--soil", axes.soils, "Parameter files or folders holding kolvat.iso")
+      ->required();
+  grid->add_option("--wtd", axes.wtds, "Water-table depths (m), e.g. 0.5,1,1.5")
+      ->required()
+      ->delimiter(',');
+  grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
+  grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
+}
+
+struct MergeOptions {
+  std::vector<std::string> folders;
+  std::string out;
+};
+
+void add_merge(CLI::App& app, MergeOptions& options) {
+  CLI::App* merge = app.add_subcommand("merge", "Join the shard folders of one manifest");
+  merge->add_option("folders", options.folders, "The folders of shards 1/N to N/N")->required();
+  merge->add_option("--out", options.out, "Folder for the joined batch")->required();
+}
+
+int grid_command(const GridAxes& axes) {
+#if defined(_WIN32)
+  // The manifest has LF line ends on every platform, so that its bytes
+  // (and their hash, which --resume checks) do not depend on where it
+  // was made.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  try {
+    write_grid(axes, stdout);
+    return 0;
+  } catch (const GridError& error) {
+    std::fprintf(stderr, "kolvat-batch grid: %s\n", error.what());
+    return usage_status;
+  }
+}
+
+int merge_command(const MergeOptions& options) {
+  try {
+    merge_shards(options.folders, options.out);
+    return 0;
+  } catch (const MergeError& error) {
+    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
+    return usage_status;
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
+    return 1;
+  } catch (const std::exception& error) {  // a batch.state that does not read
+    std::fprintf(stderr, "kolvat-batch merge: unreadable batch state (%s)\n", error.what());
+    return usage_status;
+  }
+}
+
+}  // namespace
+
+int batch_main(int argc, char** argv) {
+  CLI::App app("Many kolvat runs at once, from a manifest of runs", "kolvat-batch");
+  app.set_version_flag("--version", "kolvat-batch " KOLVAT_VERSION);
+  app.require_subcommand(1);
+  RunOptions run;
+  GridAxes grid;
+  MergeOptions merge;
+  add_run(app, run);
+  add_grid(app, grid);
+  add_merge(app, merge);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : usage_status;
+  }
+  if (app.got_subcommand("run")) return run_command(run);
+  if (app.got_subcommand("grid")) return grid_command(grid);
+  return merge_command(merge);
+}
+
+}  // namespace kolvat::batch

@@ -1,0 +1,22 @@
+#pragma once
+// The lock that keeps two batches out of one output folder: the file
+// batch.lock in it, locked for as long as the batch runs. The operating
+// system drops the lock when the process ends, however it ends, so a
+// killed batch leaves no stale lock behind.
+
+#include <string>
+
+namespace kolvat::batch {
+
+class DirectoryLock {
+ public:
+  // Takes the lock of `directory`; false when another process holds it.
+  // Throws FileError when the lock file cannot be opened.
+  bool acquire(const std::string& directory);
+  ~DirectoryLock();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace kolvat::batch

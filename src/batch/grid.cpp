@@ -1,0 +1,133 @@
+#include "batch/grid.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "batch/csv_text.hpp"
+#include "batch/manifest.hpp"
+#include "batch/manifest_numbers.hpp"
+#include "batch/number_text.hpp"
+
+namespace kolvat::batch {
+
+namespace {
+
+bool is_id_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
+}
+
+// The soil's name: its folder's name, or the file's name without extension.
+std::string soil_name(const std::string& soil) {
+  std::filesystem::path path(soil);
+  if (!path.has_filename()) path = path.parent_path();
+  std::error_code error;
+  std::string name =
+      std::filesystem::is_directory(path, error) ? path.filename().string() : path.stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !is_id_character(c); }, '_');
+  return name;
+}
+
+// A value as an id shows it: the number kolvat reads, shortest form.
+std::string id_number(const std::string& text) {
+  const std::array<std::string_view, 2> texts{text, text};
+  std::string shown;
+  append_number(shown, read_arguments(texts).wtd);
+  std::erase(shown, '+');
+  return shown;
+}
+
+// Each axis names its values once, so that every id of the product is
+// used once.
+void check_names_once(const std::vector<std::string>& names, const char* option) {
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (!seen.insert(name).second) {
+      throw GridError(std::string("--") + option + ": " + name + " would appear twice in the ids");
+    }
+  }
+}
+
+void check_values(const std::vector<std::string>& values, const char* option) {
+  if (values.empty()) throw GridError(std::string("--") + option + " needs at least one value");
+  std::vector<std::string> names;
+  for (const std::string& value : values) {
+    if (const auto wrong = number_field_problem(value)) {
+      throw GridError(std::string("--") + option + ": " + *wrong);
+    }
+    names.push_back(id_number(value));
+  }
+  check_names_once(names, option);
+}
+
+void check_axes(const GridAxes& axes) {
+  if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
+  for (const std::string& soil : axes.soils) {
+    std::error_code error;
+    if (!std::filesystem::exists(soil, error)) {
+      throw GridError("soil '" + soil + "' does not exist");
+    }
+  }
+  std::vector<std::string> names;
+  for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));
+  check_names_once(names, "soil");
+  check_values(axes.wtds, "wtd");
+  check_values(axes.rains, "rain");
+  if (!axes.setims.empty()) check_values(axes.setims, "setim");
+}
+
+class ManifestWriter {
+ public:
+  explicit ManifestWriter(std::FILE* out) : out_(out) {}
+
+  void line(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) fail();
+  }
+  void finish() {
+    if (std::fflush(out_) != 0) fail();
+  }
+
+ private:
+  [[noreturn]] void fail() {
+    throw GridError(std::string("writing the manifest: ") + std::strerror(errno));
+  }
+  std::FILE* out_;
+};
+
+}  // namespace
+
+std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
+                    const std::string* setim) {
+  std::string id = soil_name(soil) + "_w" + id_number(wtd) + "_r" + id_number(rain);
+  if (setim) id += "_t" + id_number(*setim);
+  return id;
+}
+
+void write_grid(const GridAxes& axes, std::FILE* out) {
+  check_axes(axes);
+  ManifestWriter writer(out);
+  writer.line(std::string(manifest_header) + "\n");
+  const std::vector<std::string> table_only{""};
+  const auto& setims = axes.setims.empty() ? table_only : axes.setims;
+  std::string line;
+  for (const std::string& soil : axes.soils) {
+    for (const std::string& wtd : axes.wtds) {
+      for (const std::string& rain : axes.rains) {
+        for (const std::string& setim : setims) {
+          line = grid_id(soil, wtd, rain, setim.empty() ? nullptr : &setim) + ",";
+          append_csv_field(line, soil);
+          line += "," + wtd + "," + rain + "," + setim + "\n";
+          writer.line(line);
+        }
+      }
+    }
+  }
+  writer.finish();
+}
+
+}  // namespace kolvat::batch

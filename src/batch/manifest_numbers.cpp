@@ -1,0 +1,39 @@
+#include "batch/manifest_numbers.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "textio/run_failure.hpp"
+
+namespace kolvat::batch {
+
+namespace {
+
+bool is_number_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '+' || c == '-';
+}
+
+}  // namespace
+
+std::optional<std::string> number_field_problem(const std::string& text) {
+  if (text.empty()) return "empty, a number is needed";
+  if (!std::all_of(text.begin(), text.end(), is_number_character)) {
+    return "'" + text + "' is not one number";
+  }
+  try {
+    const std::array<std::string_view, 2> texts{text, text};
+    read_arguments(texts);
+  } catch (const RunFailure&) {
+    return "'" + text + "' is not a number";
+  }
+  return std::nullopt;
+}
+
+RunArguments arguments_of(const ManifestEntry& entry) {
+  const std::array<std::string_view, 3> texts{entry.wtd, entry.rain, entry.setim};
+  return read_arguments(std::span(texts.data(), entry.setim.empty() ? 2 : 3));
+}
+
+}  // namespace kolvat::batch

@@ -1,0 +1,21 @@
+#pragma once
+// The numbers of a manifest run, read exactly as kolvat reads its
+// arguments: the same free-form reader over the same texts.
+
+#include <optional>
+#include <string>
+
+#include "batch/manifest.hpp"
+#include "run/run_arguments.hpp"
+
+namespace kolvat::batch {
+
+// What is wrong with a wtd, rain or setim field, or nothing. A field must be
+// one number: the reader would also take blanks, commas, slashes and
+// repeat counts, which would let one field give the value of another.
+std::optional<std::string> number_field_problem(const std::string& text);
+
+// The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts.
+RunArguments arguments_of(const ManifestEntry& entry);
+
+}  // namespace kolvat::batch

@@ -1,0 +1,14 @@
+#include "batch/number_text.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace kolvat::batch {
+
+void append_number(std::string& out, double value) {
+  std::array<char, 32> text;  // the longest shortest form is 24 characters
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+  out.append(text.data(), end);
+}
+
+}  // namespace kolvat::batch

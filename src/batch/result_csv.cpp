@@ -1,0 +1,67 @@
+#include "batch/result_csv.hpp"
+
+
+#include "batch/csv_text.hpp"
+#include "batch/number_text.hpp"
+
+namespace kolvat::batch {
+
+std::string_view status_name(RunStatus status) {
+  switch (status) {
+    case RunStatus::ok:
+      return "ok";
+    case RunStatus::no_bracket:
+      return "no_bracket";
+    case RunStatus::not_converged:
+      return "not_converged";
+    case RunStatus::read_error:
+      return "read_error";
+    case RunStatus::write_error:
+      return "write_error";
+  }
+  return "unknown";
+}
+
+void append_run_line(std::string& out, const RunResult& result) {
+  out += result.id;  // ids never need quoting
+  out += ',';
+  out += status_name(result.status);
+  out += ',';
+  out += std::to_string(result.code);
+  out += ',';
+  append_csv_field(out, result.message);
+  if (result.milestones) {
+    const Milestones& m = *result.milestones;
+    for (const double value : {m.tp, m.to, m.zsat, m.tw, m.cumfw}) {
+      out += ',';
+      append_number(out, value);
+    }
+  } else {
+    out += ",,,,,";
+  }
+  out += ',';
+  std::string warnings;
+  for (const std::string& warning : result.warnings) {
+    if (!warnings.empty()) warnings += "; ";
+    warnings += warning;
+  }
+  append_csv_field(out, warnings);
+  out += '\n';
+}
+
+void append_row_lines(std::string& out, const RunResult& result) {
+  for (const SolutionRow& row : result.rows) {
+    out += result.id;
+    out += ',';
+    out += std::to_string(row.row);
+    out += ',';
+    out += static_cast<char>(row.phase);
+    for (const double value : {row.time, row.F, row.f, row.z}) {
+      out += ',';
+      append_number(out, value);
+    }
+    out += '\n';
+  }
+}
+
+}  // namespace kolvat::batch

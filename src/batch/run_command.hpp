@@ -1,0 +1,24 @@
+#pragma once
+// `kolvat-batch run`: a manifest's runs into an output folder, resumable.
+
+#include <cstddef>
+#include <string>
+
+namespace kolvat::batch {
+
+struct RunOptions {
+  std::string manifest;
+  std::string out;
+  std::size_t jobs = 0;  // 0: every hardware thread
+  bool reports = false;
+  std::string shard = "1/1";
+  bool resume = false;
+  std::string on_bracket = "stop";
+  bool quiet = false;
+};
+
+// Exit status: 0 every run ok, 1 a run failed or a write failed, 2 a usage,
+// manifest or folder problem (nothing run), 128 + signal when interrupted.
+int run_command(const RunOptions& options);
+
+}  // namespace kolvat::batch

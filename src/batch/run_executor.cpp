@@ -1,0 +1,77 @@
+#include "batch/run_executor.hpp"
+
+#include <bit>
+#include <memory>
+
+#include "batch/answered_pause.hpp"
+#include "batch/manifest_numbers.hpp"
+#include "batch/result_collector.hpp"
+#include "report/report_writer.hpp"
+#include "textio/record_sink.hpp"
+
+namespace kolvat::batch {
+
+namespace {
+
+// Where a run's events go: the collector, and through it the report.
+class RunReceivers {
+ public:
+  RunReceivers(RunResult& result, const ExecutionOptions& options)
+      : sink_(RecordSink::in_memory()),
+        report_(options.reports
+                    ? std::make_unique<ReportWriter>(sink_, answered_pause(options.search_on))
+                    : nullptr),
+        collector_(result, report_.get(), options.search_on) {}
+
+  RunReceiver& receiver() { return collector_; }
+  std::string report() { return sink_.take_captured(); }
+
+ private:
+  RecordSink sink_;
+  std::unique_ptr<ReportWriter> report_;
+  ResultCollector collector_;
+};
+
+void take_outcome(RunResult& result, const RunOutcome& outcome) {
+  result.status = outcome.status;
+  result.code = outcome.exit_status;
+}
+
+}  // namespace
+
+SharedPreparation RunExecutor::prepare(const RunConfig& config) {
+  SharedPreparation shared;
+  RunReceivers receivers(shared.so_far, options_);
+  Preparation preparation = prepare_run(config, receivers.receiver());
+  shared.prepared = std::move(preparation.prepared);
+  shared.outcome = preparation.outcome;
+  shared.so_far.report = receivers.report();
+  take_outcome(shared.so_far, shared.outcome);
+  return shared;
+}
+
+std::string RunExecutor::parameter_file(const std::string& soil) {
+  const std::lock_guard lock(soils_mutex_);
+  if (soils_.size() > 4096) soils_.clear();  // bounded, for manifests of many soils
+  auto [found, added] = soils_.try_emplace(soil);
+  if (added) found->second = parameter_file_of(soil);
+  return found->second;
+}
+
+RunResult RunExecutor::execute(const ManifestEntry& entry) {
+  RunConfig config{arguments_of(entry), ParameterSource::file(parameter_file(entry.soil))};
+  const PreparationKey key{config.parameter_file.name,
+                           std::bit_cast<std::uint64_t>(config.arguments.parameter_file_wtd()),
+                           std::bit_cast<std::uint64_t>(config.arguments.rain),
+                           config.arguments.is_single_time()};
+  const auto shared = cache_.get(key, [&] { return prepare(config); });
+  RunResult result = shared->so_far;
+  result.id = entry.id;
+  if (!shared->prepared) return result;
+  RunReceivers receivers(result, options_);
+  take_outcome(result, solve_rows(*shared->prepared, config.arguments.setim, receivers.receiver()));
+  result.report += receivers.report();
+  return result;
+}
+
+}  // namespace kolvat::batch

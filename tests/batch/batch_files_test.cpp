@@ -1,0 +1,194 @@
+// The batch files: number texts that read back exactly, the lines of
+// runs.csv and rows.csv, shards, the stored state, and where a torn batch
+// resumes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "batch/append_file.hpp"
+#include "batch/batch_state.hpp"
+#include "batch/number_text.hpp"
+#include "batch/result_csv.hpp"
+#include "batch/resume_point.hpp"
+#include "batch/shard.hpp"
+#include "batch_test_support.hpp"
+
+namespace kolvat::batch {
+namespace {
+
+using testing::read_text;
+using testing::WorkingFolder;
+using testing::write_text;
+
+TEST(NumberText, ReadsBackToTheSameDoubleInItsShortestForm) {
+  const std::vector<double> values = {5e-6,
+                                      0.1,
+                                      1.0 / 3.0,
+                                      -1.5,
+                                      0.0,
+                                      1e300,
+                                      std::numeric_limits<double>::denorm_min(),
+                                      std::numeric_limits<double>::max(),
+                                      62766.32691206398};
+  for (const double value : values) {
+    std::string text;
+    append_number(text, value);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(value)) << text;
+  }
+  std::string text;
+  append_number(text, 5e-6);
+  EXPECT_EQ(text, "5e-06");
+}
+
+TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
+  RunResult ok;
+  ok.id = "loam_w1.5_r5e-06";
+  ok.milestones = Milestones{4075.5, 2602.25, 1.5, 62766.0, 0.125};
+  ok.warnings = {"ths out of range", "residual \"high\""};
+  ok.rows = {{1, Phase::rain_limited, 313.5, 0.0015, 5e-6, 0.007},
+             {2, Phase::ponded, 627.0, 0.003, 4e-6, 0.014}};
+  std::string runs;
+  append_run_line(runs, ok);
+  EXPECT_EQ(runs,
+            "loam_w1.5_r5e-06,ok,0,,4075.5,2602.25,1.5,62766,0.125,"
+            "\"ths out of range; residual \"\"high\"\"\"\n");
+  std::string rows;
+  append_row_lines(rows, ok);
+  EXPECT_EQ(rows,
+            "loam_w1.5_r5e-06,1,A,313.5,0.0015,5e-06,0.007\n"
+            "loam_w1.5_r5e-06,2,B,627,0.003,4e-06,0.014\n");
+
+  RunResult failed;
+  failed.id = "bad";
+  failed.status = RunStatus::read_error;
+  failed.code = 59;
+  failed.message = "kolvat: severe (59): syntax error, unit 7, file kolvat.iso";
+  runs.clear();
+  append_run_line(runs, failed);
+  EXPECT_EQ(runs,
+            "bad,read_error,59,\"kolvat: severe (59): syntax error, unit 7, file "
+            "kolvat.iso\",,,,,,\n");
+}
+
+TEST(Shard, TakesEveryNthRunStartingAtK) {
+  EXPECT_FALSE(parse_shard("0/3"));
+  EXPECT_FALSE(parse_shard("4/3"));
+  EXPECT_FALSE(parse_shard("1/0"));
+  EXPECT_FALSE(parse_shard("1"));
+  EXPECT_FALSE(parse_shard("1/3x"));
+  EXPECT_FALSE(parse_shard("/3"));
+  ASSERT_TRUE(parse_shard("2/3"));
+  EXPECT_EQ(parse_shard("2/3")->text(), "2/3");
+  // The shards of a division take every run once, and size_of counts them.
+  for (std::size_t n = 1; n <= 7; ++n) {
+    for (std::size_t runs = 0; runs <= 20; ++runs) {
+      std::vector<int> taken(runs, 0);
+      for (std::size_t k = 1; k <= n; ++k) {
+        const Shard shard{k, n};
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < runs; ++i) {
+          if (shard.holds(i)) {
+            ++taken[i];
+            ++count;
+          }
+        }
+        EXPECT_EQ(shard.size_of(runs), count) << k << "/" << n << " of " << runs;
+      }
+      for (const int t : taken) EXPECT_EQ(t, 1);
+    }
+  }
+  EXPECT_TRUE((Shard{2, 3}.holds(1)));
+  EXPECT_TRUE((Shard{2, 3}.holds(4)));
+}
+
+TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
+  const BatchState state{0x1234, 10, "1/2", "stop", true};
+  EXPECT_FALSE(resume_conflict(state.text(), state));
+  BatchState other = state;
+  other.manifest_hash = 0x1235;
+  EXPECT_EQ(resume_conflict(state.text(), other),
+            "the manifest has changed since the batch started");
+  other = state;
+  other.shard = "2/2";
+  EXPECT_EQ(resume_conflict(state.text(), other), "the batch started with shard 1/2, not 2/2");
+  other = state;
+  other.reports = false;
+  EXPECT_EQ(resume_conflict(state.text(), other), "the batch started with reports yes, not no");
+}
+
+const std::string runs_head(runs_header);
+const std::string rows_head(rows_header);
+
+TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
+  const WorkingFolder folder("resume");
+  struct Case {
+    const char* what;
+    std::string runs;
+    std::string rows;
+    std::string kept_runs;
+    std::string kept_rows;
+    std::size_t completed;
+    std::size_t failed;
+  };
+  const std::string run_a = "a,ok,0,,1,2,3,4,5,\n";
+  const std::string run_b = "b,read_error,29,x,,,,,,\n";  // no rows
+  const std::string run_c = "c,ok,0,,1,2,3,4,5,\n";
+  const std::string rows_a = "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n";
+  const std::string rows_c = "c,1,A,1,2,3,4\n";
+  const std::vector<Case> cases = {
+      {"nothing yet", "", "", "", "", 0, 0},
+      {"torn header", "id,sta", "", "", "", 0, 0},
+      {"complete", runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c,
+       runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c, 3, 1},
+      {"torn run line", runs_head + run_a + run_b + "c,o", rows_head + rows_a + rows_c,
+       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
+      {"rows of a run not listed", runs_head + run_a, rows_head + rows_a + rows_c,
+       runs_head + run_a, rows_head + rows_a, 1, 0},
+      {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1",
+       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
+      {"a run without rows last", runs_head + run_b, rows_head + rows_c, runs_head + run_b,
+       rows_head, 1, 1},
+      // A power cut kept the lines of runs whose rows it lost: those runs
+      // are done again; a read error after the last rows has none to lose.
+      {"rows lost", runs_head + run_a + run_b + run_c, rows_head + rows_a,
+       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
+      {"all rows lost", runs_head + run_a + run_c, rows_head, runs_head, rows_head, 0, 0},
+      {"an early end without rows", runs_head + run_a + "d,no_bracket,0,x,1,2,3,4,5,\n",
+       rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
+  };
+  for (const Case& c : cases) {
+    write_text("runs.csv", c.runs);
+    write_text("rows.csv", c.rows);
+    const ResumePoint point = find_resume_point(".", false);
+    EXPECT_EQ(c.runs.substr(0, point.runs_size), c.kept_runs) << c.what;
+    EXPECT_EQ(c.rows.substr(0, point.rows_size), c.kept_rows) << c.what;
+    EXPECT_EQ(point.completed, c.completed) << c.what;
+    EXPECT_EQ(point.failed, c.failed) << c.what;
+  }
+}
+
+TEST(AppendFile, ARolledBackAppendLeavesTheLastCommit) {
+  const WorkingFolder folder("append");
+  write_text("f.csv", "head\ntorn");
+  {
+    AppendFile file("f.csv", 5);  // cut to the complete line
+    file.append("one\n");
+    file.commit();
+    file.append("two\n");
+    file.roll_back();
+    file.append("three\n");
+    file.commit();
+  }
+  EXPECT_EQ(read_text("f.csv"), "head\none\nthree\n");
+}
+
+}  // namespace
+}  // namespace kolvat::batch

@@ -1,0 +1,244 @@
+// A batch that is killed, interrupted or runs out of space loses nothing:
+// its files end on a complete run, and resuming it until it is done gives
+// the files of a batch that never stopped. Unix: real signals and limits.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/resume_point.hpp"
+#include "batch_process_support.hpp"
+
+namespace kolvat::batch::testing {
+namespace {
+
+// Starts kolvat-batch in `dir`, its output streams in `dir`/streams.txt.
+// `file_size_limit` (bytes, 0 none) stands in for a full disk: writes past
+// it fail with EFBIG, as writes to a full disk fail with ENOSPC.
+pid_t start_batch(const std::filesystem::path& dir, std::vector<std::string> args,
+                  rlim_t file_size_limit = 0) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  const std::string streams = (dir / "streams.txt").string();
+  if (!freopen(streams.c_str(), "a", stderr) || !freopen("/dev/null", "r", stdin)) _exit(126);
+  if (file_size_limit != 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{file_size_limit, file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv(KOLVAT_BATCH_EXE, argv.data());
+  _exit(127);
+}
+
+// The exit status, or 128 + the signal that ended the process.
+int wait_for(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// Whether the folder's files end on a complete run: nothing to drop.
+void expect_complete_runs(const std::filesystem::path& out) {
+  const std::string runs = read_file_bytes(out / "runs.csv");
+  const std::string rows = read_file_bytes(out / "rows.csv");
+  const ResumePoint point = find_resume_point(out.string(), true);
+  EXPECT_EQ(point.runs_size, runs.size());
+  EXPECT_EQ(point.rows_size, rows.size());
+}
+
+// A manifest of table runs long enough to be stopped in the middle (about
+// half a second on two threads), and the files of its batch run without a
+// stop; made once for all the tests.
+class InterruptedBatch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir("batch-interrupted");
+    copy_examples(dir_->path(), {"loam", "sand", "clay", "silt"});
+    const ProgramResult grid =
+        batch(dir_->path(), {"grid", "--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5",
+                             "--rain", "5e-6,2e-4"});
+    dir_->write("m.csv", grid.out);
+    const ProgramResult whole =
+        batch(dir_->path(), {"run", "m.csv", "--out", "whole", "--reports", "--quiet"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    whole_ = new std::map<std::string, std::string>(batch_files(dir_->path() / "whole"));
+  }
+  static void TearDownTestSuite() {
+    delete whole_;
+    delete dir_;
+  }
+
+  static std::vector<std::string> run_args(const std::string& out, const char* jobs = "2") {
+    return {"run", "m.csv", "--out", out, "--reports", "--jobs", jobs, "--resume", "--quiet"};
+  }
+
+  // Waits until the batch writing `out` has written its first run. One
+  // thread then has most of its runs still to do, however fast the machine.
+  static void wait_for_first_run(const std::string& out) {
+    const auto runs = dir_->path() / out / "runs.csv";
+    for (int i = 0; i < 5000; ++i) {
+      const std::string bytes = read_file_bytes(runs);
+      if (std::count(bytes.begin(), bytes.end(), '\n') >= 2) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    FAIL() << "no run written in " << out;
+  }
+
+  // Resumes `out` until it is done; the batch's files then.
+  static std::map<std::string, std::string> resume_until_done(const std::string& out) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (wait_for(start_batch(dir_->path(), run_args(out))) == 0) break;
+    }
+    return batch_files(dir_->path() / out);
+  }
+
+  static inline TempDir* dir_ = nullptr;
+  static inline std::map<std::string, std::string>* whole_ = nullptr;
+  static constexpr std::size_t run_count = 16;
+};
+
+TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
+  // The kills fall within the time the batch takes here, so that most of
+  // them land in its middle on a fast machine as on a slow one.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start_batch(dir_->path(), run_args("timed"))), 0);
+  const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+  std::mt19937 random(20240613);
+  std::uniform_int_distribution<long> delay_ms(1 + whole_ms / 50, 1 + whole_ms / 4);
+  int kills = 0;
+  for (int round = 0; round < 8; ++round) {
+    const pid_t pid = start_batch(dir_->path(), run_args("killed"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+    kill(pid, SIGKILL);
+    if (wait_for(pid) == 128 + SIGKILL) ++kills;
+  }
+  EXPECT_GE(kills, 4);  // most rounds were killed before they were done
+  EXPECT_EQ(differing_files(resume_until_done("killed"), *whole_), std::vector<std::string>{});
+}
+
+// A power cut can leave any prefix of each file: a run's line cut short,
+// rows of a run that has no line, a report missing. Resuming drops those
+// and redoes the runs.
+TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
+  const auto out = dir_->path() / "torn";
+  std::filesystem::create_directories(out);
+  for (const auto& [name, bytes] : *whole_) {
+    std::filesystem::create_directories((out / name).parent_path());
+    write_file_bytes(out / name, bytes);
+  }
+  const std::string runs = read_file_bytes(out / "runs.csv");
+  const std::size_t last_lines = runs.rfind('\n', runs.rfind('\n', runs.size() - 2) - 1);
+  write_file_bytes(out / "runs.csv", runs.substr(0, last_lines + 10));
+  const std::string rows = read_file_bytes(out / "rows.csv");
+  write_file_bytes(out / "rows.csv", rows.substr(0, rows.size() - 30));
+  // The report of a listed run lost as well: from there on runs are redone.
+  std::filesystem::remove(out / "reports" / "clay_w1_r5e-06.txt");
+  EXPECT_EQ(differing_files(resume_until_done("torn"), *whole_), std::vector<std::string>{});
+}
+
+TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const std::string out = "signal" + std::to_string(signal_number);
+    const pid_t pid = start_batch(dir_->path(), run_args(out, "1"));
+    wait_for_first_run(out);
+    kill(pid, signal_number);
+    EXPECT_EQ(wait_for(pid), 128 + signal_number);
+    expect_complete_runs(dir_->path() / out);
+    EXPECT_LT(csv_records(dir_->path() / out / "runs.csv").size(), run_count + 1);
+    EXPECT_EQ(differing_files(resume_until_done(out), *whole_), std::vector<std::string>{});
+  }
+}
+
+TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
+  const pid_t pid = start_batch(dir_->path(), run_args("full"), 40000);
+  EXPECT_EQ(wait_for(pid), 1);
+  const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
+  EXPECT_NE(streams.find("File too large"), std::string::npos) << streams;
+  expect_complete_runs(dir_->path() / "full");
+  EXPECT_EQ(differing_files(resume_until_done("full"), *whole_), std::vector<std::string>{});
+}
+
+// The same on a file system that is really full: a small tmpfs, where
+// root may mount one (skipped elsewhere), grown afterwards to resume.
+TEST_F(InterruptedBatch, AFullFileSystemEndsTheBatchOnACompleteRun) {
+  const std::filesystem::path disk = dir_->path() / "disk";
+  std::filesystem::create_directories(disk);
+  const std::string mount = "mount -t tmpfs -o size=48k tmpfs '" + disk.string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    std::string command;
+    ~Unmount() { [[maybe_unused]] const int ignored = std::system(command.c_str()); }
+  } unmount{"umount '" + disk.string() + "'"};
+
+  std::filesystem::remove(dir_->path() / "streams.txt");
+  EXPECT_EQ(wait_for(start_batch(dir_->path(), run_args("disk/out"))), 1);
+  const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
+  EXPECT_NE(streams.find("No space left on device"), std::string::npos) << streams;
+  expect_complete_runs(disk / "out");
+  EXPECT_LT(csv_records(disk / "out" / "runs.csv").size(), run_count + 1);
+
+  const std::string grow = "mount -o remount,size=16m '" + disk.string() + "'";
+  ASSERT_EQ(std::system(grow.c_str()), 0);
+  EXPECT_EQ(differing_files(resume_until_done("disk/out"), *whole_), std::vector<std::string>{});
+}
+
+TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
+  const pid_t first = start_batch(dir_->path(), run_args("shared", "1"));
+  wait_for_first_run("shared");
+  const ProgramResult second =
+      batch(dir_->path(), {"run", "m.csv", "--out", "shared", "--reports", "--resume"});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find("in use by another kolvat-batch"), std::string::npos) << second.err;
+  EXPECT_EQ(wait_for(first), 0);
+  EXPECT_EQ(differing_files(batch_files(dir_->path() / "shared"), *whole_),
+            std::vector<std::string>{});
+}
+
+// Standard error as a terminal: the progress line, rewritten in place;
+// nothing of it with --quiet.
+TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
+  for (const bool quiet : {false, true}) {
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      if (chdir(dir_->path().c_str()) != 0) _exit(126);
+      std::vector<std::string> args{"run",    "m.csv", "--out", quiet ? "quiet" : "shown",
+                                    "--jobs", "8"};
+      if (quiet) args.push_back("--quiet");
+      std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(KOLVAT_BATCH_EXE, argv.data());
+      _exit(127);
+    }
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+    close(terminal);
+    EXPECT_EQ(wait_for(pid), 0);
+    if (quiet) {
+      EXPECT_EQ(shown, "");
+    } else {
+      EXPECT_NE(shown.find("\r16/16 runs, "), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" runs/s, 0:00:00 left"), std::string::npos) << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kolvat::batch::testing

@@ -1,0 +1,117 @@
+#pragma once
+// Running kolvat-batch as users do, in a scratch folder holding soils, and
+// comparing what it left in its output folders.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch/csv_reader.hpp"
+#include "support/kolvat_process.hpp"
+
+namespace kolvat::batch::testing {
+
+using kolvat::testing::ProgramResult;
+using kolvat::testing::read_file_bytes;
+using kolvat::testing::run_program;
+using kolvat::testing::TempDir;
+using kolvat::testing::write_file_bytes;
+
+inline const std::filesystem::path source_dir = KOLVAT_SOURCE_DIR;
+
+// Copies shipped example soils into `dir`, each as a folder of its name.
+inline void copy_examples(const std::filesystem::path& dir,
+                          std::initializer_list<const char*> soils) {
+  for (const char* soil : soils) {
+    std::filesystem::create_directories(dir / soil);
+    std::filesystem::copy_file(source_dir / "examples" / soil / "kolvat.iso",
+                               dir / soil / "kolvat.iso");
+  }
+}
+
+// Runs kolvat-batch in `dir` with the arguments (plain words), standard
+// input the null device.
+inline ProgramResult batch(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  const auto streams = std::filesystem::temp_directory_path() /
+                       ("kolvat-batch-streams-" + std::to_string(kolvat::testing::process_id()));
+  std::filesystem::create_directories(streams);
+  const std::string out = (streams / "stdout.txt").string();
+  const std::string err = (streams / "stderr.txt").string();
+#if defined(_WIN32)
+  std::string command = "cd /d \"" + dir.string() + "\" && \"" KOLVAT_BATCH_EXE "\"";
+  for (const std::string& arg : args) command += " " + arg;
+  command += " <NUL >\"" + out + "\" 2>\"" + err + "\"";
+#else
+  std::string command = "cd '" + dir.string() + "' && '" KOLVAT_BATCH_EXE "'";
+  for (const std::string& arg : args) command += " " + arg;
+  command += " </dev/null >'" + out + "' 2>'" + err + "'";
+#endif
+  ProgramResult result;
+  const int raw = std::system(command.c_str());
+#if defined(_WIN32)
+  result.status = raw;
+#else
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+  result.out = read_file_bytes(out);
+  result.err = read_file_bytes(err);
+  std::error_code ignored;
+  std::filesystem::remove_all(streams, ignored);
+  return result;
+}
+
+// The records of a CSV file, each as its fields.
+inline std::vector<std::vector<std::string>> csv_records(const std::filesystem::path& path) {
+  std::vector<std::vector<std::string>> records;
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) return records;
+  CsvReader reader(file);
+  CsvRecord record;
+  while (reader.next(record)) {
+    auto& fields = records.emplace_back();
+    for (const CsvField& field : record.fields) fields.push_back(field.text);
+  }
+  std::fclose(file);
+  return records;
+}
+
+// Every file a batch leaves in `dir` that the results are in, by name.
+inline std::map<std::string, std::string> batch_files(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"runs.csv", "rows.csv", "batch.state"}) {
+    files[name] = read_file_bytes(dir / name);
+  }
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "reports", missing)) {
+    files["reports/" + entry.path().filename().string()] = read_file_bytes(entry.path());
+  }
+  return files;
+}
+
+// The names of the files that differ between two batches' files (missing
+// from one, or with other bytes), so that a failure shows them briefly.
+inline std::vector<std::string> differing_files(const std::map<std::string, std::string>& a,
+                                                const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a) {
+    const auto other = b.find(name);
+    if (other == b.end() || other->second != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : b) {
+    if (a.count(name) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Whether a results file ends on a complete record (or is empty).
+inline bool ends_on_a_complete_line(const std::string& bytes) {
+  return bytes.empty() || bytes.back() == '\n';
+}
+
+}  // namespace kolvat::batch::testing

@@ -1,0 +1,285 @@
+// kolvat-batch as users meet it: the same reports and numbers as kolvat,
+// the same files whatever the threads or shards, and every refusal before
+// anything is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch_process_support.hpp"
+
+namespace kolvat::batch::testing {
+namespace {
+
+// A soil whose parameter file kolvat warns about twice.
+const std::string warned_soil =
+    "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 0.9 0.1\n9 0.1\n1 1.0\n";
+
+std::string joined_lines(const std::string& text) {
+  std::string joined;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!joined.empty()) joined += "; ";
+    joined += line;
+    start = end + 1;
+  }
+  return joined;
+}
+
+TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
+  const TempDir dir("batch-like-kolvat");
+  copy_examples(dir.path(), {"loam", "sand"});
+  std::filesystem::copy_file(dir.path() / "loam" / "kolvat.iso", dir.path() / "loam.iso");
+  std::filesystem::create_directories(dir.path() / "bad");
+  dir.write("bad/kolvat.iso", "2.9e-6 0.09 abc\n");
+  std::filesystem::create_directories(dir.path() / "warned");
+  dir.write("warned/kolvat.iso", warned_soil);
+  std::filesystem::create_directories(dir.path() / "empty");
+  struct Run {
+    const char* id;
+    const char* soil;    // as the manifest names it
+    const char* folder;  // where kolvat runs
+    std::vector<std::string> args;
+    const char* status;
+  };
+  const std::vector<Run> runs = {
+      {"table", "loam", "loam", {"1.5", "5e-6"}, "ok"},
+      {"file", "loam.iso", "loam", {"1.5", "5e-6"}, "ok"},
+      {"forms", "loam", "loam", {"1.5D+0", "5.0-6"}, "ok"},
+      {"single", "loam", "loam", {"-1.5", "5e-6", "3600"}, "ok"},
+      {"shared1", "loam", "loam", {"1.5", "5e-6", "100"}, "ok"},
+      {"shared2", "loam", "loam", {"1.5", "5e-6", "40000"}, "ok"},
+      {"ponded", "loam", "loam", {"1.5", "0"}, "ok"},
+      {"sand", "sand/", "sand", {"0.5", "2e-4"}, "ok"},
+      {"warned", "warned", "warned", {"1.5", "5e-6", "7200"}, "ok"},
+      {"bad", "bad", "bad", {"1.5", "5e-6"}, "read_error"},
+      {"empty", "empty", "empty", {"1.5", "5e-6"}, "read_error"},
+  };
+  std::string manifest = "id,soil,wtd,rain,setim\n";
+  for (const Run& run : runs) {
+    manifest += std::string(run.id) + "," + run.soil + "," + run.args[0] + "," + run.args[1] + "," +
+                (run.args.size() > 2 ? run.args[2] : "") + "\n";
+  }
+  dir.write("m.csv", manifest);
+
+  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports"});
+  EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
+  EXPECT_EQ(result.err, "");
+  // Resuming the finished batch runs nothing and still reports the failures.
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports", "--resume"}).status, 1);
+  const auto records = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(records.size(), runs.size() + 1);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Run& run = runs[i];
+    const std::vector<std::string>& record = records[i + 1];
+    SCOPED_TRACE(run.id);
+    const auto& a = run.args;
+    const ProgramResult kolvat = a.size() == 2
+                                     ? run_program(dir.path() / run.folder, {a[0], a[1]})
+                                     : run_program(dir.path() / run.folder, {a[0], a[1], a[2]});
+    ASSERT_EQ(record.size(), 10u);
+    EXPECT_EQ(record[0], run.id);
+    EXPECT_EQ(record[1], run.status);
+    EXPECT_EQ(record[2], std::to_string(kolvat.status));
+    EXPECT_EQ(read_file_bytes(dir.path() / "out" / "reports" / (std::string(run.id) + ".txt")),
+              kolvat.out);
+    if (record[1] == "read_error") {
+      // kolvat names the file it opened in the folder; the batch names it
+      // as the manifest does.
+      std::string diagnostic = joined_lines(kolvat.err);
+      const std::string file = "file kolvat.iso";
+      diagnostic.replace(diagnostic.find(file), file.size(),
+                         "file " + std::string(run.folder) + "/kolvat.iso");
+      EXPECT_EQ(record[3], diagnostic);
+      EXPECT_EQ(record[4], "");  // no milestones
+    } else {
+      EXPECT_EQ(record[3], "");
+      EXPECT_NE(record[4], "");
+    }
+  }
+  EXPECT_EQ(records[9][9],
+            "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
+            "Conductivity Curve Type !!");
+  // The same numbers, read from different texts, give the same rows.
+  const auto rows = csv_records(dir.path() / "out" / "rows.csv");
+  std::vector<std::vector<std::string>> table_rows;
+  std::vector<std::vector<std::string>> forms_rows;
+  for (auto row : rows) {
+    const std::string id = row[0];
+    row.erase(row.begin());
+    if (id == "table") table_rows.push_back(row);
+    if (id == "forms") forms_rows.push_back(row);
+  }
+  EXPECT_EQ(table_rows.size(), 210u);
+  EXPECT_EQ(table_rows, forms_rows);
+}
+
+// The golden report of a kolvat case, with this build's line ends.
+std::string golden_report(const std::string& name) {
+  std::string text = read_file_bytes(source_dir / "tests/golden/expected" / (name + ".out"));
+#if defined(_WIN32)
+  std::string crlf;
+  for (const char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  text = crlf;
+#endif
+  return text;
+}
+
+#if defined(_WIN32)
+// kolvat's pause on Windows: an empty line goes on, the end of input stops.
+const std::string stopped = "end-of-input";
+const std::string searched_on = "empty-line";
+#else
+// kolvat's pause on a Unix terminal, answered "stop" or "cont".
+const std::string stopped = "tty-stop";
+const std::string searched_on = "tty-cont";
+#endif
+
+TEST(BatchRun, AMissingBracketNeverWaits) {
+  const TempDir dir("batch-bracket");
+  copy_examples(dir.path(), {"loam"});
+  std::filesystem::create_directories(dir.path() / "nan");
+  std::filesystem::copy_file(source_dir / "tests/golden/soils/nan-alpha.iso",
+                             dir.path() / "nan" / "kolvat.iso");
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\n"
+            "negative-time,loam,1.5,5e-6,-100\n"
+            "non-convergence-table,nan,1.5,5e-6,\n");
+  for (const std::string& answer : {std::string("stop"), std::string("continue")}) {
+    SCOPED_TRACE(answer);
+    const bool search_on = answer == "continue";
+    const ProgramResult result =
+        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer});
+    EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence, at least
+    const auto runs = csv_records(dir.path() / answer / "runs.csv");
+    ASSERT_EQ(runs.size(), 3u);
+    const auto report = [&](const std::string& id) {
+      return read_file_bytes(dir.path() / answer / "reports" / (id + ".txt"));
+    };
+    // The bracket is met in the search for the one row: stopped, the run
+    // keeps its summary and no row; searching on, it has its row.
+    EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
+    EXPECT_EQ(runs[1][2], "0");
+    EXPECT_NE(runs[1][4], "");
+    EXPECT_EQ(report("negative-time"),
+              golden_report("negative-time-" + (search_on ? searched_on : stopped)));
+    std::size_t rows = 0;
+    for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
+      if (row[0] == "negative-time") ++rows;
+    }
+    EXPECT_EQ(rows, search_on ? 1u : 0u);
+    EXPECT_EQ(runs[2][1], "not_converged");
+    EXPECT_EQ(runs[2][2], "1");
+    EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
+  }
+}
+
+TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
+  const TempDir dir("batch-threads");
+  copy_examples(dir.path(), {"loam", "sand", "clay"});
+  const ProgramResult grid =
+      batch(dir.path(), {"grid", "--soil", "loam", "sand", "clay", "--wtd", "0.5,1.5", "--rain",
+                         "5e-6,1e-5,2e-4", "--setim", "600,36000"});
+  ASSERT_EQ(grid.status, 0) << grid.err;
+  const std::string first_runs =
+      "id,soil,wtd,rain,setim\nloam_w0.5_r5e-06_t600,loam,0.5,5e-6,600\n"
+      "loam_w0.5_r5e-06_t36000,loam,0.5,5e-6,36000\n";
+  EXPECT_EQ(grid.out.substr(0, first_runs.size()), first_runs);
+  dir.write("m.csv", grid.out);
+
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "one", "--jobs", "1", "--reports"}).status,
+            0);
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "many", "--jobs", "8", "--reports"}).status,
+            0);
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    const std::string out = std::string("shard") + shard[0];
+    ASSERT_EQ(
+        batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard, "--reports"}).status, 0);
+  }
+  // Shards in any order on the command line.
+  const ProgramResult merged =
+      batch(dir.path(), {"merge", "shard3", "shard1", "shard2", "--out", "merged"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const auto one = batch_files(dir.path() / "one");
+  EXPECT_EQ(one.size(), 3u + 36u);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
+
+  // A merge with a shard missing, or given twice, is refused.
+  EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard2", "--out", "m2"}).status, 2);
+  EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard1", "shard3", "--out", "m3"}).status, 2);
+}
+
+TEST(BatchRun, ABadManifestEndsTheToolBeforeAnythingIsWritten) {
+  const TempDir dir("batch-bad-manifest");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,x\n");
+  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
+            "m.csv:3:17: setim: 'x' is not a number");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+}
+
+TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
+  const TempDir dir("batch-refusals");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out"}).status, 0);
+  const auto done = batch_files(dir.path() / "out");
+
+  // Again without --resume: refused. With it: nothing left to do.
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out"}).status, 2);
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 0);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
+
+  // Another manifest, or other options, cannot continue this batch.
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3601\n");
+  const ProgramResult changed = batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"});
+  EXPECT_EQ(changed.status, 2);
+  EXPECT_NE(changed.err.find("the manifest has changed since the batch started"), std::string::npos)
+      << changed.err;
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status, 2);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
+}
+
+TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
+  const TempDir dir("batch-usage");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2},
+      {{"--version"}, 0},
+      {{"--help"}, 0},
+      {{"run", "m.csv"}, 2},  // no --out
+      {{"run", "m.csv", "--out", "o", "--shard", "3/2"}, 2},
+      {{"run", "m.csv", "--out", "o", "--on-bracket", "wait"}, 2},
+      {{"run", "m.csv", "--out", "o", "--jobs", "0"}, 2},
+      {{"run", "missing.csv", "--out", "o"}, 2},
+      {{"grid", "--soil", "loam", "--wtd", "1,x", "--rain", "1e-6"}, 2},
+      {{"grid", "--soil", "nowhere", "--wtd", "1", "--rain", "1e-6"}, 2},
+      {{"grid", "--soil", "loam", "--wtd", "1,1.0", "--rain", "1e-6"}, 2},  // ids twice
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = batch(dir.path(), c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(result.status, c.status) << shown << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "o"));
+}
+
+}  // namespace
+}  // namespace kolvat::batch::testing

@@ -1,0 +1,124 @@
+// The CSV reader: RFC 4180 fields, line ends and quoting, and the place of
+// every malformed construct.
+#include "batch/csv_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kolvat::batch {
+namespace {
+
+// Reads every record of `text`, each as its fields joined by '|'.
+std::vector<std::string> read_all(const std::string& text) {
+  std::FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  CsvReader reader(file);
+  CsvRecord record;
+  std::vector<std::string> records;
+  try {
+    while (reader.next(record)) {
+      std::string joined;
+      for (const CsvField& field : record.fields) {
+        if (&field != &record.fields.front()) joined += '|';
+        joined += field.text;
+      }
+      records.push_back(joined);
+    }
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+  std::fclose(file);
+  return records;
+}
+
+TEST(CsvReader, ReadsFieldsAsRfc4180DefinesThem) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> records;
+  };
+  const std::vector<Case> cases = {
+      {"a,b\n1,2\n", {"a|b", "1|2"}},
+      {"a,b\r\n1,2\r\n", {"a|b", "1|2"}},  // CR LF
+      {"a,b\n1,2", {"a|b", "1|2"}},        // no line end at the end
+      {"\"x,y\",\"say \"\"hi\"\"\"\n", {"x,y|say \"hi\""}},
+      {"\"two\nlines\",b\n", {"two\nlines|b"}},  // a line end inside quotes
+      {"a,,\n", {"a||"}},                        // empty fields
+      {"\xEF\xBB\xBFid,x\n", {"id|x"}},          // byte order mark
+      {"", {}},
+      {"\n", {""}},  // an empty record
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_all(c.text), c.records) << c.text;
+  }
+}
+
+TEST(CsvReader, FieldsKnowTheirLineAndColumn) {
+  std::FILE* file = std::tmpfile();
+  const std::string text = "ab,\"c\nd\",e\nf,g\n";
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  CsvReader reader(file);
+  CsvRecord record;
+  ASSERT_TRUE(reader.next(record));
+  ASSERT_EQ(record.fields.size(), 3u);
+  EXPECT_EQ(record.fields[1].line, 1);
+  EXPECT_EQ(record.fields[1].column, 4);
+  EXPECT_EQ(record.fields[2].line, 2);  // after the line end inside quotes
+  EXPECT_EQ(record.fields[2].column, 4);
+  ASSERT_TRUE(reader.next(record));
+  EXPECT_EQ(record.line, 3);
+  EXPECT_EQ(record.fields[1].column, 3);
+  EXPECT_FALSE(reader.next(record));
+  std::fclose(file);
+}
+
+TEST(CsvReader, MalformedTextIsReportedWhereItIs) {
+  struct Case {
+    std::string text;
+    long line;
+    long column;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {"a,b\nc,\"open\n", 2, 3, "quoted field not closed"},
+      {"a,b\"c\n", 1, 4, "quote inside an unquoted field"},
+      {"\"a\"b,c\n", 1, 4, "text after the closing quote of a field"},
+      {"a,b\rc\n", 1, 4, "carriage return without a line feed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      read_all(c.text);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const CsvError& error) {
+      EXPECT_EQ(error.line(), c.line) << c.text;
+      EXPECT_EQ(error.column(), c.column) << c.text;
+      EXPECT_EQ(std::string(error.what()), c.what) << c.text;
+    }
+  }
+}
+
+TEST(CsvReader, HashesEveryByteSoThatAnyChangeShows) {
+  const auto hash_of = [](const std::string& text) {
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    CsvReader reader(file);
+    CsvRecord record;
+    while (reader.next(record)) {
+    }
+    std::fclose(file);
+    return reader.hash();
+  };
+  const std::string text = "id,x\nrun1,1.5\n";
+  EXPECT_EQ(hash_of(text), hash_of(text));
+  EXPECT_NE(hash_of(text), hash_of("id,x\nrun1,1.6\n"));
+  EXPECT_NE(hash_of(text), hash_of("id,x\r\nrun1,1.5\r\n"));
+}
+
+}  // namespace
+}  // namespace kolvat::batch
