@@ -1,31 +1,14 @@
 #include "batch/result_csv.hpp"
 
-
 #include "batch/csv_text.hpp"
 #include "batch/number_text.hpp"
 
 namespace kolvat::batch {
 
-std::string_view status_name(RunStatus status) {
-  switch (status) {
-    case RunStatus::ok:
-      return "ok";
-    case RunStatus::no_bracket:
-      return "no_bracket";
-    case RunStatus::not_converged:
-      return "not_converged";
-    case RunStatus::read_error:
-      return "read_error";
-    case RunStatus::write_error:
-      return "write_error";
-  }
-  return "unknown";
-}
-
 void append_run_line(std::string& out, const RunResult& result) {
   out += result.id;  // ids never need quoting
   out += ',';
-  out += status_name(result.status);
+  out += run_status_name(result.status);
   out += ',';
   out += std::to_string(result.code);
   out += ',';

@@ -12,9 +12,6 @@ inline constexpr std::string_view runs_header =
     "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings\n";
 inline constexpr std::string_view rows_header = "id,row,phase,time_s,F_m,f_m_s,z_m\n";
 
-// ok, no_bracket, not_converged or read_error.
-std::string_view status_name(RunStatus status);
-
 // Appends the run's line of runs.csv.
 void append_run_line(std::string& out, const RunResult& result);
 

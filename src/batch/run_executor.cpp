@@ -3,9 +3,8 @@
 #include <bit>
 #include <memory>
 
-#include "batch/answered_pause.hpp"
 #include "batch/manifest_numbers.hpp"
-#include "batch/result_collector.hpp"
+#include "report/answered_pause.hpp"
 #include "report/report_writer.hpp"
 #include "textio/record_sink.hpp"
 
@@ -29,13 +28,8 @@ class RunReceivers {
  private:
   RecordSink sink_;
   std::unique_ptr<ReportWriter> report_;
-  ResultCollector collector_;
+  RunRecorder collector_;
 };
-
-void take_outcome(RunResult& result, const RunOutcome& outcome) {
-  result.status = outcome.status;
-  result.code = outcome.exit_status;
-}
 
 }  // namespace
 
@@ -46,7 +40,7 @@ SharedPreparation RunExecutor::prepare(const RunConfig& config) {
   shared.prepared = std::move(preparation.prepared);
   shared.outcome = preparation.outcome;
   shared.so_far.report = receivers.report();
-  take_outcome(shared.so_far, shared.outcome);
+  shared.so_far.end(shared.outcome);
   return shared;
 }
 
@@ -69,7 +63,7 @@ RunResult RunExecutor::execute(const ManifestEntry& entry) {
   result.id = entry.id;
   if (!shared->prepared) return result;
   RunReceivers receivers(result, options_);
-  take_outcome(result, solve_rows(*shared->prepared, config.arguments.setim, receivers.receiver()));
+  result.end(solve_rows(*shared->prepared, config.arguments.setim, receivers.receiver()));
   result.report += receivers.report();
   return result;
 }

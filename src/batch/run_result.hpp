@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "run/run_events.hpp"
+#include "run/run_record.hpp"
 
 namespace kolvat::batch {
 
-struct RunResult {
+// The run's record, with its id and its report.
+struct RunResult : RunRecord {
   std::string id;
-  RunStatus status = RunStatus::ok;
-  int code = 0;                          // kolvat's exit status for the run
-  std::string message;                   // why the run ended early; empty when ok
-  std::optional<Milestones> milestones;  // once the summary was reached
-  std::vector<SolutionRow> rows;
-  std::vector<std::string> warnings;  // parameter warnings, as printed
-  std::string report;                 // kolvat's standard output, with --reports
+  std::string report;  // kolvat's standard output, with --reports
 };
 
 }  // namespace kolvat::batch

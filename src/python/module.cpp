@@ -16,10 +16,11 @@
 
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
-#include "python/run_capture.hpp"
 #include "python/sweep_runner.hpp"
+#include "report/answered_pause.hpp"
 #include "report/report_writer.hpp"
 #include "run/run.hpp"
+#include "run/run_record.hpp"
 #include "textio/record_sink.hpp"
 
 namespace py = pybind11;
@@ -36,18 +37,18 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   RunConfig config;
   config.arguments = {wtd, rain, setim};
   config.parameter_file = ParameterSource::in_memory(text);
-  CapturedRun result;
+  RunRecord result;
   RecordSink sink = RecordSink::in_memory();
   {
     py::gil_scoped_release release;
     ReportWriter report(sink, answered_pause(search_on));
-    RunCapture capture(result, search_on, &report);
+    RunRecorder capture(result, &report, search_on);
     result.end(run(config, capture));
   }
   RowColumns rows;
   rows.add(result.rows);
   py::dict d;
-  d["status"] = status_name(result.status);
+  d["status"] = std::string(run_status_name(result.status));
   d["code"] = result.code;
   d["message"] = result.message;
   d["milestones"] = milestones_tuple(result.milestones);
@@ -93,11 +94,11 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   SweepRunner runner(std::move(plan), jobs);
   wait_for_sweep(runner);
-  const std::vector<CapturedRun>& results = runner.results();
+  const std::vector<RunRecord>& results = runner.results();
   RowColumns rows;
   std::vector<std::int64_t> counts;
   counts.reserve(results.size());
-  for (const CapturedRun& r : results) {
+  for (const RunRecord& r : results) {
     rows.add(r.rows);
     counts.push_back(static_cast<std::int64_t>(r.rows.size()));
   }

@@ -11,22 +11,6 @@ namespace py = pybind11;
 
 namespace kolvat::python {
 
-const char* status_name(RunStatus status) {
-  switch (status) {
-    case RunStatus::ok:
-      return "ok";
-    case RunStatus::no_bracket:
-      return "no_bracket";
-    case RunStatus::not_converged:
-      return "not_converged";
-    case RunStatus::read_error:
-      return "read_error";
-    case RunStatus::write_error:
-      return "write_error";
-  }
-  return "unknown";
-}
-
 void RowColumns::add(const std::vector<SolutionRow>& rows) {
   for (const SolutionRow& r : rows) {
     row_.push_back(r.row);
@@ -68,17 +52,17 @@ std::string joined_warnings(const std::vector<std::string>& warnings) {
 
 }  // namespace
 
-py::dict runs_columns(const SweepPlan& plan, const std::vector<CapturedRun>& results) {
+py::dict runs_columns(const SweepPlan& plan, const std::vector<RunRecord>& results) {
   std::vector<std::string> ids, statuses, messages, warnings;
   std::vector<std::int64_t> codes;
   constexpr std::array<const char*, 5> milestone_names{"tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m"};
   std::array<std::vector<double>, 5> milestones;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t index = 0; index < results.size(); ++index) {
-    const CapturedRun& r = results[index];
+    const RunRecord& r = results[index];
     const SweepPlan::Point point = plan.at(index);
     ids.push_back(run_id(point.soil.name, point.wtd, point.rain, point.setim));
-    statuses.emplace_back(status_name(r.status));
+    statuses.emplace_back(run_status_name(r.status));
     codes.push_back(r.code);
     messages.push_back(r.message);
     const Milestones m = r.milestones.value_or(Milestones{nan, nan, nan, nan, nan});

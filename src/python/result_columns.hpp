@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "python/run_capture.hpp"
 #include "python/sweep_runner.hpp"
+#include "run/run_record.hpp"
 
 namespace kolvat::python {
-
-const char* status_name(RunStatus status);
 
 template <class T>
 pybind11::array_t<T> numpy_copy(const std::vector<T>& values) {
@@ -42,6 +40,6 @@ class RowColumns {
 pybind11::object milestones_tuple(const std::optional<Milestones>& milestones);
 
 // The columns of runs.csv for the sweep's results, in product order.
-pybind11::dict runs_columns(const SweepPlan& plan, const std::vector<CapturedRun>& results);
+pybind11::dict runs_columns(const SweepPlan& plan, const std::vector<RunRecord>& results);
 
 }  // namespace kolvat::python

@@ -17,7 +17,7 @@ SweepPlan::Point SweepPlan::at(std::size_t index) const {
 // run that needs it.
 struct SweepRunner::Column {
   std::once_flag once;
-  CapturedRun prepared_events;  // warnings, milestones, and the outcome when it ended early
+  RunRecord prepared_events;  // warnings, milestones, and the outcome when it ended early
   std::optional<PreparedRun> prepared;
 };
 
@@ -72,7 +72,7 @@ void SweepRunner::prepare(const SweepPlan::Point& point, Column& column) {
   // parameter file with the depth's magnitude.
   config.arguments.setim = point.setim;
   config.parameter_file = ParameterSource::in_memory(point.soil.text);
-  RunCapture capture(column.prepared_events, plan_.search_on);
+  RunRecorder capture(column.prepared_events, nullptr, plan_.search_on);
   Preparation preparation = prepare_run(config, capture);
   column.prepared_events.end(preparation.outcome);
   column.prepared = std::move(preparation.prepared);
@@ -82,10 +82,10 @@ void SweepRunner::run_one(std::size_t index) {
   const SweepPlan::Point point = plan_.at(index);
   Column& column = columns_[point.column];
   std::call_once(column.once, [&] { prepare(point, column); });
-  CapturedRun& result = results_[index];
+  RunRecord& result = results_[index];
   result = column.prepared_events;
   if (!column.prepared) return;
-  RunCapture capture(result, plan_.search_on);
+  RunRecorder capture(result, nullptr, plan_.search_on);
   result.end(solve_rows(*column.prepared, point.setim, capture));
 }
 

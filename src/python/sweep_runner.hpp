@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "python/run_capture.hpp"
 #include "run/run.hpp"
+#include "run/run_record.hpp"
 
 namespace kolvat::python {
 
@@ -65,7 +65,7 @@ class SweepRunner {
   const SweepPlan& plan() const { return plan_; }
   // The results in product order; complete once wait_for returned true
   // without a cancel.
-  std::vector<CapturedRun>& results() { return results_; }
+  std::vector<RunRecord>& results() { return results_; }
   // The message of an unexpected error in a thread (say, out of memory).
   const std::optional<std::string>& error() const { return error_; }
 
@@ -77,7 +77,7 @@ class SweepRunner {
 
   SweepPlan plan_;
   std::unique_ptr<Column[]> columns_;
-  std::vector<CapturedRun> results_;
+  std::vector<RunRecord> results_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;

@@ -9,6 +9,9 @@
 
 namespace kolvat {
 
+// The prompt of the Unix build's pause.
+inline constexpr std::string_view pause_prompt = "PAUSE prompt> ";
+
 // Shows `message` on `out` and waits for the user at `in`; true to go on,
 // false to end the run.
 //

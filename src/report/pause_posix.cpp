@@ -64,7 +64,7 @@ void wait_for_termination_signal(RecordSink& out) {
 
 bool pause_at_console(RecordSink& out, std::FILE* in, std::string_view message) {
   out.write_record(message);
-  out.write_raw("PAUSE prompt> ");
+  out.write_raw(pause_prompt);
   out.flush();
   if (!is_terminal_or_socket(in)) {
     wait_for_termination_signal(out);

@@ -1,36 +1,42 @@
 #pragma once
-// What the Python module keeps of a run: its outcome, milestones, warnings
-// and rows, collected from the run's events, and optionally its report.
+// What a client keeps of a run as values: its outcome, milestones, warnings
+// and rows, recorded from the run's events, with the reason it ended early.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "report/report_writer.hpp"
 #include "run/run_events.hpp"
 
-namespace kolvat::python {
+namespace kolvat {
 
-struct CapturedRun {
+// The status as the batch files and the Python module name it: ok,
+// no_bracket, not_converged, read_error, write_error.
+std::string_view run_status_name(RunStatus status);
+
+struct RunRecord {
   RunStatus status = RunStatus::ok;
   int code = 0;                          // the executable's exit status for the run
   std::string message;                   // why the run ended early; empty when ok
   std::optional<Milestones> milestones;  // once the summary was reached
   std::vector<std::string> warnings;     // parameter warnings, as printed
   std::vector<SolutionRow> rows;
+
   void end(const RunOutcome& outcome) {
     status = outcome.status;
     code = outcome.exit_status;
   }
 };
 
-// Collects the events into `result`. With `report`, every event is also
-// rendered there, and a missing bracket asks the report's pause. Without
-// it, `search_on` answers a missing bracket.
-class RunCapture : public RunReceiver {
+// Records the events into a RunRecord. With `forward`, every event is
+// passed on there too and a missing bracket is answered by it; without,
+// `search_on` answers. Numbers in the messages are in their shortest form
+// that reads back to the same double.
+class RunRecorder : public RunReceiver {
  public:
-  RunCapture(CapturedRun& result, bool search_on, ReportWriter* report = nullptr)
-      : result_(result), search_on_(search_on), report_(report) {}
+  RunRecorder(RunRecord& record, RunReceiver* forward, bool search_on)
+      : record_(record), forward_(forward), search_on_(search_on) {}
 
   void water_table(double wtd) override;
   void warning(std::string_view text) override;
@@ -44,13 +50,9 @@ class RunCapture : public RunReceiver {
   void failure(const RunFailure& failure) override;
 
  private:
-  CapturedRun& result_;
+  RunRecord& record_;
+  RunReceiver* forward_;
   bool search_on_;
-  ReportWriter* report_;
 };
 
-// The pause of a report kept in memory: the message and the prompt as a
-// terminal shows them, answered at once with `search_on`.
-ReportWriter::Pause answered_pause(bool search_on);
-
-}  // namespace kolvat::python
+}  // namespace kolvat
