@@ -13,13 +13,13 @@ constexpr double min_time_step = 0.001;      // s
 constexpr double before_tw_margin = -1e-05;  // s: t - tw at most this is before tw
 constexpr double saturated_rate_factor = 0.02;
 
-// The solution at one time, and where the next search starts.
+// The solution at one time. Its front depth is where the next row's search
+// starts, and the estimate a bracket report of that search shows.
 struct RowSolution {
   Phase phase;
-  double F;    // m
-  double f;    // m/s
-  double z;    // m
-  double zlo;  // m, the lower end of the next front-depth search
+  double F;  // m
+  double f;  // m/s
+  double z;  // m
 };
 
 class RowSolver {
@@ -27,12 +27,12 @@ class RowSolver {
   RowSolver(const RowInputs& inputs, RunReceiver& receiver)
       : in_(inputs), m_(inputs.milestones), receiver_(receiver) {}
 
-  // The row at time t; z_before is the front depth of the row before it.
-  // Nothing when its search ends the run (see outcome()).
-  std::optional<RowSolution> solve(double t, double z_before, double zlo) {
+  // The row at time t; zlo is the front depth of the row before it (0
+  // before the first). Nothing when its search ends the run (see outcome()).
+  std::optional<RowSolution> solve(double t, double zlo) {
     switch (phase_at(t)) {
       case Phase::rain_limited:
-        return rain_limited(t, z_before, zlo);
+        return rain_limited(t, zlo);
       case Phase::ponded:
         return ponded(t, zlo);
       case Phase::saturated:
@@ -53,12 +53,12 @@ class RowSolver {
   }
 
   // All rain infiltrates; the front depth follows from F.
-  std::optional<RowSolution> rain_limited(double t, double z_before, double zlo) {
+  std::optional<RowSolution> rain_limited(double t, double zlo) {
     const double cumf = t * in_.rain;
     const auto search =
-        search_front_for_infiltration(in_.model, cumf, zlo, ask_receiver(receiver_, z_before));
+        search_front_for_infiltration(in_.model, cumf, zlo, ask_receiver(receiver_, zlo));
     if (ends_run(search)) return std::nullopt;
-    return RowSolution{Phase::rain_limited, cumf, in_.rain, search.root, search.root};
+    return RowSolution{Phase::rain_limited, cumf, in_.rain, search.root};
   }
 
   // The ponded solution with its clock shifted; f is the capacity at the
@@ -72,7 +72,7 @@ class RowSolver {
     const SoilColumn& column = in_.model.column();
     const double wtd = column.wtd();
     const double wetted_water = column.theta_integral(wtd - z, wtd);
-    return RowSolution{Phase::ponded, column.ths() * z - wetted_water, search.last.finf, z, z};
+    return RowSolution{Phase::ponded, column.ths() * z - wetted_water, search.last.finf, z};
   }
 
   // The rate chosen by the option pair once the front has reached zsat,
@@ -96,7 +96,7 @@ class RowSolver {
   RowSolution saturated(double t) const {
     const double f = saturated_rate();
     const double zsat = m_.zsat;
-    return {Phase::saturated, (t - m_.tw) * f + m_.cumfw, f, zsat, zsat};
+    return {Phase::saturated, (t - m_.tw) * f + m_.cumfw, f, zsat};
   }
 
   template <class Search>
@@ -130,12 +130,10 @@ RunOutcome solve_solution_rows(const RowInputs& inputs, std::optional<double> se
   const int rows = setim ? 1 : table_rows;
   double t = setim ? *setim : dt;
   double z = 0.0;
-  double zlo = 0.0;
   for (int row = 1; row <= rows; ++row) {
-    const std::optional<RowSolution> solution = solver.solve(t, z, zlo);
+    const std::optional<RowSolution> solution = solver.solve(t, z);
     if (!solution) return solver.outcome();
     z = solution->z;
-    zlo = solution->zlo;
     receiver.row({row, solution->phase, t, solution->F, solution->f, solution->z});
     t = t + dt;
   }
