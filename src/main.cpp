@@ -8,6 +8,5 @@
 int main(int argc, char** argv) {
   kolvat::guard_standard_descriptors();
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = kolvat::run_kolvat(args);
-  return kolvat::close_output(stdout, stderr, status);
+  return kolvat::run_kolvat(args);
 }

@@ -1,10 +1,8 @@
 #include "report/kolvat_console.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "numerics/floating_point_mode.hpp"
 #include "report/console_pause.hpp"
 #include "report/report_writer.hpp"
 #include "report/usage_text.hpp"
@@ -48,16 +46,24 @@ int run_from_arguments(std::span<const std::string_view> args, RecordSink& out, 
 
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE* in,
                std::FILE* err) {
-  const FloatingPointModeScope mode;
   RecordSink sink = RecordSink::to_file(out);
+  int status = 0;
   try {
-    const int status = run_from_arguments(args, sink, in, err);
-    sink.flush();
-    return status;
+    status = run_from_arguments(args, sink, in, err);
   } catch (const RunFailure& failure) {
     write_diagnostic(err, failure.diagnostic);
-    return failure.status;
+    status = failure.status;
   }
+  try {
+    sink.close();
+  } catch (const RunFailure& failure) {
+    // The first failure is the one reported: a run that ended with a
+    // diagnostic keeps it and its status.
+    if (status > 1) return status;
+    write_diagnostic(err, failure.diagnostic);
+    status = failure.status;
+  }
+  return status;
 }
 
 void guard_standard_descriptors() {
@@ -72,20 +78,6 @@ void guard_standard_descriptors() {
     }
   }
 #endif
-}
-
-int close_output(std::FILE* out, std::FILE* err, int status) {
-  errno = 0;
-  const bool closed = std::fclose(out) == 0;
-  // A run that failed with a diagnostic has said so once already.
-  if (closed || status > 1) return status;
-  std::string line = "kolvat: severe (38): error during write, unit 6, file stdout";
-  if (errno != 0) {
-    line += ": ";
-    line += std::strerror(errno);
-  }
-  write_diagnostic(err, line);
-  return write_failure_status;
 }
 
 }  // namespace kolvat

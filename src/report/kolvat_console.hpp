@@ -10,8 +10,9 @@ namespace kolvat {
 
 // Runs kolvat once with the given arguments (program name excluded) and
 // returns the exit status. The parameter file is read from the working
-// directory; the report goes to `out`, a read or write diagnostic to `err`,
-// and the pause reads `in`.
+// directory; the report goes to `out`, which is closed at the end, a read
+// or write diagnostic to `err`, and the pause reads `in`. The first failure
+// is the one reported: one line on `err`, and its number as the status.
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out = stdout,
                std::FILE* in = stdin, std::FILE* err = stderr);
 
@@ -19,10 +20,5 @@ int run_kolvat(std::span<const std::string_view> args, std::FILE* out = stdout,
 // neither read nor written, so that no file the run opens takes its number:
 // a write to a closed standard output then fails as a write error.
 void guard_standard_descriptors();
-
-// Closes `out` at the end of a run that ended with `status`, and returns the
-// exit status: a failure of the last writes of a run that had not failed
-// with a diagnostic is reported on `err` and gives 38.
-int close_output(std::FILE* out, std::FILE* err, int status);
 
 }  // namespace kolvat

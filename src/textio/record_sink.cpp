@@ -39,24 +39,35 @@ void RecordSink::write_raw(std::string_view text) {
 }
 
 void RecordSink::write_bytes(std::string_view bytes) {
+  if (stopped_) return;
   if (file_ == nullptr) {
     captured_.append(bytes);
     return;
   }
-  if (failed_ || bytes.empty()) return;
+  if (bytes.empty()) return;
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
 }
 
 void RecordSink::flush() {
-  if (file_ == nullptr || failed_) return;
+  if (stopped_ || file_ == nullptr) return;
   errno = 0;
   if (std::fflush(file_) != 0) fail(errno);
 }
 
+void RecordSink::close() {
+  if (file_ == nullptr) return;
+  const bool failed_before = stopped_;
+  stopped_ = true;
+  errno = 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!closed && !failed_before) fail(errno);
+}
+
 // One line in the form of the read diagnostics, with the system's reason.
 void RecordSink::fail(int error_number) {
-  failed_ = true;
+  stopped_ = true;
   std::string line = "kolvat: severe (";
   char digits[16];
   line.append(digits, std::to_chars(digits, digits + sizeof digits, write_failure_status).ptr);

@@ -36,6 +36,9 @@ class RecordSink {
   void write_raw(std::string_view text);
   // Hands what is buffered to the system; a failure throws as a write does.
   void flush();
+  // Flushes and closes the file; a failure throws as a write does, unless a
+  // write has failed already. Nothing is written after it.
+  void close();
 
   // What an in-memory sink has received so far.
   const std::string& captured() const { return captured_; }
@@ -53,7 +56,7 @@ class RecordSink {
   std::FILE* file_;
   int unit_;
   std::string name_;
-  bool failed_ = false;
+  bool stopped_ = false;  // a write failed or the file was closed: no more writes
   std::string captured_;
   std::string record_buffer_;
 };

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,17 @@ struct Ended {
 
 enum class Output { full_device, closed, pipe_closed_early };
 
-// Runs kolvat in the loam folder with its standard output as asked and its
-// standard error into a pipe.
-Ended run_kolvat(std::vector<std::string> args, Output output) {
+// Runs kolvat in `dir` (the loam folder by default) with its standard
+// output as asked and its standard error into a pipe.
+Ended run_kolvat(std::vector<std::string> args, Output output,
+                 const std::filesystem::path& dir = loam) {
   int err_pipe[2];
   int out_pipe[2];
   EXPECT_EQ(pipe(err_pipe), 0);
   EXPECT_EQ(pipe(out_pipe), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(loam.c_str()) != 0) _exit(127);
+    if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(err_pipe[1], 2);
     const int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
@@ -91,6 +93,25 @@ TEST(WriteFailures, FullDeviceGivesStatus38AndOneDiagnostic) {
     EXPECT_EQ(ended.status, 38) << args.size();
     EXPECT_EQ(ended.err, write_diagnostic + "No space left on device\n") << args.size();
   }
+}
+
+// The first failure is the one reported: a read failure after the
+// water-table line keeps its diagnostic and status, though that line is
+// lost too.
+TEST(WriteFailures, AReadFailureFirstIsTheOneReported) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kolvat-write-after-read-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream file(dir / "kolvat.iso", std::ios::binary);
+    file << "1e-5 0.1 0.4 0 0 0\n1.5\n1 0.078 O.078 1.56 0.36\n1 0.36\n1 1.0\n";
+  }
+  const Ended ended = run_kolvat({"1.5", "5e-6"}, Output::full_device, dir);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(ended.status, 59);
+  EXPECT_EQ(ended.err,
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 3, column 9, at 'O.078'\n");
 }
 
 TEST(WriteFailures, ClosedStandardOutputGivesStatus38) {
