@@ -10,35 +10,26 @@
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
 #include "batch/manifest_numbers.hpp"
-#include "batch/number_text.hpp"
+#include "run/run_id.hpp"
 
 namespace kolvat::batch {
 
 namespace {
-
-bool is_id_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_' || c == '-';
-}
 
 // The soil's name: its folder's name, or the file's name without extension.
 std::string soil_name(const std::string& soil) {
   std::filesystem::path path(soil);
   if (!path.has_filename()) path = path.parent_path();
   std::error_code error;
-  std::string name =
-      std::filesystem::is_directory(path, error) ? path.filename().string() : path.stem().string();
-  std::replace_if(
-      name.begin(), name.end(), [](char c) { return !is_id_character(c); }, '_');
-  return name;
+  return id_safe_name(std::filesystem::is_directory(path, error) ? path.filename().string()
+                                                                 : path.stem().string());
 }
 
 // A value as an id shows it: the number kolvat reads, shortest form.
 std::string id_number(const std::string& text) {
   const std::array<std::string_view, 2> texts{text, text};
   std::string shown;
-  append_number(shown, read_arguments(texts).wtd);
-  std::erase(shown, '+');
+  append_id_number(shown, read_arguments(texts).wtd);
   return shown;
 }
 

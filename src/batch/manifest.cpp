@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/manifest_numbers.hpp"
+#include "run/run_id.hpp"
 
 namespace kolvat::batch {
 
@@ -25,11 +26,6 @@ struct FileCloser {
   std::FILE* file;
   ~FileCloser() { std::fclose(file); }
 };
-
-bool is_id_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_' || c == '-';
-}
 
 std::uint64_t id_hash(std::string_view id) {
   std::uint64_t hash = 0xcbf29ce484222325u;

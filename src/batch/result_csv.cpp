@@ -1,7 +1,7 @@
 #include "batch/result_csv.hpp"
 
 #include "batch/csv_text.hpp"
-#include "batch/number_text.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 
@@ -17,7 +17,7 @@ void append_run_line(std::string& out, const RunResult& result) {
     const Milestones& m = *result.milestones;
     for (const double value : {m.tp, m.to, m.zsat, m.tw, m.cumfw}) {
       out += ',';
-      append_number(out, value);
+      append_shortest(out, value);
     }
   } else {
     out += ",,,,,";
@@ -41,7 +41,7 @@ void append_row_lines(std::string& out, const RunResult& result) {
     out += static_cast<char>(row.phase);
     for (const double value : {row.time, row.F, row.f, row.z}) {
       out += ',';
-      append_number(out, value);
+      append_shortest(out, value);
     }
     out += '\n';
   }

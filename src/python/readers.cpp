@@ -20,8 +20,6 @@ namespace {
 // A depth within [0, 10) m: the parameter file is then read to its last
 // record, as every run with such a depth reads it.
 constexpr double checking_wtd = 1.0;
-// The depth a file without a water-table record is given.
-constexpr double no_water_table_wtd = 999.0;
 
 [[noreturn]] void raise_failure(const RunFailure& failure, const char* error_class) {
   py::object type = py::module_::import("kolvat.errors").attr(error_class);
@@ -47,7 +45,7 @@ py::dict parameters_dict(const ParameterFile& file) {
   d["ikuns"] = s.ikuns;
   d["isat"] = file.option.isat;
   d["xsat"] = file.option.xsat;
-  d["has_water_table"] = file.wtd != no_water_table_wtd;
+  d["has_water_table"] = file.wtd != wtd_without_water_table;
   return d;
 }
 

@@ -8,9 +8,6 @@
 
 namespace kolvat::python {
 
-// The soil's name with every character outside A-Z a-z 0-9 . _ - made '_'.
-std::string id_soil_name(std::string_view name);
-
 std::string run_id(std::string_view soil_name, double wtd, double rain,
                    std::optional<double> setim);
 

@@ -10,8 +10,6 @@ namespace kolvat {
 
 namespace {
 
-// WTD when the file has no water-table record.
-constexpr double wtd_without_water_table = 999.0;
 // The curve records are read only for a water table in [0, max).
 constexpr double max_water_table_depth = 10.0;
 // A retention or conductivity record read as text is cut to this length.

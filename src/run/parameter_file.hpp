@@ -12,6 +12,9 @@ namespace kolvat {
 
 inline constexpr int parameter_file_unit = 7;
 
+// WTD when the file has no water-table record.
+inline constexpr double wtd_without_water_table = 999.0;
+
 // The rate of the saturated phase: isat 1 (WTD * 0.02) * ksat / xsat, 2 ksat,
 // any other 0.02 * ksat / xsat.
 struct SaturatedPhaseOption {
@@ -21,7 +24,7 @@ struct SaturatedPhaseOption {
 
 struct ParameterFile {
   SoilParameters soil;
-  double wtd = 0.0;  // m; 999 without a water-table record
+  double wtd = 0.0;  // m; wtd_without_water_table without a water-table record
   SaturatedPhaseOption option;
 };
 

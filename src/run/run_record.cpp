@@ -1,20 +1,10 @@
 #include "run/run_record.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
+#include "textio/shortest_number.hpp"
+
 namespace kolvat {
-
-namespace {
-
-void append_number(std::string& out, double value) {
-  std::array<char, 32> text;  // the longest shortest form is 24 characters
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-  out.append(text.data(), end);
-}
-
-}  // namespace
 
 std::string_view run_status_name(RunStatus status) {
   switch (status) {
@@ -68,11 +58,11 @@ bool RunRecorder::missing_bracket(const MissingBracket& bracket) {
   if (!go_on) {
     std::string& message = record_.message;
     message = "the search ends ";
-    append_number(message, bracket.x1);
+    append_shortest(message, bracket.x1);
     message += " m and ";
-    append_number(message, bracket.x2);
+    append_shortest(message, bracket.x2);
     message += " m do not bracket a root (estimate ";
-    append_number(message, bracket.incoming_root);
+    append_shortest(message, bracket.incoming_root);
     message += " m)";
   }
   return go_on;
@@ -82,7 +72,7 @@ void RunRecorder::not_converged(const NonConvergence& nonconvergence) {
   std::string& message = record_.message;
   message = "no convergence after " + std::to_string(nonconvergence.iterations) +
             " iterations, last step ";
-  append_number(message, std::abs(nonconvergence.last_step));
+  append_shortest(message, std::abs(nonconvergence.last_step));
   message += " m";
   if (forward_) forward_->not_converged(nonconvergence);
 }

@@ -13,11 +13,11 @@
 
 #include "batch/append_file.hpp"
 #include "batch/batch_state.hpp"
-#include "batch/number_text.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/resume_point.hpp"
 #include "batch/shard.hpp"
 #include "batch_test_support.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 namespace {
@@ -38,13 +38,13 @@ TEST(NumberText, ReadsBackToTheSameDoubleInItsShortestForm) {
                                       62766.32691206398};
   for (const double value : values) {
     std::string text;
-    append_number(text, value);
+    append_shortest(text, value);
     double back = 0;
     std::from_chars(text.data(), text.data() + text.size(), back);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(value)) << text;
   }
   std::string text;
-  append_number(text, 5e-6);
+  append_shortest(text, 5e-6);
   EXPECT_EQ(text, "5e-06");
 }
 
