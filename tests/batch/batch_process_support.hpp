@@ -38,32 +38,7 @@ inline void copy_examples(const std::filesystem::path& dir,
 // Runs kolvat-batch in `dir` with the arguments (plain words), standard
 // input the null device.
 inline ProgramResult batch(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  const auto streams = std::filesystem::temp_directory_path() /
-                       ("kolvat-batch-streams-" + std::to_string(kolvat::testing::process_id()));
-  std::filesystem::create_directories(streams);
-  const std::string out = (streams / "stdout.txt").string();
-  const std::string err = (streams / "stderr.txt").string();
-#if defined(_WIN32)
-  std::string command = "cd /d \"" + dir.string() + "\" && \"" KOLVAT_BATCH_EXE "\"";
-  for (const std::string& arg : args) command += " " + arg;
-  command += " <NUL >\"" + out + "\" 2>\"" + err + "\"";
-#else
-  std::string command = "cd '" + dir.string() + "' && '" KOLVAT_BATCH_EXE "'";
-  for (const std::string& arg : args) command += " " + arg;
-  command += " </dev/null >'" + out + "' 2>'" + err + "'";
-#endif
-  ProgramResult result;
-  const int raw = std::system(command.c_str());
-#if defined(_WIN32)
-  result.status = raw;
-#else
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-  result.out = read_file_bytes(out);
-  result.err = read_file_bytes(err);
-  std::error_code ignored;
-  std::filesystem::remove_all(streams, ignored);
-  return result;
+  return run_program(dir, args, KOLVAT_BATCH_EXE);
 }
 
 // The records of a CSV file, each as its fields.

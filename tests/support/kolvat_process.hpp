@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <process.h>
@@ -57,7 +58,7 @@ inline std::filesystem::path stream_capture_dir() {
 // input is the file `input`, or the null device when none is given.
 // Arguments are passed through the shell, so tests give only plain words.
 inline ProgramResult run_program(const std::filesystem::path& dir,
-                                 std::initializer_list<std::string> args,
+                                 const std::vector<std::string>& args,
                                  const std::string& exe = KOLVAT_EXE,
                                  const std::filesystem::path& input = {}) {
   const auto streams = stream_capture_dir();
