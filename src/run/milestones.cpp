@@ -28,6 +28,14 @@ struct CaseSolution {
   std::optional<double> ponded_time_to_zsat;
 };
 
+// Under ponding the front takes the ponded travel time Q2(0, zsat) to reach
+// zsat, and the column takes up its water down to there.
+void ponded_to_zsat(const SoilColumn& column, double zsat, CaseSolution& solution) {
+  solution.twp = ponded_travel_time(column, 0.0, zsat);
+  solution.ponded_time_to_zsat = solution.twp;
+  solution.milestones.cumfw = cumulative_at_saturation(column, zsat);
+}
+
 // Ponding during the rain: solve for the ponding depth, then the time to
 // ponding and the shift time.
 std::variant<CaseSolution, RunOutcome> ponding_during_rain(const SoilColumn& column, double rain,
@@ -45,9 +53,7 @@ std::variant<CaseSolution, RunOutcome> ponding_during_rain(const SoilColumn& col
     solution.milestones.tp = candidate;
     solution.milestones.to = ponded_travel_time(column, 0.0, zp);
   }
-  solution.twp = ponded_travel_time(column, 0.0, zsat);
-  solution.ponded_time_to_zsat = solution.twp;
-  solution.milestones.cumfw = cumulative_at_saturation(column, zsat);
+  ponded_to_zsat(column, zsat, solution);
   return solution;
 }
 
@@ -62,9 +68,7 @@ std::variant<CaseSolution, RunOutcome> solve_case(const SoilColumn& column, doub
     solution.milestones.zsat = 0.0;
   } else if (rain == 0.0) {
     receiver.special_case(SpecialCase::ponded_from_start);
-    solution.twp = ponded_travel_time(column, 0.0, zsat);
-    solution.ponded_time_to_zsat = solution.twp;
-    solution.milestones.cumfw = cumulative_at_saturation(column, zsat);
+    ponded_to_zsat(column, zsat, solution);
   } else if (rain > ksat && rain > 0.0) {
     return ponding_during_rain(column, rain, zsat, receiver);
   } else if (rain > 0.0 && rain <= ksat) {
