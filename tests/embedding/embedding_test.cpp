@@ -127,7 +127,10 @@ TEST(Embedding, RunKeepsTheHostsFloatingPointMode) {
 #if !defined(_WIN32)
   EXPECT_EQ(probe.mode_in_run & 0x0040u, 0x0040u);  // denormals-are-zero
 #endif
-  EXPECT_EQ(_mm_getcsr(), host_mode);
+  // The mode is the control part of MXCSR; its low six bits are sticky
+  // status flags that any inexact operation of the host's sets.
+  constexpr unsigned int status_flags = 0x3F;
+  EXPECT_EQ(_mm_getcsr() & ~status_flags, host_mode & ~status_flags);
   volatile double smallest_normal = DBL_MIN;
   const double subnormal = smallest_normal / 4.0;
   EXPECT_GT(subnormal, 0.0);
