@@ -4,7 +4,7 @@
 set(KOLVAT_LAYERS textio numerics soil infiltration run report batch python)
 set(KOLVAT_LAYER_textio_USES "")
 set(KOLVAT_LAYER_numerics_USES "")
-set(KOLVAT_LAYER_soil_USES "")
+set(KOLVAT_LAYER_soil_USES numerics)
 set(KOLVAT_LAYER_infiltration_USES numerics soil)
 set(KOLVAT_LAYER_run_USES textio numerics soil infiltration)
 set(KOLVAT_LAYER_report_USES textio numerics soil infiltration run)

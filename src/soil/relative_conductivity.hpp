@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <variant>
 
+#include "numerics/elementary_functions.hpp"
 #include "soil/retention_curve.hpp"
 #include "soil/soil_parameters.hpp"
 
@@ -66,8 +67,8 @@ class MualemConductivity {
 
   double operator()(double h) const {
     const double se = se_(h);
-    const double p = std::pow(se, inverse_kpar_);
-    const double q = std::pow(1.0 - p, kpar_);
+    const double p = math::pow(se, inverse_kpar_);
+    const double q = math::pow(1.0 - p, kpar_);
     return std::sqrt(se) * ((1.0 - q) * (1.0 - q));
   }
 
@@ -81,9 +82,9 @@ class MualemConductivity {
     se_.at_nodes(h, se, unsaturated);
     std::array<double, N> p;
     for (std::size_t j = 0; j < N; ++j)
-      p[j] = unsaturated[j] ? std::pow(se[j], inverse_kpar_) : 1.0;
+      p[j] = unsaturated[j] ? math::pow(se[j], inverse_kpar_) : 1.0;
     std::array<double, N> q;
-    for (std::size_t j = 0; j < N; ++j) q[j] = std::pow(1.0 - p[j], kpar_);
+    for (std::size_t j = 0; j < N; ++j) q[j] = math::pow(1.0 - p[j], kpar_);
     for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
   }
 
@@ -99,7 +100,7 @@ class PowerLawConductivity {
  public:
   explicit PowerLawConductivity(const SoilParameters& p) : se_(p), kpar_(p.kpar) {}
 
-  double operator()(double h) const { return std::pow(se_(h), kpar_); }
+  double operator()(double h) const { return math::pow(se_(h), kpar_); }
 
   // operator() at every node, Se first; 1^kpar is written as 1.
   template <std::size_t N>
@@ -107,7 +108,7 @@ class PowerLawConductivity {
     std::array<double, N> se;
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
-    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? std::pow(se[j], kpar_) : 1.0;
+    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? math::pow(se[j], kpar_) : 1.0;
   }
 
  private:
@@ -120,7 +121,7 @@ class GardnerExponentialConductivity {
  public:
   explicit GardnerExponentialConductivity(const SoilParameters& p) : minus_kpar_(-p.kpar) {}
 
-  double operator()(double h) const { return std::exp(minus_kpar_ * h); }
+  double operator()(double h) const { return math::exp(minus_kpar_ * h); }
 
  private:
   double minus_kpar_;  // 1/m
@@ -133,7 +134,7 @@ class GardnerRationalConductivity {
       : air_entry_(std::abs(p.hae)), hcg_(p.hcg), kpar_(p.kpar) {}
 
   double operator()(double h) const {
-    if (std::abs(h) > air_entry_) return 1.0 / (1.0 + std::pow(h / hcg_, kpar_));
+    if (std::abs(h) > air_entry_) return 1.0 / (1.0 + math::pow(h / hcg_, kpar_));
     return 1.0;
   }
 

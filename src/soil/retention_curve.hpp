@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <variant>
 
+#include "numerics/elementary_functions.hpp"
 #include "soil/soil_parameters.hpp"
 
 namespace kolvat {
@@ -66,9 +67,9 @@ class VanGenuchtenRetention {
 
  private:
   // The stages of the formula: |alpha h|^n, then theta from it.
-  double power(double h) const { return std::pow(std::abs(alpha_ * h), n_); }
+  double power(double h) const { return math::pow(std::abs(alpha_ * h), n_); }
   double from_power(double power_of_head) const {
-    const double se = std::pow(1.0 + power_of_head, minus_m_);
+    const double se = math::pow(1.0 + power_of_head, minus_m_);
     return thr_ + se * ths_minus_thr_;
   }
 
@@ -104,7 +105,7 @@ class BrooksCoreyRetention {
 
   // The water content at a head known to be unsaturated, |h| > |hae|.
   double unsaturated(double h) const {
-    const double se = std::pow(alpha_ * std::abs(h), minus_lambda_);
+    const double se = math::pow(alpha_ * std::abs(h), minus_lambda_);
     return thr_ + se * ths_minus_thr_;
   }
 
