@@ -1,12 +1,17 @@
 #pragma once
-// The processor's floating-point mode for the span of a run.
+// The processor's floating-point control for the span of a run.
+
+#include <cfenv>
 
 namespace kolvat {
 
-// While it lives, subnormal results are flushed to zero and, except in the
-// Windows build, subnormal operands are read as zero; the mode before it
-// comes back when it ends. Every result of a run depends on this mode, and
-// a program that embeds the library keeps its own.
+// While it lives, the whole floating-point control is the run's own: round
+// to nearest, every exception masked (a host that traps on an invalid
+// operation does not see the run's NaN as a signal), subnormal results
+// flushed to zero and, except in the Windows build, subnormal operands read
+// as zero. The caller's control and status flags come back when it ends.
+// Every result of a run depends on this mode, and a program that embeds the
+// library keeps its own.
 class FloatingPointModeScope {
  public:
   FloatingPointModeScope();
@@ -15,7 +20,8 @@ class FloatingPointModeScope {
   FloatingPointModeScope& operator=(const FloatingPointModeScope&) = delete;
 
  private:
-  unsigned int saved_ = 0;
+  std::fenv_t saved_environment_{};
+  unsigned int saved_mxcsr_ = 0;  // x86 only: the SSE control and status register
 };
 
 }  // namespace kolvat

@@ -1,9 +1,13 @@
-// The floating-point mode of a run: subnormal results are flushed to zero in
-// every build; subnormal operands are read as zero except in the Windows
-// build, which uses them as they are. The caller's mode comes back after.
+// The floating-point mode of a run: round to nearest with every exception
+// masked; subnormal results are flushed to zero in every build; subnormal
+// operands are read as zero except in the Windows build, which uses them as
+// they are. The caller's mode comes back after.
 #include "numerics/floating_point_mode.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -71,6 +75,32 @@ TEST_F(DefaultSubnormalMode, TheCallersModeComesBack) {
     EXPECT_EQ(subnormal * half, 0.0);
   }
   EXPECT_EQ(_mm_getcsr(), caller);
+}
+
+// A host that rounds upward and traps on invalid operations, as a program
+// embedding the library may set itself up: inside a run the rounding is to
+// nearest and 0/0 is a quiet NaN, and the host's control is back after.
+TEST_F(DefaultSubnormalMode, TheRunsRoundingAndMasksHoldWhateverTheHostSets) {
+  constexpr unsigned int invalid_mask = 0x0080;
+  constexpr unsigned int status_flags = 0x003F;
+  const volatile double one = 1.0;
+  const volatile double three = 3.0;
+  const volatile double zero = 0.0;
+  const double to_nearest = one / three;
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  ASSERT_NE(one / three, to_nearest) << "the host rounds upward";
+  _mm_setcsr(_mm_getcsr() & ~invalid_mask);  // the host traps on FE_INVALID
+  const unsigned int host = _mm_getcsr();
+  {
+    const FloatingPointModeScope run_mode;
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    EXPECT_EQ(one / three, to_nearest);
+    EXPECT_TRUE(std::isnan(zero / zero)) << "masked: a quiet NaN, no signal";
+  }
+  EXPECT_EQ(_mm_getcsr() & ~status_flags, host & ~status_flags);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  _mm_setcsr(_mm_getcsr() | invalid_mask);
+  std::fesetround(FE_TONEAREST);
 }
 
 #else
