@@ -131,8 +131,7 @@ inline std::string fixed_text(const Decimal& decimal, double magnitude) {
     const auto point = static_cast<std::size_t>(decimal.exponent + 1);
     return decimal.digits.substr(0, point) + '.' + decimal.digits.substr(point);
   }
-  return "0." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') +
-         decimal.digits;
+  return "0." + std::string(static_cast<std::size_t>(-decimal.exponent - 1), '0') + decimal.digits;
 }
 
 inline std::string scientific_text(const Decimal& decimal) {

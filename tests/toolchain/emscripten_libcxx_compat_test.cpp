@@ -69,9 +69,11 @@ std::string standard(double value, std::chars_format format, int digits) {
 // (where the doubles below are twice as dense as above), powers of ten,
 // small integers, the report's magnitudes, and random bit patterns.
 std::vector<double> sample_values() {
-  std::vector<double> values = {0.0,     -0.0,          1.0,      0.1,  0.3,         1e22,
-                                1e23,    5e-324,        dbl_max,  dbl_min, subnormal_min, 9007199254740993.0,
-                                123456.0, 1234567890123456789.0, 0.001, 1e-7, 100.0, 2.5e-5};
+  std::vector<double> values = {0.0, -0.0, 1.0, 0.1, 0.3, 1e22, 1e23, 0.001, 1e-7, 100.0, 2.5e-5};
+  for (const double value :
+       {dbl_max, dbl_min, subnormal_min, 9007199254740993.0, 123456.0, 1234567890123456789.0}) {
+    values.push_back(value);
+  }
   for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));
   for (int e = -30; e <= 30; ++e) values.push_back(std::pow(10.0, e));
   for (int i = 1; i <= 1000; ++i) values.push_back(i);
@@ -88,8 +90,7 @@ std::vector<double> sample_values() {
 TEST(LibcxxCompat, ShortestIsTheStandardText) {
   SKIP_WITHOUT_EXACT_STRTOD();
   for (const double value : sample_values()) {
-    ASSERT_EQ(stand_in_shortest(value), standard_shortest(value))
-        << std::hexfloat << value;
+    ASSERT_EQ(stand_in_shortest(value), standard_shortest(value)) << std::hexfloat << value;
   }
   for (const double value : {inf, -inf, nan, -nan}) {
     EXPECT_EQ(stand_in_shortest(value), standard_shortest(value));
@@ -140,11 +141,9 @@ Reading stand_in_read(const std::string& text, std::chars_format format) {
 }
 
 Reading standard_read(const std::string& text, std::chars_format format) {
-  return read_with(
-      [](const char* first, const char* last, double& value, std::chars_format f) {
-        return std::from_chars(first, last, value, f);
-      },
-      text, format);
+  return read_with([](const char* first, const char* last, double& value,
+                      std::chars_format f) { return std::from_chars(first, last, value, f); },
+                   text, format);
 }
 
 // The decimal digits of factor * 5^exponent, exact.
@@ -169,11 +168,21 @@ std::string decimal_times_power_of_five(int factor, int exponent) {
 TEST(LibcxxCompat, ReadsTheNearestDouble) {
   SKIP_WITHOUT_EXACT_STRTOD();
   std::vector<std::string> texts = {
-      "0e0", "-0e0", "1e0", "-15e-1", "17976931348623157e292",
+      "0e0",
+      "-0e0",
+      "1e0",
+      "-15e-1",
+      "17976931348623157e292",
       // Past the largest double, and below half the smallest subnormal.
-      "17976931348623159e292", "1e309", "2e-324", "25e-325", "3e-324", "1e-400",
+      "17976931348623159e292",
+      "1e309",
+      "2e-324",
+      "25e-325",
+      "3e-324",
+      "1e-400",
       // 2^53 + 1: a tie between 2^53 and 2^53 + 2, to even; a digit far out breaks it.
-      "9007199254740993e0", "900719925474099300000000000000000000000000001e-28",
+      "9007199254740993e0",
+      "900719925474099300000000000000000000000000001e-28",
       "1e-310",
       // Exact ties at the bottom of the range: half the smallest subnormal
       // (to even: zero), and halfway between the two smallest (up).
@@ -193,16 +202,16 @@ TEST(LibcxxCompat, ReadsTheNearestDouble) {
     const Reading expected = standard_read(text, std::chars_format::scientific);
     ASSERT_EQ(read.ec, expected.ec) << text;
     ASSERT_EQ(read.length, expected.length) << text;
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(read.value), std::bit_cast<std::uint64_t>(expected.value))
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(read.value),
+              std::bit_cast<std::uint64_t>(expected.value))
         << text;
   }
 }
 
 // Where a number ends, in each decimal format; what follows is not read.
 TEST(LibcxxCompat, ReadsAsFarAsTheStandardReader) {
-  for (const std::string text :
-       {"1.5", ".5", "5.", "-.5e3", "1.5e-3x", "1e5x", "1e", "1e+", "e5", "-", ".", "-.e1", "",
-        "12abc", "0.000e0", "1.25E2"}) {
+  for (const std::string text : {"1.5", ".5", "5.", "-.5e3", "1.5e-3x", "1e5x", "1e", "1e+", "e5",
+                                 "-", ".", "-.e1", "", "12abc", "0.000e0", "1.25E2"}) {
     for (const auto format :
          {std::chars_format::scientific, std::chars_format::fixed, std::chars_format::general}) {
       const Reading read = stand_in_read(text, format);

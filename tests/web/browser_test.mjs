@@ -19,14 +19,19 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { expectedOutput } from "./golden_cases.mjs";
+import { expectedOutput, readCases } from "./golden_cases.mjs";
 
 const sourceDir = resolve(process.env.KOLVAT_SOURCE_DIR);
 const pageDir = resolve(process.env.KOLVAT_PAGE_DIR);
 const kolvatJs = resolve(process.env.KOLVAT_JS);
-const native = process.env.KOLVAT_NATIVE && existsSync(process.env.KOLVAT_NATIVE) ? resolve(process.env.KOLVAT_NATIVE) : null;
+const native =
+  process.env.KOLVAT_NATIVE && existsSync(process.env.KOLVAT_NATIVE)
+    ? resolve(process.env.KOLVAT_NATIVE)
+    : null;
 const chromium = process.env.KOLVAT_CHROMIUM || "/usr/bin/chromium";
-const puppeteer = createRequire(join(resolve(process.env.KOLVAT_NODE_MODULES), "puppeteer-core", "package.json"))("puppeteer-core");
+const puppeteer = createRequire(
+  join(resolve(process.env.KOLVAT_NODE_MODULES), "puppeteer-core", "package.json"),
+)("puppeteer-core");
 
 const scratch = mkdtempSync(join(tmpdir(), "kolvat-browser-"));
 const downloads = join(scratch, "downloads");
@@ -61,13 +66,23 @@ before(async () => {
     executablePath: chromium,
     headless: true,
     args: [
-      ...rootOnly, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      ...rootOnly,
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
       `--user-data-dir=${join(scratch, "profile")}`,
     ],
   });
   cdp = await browser.target().createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
+  await cdp.send("Browser.setDownloadBehavior", {
+    behavior: "allowAndName",
+    downloadPath: downloads,
+    eventsEnabled: true,
+  });
   server = await startServer();
   serverUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 });
@@ -85,7 +100,8 @@ async function newPage() {
   const page = await browser.newPage();
   const problems = [];
   page.on("console", (message) => {
-    if (["error", "warn", "assert"].includes(message.type())) problems.push(`console ${message.type()}: ${message.text()}`);
+    if (["error", "warn", "assert"].includes(message.type()))
+      problems.push(`console ${message.type()}: ${message.text()}`);
   });
   page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
   page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
@@ -115,7 +131,11 @@ const shown = (page) => page.evaluate(() => Number(document.body.dataset.shown))
 async function runBy(page, action) {
   const before = await shown(page);
   await action();
-  await page.waitForFunction((count) => Number(document.body.dataset.shown) > count, { timeout: 30000 }, before);
+  await page.waitForFunction(
+    (count) => Number(document.body.dataset.shown) > count,
+    { timeout: 30000 },
+    before,
+  );
 }
 
 async function fill(page, id, text) {
@@ -130,7 +150,8 @@ async function fill(page, id, text) {
 async function runForm(page, { soil, curve, values = {}, wtd, rain, rainUnit, time = "", timeUnit = "s" }) {
   await page.select("#soil", soil);
   if (curve) await page.click(`input[name="curve"][value="${curve}"]`);
-  if (Object.keys(values).length > 0 && (await page.$("#option-details:not([open])"))) await page.click("#option-details summary");
+  if (Object.keys(values).length > 0 && (await page.$("#option-details:not([open])")))
+    await page.click("#option-details summary");
   for (const [name, text] of Object.entries(values)) await fill(page, `field-${name}`, text);
   await fill(page, "field-wtd", wtd);
   await fill(page, "field-rain", rain);
@@ -176,7 +197,8 @@ function noteNativeDifference(run, report, nativeReport) {
   const nativeLines = nativeReport.toString("latin1").split("\n");
   assert.equal(lines.length, nativeLines.length, `${run}: records`);
   lines.forEach((line, i) => {
-    if (line !== nativeLines[i]) console.log(`# ${run}, line ${i + 1} differs from native kolvat:\n#   ${line}\n#   ${nativeLines[i]}`);
+    if (line !== nativeLines[i])
+      console.log(`# ${run}, line ${i + 1} differs from native kolvat:\n#   ${line}\n#   ${nativeLines[i]}`);
   });
 }
 
@@ -198,12 +220,14 @@ const SHIPPED_RAINS = { "5e-6": "18", "2e-4": "720" };
 
 test("every shipped soil, run through the form, downloads kolvat's report byte for byte", async () => {
   const { page, problems } = await openPage(pageUrl);
-  const soils = await page.$$eval("#soil option", (options) => options.map((o) => o.value).filter((v) => v !== "entered"));
+  const soils = await page.$$eval("#soil option", (options) =>
+    options.map((o) => o.value).filter((v) => v !== "entered"),
+  );
   assert.equal(soils.length, 18);
+  const cases = new Map(readCases(sourceDir).map((testCase) => [testCase.name, testCase]));
   for (const soil of soils) {
     const caseName = `${soil}-rain-table`;
-    const args = readFileSync(join(sourceDir, "tests", "golden", "cases.tsv"), "latin1")
-      .split("\n").find((line) => line.startsWith(`${caseName}\t`)).split("\t")[2].split(" ");
+    const { args } = cases.get(caseName);
     await runForm(page, { soil, wtd: args[0], rain: SHIPPED_RAINS[args[1]], rainUnit: "mm/h" });
     const report = await download(page, "#download-report");
     assert.deepEqual(report.bytes, expectedOutput(sourceDir, caseName), soil);
@@ -212,13 +236,23 @@ test("every shipped soil, run through the form, downloads kolvat's report byte f
   }
   // A single time, typed in s and in h, and a table ponded from the start.
   const more = [
-    ["loam-ponded", { soil: "loam", wtd: "1.5", rain: "1.8", rainUnit: "cm/h", time: "3.342e4", timeUnit: "s" }],
-    ["gardner-shallow-single-time", { soil: "gardner-loam", wtd: "0.5", rain: "5e-6", rainUnit: "m/s", time: "2", timeUnit: "h" }],
+    [
+      "loam-ponded",
+      { soil: "loam", wtd: "1.5", rain: "1.8", rainUnit: "cm/h", time: "3.342e4", timeUnit: "s" },
+    ],
+    [
+      "gardner-shallow-single-time",
+      { soil: "gardner-loam", wtd: "0.5", rain: "5e-6", rainUnit: "m/s", time: "2", timeUnit: "h" },
+    ],
     ["clay-ponded-table", { soil: "clay", wtd: "1.5", rain: "0", rainUnit: "mm/h" }],
   ];
   for (const [caseName, inputs] of more) {
     await runForm(page, inputs);
-    assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, caseName), caseName);
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, caseName),
+      caseName,
+    );
   }
   assert.deepEqual(problems, []);
   await page.close();
@@ -226,26 +260,109 @@ test("every shipped soil, run through the form, downloads kolvat's report byte f
 
 // The shipped soils' values typed into each curve's form.
 const ENTERED_SHIPPED = [
-  ["loam", "van-genuchten", { ksat: "2.888888888888889e-6", ths: "0.43", thr: "0.078", alpha: "3.6", n: "1.56", m: "0.358974358974359", kpar: "0.358974358974359", psif: "0.0889", isat: "1", xsat: "1.0" }],
-  ["brooks-corey-loam", "brooks-corey", { ksat: "3.6666666666666666e-6", ths: "0.463", thr: "0.027", alpha: "8.968609865470851", lambda: "0.22", hae: "0.1115", eta: "12.090909090909092", psif: "0.0889", isat: "1", xsat: "1.0" }],
-  ["gardner-loam", "gardner", { ksat: "2.888888888888889e-6", ths: "0.43", thr: "0.078", alpha: "3.6", n: "1.56", m: "0.358974358974359", kpar: "3.6", psif: "0.0889", isat: "1", xsat: "1.0" }],
+  [
+    "loam",
+    "van-genuchten",
+    {
+      ksat: "2.888888888888889e-6",
+      ths: "0.43",
+      thr: "0.078",
+      alpha: "3.6",
+      n: "1.56",
+      m: "0.358974358974359",
+      kpar: "0.358974358974359",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
+  [
+    "brooks-corey-loam",
+    "brooks-corey",
+    {
+      ksat: "3.6666666666666666e-6",
+      ths: "0.463",
+      thr: "0.027",
+      alpha: "8.968609865470851",
+      lambda: "0.22",
+      hae: "0.1115",
+      eta: "12.090909090909092",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
+  [
+    "gardner-loam",
+    "gardner",
+    {
+      ksat: "2.888888888888889e-6",
+      ths: "0.43",
+      thr: "0.078",
+      alpha: "3.6",
+      n: "1.56",
+      m: "0.358974358974359",
+      kpar: "3.6",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
 ];
 
 test("entered soils make the shipped files and kolvat's reports; new ones run as kolvat runs them", async () => {
   const { page, problems } = await openPage(pageUrl);
   for (const [soil, curve, values] of ENTERED_SHIPPED) {
     await runForm(page, { soil: "entered", curve, values, wtd: "1.5", rain: "18", rainUnit: "mm/h" });
-    assert.deepEqual((await download(page, "#download-soil")).bytes, readFileSync(join(sourceDir, "examples", soil, "kolvat.iso")), soil);
-    assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, `${soil}-rain-table`), soil);
+    assert.deepEqual(
+      (await download(page, "#download-soil")).bytes,
+      readFileSync(join(sourceDir, "examples", soil, "kolvat.iso")),
+      soil,
+    );
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, `${soil}-rain-table`),
+      soil,
+    );
   }
   // Soils of no shipped file, defaults left empty: the parameter file is
   // the one the Python module writes for the same values, and the report
   // is what kolvat prints for it.
   const fresh = [
-    ["van-genuchten", { ksat: "1e-5", ths: "0.4", thr: "0.05", alpha: "2", n: "1.8", m: "", kpar: "", psif: "", isat: "2", xsat: "0.5" },
-      ["1.2", "0.02"], "1e-5 0.0 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 1.8 0.4444444444444444\n1 0.4444444444444444\n2 0.5\n"],
-    ["brooks-corey", { ksat: "5e-6", ths: "0.45", thr: "0.02", alpha: "10", lambda: "0.5", hae: "", eta: "", psif: "", isat: "", xsat: "" },
-      ["0.8", "1e-5"], "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n"],
+    [
+      "van-genuchten",
+      {
+        ksat: "1e-5",
+        ths: "0.4",
+        thr: "0.05",
+        alpha: "2",
+        n: "1.8",
+        m: "",
+        kpar: "",
+        psif: "",
+        isat: "2",
+        xsat: "0.5",
+      },
+      ["1.2", "0.02"],
+      "1e-5 0.0 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 1.8 0.4444444444444444\n1 0.4444444444444444\n2 0.5\n",
+    ],
+    [
+      "brooks-corey",
+      {
+        ksat: "5e-6",
+        ths: "0.45",
+        thr: "0.02",
+        alpha: "10",
+        lambda: "0.5",
+        hae: "",
+        eta: "",
+        psif: "",
+        isat: "",
+        xsat: "",
+      },
+      ["0.8", "1e-5"],
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
+    ],
   ];
   for (const [curve, values, [wtd, rain], text] of fresh) {
     await runForm(page, { soil: "entered", curve, values, wtd, rain, rainUnit: "m/s" });
@@ -253,7 +370,12 @@ test("entered soils make the shipped files and kolvat's reports; new ones run as
     assert.equal(soilFile.bytes.toString("latin1"), text, curve);
     const report = (await download(page, "#download-report")).bytes;
     assert.deepEqual(report, kolvatOn(soilFile.bytes, [wtd, rain]), curve);
-    if (native) noteNativeDifference(`${curve} soil, ${wtd} ${rain}`, report, kolvatOn(soilFile.bytes, [wtd, rain], [native]));
+    if (native)
+      noteNativeDifference(
+        `${curve} soil, ${wtd} ${rain}`,
+        report,
+        kolvatOn(soilFile.bytes, [wtd, rain], [native]),
+      );
     // The rows as CSV are the run's own numbers: the report's table rounds them.
     const csv = (await download(page, "#download-rows")).bytes.toString("latin1").trimEnd().split("\n");
     assert.equal(csv[0], "row,phase,time_s,F_m,f_m_s,z_m");
@@ -263,7 +385,9 @@ test("entered soils make the shipped files and kolvat's reports; new ones run as
     csv.slice(1).forEach((line, i) => {
       const [, , time, F, f, z] = line.split(",").map(Number);
       const printed = [0, 1, 2, 3].map((k) => Number(table[i].slice(12 * k, 12 * k + 12)));
-      [time / 3600, F * 100, f * 360000, z * 100].forEach((value, k) => assert.ok(Math.abs(value - printed[k]) <= 5.0001e-5, `${curve} row ${i + 1}`));
+      [time / 3600, F * 100, f * 360000, z * 100].forEach((value, k) =>
+        assert.ok(Math.abs(value - printed[k]) <= 5.0001e-5, `${curve} row ${i + 1}`),
+      );
     });
   }
   assert.deepEqual(problems, []);
@@ -273,23 +397,30 @@ test("entered soils make the shipped files and kolvat's reports; new ones run as
 // Whether a pixel of `panel` near the data point (x, y of `scale`) has
 // `colour` (lines are anti-aliased).
 async function lineNear(page, panel, scale, x, y, colour) {
-  return page.evaluate((panel, scale, x, y, colour) => {
-    const u = Kolvat.picture.current[panel];
-    const px = Math.round(u.valToPos(x, "x", true));
-    const py = Math.round(u.valToPos(y, scale, true));
-    const target = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
-    // Read from a copy made for reading, not from the page's canvas.
-    const copy = document.createElement("canvas");
-    copy.width = u.ctx.canvas.width;
-    copy.height = u.ctx.canvas.height;
-    const context = copy.getContext("2d", { willReadFrequently: true });
-    context.drawImage(u.ctx.canvas, 0, 0);
-    const pixels = context.getImageData(px - 3, py - 3, 7, 7).data;
-    for (let i = 0; i < pixels.length; i += 4) {
-      if (target.every((c, k) => Math.abs(pixels[i + k] - c) <= 40)) return true;
-    }
-    return false;
-  }, panel, scale, x, y, colour);
+  return page.evaluate(
+    (panel, scale, x, y, colour) => {
+      const u = Kolvat.picture.current[panel];
+      const px = Math.round(u.valToPos(x, "x", true));
+      const py = Math.round(u.valToPos(y, scale, true));
+      const target = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+      // Read from a copy made for reading, not from the page's canvas.
+      const copy = document.createElement("canvas");
+      copy.width = u.ctx.canvas.width;
+      copy.height = u.ctx.canvas.height;
+      const context = copy.getContext("2d", { willReadFrequently: true });
+      context.drawImage(u.ctx.canvas, 0, 0);
+      const pixels = context.getImageData(px - 3, py - 3, 7, 7).data;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (target.every((c, k) => Math.abs(pixels[i + k] - c) <= 40)) return true;
+      }
+      return false;
+    },
+    panel,
+    scale,
+    x,
+    y,
+    colour,
+  );
 }
 
 test("the picture draws F, f and z of the rows, tp and tw on both panels, one colour a run when overlaid", async () => {
@@ -297,7 +428,16 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   const run = await page.evaluate(() => {
     const { flux, depth, runs } = Kolvat.picture.current;
     const r = runs[0];
-    return { flux: flux.series.map((s) => s.label), depth: depth.series.map((s) => s.label), hours: r.hours, F: r.F, f: r.f, z: r.z, tp: r.tp, tw: r.tw };
+    return {
+      flux: flux.series.map((s) => s.label),
+      depth: depth.series.map((s) => s.label),
+      hours: r.hours,
+      F: r.F,
+      f: r.f,
+      z: r.z,
+      tp: r.tp,
+      tw: r.tw,
+    };
   });
   assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
   assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
@@ -310,14 +450,22 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   }
   // The milestones as dotted lines across both panels.
   for (const hours of [run.tp, run.tw]) {
-    for (const [panel, scale, values] of [["flux", "F", run.F], ["depth", "z", run.z]]) {
+    for (const [panel, scale, values] of [
+      ["flux", "F", run.F],
+      ["depth", "z", run.z],
+    ]) {
       const top = Math.max(...values);
-      const hits = await Promise.all([0.1, 0.3, 0.5, 0.7, 0.9].map((share) => lineNear(page, panel, scale, hours, share * top, "#404040")));
+      const hits = await Promise.all(
+        [0.1, 0.3, 0.5, 0.7, 0.9].map((share) => lineNear(page, panel, scale, hours, share * top, "#404040")),
+      );
       assert.ok(hits.filter(Boolean).length >= 3, `milestone at ${hours} h on ${panel}`);
     }
   }
   const caption = await page.$eval("#picture-caption", (c) => c.textContent);
-  assert.match(caption, /loam, WTD 1\.5 m, rain 18 mm\/h: 210 rows, F reaches 21\.65 cm, tp at 1\.132 h, tw at 17\.44 h\./);
+  assert.match(
+    caption,
+    /loam, WTD 1\.5 m, rain 18 mm\/h: 210 rows, F reaches 21\.65 cm, tp at 1\.132 h, tw at 17\.44 h\./,
+  );
   // Kept runs overlaid: two water tables, one colour each.
   await page.click("#keep");
   await runForm(page, { soil: "loam", wtd: "0.8", rain: "18", rainUnit: "mm/h" });
@@ -341,13 +489,29 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
 test("bad input shows its message beside the field and runs nothing", async () => {
   const { page, problems } = await openPage(pageUrl);
   const cases = [
-    [{ soil: "entered", curve: "van-genuchten", values: { n: "0.9" } }, "field-n", "n must be greater than 1; it is 0.9"],
-    [{ soil: "entered", curve: "brooks-corey", values: { ths: "43", lambda: "0.5" } }, "field-ths", "ths must be at most 1 (a fraction, not a percentage); it is 43"],
-    [{ soil: "entered", curve: "gardner", values: { ksat: "0" } }, "field-ksat", "ksat must be greater than 0 (m/s); it is 0"],
+    [
+      { soil: "entered", curve: "van-genuchten", values: { n: "0.9" } },
+      "field-n",
+      "n must be greater than 1; it is 0.9",
+    ],
+    [
+      { soil: "entered", curve: "brooks-corey", values: { ths: "43", lambda: "0.5" } },
+      "field-ths",
+      "ths must be at most 1 (a fraction, not a percentage); it is 43",
+    ],
+    [
+      { soil: "entered", curve: "gardner", values: { ksat: "0" } },
+      "field-ksat",
+      "ksat must be greater than 0 (m/s); it is 0",
+    ],
     [{ soil: "loam", wtd: "1,5" }, "field-wtd", "write the decimals after a point: 1.5, not 1,5"],
     [{ soil: "loam", rain: "-18" }, "field-rain", "the rain must not be negative; it is -18"],
     [{ soil: "loam", time: "-100" }, "field-time", "the time must not be negative; it is -100"],
-    [{ soil: "entered", curve: "van-genuchten", values: { alpha: "abc" } }, "field-alpha", "abc is not a number"],
+    [
+      { soil: "entered", curve: "van-genuchten", values: { alpha: "abc" } },
+      "field-alpha",
+      "abc is not a number",
+    ],
   ];
   const requests = await page.evaluate(() => window.engineRequests);
   const report = await page.$eval("#report", (pre) => pre.textContent);
@@ -369,30 +533,49 @@ test("bad input shows its message beside the field and runs nothing", async () =
         described: input.getAttribute("aria-describedby").split(" ").includes(`${id}-error`),
       };
     }, field);
-    assert.deepEqual(shownMessage, { error: message, invalid: "true", focused: true, described: true }, message);
+    assert.deepEqual(
+      shownMessage,
+      { error: message, invalid: "true", focused: true, described: true },
+      message,
+    );
     assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: 1 value needs mending/);
     // Mend it for the next case.
     await page.evaluate(() => document.body.removeAttribute("data-state"));
     await page.select("#soil", "loam");
   }
-  assert.equal(await page.evaluate(() => window.engineRequests), requests, "a refused input reached the engine");
+  assert.equal(
+    await page.evaluate(() => window.engineRequests),
+    requests,
+    "a refused input reached the engine",
+  );
   assert.equal(await page.$eval("#report", (pre) => pre.textContent), report);
   // A deep water table is not refused, but noted beside the field.
   await runForm(page, { soil: "loam", wtd: "12", rain: "0", rainUnit: "mm/h" });
-  assert.match(await page.$eval("#field-wtd-note", (p) => p.textContent), /^at 12 m \(10 m or deeper\) no curve is read/);
-  assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "depth-12-ponded-table"));
+  assert.match(
+    await page.$eval("#field-wtd-note", (p) => p.textContent),
+    /^at 12 m \(10 m or deeper\) no curve is read/,
+  );
+  assert.deepEqual(
+    (await download(page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "depth-12-ponded-table"),
+  );
   assert.deepEqual(problems, []);
   await page.close();
 
   // A link with a bad value opens on its message, and nothing runs.
   const { page: linked, problems: linkProblems } = await newPage();
-  await linked.goto(`${pageUrl}#soil=entered&curve=van-genuchten&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=0.9&wtd=1.5&rain=18&rain_unit=mm%2Fh`);
+  await linked.goto(
+    `${pageUrl}#soil=entered&curve=van-genuchten&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=0.9&wtd=1.5&rain=18&rain_unit=mm%2Fh`,
+  );
   await linked.waitForFunction(() => document.body.dataset.state === "refused");
-  assert.deepEqual(await linked.evaluate(() => ({
-    error: document.getElementById("field-n-error").textContent,
-    requests: window.engineRequests,
-    results: document.getElementById("results").hidden,
-  })), { error: "n must be greater than 1; it is 0.9", requests: 0, results: true });
+  assert.deepEqual(
+    await linked.evaluate(() => ({
+      error: document.getElementById("field-n-error").textContent,
+      requests: window.engineRequests,
+      results: document.getElementById("results").hidden,
+    })),
+    { error: "n must be greater than 1; it is 0.9", requests: 0, results: true },
+  );
   assert.deepEqual(linkProblems, []);
   await linked.close();
 });
@@ -417,7 +600,10 @@ test("an address with inputs and kept runs reproduces them in a new page", async
       labels: Kolvat.picture.current.flux.series.map((s) => s.label),
     }));
     assert.deepEqual(after, before, url);
-    assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "sand-rain-table"));
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, "sand-rain-table"),
+    );
     assert.equal(await page.$eval("#soil", (s) => s.value), "sand");
     assert.deepEqual(problems, []);
     await page.close();
@@ -442,11 +628,15 @@ test("keyboard alone runs the page, and every control has a name a screen reader
   await page.keyboard.up("Control");
   await page.keyboard.type("720");
   await runBy(page, () => page.keyboard.press("Enter"));
-  assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "loamy-sand-rain-table"));
+  assert.deepEqual(
+    (await download(page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "loamy-sand-rain-table"),
+  );
 
   const unnamed = [];
   const walk = (node) => {
-    if (["textbox", "combobox", "button", "radio", "link"].includes(node.role) && !node.name?.trim()) unnamed.push(node.role);
+    if (["textbox", "combobox", "button", "radio", "link"].includes(node.role) && !node.name?.trim())
+      unnamed.push(node.role);
     for (const child of node.children || []) walk(child);
   };
   walk(await page.accessibility.snapshot({ interestingOnly: false }));
@@ -468,7 +658,11 @@ test("the ponded loam table: the page's time against the native executable's, an
   for (let i = 0; i < 5; ++i) {
     await runBy(page, () => page.click("#run"));
     wall.push(await page.evaluate(() => performance.getEntriesByName("kolvat-run").at(-1).duration));
-    engine.push(await page.evaluate(() => Number(/took (\d+) ms/.exec(document.getElementById("run-status").textContent)[1])));
+    engine.push(
+      await page.evaluate(() =>
+        Number(/took (\d+) ms/.exec(document.getElementById("run-status").textContent)[1]),
+      ),
+    );
   }
   let figure = `ponded loam table (1.5 0) in the page: engine ${median(engine)} ms, Run to results shown ${median(wall).toFixed(0)} ms (medians of 5)`;
   if (native) {
@@ -488,8 +682,9 @@ test("the ponded loam table: the page's time against the native executable's, an
 
   // Eight ponded tables to run at once, from an address: while the worker
   // computes them, the page's own thread keeps answering.
-  const kept = ["clay", "silty-clay", "loam", "silt", "sandy-clay", "clay-loam", "silt-loam"]
-    .map((soil) => `keep=${encodeURIComponent(`soil=${soil}&wtd=1.5&rain=0&rain_unit=m/s`)}`);
+  const kept = ["clay", "silty-clay", "loam", "silt", "sandy-clay", "clay-loam", "silt-loam"].map(
+    (soil) => `keep=${encodeURIComponent(`soil=${soil}&wtd=1.5&rain=0&rain_unit=m/s`)}`,
+  );
   const { page: busy, problems: busyProblems } = await newPage();
   await busy.evaluateOnNewDocument(() => {
     window.ticks = 0;
@@ -498,8 +693,14 @@ test("the ponded loam table: the page's time against the native executable's, an
     }, 10);
   });
   await busy.goto(`${pageUrl}#soil=loam&wtd=1.5&rain=0&rain_unit=m/s&${kept.join("&")}`);
-  await busy.waitForFunction(() => document.body.dataset.state === "running" && window.ticks > 0, { timeout: 30000 });
-  assert.equal(await busy.evaluate(() => document.body.dataset.shown), undefined, "the runs ended before the page answered");
+  await busy.waitForFunction(() => document.body.dataset.state === "running" && window.ticks > 0, {
+    timeout: 30000,
+  });
+  assert.equal(
+    await busy.evaluate(() => document.body.dataset.shown),
+    undefined,
+    "the runs ended before the page answered",
+  );
   await busy.waitForFunction(() => document.body.dataset.shown === "1", { timeout: 60000 });
   assert.equal(await busy.evaluate(() => Kolvat.picture.current.runs.length), 8);
   assert.deepEqual([...problems, ...busyProblems], []);

@@ -52,11 +52,18 @@ function printedRows(report) {
 // The first value of a summary line ("... tp(s,h)=   4075.11535101773 ...").
 function printedSummaryValue(report, label) {
   const line = report.split("\n").find((candidate) => candidate.includes(label));
-  return line === undefined ? undefined : Number(line.slice(line.indexOf("=") + 1).trim().split(/\s+/)[0]);
+  return line === undefined
+    ? undefined
+    : Number(
+        line
+          .slice(line.indexOf("=") + 1)
+          .trim()
+          .split(/\s+/)[0],
+      );
 }
 
 function close(printed, value, tolerance) {
-  if (Number.isNaN(printed)) return true;  // asterisks: too wide to show
+  if (Number.isNaN(printed)) return true; // asterisks: too wide to show
   return Math.abs(printed - value) <= tolerance;
 }
 
@@ -93,7 +100,10 @@ function valueProblems(result) {
 
 function problems(testCase, result) {
   const found = [];
-  const difference = describeDifference(Buffer.from(result.report, "latin1"), expectedOutput(sourceDir, testCase.name));
+  const difference = describeDifference(
+    Buffer.from(result.report, "latin1"),
+    expectedOutput(sourceDir, testCase.name),
+  );
   if (difference) found.push(difference);
   if (result.code !== testCase.status) found.push(`code ${result.code}, expected ${testCase.status}`);
   const failed = result.status === "read_error";
@@ -101,7 +111,9 @@ function problems(testCase, result) {
   if (failed && !result.message.startsWith(testCase.stderrClass)) {
     found.push(`message ${JSON.stringify(result.message)}, expected ${testCase.stderrClass}`);
   }
-  const warnings = result.report.split("\n").filter((line) => line.startsWith(" warning:") || line.startsWith(" !!"));
+  const warnings = result.report
+    .split("\n")
+    .filter((line) => line.startsWith(" warning:") || line.startsWith(" !!"));
   if (warnings.join("\n") !== result.warnings.map((text) => ` ${text}`).join("\n")) {
     found.push(`warnings ${JSON.stringify(result.warnings)}, printed ${JSON.stringify(warnings)}`);
   }
@@ -116,8 +128,12 @@ for (const testCase of cases) {
   const found = problems(testCase, engine.run(text, wtd, rain, setim));
   if (found.length > 0) {
     ++failed;
-    console.log(`FAIL ${testCase.name} (cases.tsv line ${testCase.line})\n  ${found.slice(0, 5).join("\n  ")}`);
+    console.log(
+      `FAIL ${testCase.name} (cases.tsv line ${testCase.line})\n  ${found.slice(0, 5).join("\n  ")}`,
+    );
   }
 }
-console.log(`the page's engine on ${cases.length} golden cases: ${cases.length - failed} as expected, ${failed} not`);
+console.log(
+  `the page's engine on ${cases.length} golden cases: ${cases.length - failed} as expected, ${failed} not`,
+);
 process.exit(failed === 0 && cases.length > 0 ? 0 : 1);

@@ -19,7 +19,14 @@ const address = page("address");
 const { rowsCsv, HEADER } = page("rows-csv");
 
 test("a field's text reads as the nearest double, or says why not", () => {
-  const values = [["1.5", 1.5], [" 5e-6 ", 5e-6], [".5", 0.5], ["5.", 5], ["-2E+3", -2000], ["0.0000012345678", 1.2345678e-6]];
+  const values = [
+    ["1.5", 1.5],
+    [" 5e-6 ", 5e-6],
+    [".5", 0.5],
+    ["5.", 5],
+    ["-2E+3", -2000],
+    ["0.0000012345678", 1.2345678e-6],
+  ];
   for (const [text, value] of values) assert.deepEqual(checks.readNumber(text), { value }, text);
   const errors = [
     ["", "enter a number"],
@@ -64,21 +71,34 @@ test("each soil rule refuses its side of the boundary, naming the rule and the v
 test("a run's numbers must not be negative; a deep water table is noted", () => {
   assert.deepEqual(checks.runProblems({ wtd: 0, rain: 0, time: 0 }), []);
   assert.deepEqual(checks.runProblems({ wtd: 1.5, rain: 5e-6, time: undefined }), []);
-  assert.deepEqual(checks.runProblems({ wtd: -1.5, rain: -5e-6, time: -100 }).map((p) => p.message), [
-    "the water-table depth must not be negative; it is -1.5 m",
-    "the rain must not be negative; it is -0.000005",
-    "the time must not be negative; it is -100",
-  ]);
+  assert.deepEqual(
+    checks.runProblems({ wtd: -1.5, rain: -5e-6, time: -100 }).map((p) => p.message),
+    [
+      "the water-table depth must not be negative; it is -1.5 m",
+      "the rain must not be negative; it is -0.000005",
+      "the time must not be negative; it is -100",
+    ],
+  );
   assert.deepEqual(checks.runNotes({ wtd: 9.99 }), []);
   assert.match(checks.runNotes({ wtd: 10 })[0].message, /^at 10 m \(10 m or deeper\) no curve is read/);
 });
 
 test("reals are written as the shipped files write them", () => {
   const written = [
-    [2.888888888888889e-6, "2.888888888888889e-6"], [0.0889, "0.0889"], [1, "1.0"], [1e16, "1e16"],
-    [1e15, "1000000000000000.0"], [0.0001, "0.0001"], [0.00001, "1e-5"], [123.456, "123.456"],
-    [5e-324, "5e-324"], [-0, "-0.0"], [0, "0.0"], [0.1 + 0.2, "0.30000000000000004"],
-    [1.7976931348623157e308, "1.7976931348623157e308"], [-1.5, "-1.5"],
+    [2.888888888888889e-6, "2.888888888888889e-6"],
+    [0.0889, "0.0889"],
+    [1, "1.0"],
+    [1e16, "1e16"],
+    [1e15, "1000000000000000.0"],
+    [0.0001, "0.0001"],
+    [0.00001, "1e-5"],
+    [123.456, "123.456"],
+    [5e-324, "5e-324"],
+    [-0, "-0.0"],
+    [0, "0.0"],
+    [0.1 + 0.2, "0.30000000000000004"],
+    [1.7976931348623157e308, "1.7976931348623157e308"],
+    [-1.5, "-1.5"],
   ];
   for (const [value, text] of written) assert.equal(parameterFile.number(value), text);
 });
@@ -105,30 +125,58 @@ test("every shipped soil's values give its file back, byte for byte", () => {
 // The texts the Python module's soil_records writes for the same values.
 test("entered soils with defaults make the Python module's files", () => {
   const made = [
-    ["van-genuchten", { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56 },
-      "2.888888888888889e-6 0.0 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.35897435897435903\n1 0.35897435897435903\n1 1.0\n"],
-    ["brooks-corey", { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.5 },
-      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n"],
-    ["brooks-corey", { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.3, hae: 0.12, eta: 9.5 },
-      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.3 0.12\n2 9.5 10.0 0.12\n1 1.0\n"],
-    ["gardner", { ksat: 1e-5, ths: 0.4, thr: 0.05, alpha: 2, n: 2, kpar: 1.5, psif: 0.1, isat: 2, xsat: 0.5 },
-      "1e-5 0.1 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 2.0 0.5\n3 1.5\n2 0.5\n"],
+    [
+      "van-genuchten",
+      { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56 },
+      "2.888888888888889e-6 0.0 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.35897435897435903\n1 0.35897435897435903\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.3, hae: 0.12, eta: 9.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.3 0.12\n2 9.5 10.0 0.12\n1 1.0\n",
+    ],
+    [
+      "gardner",
+      { ksat: 1e-5, ths: 0.4, thr: 0.05, alpha: 2, n: 2, kpar: 1.5, psif: 0.1, isat: 2, xsat: 0.5 },
+      "1e-5 0.1 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 2.0 0.5\n3 1.5\n2 0.5\n",
+    ],
   ];
-  for (const [curve, values, text] of made) assert.equal(parameterFile.parameterText(curve, values), text, curve);
+  for (const [curve, values, text] of made)
+    assert.equal(parameterFile.parameterText(curve, values), text, curve);
   assert.equal(parameterFile.parameterValues("1 2 3\n1.5\n"), null);
 });
 
 test("a rain in mm/h or cm/h, a time in h, is the double nearest to its exact value", () => {
-  const rains = [["18", "mm/h", 5e-6], ["1.8", "cm/h", 5e-6], ["5e-6", "m/s", 5e-6], ["0", "mm/h", 0],
+  const rains = [
+    ["18", "mm/h", 5e-6],
+    ["1.8", "cm/h", 5e-6],
+    ["5e-6", "m/s", 5e-6],
+    ["0", "mm/h", 0],
     // 0.3 / 3600000 in doubles gives 8.333333333333333e-8, a unit too low.
-    ["0.3", "mm/h", Number("8.33333333333333333333333e-8")], ["-36", "cm/h", -1e-4]];
-  for (const [text, unit, value] of rains) assert.equal(units.rainInMetresPerSecond(text, unit), value, `${text} ${unit}`);
+    ["0.3", "mm/h", Number("8.33333333333333333333333e-8")],
+    ["-36", "cm/h", -1e-4],
+  ];
+  for (const [text, unit, value] of rains)
+    assert.equal(units.rainInMetresPerSecond(text, unit), value, `${text} ${unit}`);
   assert.equal(units.timeInSeconds("2.5", "h"), 9000);
   assert.equal(units.timeInSeconds("0.1", "h"), 360);
   // In the engine's own units the conversion is reading the decimal, as
   // Number() does: every range, the subnormals and ties included.
-  const texts = ["36.19", "1e-310", "4.9406564584124654e-324", "2.4703282292062328e-324", "1.7976931348623157e308",
-    "9007199254740993", "0.1", "123456789012345678901234567890e-20"];
+  const texts = [
+    "36.19",
+    "1e-310",
+    "4.9406564584124654e-324",
+    "2.4703282292062328e-324",
+    "1.7976931348623157e308",
+    "9007199254740993",
+    "0.1",
+    "123456789012345678901234567890e-20",
+  ];
   let seed = 1;
   const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
   for (let i = 0; i < 2000; ++i) {
@@ -140,12 +188,36 @@ test("a rain in mm/h or cm/h, a time in h, is the double nearest to its exact va
 
 test("the address gives back the inputs and the kept runs as typed", () => {
   const current = {
-    soil: "entered", curve: "brooks-corey", values: { ksat: "5e-6", ths: "0.45", thr: "0.02", alpha: "10", lambda: "0.5", hae: "" },
-    wtd: "1.5", rain: "18", rainUnit: "mm/h", time: "2.5", timeUnit: "h",
+    soil: "entered",
+    curve: "brooks-corey",
+    values: { ksat: "5e-6", ths: "0.45", thr: "0.02", alpha: "10", lambda: "0.5", hae: "" },
+    wtd: "1.5",
+    rain: "18",
+    rainUnit: "mm/h",
+    time: "2.5",
+    timeUnit: "h",
   };
   const kept = [
-    { soil: "loam", curve: "", values: {}, wtd: "0.5", rain: "5e-6", rainUnit: "m/s", time: "", timeUnit: "" },
-    { soil: "sand", curve: "", values: {}, wtd: "1,5 & more", rain: "+1e-5", rainUnit: "m/s", time: "", timeUnit: "" },
+    {
+      soil: "loam",
+      curve: "",
+      values: {},
+      wtd: "0.5",
+      rain: "5e-6",
+      rainUnit: "m/s",
+      time: "",
+      timeUnit: "",
+    },
+    {
+      soil: "sand",
+      curve: "",
+      values: {},
+      wtd: "1,5 & more",
+      rain: "+1e-5",
+      rainUnit: "m/s",
+      time: "",
+      timeUnit: "",
+    },
   ];
   const fragment = address.encode({ inputs: current, kept });
   const { hae, ...typed } = current.values;
@@ -156,7 +228,13 @@ test("the address gives back the inputs and the kept runs as typed", () => {
 });
 
 test("the rows as CSV read back to the same doubles", () => {
-  const rows = { time: [313.8, 1e-7], F: [0.0015690000000000001, 0], f: [5e-6, 5e-6], z: [0.007188, 1.5], phase: "AC" };
+  const rows = {
+    time: [313.8, 1e-7],
+    F: [0.0015690000000000001, 0],
+    f: [5e-6, 5e-6],
+    z: [0.007188, 1.5],
+    phase: "AC",
+  };
   const text = rowsCsv(rows);
   const lines = text.trimEnd().split("\n");
   assert.equal(lines[0], HEADER);

@@ -13,8 +13,28 @@
 })(typeof self === "object" ? self : this, function () {
   "use strict";
 
-  const SOIL_FIELDS = ["ksat", "ths", "thr", "psif", "alpha", "n", "m", "kpar", "lambda", "hae", "eta", "isat", "xsat"];
-  const RUN_FIELDS = [["wtd", "wtd"], ["rain", "rain"], ["rainUnit", "rain_unit"], ["time", "time"], ["timeUnit", "time_unit"]];
+  const SOIL_FIELDS = [
+    "ksat",
+    "ths",
+    "thr",
+    "psif",
+    "alpha",
+    "n",
+    "m",
+    "kpar",
+    "lambda",
+    "hae",
+    "eta",
+    "isat",
+    "xsat",
+  ];
+  const RUN_FIELDS = [
+    ["wtd", "wtd"],
+    ["rain", "rain"],
+    ["rainUnit", "rain_unit"],
+    ["time", "time"],
+    ["timeUnit", "time_unit"],
+  ];
 
   function inputParameters(inputs) {
     const parameters = new URLSearchParams();

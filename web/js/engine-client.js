@@ -16,7 +16,8 @@
       else run.reject(new Error(error));
     };
     worker.onerror = (event) => {
-      for (const run of pending.values()) run.reject(new Error(event.message || "the engine failed to start"));
+      for (const run of pending.values())
+        run.reject(new Error(event.message || "the engine failed to start"));
       pending.clear();
     };
     // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.

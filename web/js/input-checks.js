@@ -65,7 +65,8 @@
     if (known(wtd) && !(wtd >= 0)) {
       problems.push({ field: "wtd", message: `the water-table depth must not be negative; it is ${wtd} m` });
     }
-    if (known(rain) && !(rain >= 0)) problems.push({ field: "rain", message: `the rain must not be negative; it is ${rain}` });
+    if (known(rain) && !(rain >= 0))
+      problems.push({ field: "rain", message: `the rain must not be negative; it is ${rain}` });
     if (known(time) && !(time >= 0)) {
       problems.push({ field: "time", message: `the time must not be negative; it is ${time}` });
     }
@@ -75,10 +76,12 @@
   // What a run does that its user may not expect, as {field, message}.
   function runNotes({ wtd }) {
     if (wtd >= 10) {
-      return [{
-        field: "wtd",
-        message: `at ${wtd} m (10 m or deeper) no curve is read: the soil is taken without retention and conductivity curves`,
-      }];
+      return [
+        {
+          field: "wtd",
+          message: `at ${wtd} m (10 m or deeper) no curve is read: the soil is taken without retention and conductivity curves`,
+        },
+      ];
     }
     return [];
   }

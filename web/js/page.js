@@ -18,13 +18,30 @@
     kpar: { label: "Mualem exponent kpar", unit: "–", range: "any number; empty: m", optional: true },
     lambda: { label: "Pore-size index lambda", unit: "–", range: "any number" },
     hae: { label: "Air-entry head hae", unit: "m", range: "any number; empty: 1/alpha", optional: true },
-    eta: { label: "Power-law exponent eta (Kr = Se^eta)", unit: "–", range: "any number; empty: 3 + 2/lambda", optional: true },
-    psif: { label: "Green-Ampt suction head psif", unit: "m", range: "kept in the file, not used here; empty: 0", optional: true },
+    eta: {
+      label: "Power-law exponent eta (Kr = Se^eta)",
+      unit: "–",
+      range: "any number; empty: 3 + 2/lambda",
+      optional: true,
+    },
+    psif: {
+      label: "Green-Ampt suction head psif",
+      unit: "m",
+      range: "kept in the file, not used here; empty: 0",
+      optional: true,
+    },
   };
   // What a field means under another curve.
   const CURVE_LABELS = {
     "brooks-corey": { alpha: { label: "Brooks-Corey alpha (1 / air-entry head)" } },
-    gardner: { kpar: { label: "Gardner exponent kpar (Kr = exp(−kpar h))", unit: "1/m", range: "any number", optional: false } },
+    gardner: {
+      kpar: {
+        label: "Gardner exponent kpar (Kr = exp(−kpar h))",
+        unit: "1/m",
+        range: "any number",
+        optional: false,
+      },
+    },
   };
   const CURVE_FIELDS = {
     "van-genuchten": ["ksat", "ths", "thr", "alpha", "n", "m", "kpar", "psif"],
@@ -32,15 +49,39 @@
     gardner: ["ksat", "ths", "thr", "alpha", "n", "m", "kpar", "psif"],
   };
   const OPTION_FIELDS = {
-    isat: { label: "Option isat", unit: "", range: "a whole number: 1, rate 0.02 WTD ksat/xsat; 2, ksat; other, 0.02 ksat/xsat; empty: 1", optional: true, whole: true },
+    isat: {
+      label: "Option isat",
+      unit: "",
+      range: "a whole number: 1, rate 0.02 WTD ksat/xsat; 2, ksat; other, 0.02 ksat/xsat; empty: 1",
+      optional: true,
+      whole: true,
+    },
     xsat: { label: "Option xsat", unit: "", range: "any number; empty: 1", optional: true },
   };
   const RUN_FIELDS = {
     wtd: { label: "Water-table depth WTD", unit: "m", range: "0 or more; from 10 m on, no curve is read" },
-    rain: { label: "Rain", units: units.RAIN_UNITS, range: "0 or more; 0: the surface is ponded from the start" },
-    time: { label: "One time (optional)", units: units.TIME_UNITS, range: "0 or more; empty: the table of 210 rows", optional: true },
+    rain: {
+      label: "Rain",
+      units: units.RAIN_UNITS,
+      range: "0 or more; 0: the surface is ponded from the start",
+    },
+    time: {
+      label: "One time (optional)",
+      units: units.TIME_UNITS,
+      range: "0 or more; empty: the table of 210 rows",
+      optional: true,
+    },
   };
-  const DEFAULT_INPUTS = { soil: "loam", curve: "", values: {}, wtd: "1.5", rain: "18", rainUnit: "mm/h", time: "", timeUnit: "h" };
+  const DEFAULT_INPUTS = {
+    soil: "loam",
+    curve: "",
+    values: {},
+    wtd: "1.5",
+    rain: "18",
+    rainUnit: "mm/h",
+    time: "",
+    timeUnit: "h",
+  };
   const ENTERED = "entered";
 
   const element = (id) => document.getElementById(id);
@@ -75,7 +116,14 @@
     label.htmlFor = id;
     label.textContent = definition.label;
     const input = document.createElement("input");
-    Object.assign(input, { id, name, type: "text", inputMode: "decimal", autocomplete: "off", spellcheck: false });
+    Object.assign(input, {
+      id,
+      name,
+      type: "text",
+      inputMode: "decimal",
+      autocomplete: "off",
+      spellcheck: false,
+    });
     input.setAttribute("aria-describedby", `${id}-range ${id}-error ${id}-note`);
     input.value = typed[name] ?? "";
     input.addEventListener("input", () => {
@@ -113,7 +161,9 @@
 
   function renderSoilFields(curve) {
     const container = element("soil-fields");
-    container.replaceChildren(...CURVE_FIELDS[curve].map((name) => makeField(name, fieldDefinition(name, curve))));
+    container.replaceChildren(
+      ...CURVE_FIELDS[curve].map((name) => makeField(name, fieldDefinition(name, curve))),
+    );
   }
 
   function setCurve(curve) {
@@ -137,7 +187,8 @@
       renderSoilFields(currentCurve());
     }
     for (const name of Object.keys(OPTION_FIELDS)) setInputValue(name, typed[name] ?? "");
-    for (const input of form.querySelectorAll("#soil-fields input, #option-fields input")) input.readOnly = Boolean(shipped);
+    for (const input of form.querySelectorAll("#soil-fields input, #option-fields input"))
+      input.readOnly = Boolean(shipped);
   }
 
   function setInputValue(name, text) {
@@ -151,7 +202,8 @@
     const soil = soilSelect.value;
     const values = {};
     if (soil === ENTERED) {
-      for (const name of [...CURVE_FIELDS[currentCurve()], ...Object.keys(OPTION_FIELDS)]) values[name] = typed[name] ?? "";
+      for (const name of [...CURVE_FIELDS[currentCurve()], ...Object.keys(OPTION_FIELDS)])
+        values[name] = typed[name] ?? "";
     }
     return {
       soil,
@@ -178,7 +230,9 @@
     setInputValue("time", inputs.time);
     if (units.RAIN_UNITS.includes(inputs.rainUnit)) element("field-rain-unit").value = inputs.rainUnit;
     if (units.TIME_UNITS.includes(inputs.timeUnit)) element("field-time-unit").value = inputs.timeUnit;
-    return known ? [] : [`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`];
+    return known
+      ? []
+      : [`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`];
   }
 
   // --- checking and running ---------------------------------------------
@@ -186,7 +240,11 @@
   // An entered soil, named by its curve and the values that tell soils apart.
   function enteredSoilName(curve, texts) {
     const shape = curve === "brooks-corey" ? `lambda ${texts.lambda}` : `n ${texts.n}`;
-    const curveName = { "van-genuchten": "van Genuchten", "brooks-corey": "Brooks-Corey", gardner: "Gardner" }[curve];
+    const curveName = {
+      "van-genuchten": "van Genuchten",
+      "brooks-corey": "Brooks-Corey",
+      gardner: "Gardner",
+    }[curve];
     return `${curveName} soil (ksat ${texts.ksat} m/s, alpha ${texts.alpha} 1/m, ${shape})`;
   }
 
@@ -218,7 +276,10 @@
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
     const rain = read("rain", inputs.rain, RUN_FIELDS.rain);
     const time = read("time", inputs.time, RUN_FIELDS.time);
-    problems.push(...inputChecks.soilProblems(curve, values), ...inputChecks.runProblems({ wtd, rain, time }));
+    problems.push(
+      ...inputChecks.soilProblems(curve, values),
+      ...inputChecks.runProblems({ wtd, rain, time }),
+    );
     // In the order of the form, so that the first is the first to mend.
     const order = [...CURVE_FIELDS[curve], ...Object.keys(OPTION_FIELDS), ...Object.keys(RUN_FIELDS)];
     problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
@@ -240,7 +301,11 @@
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
-    const id = [shipped ? shipped.name : "entered", `w${parameterFile.number(wtd)}`, `r${parameterFile.number(request.rain)}`]
+    const id = [
+      shipped ? shipped.name : "entered",
+      `w${parameterFile.number(wtd)}`,
+      `r${parameterFile.number(request.rain)}`,
+    ]
       .concat(time === undefined ? [] : [`t${parameterFile.number(request.setim)}`])
       .join("_");
     return { problems, notes, request, label, parts, id };
@@ -252,7 +317,10 @@
       const input = field.querySelector("input");
       const messages = problems.filter((p) => p.field === name).map((p) => p.message);
       field.querySelector(".error").textContent = messages.join("; ");
-      field.querySelector(".note").textContent = notes.filter((n) => n.field === name).map((n) => n.message).join("; ");
+      field.querySelector(".note").textContent = notes
+        .filter((n) => n.field === name)
+        .map((n) => n.message)
+        .join("; ");
       if (messages.length > 0) input.setAttribute("aria-invalid", "true");
       else input.removeAttribute("aria-invalid");
     }
@@ -273,7 +341,8 @@
     showProblems(prepared);
     if (prepared.problems.length > 0) {
       const count = prepared.problems.length;
-      element("form-status").textContent = `Not run: ${count} ${count === 1 ? "value needs" : "values need"} mending (see beside the field${count === 1 ? "" : "s"}).`;
+      element("form-status").textContent =
+        `Not run: ${count} ${count === 1 ? "value needs" : "values need"} mending (see beside the field${count === 1 ? "" : "s"}).`;
       const first = element(`field-${prepared.problems[0].field}`);
       if (first) first.focus();
       setState("refused");
@@ -302,7 +371,8 @@
       performance.measure("kolvat-run", { start, end: performance.now() });
       document.body.dataset.shown = String(Number(document.body.dataset.shown || 0) + 1);
       const skipped = keptRuns.length - state.kept.length;
-      element("form-status").textContent = skipped > 0 ? `${skipped} kept run${skipped === 1 ? "" : "s"} of the address could not be run.` : "";
+      element("form-status").textContent =
+        skipped > 0 ? `${skipped} kept run${skipped === 1 ? "" : "s"} of the address could not be run.` : "";
       setState("done");
     } catch (error) {
       if (token !== state.runToken) return;
@@ -313,7 +383,8 @@
 
   // --- the results ------------------------------------------------------
 
-  const precise = (value) => (Number.isFinite(value) ? Number(value.toPrecision(6)).toString() : String(value));
+  const precise = (value) =>
+    Number.isFinite(value) ? Number(value.toPrecision(6)).toString() : String(value);
 
   function renderSummary(result) {
     const body = element("summary").querySelector("tbody");
@@ -345,7 +416,12 @@
     const rows = [];
     for (let i = 0; i < time.length; ++i) {
       const row = document.createElement("tr");
-      const cells = [time[i] / units.SECONDS_PER_HOUR, F[i] * units.CM_PER_M, f[i] * units.CM_PER_H_PER_M_PER_S, z[i] * units.CM_PER_M]
+      const cells = [
+        time[i] / units.SECONDS_PER_HOUR,
+        F[i] * units.CM_PER_M,
+        f[i] * units.CM_PER_H_PER_M_PER_S,
+        z[i] * units.CM_PER_M,
+      ]
         .map((value) => value.toFixed(4))
         .concat(names[phase[i]]);
       for (const text of cells) row.insertCell().textContent = text;
@@ -372,8 +448,10 @@
 
   function statusText({ label, result }) {
     const took = `the engine took ${Math.round(result.milliseconds)} ms`;
-    if (result.status === "ok") return `${label}: ${result.rows.time.length} row${result.rows.time.length === 1 ? "" : "s"}; ${took}.`;
-    if (result.status === "read_error") return `${label}: the parameter file does not read (${result.code}): ${result.message}`;
+    if (result.status === "ok")
+      return `${label}: ${result.rows.time.length} row${result.rows.time.length === 1 ? "" : "s"}; ${took}.`;
+    if (result.status === "read_error")
+      return `${label}: the parameter file does not read (${result.code}): ${result.message}`;
     return `${label}: the run ended early (${result.status.replace("_", " ")}): ${result.message}`;
   }
 
@@ -387,9 +465,15 @@
     const runs = [...state.kept.filter((run) => runKey(run.inputs) !== currentKey), state.current];
     const names = { soil: "soils", wtd: "water tables", rain: "rains", time: "times" };
     const varying = Object.keys(names).filter((part) => new Set(runs.map((run) => run.parts[part])).size > 1);
-    const common = Object.keys(names).filter((part) => !varying.includes(part)).map((part) => runs[0].parts[part]).filter(Boolean);
+    const common = Object.keys(names)
+      .filter((part) => !varying.includes(part))
+      .map((part) => runs[0].parts[part])
+      .filter(Boolean);
     const compared = varying.map((part) => names[part]).join(" and ");
-    const title = runs.length === 1 ? runs[0].label : `${common.join(", ")}${common.length ? ": " : ""}${compared} compared`;
+    const title =
+      runs.length === 1
+        ? runs[0].label
+        : `${common.join(", ")}${common.length ? ": " : ""}${compared} compared`;
     const labelled = runs.map((run) => ({
       key: runKey(run.inputs),
       label: runs.length === 1 ? run.label : varying.map((part) => run.parts[part] || "table").join(", "),
@@ -429,7 +513,9 @@
     element("results").hidden = false;
     element("keep").disabled = result.status !== "ok";
     element("run-status").textContent = statusText(current);
-    element("warnings").replaceChildren(...result.warnings.map((text) => Object.assign(document.createElement("li"), { textContent: text })));
+    element("warnings").replaceChildren(
+      ...result.warnings.map((text) => Object.assign(document.createElement("li"), { textContent: text })),
+    );
     renderSummary(result);
     const { title, runs } = pictureRuns();
     element("picture-title").textContent = title;
@@ -444,7 +530,10 @@
   // --- the address --------------------------------------------------------
 
   function writeAddress() {
-    const fragment = address.encode({ inputs: state.current.inputs, kept: state.kept.map((run) => run.inputs) });
+    const fragment = address.encode({
+      inputs: state.current.inputs,
+      kept: state.kept.map((run) => run.inputs),
+    });
     state.writtenAddress = fragment;
     history.replaceState(null, "", `#${fragment}`);
   }
@@ -470,8 +559,12 @@
       }
       groups.get(soil.group).append(new Option(soil.name, soil.name));
     }
-    element("option-fields").replaceChildren(...Object.keys(OPTION_FIELDS).map((name) => makeField(name, OPTION_FIELDS[name])));
-    element("run-fields").replaceChildren(...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])));
+    element("option-fields").replaceChildren(
+      ...Object.keys(OPTION_FIELDS).map((name) => makeField(name, OPTION_FIELDS[name])),
+    );
+    element("run-fields").replaceChildren(
+      ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
+    );
     soilSelect.addEventListener("change", () => showSoil(soilSelect.value));
     for (const radio of form.querySelectorAll('input[name="curve"]')) {
       radio.addEventListener("change", () => renderSoilFields(radio.value));

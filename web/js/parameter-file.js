@@ -86,21 +86,39 @@
   // laid out as parameterText writes it, as the shipped soils are; null for
   // any other file.
   function parameterValues(text) {
-    const records = text.split("\n").filter((line) => line.trim() !== "").map((line) => line.trim().split(/\s+/));
+    const records = text
+      .split("\n")
+      .filter((line) => line.trim() !== "")
+      .map((line) => line.trim().split(/\s+/));
     if (records.length !== 5) return null;
     const [constants, , retention, conductivity, option] = records;
-    const common = { ksat: constants[0], psif: constants[1], ths: constants[2], thr: retention[1], alpha: retention[2] };
+    const common = {
+      ksat: constants[0],
+      psif: constants[1],
+      ths: constants[2],
+      thr: retention[1],
+      alpha: retention[2],
+    };
     const options = { isat: option[0], xsat: option[1] };
     const codes = `${retention[0]} ${conductivity[0]}`;
     if (codes === "1 1") {
-      return { curve: "van-genuchten", values: { ...common, n: retention[3], m: retention[4], kpar: conductivity[1], ...options } };
+      return {
+        curve: "van-genuchten",
+        values: { ...common, n: retention[3], m: retention[4], kpar: conductivity[1], ...options },
+      };
     }
     if (codes === "1 3") {
-      return { curve: "gardner", values: { ...common, n: retention[3], m: retention[4], kpar: conductivity[1], ...options } };
+      return {
+        curve: "gardner",
+        values: { ...common, n: retention[3], m: retention[4], kpar: conductivity[1], ...options },
+      };
     }
     if (codes === "2 2") {
       const hae = retention[4] === undefined ? {} : { hae: retention[4] };
-      return { curve: "brooks-corey", values: { ...common, lambda: retention[3], ...hae, eta: conductivity[1], ...options } };
+      return {
+        curve: "brooks-corey",
+        values: { ...common, lambda: retention[3], ...hae, eta: conductivity[1], ...options },
+      };
     }
     return null;
   }

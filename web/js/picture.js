@@ -13,7 +13,16 @@
   const MILESTONE_COLOUR = "#404040";
   const ZSAT_COLOUR = "#737373";
   const AXIS_COLOUR = "#1d2329";
-  const RUN_COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b", "#e377c2"];
+  const RUN_COLOURS = [
+    "#1f77b4",
+    "#d62728",
+    "#2ca02c",
+    "#9467bd",
+    "#ff7f0e",
+    "#17becf",
+    "#8c564b",
+    "#e377c2",
+  ];
   const PHASES = {
     A: { name: "rain-limited", fill: "rgba(76, 155, 232, 0.13)" },
     B: { name: "ponded", fill: "rgba(240, 167, 58, 0.13)" },
@@ -104,7 +113,11 @@
         ctx.stroke();
         if (labelled) {
           ctx.fillStyle = run.milestoneColour;
-          ctx.fillText(`${mark.name} = ${Number(mark.hours.toPrecision(3))} h`, x, bbox.top - (4 + 14 * index) * pixel);
+          ctx.fillText(
+            `${mark.name} = ${Number(mark.hours.toPrecision(3))} h`,
+            x,
+            bbox.top - (4 + 14 * index) * pixel,
+          );
         }
       }
     });
@@ -171,56 +184,73 @@
     const drawn = runs.map((run, i) => drawnRun(run, i, runs.length));
     const single = drawn.length === 1;
     const width = Math.max(320, container.clientWidth);
-    const right = upperLimit(drawn, (run) => [run.hours[run.hours.length - 1], ...milestones(run).map((m) => m.hours)]);
+    const right = upperLimit(drawn, (run) => [
+      run.hours[run.hours.length - 1],
+      ...milestones(run).map((m) => m.hours),
+    ]);
     const x = { time: false, range: () => [0, right] };
     const sync = { key: "kolvat-picture" };
 
-    const flux = new root.uPlot({
-      width,
-      height: FLUX_HEIGHT,
-      padding: [16 + 14 * drawn.length, null, null, null],
-      scales: {
-        x,
-        F: { range: () => [0, upperLimit(drawn, (run) => run.F)] },
-        f: { range: () => [0, upperLimit(drawn, (run) => run.f)] },
+    const flux = new root.uPlot(
+      {
+        width,
+        height: FLUX_HEIGHT,
+        padding: [16 + 14 * drawn.length, null, null, null],
+        scales: {
+          x,
+          F: { range: () => [0, upperLimit(drawn, (run) => run.F)] },
+          f: { range: () => [0, upperLimit(drawn, (run) => run.f)] },
+        },
+        series: [
+          { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
+          ...drawn.flatMap((run) => [
+            lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false),
+            lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true),
+          ]),
+        ],
+        axes: [
+          timeAxis(false),
+          { scale: "F", label: "cumulative infiltration F (cm)", stroke: single ? FLUX_COLOUR : AXIS_COLOUR },
+          {
+            scale: "f",
+            side: 1,
+            label: "infiltration rate f (cm/h)",
+            grid: { show: false },
+            stroke: single ? RATE_COLOUR : AXIS_COLOUR,
+          },
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
+          draw: [(u) => markMilestones(u, drawn, true)],
+        },
       },
-      series: [
-        { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
-        ...drawn.flatMap((run) => [
-          lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false),
-          lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true),
-        ]),
-      ],
-      axes: [
-        timeAxis(false),
-        { scale: "F", label: "cumulative infiltration F (cm)", stroke: single ? FLUX_COLOUR : AXIS_COLOUR },
-        { scale: "f", side: 1, label: "infiltration rate f (cm/h)", grid: { show: false }, stroke: single ? RATE_COLOUR : AXIS_COLOUR },
-      ],
-      cursor: { sync },
-      hooks: {
-        drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-        draw: [(u) => markMilestones(u, drawn, true)],
-      },
-    }, root.uPlot.join(drawn.map((run) => [run.hours, run.F, run.f])), container);
+      root.uPlot.join(drawn.map((run) => [run.hours, run.F, run.f])),
+      container,
+    );
 
-    const depth = new root.uPlot({
-      width,
-      height: DEPTH_HEIGHT,
-      scales: {
-        x,
-        z: { dir: -1, range: () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat])] },
+    const depth = new root.uPlot(
+      {
+        width,
+        height: DEPTH_HEIGHT,
+        scales: {
+          x,
+          z: { dir: -1, range: () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat])] },
+        },
+        series: [
+          { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
+          ...drawn.map((run) => lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false)),
+        ],
+        axes: [timeAxis(true), { scale: "z", label: "front depth z (cm)" }],
+        cursor: { sync },
+        hooks: {
+          drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
+          draw: [(u) => markMilestones(u, drawn, false), (u) => markZsat(u, drawn)],
+        },
       },
-      series: [
-        { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
-        ...drawn.map((run) => lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false)),
-      ],
-      axes: [timeAxis(true), { scale: "z", label: "front depth z (cm)" }],
-      cursor: { sync },
-      hooks: {
-        drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-        draw: [(u) => markMilestones(u, drawn, false), (u) => markZsat(u, drawn)],
-      },
-    }, root.uPlot.join(drawn.map((run) => [run.hours, run.z])), container);
+      root.uPlot.join(drawn.map((run) => [run.hours, run.z])),
+      container,
+    );
 
     legend.replaceChildren();
     if (single) {
@@ -254,7 +284,8 @@
       const end = run.hours.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
       return `${run.label}: ${run.hours.length} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
     });
-    const what = "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
+    const what =
+      "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
     return `${what}${runs.length > 1 ? `, ${runs.length} runs overlaid` : ""}. ${sentences.join(" ")}`;
   }
 

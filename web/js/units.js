@@ -34,7 +34,8 @@
   function nearestDouble(numerator, denominator) {
     if (numerator === 0n) return 0;
     const magnitude = numerator < 0n ? -numerator : numerator;
-    const quotient = (k) => (k >= 0 ? [magnitude << BigInt(k), denominator] : [magnitude, denominator << BigInt(-k)]);
+    const quotient = (k) =>
+      k >= 0 ? [magnitude << BigInt(k), denominator] : [magnitude, denominator << BigInt(-k)];
     let k = 53 - (bitLength(magnitude) - bitLength(denominator));
     for (;;) {
       const [n, d] = quotient(k);
