@@ -361,7 +361,7 @@
     element("form-status").textContent = "Running…";
     try {
       const keptRuns = [];
-      for (const run of kept) keptRuns.push(run.result ? run : await runInputs(run.inputs ?? run));
+      for (const run of kept) keptRuns.push(run.result ? run : await runInputs(run.inputs));
       const current = await runInputs(inputs);
       if (token !== state.runToken) return;
       state.kept = keptRuns.filter((run) => run.result);

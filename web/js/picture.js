@@ -293,7 +293,6 @@
     draw,
     resize,
     describe,
-    phaseSpans,
     get current() {
       return current;
     },
