@@ -11,7 +11,8 @@ namespace kolvat {
 // flushed to zero and, except in the Windows build, subnormal operands read
 // as zero. The caller's control and status flags come back when it ends.
 // Every result of a run depends on this mode, and a program that embeds the
-// library keeps its own.
+// library keeps its own. WebAssembly has no subnormal modes: there
+// subnormals are always kept.
 class FloatingPointModeScope {
  public:
   FloatingPointModeScope();
@@ -21,7 +22,7 @@ class FloatingPointModeScope {
 
  private:
   std::fenv_t saved_environment_{};
-  unsigned int saved_mxcsr_ = 0;  // x86 only: the SSE control and status register
+  [[maybe_unused]] unsigned int saved_mxcsr_ = 0;  // x86 only: the SSE control and status register
 };
 
 }  // namespace kolvat

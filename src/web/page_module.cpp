@@ -1,0 +1,82 @@
+// kolvat-engine.js: the page's engine as a WebAssembly module with one
+// call, run(parameterText, wtd, rain, setim), setim a number or undefined.
+// It returns a plain object in the run layer's SI units:
+//   status, code, message  as the batch tool names them (ok, no_bracket,
+//                          not_converged, read_error), the executable's
+//                          exit status, and why the run ended early;
+//   report                 the bytes kolvat prints, as a string;
+//   summary                {tp, to, zsat, tw, cumfw}, or null before it;
+//   warnings               the parameter warnings, as printed;
+//   rows                   {time, F, f, z} as Float64Arrays, and phase, a
+//                          string of one letter a row (A, B, C).
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "web/page_run.hpp"
+
+namespace kolvat::web {
+namespace {
+
+using emscripten::val;
+
+// A Float64Array of its own: the view into the module's memory is valid
+// only during this call.
+val column(const std::vector<SolutionRow>& rows, double SolutionRow::*field) {
+  std::vector<double> values;
+  values.reserve(rows.size());
+  for (const SolutionRow& row : rows) values.push_back(row.*field);
+  return val::global("Float64Array")
+      .new_(emscripten::typed_memory_view(values.size(), values.data()));
+}
+
+val rows_object(const std::vector<SolutionRow>& rows) {
+  std::string phases;
+  for (const SolutionRow& row : rows) phases.push_back(static_cast<char>(row.phase));
+  val object = val::object();
+  object.set("time", column(rows, &SolutionRow::time));
+  object.set("F", column(rows, &SolutionRow::F));
+  object.set("f", column(rows, &SolutionRow::f));
+  object.set("z", column(rows, &SolutionRow::z));
+  object.set("phase", phases);
+  return object;
+}
+
+val summary_object(const std::optional<Milestones>& milestones) {
+  if (!milestones) return val::null();
+  val object = val::object();
+  object.set("tp", milestones->tp);
+  object.set("to", milestones->to);
+  object.set("zsat", milestones->zsat);
+  object.set("tw", milestones->tw);
+  object.set("cumfw", milestones->cumfw);
+  return object;
+}
+
+val run(const std::string& parameter_text, double wtd, double rain, val setim) {
+  const std::optional<double> time =
+      setim.isNumber() ? std::optional<double>(setim.as<double>()) : std::nullopt;
+  const PageRun page_run = run_for_page({parameter_text, wtd, rain, time});
+  const RunRecord& record = page_run.record;
+  val warnings = val::array();
+  for (const std::string& warning : record.warnings) warnings.call<void>("push", warning);
+  val result = val::object();
+  result.set("status", std::string(run_status_name(record.status)));
+  result.set("code", record.code);
+  result.set("message", record.message);
+  result.set("report", page_run.report);
+  result.set("summary", summary_object(record.milestones));
+  result.set("warnings", warnings);
+  result.set("rows", rows_object(record.rows));
+  return result;
+}
+
+}  // namespace
+}  // namespace kolvat::web
+
+EMSCRIPTEN_BINDINGS(kolvat_engine) {
+  emscripten::function("run", &kolvat::web::run);
+}

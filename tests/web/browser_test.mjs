@@ -1,0 +1,708 @@
+// The page in a real browser: Debian's Chromium, headless, driven by
+// puppeteer-core (no browser is downloaded). The page is opened from
+// file:// and from a static web server; runs are made through the form as a
+// user makes them, and the files it downloads are compared with kolvat's
+// bytes (the golden outputs, and kolvat.js run on the downloaded parameter
+// file).
+//
+// Environment: KOLVAT_SOURCE_DIR, KOLVAT_PAGE_DIR, KOLVAT_NODE_MODULES,
+// KOLVAT_JS (kolvat.js), and optionally KOLVAT_NATIVE (a native kolvat, for
+// the speed figure and one more comparison) and KOLVAT_CHROMIUM (default
+// /usr/bin/chromium).
+
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { expectedOutput, readCases } from "./golden_cases.mjs";
+
+const sourceDir = resolve(process.env.KOLVAT_SOURCE_DIR);
+const pageDir = resolve(process.env.KOLVAT_PAGE_DIR);
+const kolvatJs = resolve(process.env.KOLVAT_JS);
+const native =
+  process.env.KOLVAT_NATIVE && existsSync(process.env.KOLVAT_NATIVE)
+    ? resolve(process.env.KOLVAT_NATIVE)
+    : null;
+const chromium = process.env.KOLVAT_CHROMIUM || "/usr/bin/chromium";
+const puppeteer = createRequire(
+  join(resolve(process.env.KOLVAT_NODE_MODULES), "puppeteer-core", "package.json"),
+)("puppeteer-core");
+
+const scratch = mkdtempSync(join(tmpdir(), "kolvat-browser-"));
+const downloads = join(scratch, "downloads");
+const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
+let browser;
+let cdp;
+let server;
+let serverUrl;
+
+// --- the browser, a static server and downloads ---------------------------
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".txt": "text/plain" };
+
+function startServer() {
+  return new Promise((ready) => {
+    const http = createServer((request, response) => {
+      const path = join(pageDir, decodeURIComponent(new URL(request.url, "http://host").pathname));
+      if (!path.startsWith(pageDir) || !existsSync(path) || path.endsWith("/")) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": TYPES[extname(path)] || "application/octet-stream" });
+      response.end(readFileSync(path));
+    });
+    http.listen(0, "127.0.0.1", () => ready(http));
+  });
+}
+
+before(async () => {
+  const rootOnly = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: [
+      ...rootOnly,
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      `--user-data-dir=${join(scratch, "profile")}`,
+    ],
+  });
+  cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", {
+    behavior: "allowAndName",
+    downloadPath: downloads,
+    eventsEnabled: true,
+  });
+  server = await startServer();
+  serverUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// A new tab. Whatever its page reports on the console, its failed requests
+// and its uncaught errors are collected in `problems`; every postMessage to
+// the engine's worker is counted in window.engineRequests.
+async function newPage() {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on("console", (message) => {
+    if (["error", "warn", "assert"].includes(message.type()))
+      problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
+  await page.evaluateOnNewDocument(() => {
+    window.engineRequests = 0;
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (...args) {
+      window.engineRequests += 1;
+      return post.apply(this, args);
+    };
+  });
+  await page.setViewport({ width: 1100, height: 1400 });
+  return { page, problems };
+}
+
+// Opens the page at `url` in a new tab and waits for its first results.
+async function openPage(url) {
+  const opened = await newPage();
+  await opened.page.goto(url);
+  await opened.page.waitForFunction(() => document.body.dataset.shown === "1", { timeout: 30000 });
+  return opened;
+}
+
+const shown = (page) => page.evaluate(() => Number(document.body.dataset.shown));
+
+// Clicks `selector` and waits until the page has shown one more result.
+async function runBy(page, action) {
+  const before = await shown(page);
+  await action();
+  await page.waitForFunction(
+    (count) => Number(document.body.dataset.shown) > count,
+    { timeout: 30000 },
+    before,
+  );
+}
+
+async function fill(page, id, text) {
+  await page.focus(`#${id}`);
+  await page.$eval(`#${id}`, (input) => input.select());
+  await page.keyboard.press("Backspace");
+  if (text !== "") await page.keyboard.type(text);
+}
+
+// Runs through the form: a shipped soil (or "entered", with its curve and
+// fields), the water table, the rain with its unit and an optional time.
+async function runForm(page, { soil, curve, values = {}, wtd, rain, rainUnit, time = "", timeUnit = "s" }) {
+  await page.select("#soil", soil);
+  if (curve) await page.click(`input[name="curve"][value="${curve}"]`);
+  if (Object.keys(values).length > 0 && (await page.$("#option-details:not([open])")))
+    await page.click("#option-details summary");
+  for (const [name, text] of Object.entries(values)) await fill(page, `field-${name}`, text);
+  await fill(page, "field-wtd", wtd);
+  await fill(page, "field-rain", rain);
+  await page.select("#field-rain-unit", rainUnit);
+  await fill(page, "field-time", time);
+  await page.select("#field-time-unit", timeUnit);
+  await runBy(page, () => page.click("#run"));
+}
+
+// Clicks a download link and gives the file the browser saved.
+async function download(page, selector) {
+  const begun = new Promise((resolve) => cdp.once("Browser.downloadWillBegin", resolve));
+  const done = new Promise((resolve) => {
+    const listener = (event) => {
+      if (event.state === "completed") {
+        cdp.off("Browser.downloadProgress", listener);
+        resolve(event.guid);
+      }
+    };
+    cdp.on("Browser.downloadProgress", listener);
+  });
+  await page.click(selector);
+  const { suggestedFilename } = await begun;
+  const guid = await done;
+  return { name: suggestedFilename, bytes: readFileSync(join(downloads, guid)) };
+}
+
+// kolvat.js run on a parameter file in a folder of its own.
+function kolvatOn(parameterFile, args, program = [process.execPath, kolvatJs]) {
+  const folder = mkdtempSync(join(scratch, "run-"));
+  writeFileSync(join(folder, "kolvat.iso"), parameterFile);
+  const [command, ...prefix] = program;
+  const result = spawnSync(command, [...prefix, ...args], { cwd: folder, stdio: ["ignore", "pipe", "pipe"] });
+  return result.stdout;
+}
+
+// The C libraries' pow differ in the last bit now and then (musl's in the
+// WebAssembly build, glibc's natively), which may change the last digit of
+// a summary line: such a line is reported, not failed on, until the engine
+// has its own correctly rounded pow. The number of lines must agree.
+function noteNativeDifference(run, report, nativeReport) {
+  const lines = report.toString("latin1").split("\n");
+  const nativeLines = nativeReport.toString("latin1").split("\n");
+  assert.equal(lines.length, nativeLines.length, `${run}: records`);
+  lines.forEach((line, i) => {
+    if (line !== nativeLines[i])
+      console.log(`# ${run}, line ${i + 1} differs from native kolvat:\n#   ${line}\n#   ${nativeLines[i]}`);
+  });
+}
+
+// --- the tests ---------------------------------------------------------------
+
+test("the page loads without console errors from file:// and from a web server, and runs the loam", async () => {
+  for (const url of [pageUrl, serverUrl]) {
+    const { page, problems } = await openPage(url);
+    assert.deepEqual(problems, [], url);
+    const report = await download(page, "#download-report");
+    assert.equal(report.name, "kolvat-loam_w1.5_r5e-6.txt");
+    assert.deepEqual(report.bytes, expectedOutput(sourceDir, "loam-rain-table"), url);
+    await page.close();
+  }
+});
+
+// The golden case of each shipped soil's rain table, its rain typed in mm/h.
+const SHIPPED_RAINS = { "5e-6": "18", "2e-4": "720" };
+
+test("every shipped soil, run through the form, downloads kolvat's report byte for byte", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const soils = await page.$$eval("#soil option", (options) =>
+    options.map((o) => o.value).filter((v) => v !== "entered"),
+  );
+  assert.equal(soils.length, 18);
+  const cases = new Map(readCases(sourceDir).map((testCase) => [testCase.name, testCase]));
+  for (const soil of soils) {
+    const caseName = `${soil}-rain-table`;
+    const { args } = cases.get(caseName);
+    await runForm(page, { soil, wtd: args[0], rain: SHIPPED_RAINS[args[1]], rainUnit: "mm/h" });
+    const report = await download(page, "#download-report");
+    assert.deepEqual(report.bytes, expectedOutput(sourceDir, caseName), soil);
+    const soilFile = await download(page, "#download-soil");
+    assert.deepEqual(soilFile.bytes, readFileSync(join(sourceDir, "examples", soil, "kolvat.iso")), soil);
+  }
+  // A single time, typed in s and in h, and a table ponded from the start.
+  const more = [
+    [
+      "loam-ponded",
+      { soil: "loam", wtd: "1.5", rain: "1.8", rainUnit: "cm/h", time: "3.342e4", timeUnit: "s" },
+    ],
+    [
+      "gardner-shallow-single-time",
+      { soil: "gardner-loam", wtd: "0.5", rain: "5e-6", rainUnit: "m/s", time: "2", timeUnit: "h" },
+    ],
+    ["clay-ponded-table", { soil: "clay", wtd: "1.5", rain: "0", rainUnit: "mm/h" }],
+  ];
+  for (const [caseName, inputs] of more) {
+    await runForm(page, inputs);
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, caseName),
+      caseName,
+    );
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The shipped soils' values typed into each curve's form.
+const ENTERED_SHIPPED = [
+  [
+    "loam",
+    "van-genuchten",
+    {
+      ksat: "2.888888888888889e-6",
+      ths: "0.43",
+      thr: "0.078",
+      alpha: "3.6",
+      n: "1.56",
+      m: "0.358974358974359",
+      kpar: "0.358974358974359",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
+  [
+    "brooks-corey-loam",
+    "brooks-corey",
+    {
+      ksat: "3.6666666666666666e-6",
+      ths: "0.463",
+      thr: "0.027",
+      alpha: "8.968609865470851",
+      lambda: "0.22",
+      hae: "0.1115",
+      eta: "12.090909090909092",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
+  [
+    "gardner-loam",
+    "gardner",
+    {
+      ksat: "2.888888888888889e-6",
+      ths: "0.43",
+      thr: "0.078",
+      alpha: "3.6",
+      n: "1.56",
+      m: "0.358974358974359",
+      kpar: "3.6",
+      psif: "0.0889",
+      isat: "1",
+      xsat: "1.0",
+    },
+  ],
+];
+
+test("entered soils make the shipped files and kolvat's reports; new ones run as kolvat runs them", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  for (const [soil, curve, values] of ENTERED_SHIPPED) {
+    await runForm(page, { soil: "entered", curve, values, wtd: "1.5", rain: "18", rainUnit: "mm/h" });
+    assert.deepEqual(
+      (await download(page, "#download-soil")).bytes,
+      readFileSync(join(sourceDir, "examples", soil, "kolvat.iso")),
+      soil,
+    );
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, `${soil}-rain-table`),
+      soil,
+    );
+  }
+  // Soils of no shipped file, defaults left empty: the parameter file is
+  // the one the Python module writes for the same values, and the report
+  // is what kolvat prints for it.
+  const fresh = [
+    [
+      "van-genuchten",
+      {
+        ksat: "1e-5",
+        ths: "0.4",
+        thr: "0.05",
+        alpha: "2",
+        n: "1.8",
+        m: "",
+        kpar: "",
+        psif: "",
+        isat: "2",
+        xsat: "0.5",
+      },
+      ["1.2", "0.02"],
+      "1e-5 0.0 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 1.8 0.4444444444444444\n1 0.4444444444444444\n2 0.5\n",
+    ],
+    [
+      "brooks-corey",
+      {
+        ksat: "5e-6",
+        ths: "0.45",
+        thr: "0.02",
+        alpha: "10",
+        lambda: "0.5",
+        hae: "",
+        eta: "",
+        psif: "",
+        isat: "",
+        xsat: "",
+      },
+      ["0.8", "1e-5"],
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
+    ],
+  ];
+  for (const [curve, values, [wtd, rain], text] of fresh) {
+    await runForm(page, { soil: "entered", curve, values, wtd, rain, rainUnit: "m/s" });
+    const soilFile = await download(page, "#download-soil");
+    assert.equal(soilFile.bytes.toString("latin1"), text, curve);
+    const report = (await download(page, "#download-report")).bytes;
+    assert.deepEqual(report, kolvatOn(soilFile.bytes, [wtd, rain]), curve);
+    if (native)
+      noteNativeDifference(
+        `${curve} soil, ${wtd} ${rain}`,
+        report,
+        kolvatOn(soilFile.bytes, [wtd, rain], [native]),
+      );
+    // The rows as CSV are the run's own numbers: the report's table rounds them.
+    const csv = (await download(page, "#download-rows")).bytes.toString("latin1").trimEnd().split("\n");
+    assert.equal(csv[0], "row,phase,time_s,F_m,f_m_s,z_m");
+    const lines = report.toString("latin1").split("\n");
+    const table = lines.slice(lines.findIndex((line) => /^-+$/.test(line)) + 1).filter((line) => line !== "");
+    assert.equal(csv.length - 1, table.length);
+    csv.slice(1).forEach((line, i) => {
+      const [, , time, F, f, z] = line.split(",").map(Number);
+      const printed = [0, 1, 2, 3].map((k) => Number(table[i].slice(12 * k, 12 * k + 12)));
+      [time / 3600, F * 100, f * 360000, z * 100].forEach((value, k) =>
+        assert.ok(Math.abs(value - printed[k]) <= 5.0001e-5, `${curve} row ${i + 1}`),
+      );
+    });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Whether a pixel of `panel` near the data point (x, y of `scale`) has
+// `colour` (lines are anti-aliased).
+async function lineNear(page, panel, scale, x, y, colour) {
+  return page.evaluate(
+    (panel, scale, x, y, colour) => {
+      const u = Kolvat.picture.current[panel];
+      const px = Math.round(u.valToPos(x, "x", true));
+      const py = Math.round(u.valToPos(y, scale, true));
+      const target = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+      // Read from a copy made for reading, not from the page's canvas.
+      const copy = document.createElement("canvas");
+      copy.width = u.ctx.canvas.width;
+      copy.height = u.ctx.canvas.height;
+      const context = copy.getContext("2d", { willReadFrequently: true });
+      context.drawImage(u.ctx.canvas, 0, 0);
+      const pixels = context.getImageData(px - 3, py - 3, 7, 7).data;
+      for (let i = 0; i < pixels.length; i += 4) {
+        if (target.every((c, k) => Math.abs(pixels[i + k] - c) <= 40)) return true;
+      }
+      return false;
+    },
+    panel,
+    scale,
+    x,
+    y,
+    colour,
+  );
+}
+
+test("the picture draws F, f and z of the rows, tp and tw on both panels, one colour a run when overlaid", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const run = await page.evaluate(() => {
+    const { flux, depth, runs } = Kolvat.picture.current;
+    const r = runs[0];
+    return {
+      flux: flux.series.map((s) => s.label),
+      depth: depth.series.map((s) => s.label),
+      hours: r.hours,
+      F: r.F,
+      f: r.f,
+      z: r.z,
+      tp: r.tp,
+      tw: r.tw,
+    };
+  });
+  assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
+  assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
+  assert.equal(run.hours.length, 210);
+  // Points along each line, in each phase: the curve passes through its rows.
+  for (const i of [5, 40, 120, 195, 205]) {
+    assert.ok(await lineNear(page, "flux", "F", run.hours[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
+    assert.ok(await lineNear(page, "flux", "f", run.hours[i], run.f[i], "#c0392b"), `f at row ${i + 1}`);
+    assert.ok(await lineNear(page, "depth", "z", run.hours[i], run.z[i], "#1f5fa8"), `z at row ${i + 1}`);
+  }
+  // The milestones as dotted lines across both panels.
+  for (const hours of [run.tp, run.tw]) {
+    for (const [panel, scale, values] of [
+      ["flux", "F", run.F],
+      ["depth", "z", run.z],
+    ]) {
+      const top = Math.max(...values);
+      const hits = await Promise.all(
+        [0.1, 0.3, 0.5, 0.7, 0.9].map((share) => lineNear(page, panel, scale, hours, share * top, "#404040")),
+      );
+      assert.ok(hits.filter(Boolean).length >= 3, `milestone at ${hours} h on ${panel}`);
+    }
+  }
+  const caption = await page.$eval("#picture-caption", (c) => c.textContent);
+  assert.match(
+    caption,
+    /loam, WTD 1\.5 m, rain 18 mm\/h: 210 rows, F reaches 21\.65 cm, tp at 1\.132 h, tw at 17\.44 h\./,
+  );
+  // Kept runs overlaid: two water tables, one colour each.
+  await page.click("#keep");
+  await runForm(page, { soil: "loam", wtd: "0.8", rain: "18", rainUnit: "mm/h" });
+  const overlaid = await page.evaluate(() => ({
+    labels: Kolvat.picture.current.flux.series.map((s) => s.label),
+    colours: Kolvat.picture.current.runs.map((r) => r.fluxColour),
+    title: document.getElementById("picture-title").textContent,
+    kept: [...document.querySelectorAll("#kept-runs li")].map((li) => li.textContent),
+  }));
+  assert.deepEqual(overlaid.labels, ["time (h)", "F WTD 1.5 m", "f WTD 1.5 m", "F WTD 0.8 m", "f WTD 0.8 m"]);
+  assert.equal(new Set(overlaid.colours).size, 2);
+  assert.equal(overlaid.title, "loam, rain 18 mm/h: water tables compared");
+  assert.deepEqual(overlaid.kept, ["loam, WTD 1.5 m, rain 18 mm/h Remove"]);
+  const second = await page.evaluate(() => Kolvat.picture.current.runs[1]);
+  assert.ok(await lineNear(page, "flux", "F", second.hours[100], second.F[100], overlaid.colours[1]));
+  assert.ok(await lineNear(page, "depth", "z", second.hours[100], second.z[100], overlaid.colours[1]));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("bad input shows its message beside the field and runs nothing", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const cases = [
+    [
+      { soil: "entered", curve: "van-genuchten", values: { n: "0.9" } },
+      "field-n",
+      "n must be greater than 1; it is 0.9",
+    ],
+    [
+      { soil: "entered", curve: "brooks-corey", values: { ths: "43", lambda: "0.5" } },
+      "field-ths",
+      "ths must be at most 1 (a fraction, not a percentage); it is 43",
+    ],
+    [
+      { soil: "entered", curve: "gardner", values: { ksat: "0" } },
+      "field-ksat",
+      "ksat must be greater than 0 (m/s); it is 0",
+    ],
+    [{ soil: "loam", wtd: "1,5" }, "field-wtd", "write the decimals after a point: 1.5, not 1,5"],
+    [{ soil: "loam", rain: "-18" }, "field-rain", "the rain must not be negative; it is -18"],
+    [{ soil: "loam", time: "-100" }, "field-time", "the time must not be negative; it is -100"],
+    [
+      { soil: "entered", curve: "van-genuchten", values: { alpha: "abc" } },
+      "field-alpha",
+      "abc is not a number",
+    ],
+  ];
+  const requests = await page.evaluate(() => window.engineRequests);
+  const report = await page.$eval("#report", (pre) => pre.textContent);
+  for (const [inputs, field, message] of cases) {
+    await page.select("#soil", inputs.soil);
+    if (inputs.curve) await page.click(`input[name="curve"][value="${inputs.curve}"]`);
+    for (const [name, text] of Object.entries(inputs.values || {})) await fill(page, `field-${name}`, text);
+    await fill(page, "field-wtd", inputs.wtd ?? "1.5");
+    await fill(page, "field-rain", inputs.rain ?? "18");
+    await fill(page, "field-time", inputs.time ?? "");
+    await page.click("#run");
+    await page.waitForFunction(() => document.body.dataset.state === "refused");
+    const shownMessage = await page.evaluate((id) => {
+      const input = document.getElementById(id);
+      return {
+        error: document.getElementById(`${id}-error`).textContent,
+        invalid: input.getAttribute("aria-invalid"),
+        focused: document.activeElement === input,
+        described: input.getAttribute("aria-describedby").split(" ").includes(`${id}-error`),
+      };
+    }, field);
+    assert.deepEqual(
+      shownMessage,
+      { error: message, invalid: "true", focused: true, described: true },
+      message,
+    );
+    assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: 1 value needs mending/);
+    // Mend it for the next case.
+    await page.evaluate(() => document.body.removeAttribute("data-state"));
+    await page.select("#soil", "loam");
+  }
+  assert.equal(
+    await page.evaluate(() => window.engineRequests),
+    requests,
+    "a refused input reached the engine",
+  );
+  assert.equal(await page.$eval("#report", (pre) => pre.textContent), report);
+  // A deep water table is not refused, but noted beside the field.
+  await runForm(page, { soil: "loam", wtd: "12", rain: "0", rainUnit: "mm/h" });
+  assert.match(
+    await page.$eval("#field-wtd-note", (p) => p.textContent),
+    /^at 12 m \(10 m or deeper\) no curve is read/,
+  );
+  assert.deepEqual(
+    (await download(page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "depth-12-ponded-table"),
+  );
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  // A link with a bad value opens on its message, and nothing runs.
+  const { page: linked, problems: linkProblems } = await newPage();
+  await linked.goto(
+    `${pageUrl}#soil=entered&curve=van-genuchten&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=0.9&wtd=1.5&rain=18&rain_unit=mm%2Fh`,
+  );
+  await linked.waitForFunction(() => document.body.dataset.state === "refused");
+  assert.deepEqual(
+    await linked.evaluate(() => ({
+      error: document.getElementById("field-n-error").textContent,
+      requests: window.engineRequests,
+      results: document.getElementById("results").hidden,
+    })),
+    { error: "n must be greater than 1; it is 0.9", requests: 0, results: true },
+  );
+  assert.deepEqual(linkProblems, []);
+  await linked.close();
+});
+
+test("an address with inputs and kept runs reproduces them in a new page", async () => {
+  const first = await openPage(pageUrl);
+  const [, curve, values] = ENTERED_SHIPPED[1];
+  await runForm(first.page, { soil: "entered", curve, values, wtd: "1.5", rain: "18", rainUnit: "mm/h" });
+  await first.page.click("#keep");
+  await runForm(first.page, { soil: "sand", wtd: "1.5", rain: "720", rainUnit: "mm/h" });
+  const address = await first.page.evaluate(() => location.hash);
+  const before = await first.page.evaluate(() => ({
+    report: document.getElementById("report").textContent,
+    labels: Kolvat.picture.current.flux.series.map((s) => s.label),
+  }));
+  await first.page.close();
+
+  for (const url of [pageUrl, serverUrl]) {
+    const { page, problems } = await openPage(url + address);
+    const after = await page.evaluate(() => ({
+      report: document.getElementById("report").textContent,
+      labels: Kolvat.picture.current.flux.series.map((s) => s.label),
+    }));
+    assert.deepEqual(after, before, url);
+    assert.deepEqual(
+      (await download(page, "#download-report")).bytes,
+      expectedOutput(sourceDir, "sand-rain-table"),
+    );
+    assert.equal(await page.$eval("#soil", (s) => s.value), "sand");
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
+test("keyboard alone runs the page, and every control has a name a screen reader reads", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  // The first stop of the tab order is the soil; an arrow chooses the next.
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "soil");
+  await page.keyboard.press("ArrowDown");
+  assert.equal(await page.$eval("#soil", (select) => select.value), "loamy-sand");
+  const reached = [];
+  while (reached.length < 40 && reached.at(-1) !== "field-rain") {
+    await page.keyboard.press("Tab");
+    reached.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.equal(reached.at(-1), "field-rain", `tab order: ${reached.join(" ")}`);
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.type("720");
+  await runBy(page, () => page.keyboard.press("Enter"));
+  assert.deepEqual(
+    (await download(page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "loamy-sand-rain-table"),
+  );
+
+  const unnamed = [];
+  const walk = (node) => {
+    if (["textbox", "combobox", "button", "radio", "link"].includes(node.role) && !node.name?.trim())
+      unnamed.push(node.role);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  assert.deepEqual(unnamed, []);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+test("the ponded loam table: the page's time against the native executable's, and the page stays responsive", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runForm(page, { soil: "loam", wtd: "1.5", rain: "0", rainUnit: "mm/h" });
+  const engine = [];
+  const wall = [];
+  for (let i = 0; i < 5; ++i) {
+    await runBy(page, () => page.click("#run"));
+    wall.push(await page.evaluate(() => performance.getEntriesByName("kolvat-run").at(-1).duration));
+    engine.push(
+      await page.evaluate(() =>
+        Number(/took (\d+) ms/.exec(document.getElementById("run-status").textContent)[1]),
+      ),
+    );
+  }
+  let figure = `ponded loam table (1.5 0) in the page: engine ${median(engine)} ms, Run to results shown ${median(wall).toFixed(0)} ms (medians of 5)`;
+  if (native) {
+    const folder = mkdtempSync(join(scratch, "native-"));
+    copyFileSync(join(sourceDir, "examples", "loam", "kolvat.iso"), join(folder, "kolvat.iso"));
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+      const start = performance.now();
+      execFileSync(native, ["1.5", "0"], { cwd: folder, stdio: ["ignore", "ignore", "inherit"] });
+      times.push(performance.now() - start);
+    }
+    const ratio = (value) => (value / median(times)).toFixed(2);
+    figure += `; native kolvat ${median(times).toFixed(1)} ms (median of 5, process included); ratios ${ratio(median(engine))} and ${ratio(median(wall))}`;
+  }
+  console.log(`# ${figure}`);
+  await page.close();
+
+  // Eight ponded tables to run at once, from an address: while the worker
+  // computes them, the page's own thread keeps answering.
+  const kept = ["clay", "silty-clay", "loam", "silt", "sandy-clay", "clay-loam", "silt-loam"].map(
+    (soil) => `keep=${encodeURIComponent(`soil=${soil}&wtd=1.5&rain=0&rain_unit=m/s`)}`,
+  );
+  const { page: busy, problems: busyProblems } = await newPage();
+  await busy.evaluateOnNewDocument(() => {
+    window.ticks = 0;
+    setInterval(() => {
+      if (document.body && document.body.dataset.state === "running") window.ticks += 1;
+    }, 10);
+  });
+  await busy.goto(`${pageUrl}#soil=loam&wtd=1.5&rain=0&rain_unit=m/s&${kept.join("&")}`);
+  await busy.waitForFunction(() => document.body.dataset.state === "running" && window.ticks > 0, {
+    timeout: 30000,
+  });
+  assert.equal(
+    await busy.evaluate(() => document.body.dataset.shown),
+    undefined,
+    "the runs ended before the page answered",
+  );
+  await busy.waitForFunction(() => document.body.dataset.shown === "1", { timeout: 60000 });
+  assert.equal(await busy.evaluate(() => Kolvat.picture.current.runs.length), 8);
+  assert.deepEqual([...problems, ...busyProblems], []);
+  await busy.close();
+});

@@ -1,0 +1,139 @@
+// The page's engine (kolvat-engine.js) under Node, on the golden cases it
+// can express: a parameter file's text and the numbers as JavaScript reads
+// them. Its report must be the expected output byte for byte, its code the
+// exit status and a read failure's message the diagnostic; its summary and
+// rows must be the numbers the report prints, within the report's
+// rounding.
+//
+//   node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS
+//
+// Left out: the usage cases (the page always makes a run), argument texts
+// that only kolvat's reader takes ("5D-6", "1.5,5e-6", words, overflow),
+// cases without a parameter file or with a directory for it, and the pause
+// answered by anything but a stop: a page never waits, it stops at a
+// missing bracket as a terminal answered "stop" does.
+
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { describeDifference, expectedOutput, readCases } from "./golden_cases.mjs";
+
+if (process.argv.length !== 4) {
+  console.error("usage: node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS");
+  process.exit(2);
+}
+const [sourceDir, enginePath] = process.argv.slice(2).map((path) => resolve(path));
+const engine = await createRequire(import.meta.url)(enginePath)();
+
+const PAGE_INPUTS = new Set(["null", "tty:stop", "tty:eof"]);
+const PLAIN_NUMBER = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+
+function expressible(testCase) {
+  if (!PAGE_INPUTS.has(testCase.input) || testCase.soil === null) return false;
+  if (testCase.args.length < 2 || testCase.args.length > 3) return false;
+  if (!testCase.args.every((word) => PLAIN_NUMBER.test(word) && Number.isFinite(Number(word)))) {
+    return false;
+  }
+  return !testCase.soil.endsWith("directory");
+}
+
+// The four values of each table row, as printed in 12-character fields;
+// NaN for a field of asterisks.
+function printedRows(report) {
+  const lines = report.split("\n");
+  const dashes = lines.findIndex((line) => /^-+$/.test(line));
+  if (dashes < 0) return [];
+  return lines
+    .slice(dashes + 1)
+    .filter((line) => line.length === 48)
+    .map((line) => [0, 1, 2, 3].map((i) => Number(line.slice(12 * i, 12 * i + 12))));
+}
+
+// The first value of a summary line ("... tp(s,h)=   4075.11535101773 ...").
+function printedSummaryValue(report, label) {
+  const line = report.split("\n").find((candidate) => candidate.includes(label));
+  return line === undefined
+    ? undefined
+    : Number(
+        line
+          .slice(line.indexOf("=") + 1)
+          .trim()
+          .split(/\s+/)[0],
+      );
+}
+
+function close(printed, value, tolerance) {
+  if (Number.isNaN(printed)) return true; // asterisks: too wide to show
+  return Math.abs(printed - value) <= tolerance;
+}
+
+function valueProblems(result) {
+  const found = [];
+  const rows = result.rows;
+  const printed = printedRows(result.report);
+  if (printed.length !== rows.time.length || rows.phase.length !== rows.time.length) {
+    found.push(`${rows.time.length} rows and ${rows.phase.length} phases, ${printed.length} printed`);
+    return found;
+  }
+  // The report's units and four decimals: half a unit of the last one.
+  const half = 0.5e-4 * (1 + 1e-9);
+  printed.forEach((fields, i) => {
+    const values = [rows.time[i] / 3600, rows.F[i] * 100, rows.f[i] * 360000, rows.z[i] * 100];
+    if (!fields.every((field, k) => close(field, values[k], half))) {
+      found.push(`row ${i + 1}: printed ${fields.join(" ")}, values ${values.join(" ")}`);
+    }
+    if (!"ABC".includes(rows.phase[i])) found.push(`row ${i + 1}: phase ${rows.phase[i]}`);
+  });
+  if (result.summary) {
+    const labels = { tp: "tp(s,h)", to: "to(s,h)", zsat: "saturation (m)", tw: "tw(s,h)", cumfw: "tw(m,cm)" };
+    for (const [key, label] of Object.entries(labels)) {
+      const value = result.summary[key];
+      if (!close(printedSummaryValue(result.report, label), value, 1e-14 * Math.abs(value) + 1e-300)) {
+        found.push(`summary ${key} = ${value}, printed ${printedSummaryValue(result.report, label)}`);
+      }
+    }
+  } else if (result.report.includes("tp(s,h)")) {
+    found.push("no summary, but the report prints one");
+  }
+  return found;
+}
+
+function problems(testCase, result) {
+  const found = [];
+  const difference = describeDifference(
+    Buffer.from(result.report, "latin1"),
+    expectedOutput(sourceDir, testCase.name),
+  );
+  if (difference) found.push(difference);
+  if (result.code !== testCase.status) found.push(`code ${result.code}, expected ${testCase.status}`);
+  const failed = result.status === "read_error";
+  if (failed !== (testCase.stderrClass !== "")) found.push(`status ${result.status}`);
+  if (failed && !result.message.startsWith(testCase.stderrClass)) {
+    found.push(`message ${JSON.stringify(result.message)}, expected ${testCase.stderrClass}`);
+  }
+  const warnings = result.report
+    .split("\n")
+    .filter((line) => line.startsWith(" warning:") || line.startsWith(" !!"));
+  if (warnings.join("\n") !== result.warnings.map((text) => ` ${text}`).join("\n")) {
+    found.push(`warnings ${JSON.stringify(result.warnings)}, printed ${JSON.stringify(warnings)}`);
+  }
+  return found.concat(valueProblems(result));
+}
+
+const cases = readCases(sourceDir).filter(expressible);
+let failed = 0;
+for (const testCase of cases) {
+  const text = readFileSync(join(sourceDir, testCase.soil), "latin1");
+  const [wtd, rain, setim] = testCase.args.map(Number);
+  const found = problems(testCase, engine.run(text, wtd, rain, setim));
+  if (found.length > 0) {
+    ++failed;
+    console.log(
+      `FAIL ${testCase.name} (cases.tsv line ${testCase.line})\n  ${found.slice(0, 5).join("\n  ")}`,
+    );
+  }
+}
+console.log(
+  `the page's engine on ${cases.length} golden cases: ${cases.length - failed} as expected, ${failed} not`,
+);
+process.exit(failed === 0 && cases.length > 0 ? 0 : 1);

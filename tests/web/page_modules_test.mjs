@@ -1,0 +1,249 @@
+// The page's own modules under Node: the input checks, the parameter files
+// of entered soils, the units, the address and the rows as CSV.
+//
+//   node --test page_modules_test.mjs      (SOURCE_DIR in the environment)
+
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync, existsSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join } from "node:path";
+import { test } from "node:test";
+
+const sourceDir = process.env.SOURCE_DIR;
+const require = createRequire(import.meta.url);
+const page = (name) => require(join(sourceDir, "web", "js", `${name}.js`));
+const checks = page("input-checks");
+const parameterFile = page("parameter-file");
+const units = page("units");
+const address = page("address");
+const { rowsCsv, HEADER } = page("rows-csv");
+
+test("a field's text reads as the nearest double, or says why not", () => {
+  const values = [
+    ["1.5", 1.5],
+    [" 5e-6 ", 5e-6],
+    [".5", 0.5],
+    ["5.", 5],
+    ["-2E+3", -2000],
+    ["0.0000012345678", 1.2345678e-6],
+  ];
+  for (const [text, value] of values) assert.deepEqual(checks.readNumber(text), { value }, text);
+  const errors = [
+    ["", "enter a number"],
+    ["1,5", "write the decimals after a point: 1.5, not 1,5"],
+    ["abc", "abc is not a number"],
+    ["1.5D+2", "1.5D+2 is not a number"],
+    ["0x10", "0x10 is not a number"],
+    ["1 2", "1 2 is not a number"],
+    ["1e999", "1e999 is too large"],
+  ];
+  for (const [text, error] of errors) assert.deepEqual(checks.readNumber(text), { error }, text);
+  assert.deepEqual(checks.readWholeNumber("2"), { value: 2 });
+  assert.deepEqual(checks.readWholeNumber("1.5"), { error: "1.5 is not a whole number" });
+});
+
+const loam = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56, m: 0.358974358974359 };
+
+test("each soil rule refuses its side of the boundary, naming the rule and the value", () => {
+  for (const curve of ["van-genuchten", "brooks-corey", "gardner"]) {
+    assert.deepEqual(checks.soilProblems(curve, loam), [], curve);
+  }
+  const broken = [
+    ["van-genuchten", { ksat: 0 }, "ksat", "ksat must be greater than 0 (m/s); it is 0"],
+    ["brooks-corey", { ksat: -1e-6 }, "ksat", "ksat must be greater than 0 (m/s); it is -0.000001"],
+    ["van-genuchten", { ths: 43 }, "ths", "ths must be at most 1 (a fraction, not a percentage); it is 43"],
+    ["gardner", { thr: 0.43 }, "thr", "thr must be less than ths (0.43); it is 0.43"],
+    ["brooks-corey", { alpha: 0 }, "alpha", "alpha must be greater than 0 (1/m); it is 0"],
+    ["van-genuchten", { n: 1 }, "n", "n must be greater than 1; it is 1"],
+    ["gardner", { n: 0.9 }, "n", "n must be greater than 1; it is 0.9"],
+    ["van-genuchten", { m: 0 }, "m", "m must be in (0, 1]; it is 0"],
+    ["gardner", { m: 1.01 }, "m", "m must be in (0, 1]; it is 1.01"],
+  ];
+  for (const [curve, change, field, message] of broken) {
+    assert.deepEqual(checks.soilProblems(curve, { ...loam, ...change }), [{ field, message }], message);
+  }
+  // The edges that are allowed, and the rules of the other retention curve.
+  assert.deepEqual(checks.soilProblems("van-genuchten", { ...loam, ths: 1, m: 1 }), []);
+  assert.deepEqual(checks.soilProblems("van-genuchten", { ...loam, m: undefined }), []);
+  assert.deepEqual(checks.soilProblems("brooks-corey", { ...loam, n: 0.5, m: 2 }), []);
+});
+
+test("a run's numbers must not be negative; a deep water table is noted", () => {
+  assert.deepEqual(checks.runProblems({ wtd: 0, rain: 0, time: 0 }), []);
+  assert.deepEqual(checks.runProblems({ wtd: 1.5, rain: 5e-6, time: undefined }), []);
+  assert.deepEqual(
+    checks.runProblems({ wtd: -1.5, rain: -5e-6, time: -100 }).map((p) => p.message),
+    [
+      "the water-table depth must not be negative; it is -1.5 m",
+      "the rain must not be negative; it is -0.000005",
+      "the time must not be negative; it is -100",
+    ],
+  );
+  assert.deepEqual(checks.runNotes({ wtd: 9.99 }), []);
+  assert.match(checks.runNotes({ wtd: 10 })[0].message, /^at 10 m \(10 m or deeper\) no curve is read/);
+});
+
+test("reals are written as the shipped files write them", () => {
+  const written = [
+    [2.888888888888889e-6, "2.888888888888889e-6"],
+    [0.0889, "0.0889"],
+    [1, "1.0"],
+    [1e16, "1e16"],
+    [1e15, "1000000000000000.0"],
+    [0.0001, "0.0001"],
+    [0.00001, "1e-5"],
+    [123.456, "123.456"],
+    [5e-324, "5e-324"],
+    [-0, "-0.0"],
+    [0, "0.0"],
+    [0.1 + 0.2, "0.30000000000000004"],
+    [1.7976931348623157e308, "1.7976931348623157e308"],
+    [-1.5, "-1.5"],
+  ];
+  for (const [value, text] of written) assert.equal(parameterFile.number(value), text);
+});
+
+function numbers(values) {
+  return Object.fromEntries(Object.entries(values).map(([key, text]) => [key, Number(text)]));
+}
+
+test("every shipped soil's values give its file back, byte for byte", () => {
+  const examples = join(sourceDir, "examples");
+  const soils = readdirSync(examples).filter((name) => existsSync(join(examples, name, "kolvat.iso")));
+  assert.ok(soils.length >= 18);
+  const curves = new Set();
+  for (const name of soils) {
+    const text = readFileSync(join(examples, name, "kolvat.iso"), "latin1");
+    const read = parameterFile.parameterValues(text);
+    assert.ok(read, name);
+    curves.add(read.curve);
+    assert.equal(parameterFile.parameterText(read.curve, numbers(read.values)), text, name);
+  }
+  assert.deepEqual([...curves].sort(), ["brooks-corey", "gardner", "van-genuchten"]);
+});
+
+// The texts the Python module's soil_records writes for the same values.
+test("entered soils with defaults make the Python module's files", () => {
+  const made = [
+    [
+      "van-genuchten",
+      { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56 },
+      "2.888888888888889e-6 0.0 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.35897435897435903\n1 0.35897435897435903\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.3, hae: 0.12, eta: 9.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.3 0.12\n2 9.5 10.0 0.12\n1 1.0\n",
+    ],
+    [
+      "gardner",
+      { ksat: 1e-5, ths: 0.4, thr: 0.05, alpha: 2, n: 2, kpar: 1.5, psif: 0.1, isat: 2, xsat: 0.5 },
+      "1e-5 0.1 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 2.0 0.5\n3 1.5\n2 0.5\n",
+    ],
+  ];
+  for (const [curve, values, text] of made)
+    assert.equal(parameterFile.parameterText(curve, values), text, curve);
+  assert.equal(parameterFile.parameterValues("1 2 3\n1.5\n"), null);
+});
+
+test("a rain in mm/h or cm/h, a time in h, is the double nearest to its exact value", () => {
+  const rains = [
+    ["18", "mm/h", 5e-6],
+    ["1.8", "cm/h", 5e-6],
+    ["5e-6", "m/s", 5e-6],
+    ["0", "mm/h", 0],
+    // 0.3 / 3600000 in doubles gives 8.333333333333333e-8, a unit too low.
+    ["0.3", "mm/h", Number("8.33333333333333333333333e-8")],
+    ["-36", "cm/h", -1e-4],
+  ];
+  for (const [text, unit, value] of rains)
+    assert.equal(units.rainInMetresPerSecond(text, unit), value, `${text} ${unit}`);
+  assert.equal(units.timeInSeconds("2.5", "h"), 9000);
+  assert.equal(units.timeInSeconds("0.1", "h"), 360);
+  // In the engine's own units the conversion is reading the decimal, as
+  // Number() does: every range, the subnormals and ties included.
+  const texts = [
+    "36.19",
+    "1e-310",
+    "4.9406564584124654e-324",
+    "2.4703282292062328e-324",
+    "1.7976931348623157e308",
+    "9007199254740993",
+    "0.1",
+    "123456789012345678901234567890e-20",
+  ];
+  let seed = 1;
+  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
+  for (let i = 0; i < 2000; ++i) {
+    const digits = String(Math.floor(random() * 1e15)) + String(Math.floor(random() * 1e6));
+    texts.push(`${digits.slice(0, 1 + Math.floor(random() * 20))}e${Math.floor(random() * 640) - 330}`);
+  }
+  for (const text of texts) assert.equal(units.timeInSeconds(text, "s"), Number(text), text);
+});
+
+test("the address gives back the inputs and the kept runs as typed", () => {
+  const current = {
+    soil: "entered",
+    curve: "brooks-corey",
+    values: { ksat: "5e-6", ths: "0.45", thr: "0.02", alpha: "10", lambda: "0.5", hae: "" },
+    wtd: "1.5",
+    rain: "18",
+    rainUnit: "mm/h",
+    time: "2.5",
+    timeUnit: "h",
+  };
+  const kept = [
+    {
+      soil: "loam",
+      curve: "",
+      values: {},
+      wtd: "0.5",
+      rain: "5e-6",
+      rainUnit: "m/s",
+      time: "",
+      timeUnit: "",
+    },
+    {
+      soil: "sand",
+      curve: "",
+      values: {},
+      wtd: "1,5 & more",
+      rain: "+1e-5",
+      rainUnit: "m/s",
+      time: "",
+      timeUnit: "",
+    },
+  ];
+  const fragment = address.encode({ inputs: current, kept });
+  const { hae, ...typed } = current.values;
+  assert.equal(hae, "");
+  assert.deepEqual(address.decode(`#${fragment}`), { inputs: { ...current, values: typed }, kept });
+  assert.equal(address.decode(""), null);
+  assert.equal(address.decode("#wtd=1.5"), null);
+});
+
+test("the rows as CSV read back to the same doubles", () => {
+  const rows = {
+    time: [313.8, 1e-7],
+    F: [0.0015690000000000001, 0],
+    f: [5e-6, 5e-6],
+    z: [0.007188, 1.5],
+    phase: "AC",
+  };
+  const text = rowsCsv(rows);
+  const lines = text.trimEnd().split("\n");
+  assert.equal(lines[0], HEADER);
+  assert.equal(lines[0], "row,phase,time_s,F_m,f_m_s,z_m");
+  assert.ok(text.endsWith("\n"));
+  lines.slice(1).forEach((line, i) => {
+    const [row, phase, ...values] = line.split(",");
+    assert.equal(Number(row), i + 1);
+    assert.equal(phase, rows.phase[i]);
+    assert.deepEqual(values.map(Number), [rows.time[i], rows.F[i], rows.f[i], rows.z[i]]);
+  });
+});

@@ -1,0 +1,61 @@
+// Assembles the page, static files only, into one folder that works from
+// file:// and from any static web server:
+//   the page's own files (index.html, style.css, js/...) as they are;
+//   lib/: uPlot, from the npm packages installed by npm ci;
+//   soils.js: the shipped soils, each with its parameter file and source;
+//   worker-source.js: the worker's script as text, the engine
+//     (kolvat-engine.js, the WebAssembly module inside) followed by
+//     worker.js, from which the page makes its worker.
+//
+//   node make-page.mjs OUT_DIR WEB_DIR EXAMPLES_DIR ENGINE_JS NODE_MODULES FILE...
+
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { dirname, join } from "node:path";
+
+const [outDir, webDir, examplesDir, enginePath, nodeModules, ...files] = process.argv.slice(2);
+if (files.length === 0) {
+  console.error("usage: node make-page.mjs OUT_DIR WEB_DIR EXAMPLES_DIR ENGINE_JS NODE_MODULES FILE...");
+  process.exit(2);
+}
+
+function copy(from, to) {
+  mkdirSync(dirname(to), { recursive: true });
+  copyFileSync(from, to);
+}
+
+for (const file of files) copy(join(webDir, file), join(outDir, file));
+
+const uplot = join(nodeModules, "uplot");
+copy(join(uplot, "dist", "uPlot.iife.min.js"), join(outDir, "lib", "uPlot.iife.min.js"));
+copy(join(uplot, "dist", "uPlot.min.css"), join(outDir, "lib", "uPlot.min.css"));
+copy(join(uplot, "LICENSE"), join(outDir, "lib", "uPlot.LICENSE.txt"));
+
+// The shipped soils by their curves (the codes of records 3 and 4).
+const GROUPS = {
+  "1 1": "van Genuchten retention, Mualem conductivity",
+  "2 2": "Brooks-Corey retention, power-law conductivity",
+  "1 3": "van Genuchten retention, Gardner conductivity",
+};
+const soils = readdirSync(examplesDir)
+  .filter((name) => existsSync(join(examplesDir, name, "kolvat.iso")))
+  .sort()
+  .map((name) => {
+    const text = readFileSync(join(examplesDir, name, "kolvat.iso"), "latin1");
+    const records = text.split("\n").map((line) => line.trim().split(/\s+/));
+    const group = GROUPS[`${records[2][0]} ${records[3][0]}`];
+    if (!group) throw new Error(`${name}: curve codes ${records[2][0]} ${records[3][0]} have no group`);
+    const description = readFileSync(join(examplesDir, name, "README.md"), "utf8").trim();
+    return { name, group, description, text };
+  });
+const order = Object.values(GROUPS);
+soils.sort((a, b) => order.indexOf(a.group) - order.indexOf(b.group));
+writeFileSync(
+  join(outDir, "soils.js"),
+  `// The shipped soils (examples/), made by make-page.mjs.\n(self.Kolvat = self.Kolvat || {}).shippedSoils = ${JSON.stringify(soils, null, 1)};\n`,
+);
+
+const workerSource = `${readFileSync(enginePath, "utf8")}\n${readFileSync(join(webDir, "worker.js"), "utf8")}`;
+writeFileSync(
+  join(outDir, "worker-source.js"),
+  `// The page's worker script as text, made by make-page.mjs.\nself.kolvatWorkerSource = ${JSON.stringify(workerSource)};\n`,
+);
