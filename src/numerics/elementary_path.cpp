@@ -29,8 +29,9 @@ bool path_available(ElementaryPath path) {
 
 namespace detail {
 
-ElementaryPath choose_elementary_path() {
-  // Read once, before any thread of the engine starts computing.
+namespace {
+
+ElementaryPath preferred_path() {
   const char* forced = std::getenv("KOLVAT_ELEMENTARY_PATH");  // NOLINT(concurrency-mt-unsafe)
   if (forced != nullptr) {
     for (const ElementaryPath path : {ElementaryPath::portable, ElementaryPath::fma}) {
@@ -38,6 +39,14 @@ ElementaryPath choose_elementary_path() {
     }
   }
   return path_available(ElementaryPath::fma) ? ElementaryPath::fma : ElementaryPath::portable;
+}
+
+}  // namespace
+
+ElementaryPath choose_elementary_path() {
+  const ElementaryPath path = preferred_path();
+  chosen_path.store(static_cast<int>(path), std::memory_order_relaxed);
+  return path;
 }
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 // KOLVAT_ELEMENTARY_PATH names one ("portable" or "fma"); a path the
 // processor lacks, or a name not known, leaves the automatic choice.
 
+#include <atomic>
 #include <string_view>
 
 namespace kolvat::math {
@@ -21,13 +22,17 @@ std::string_view path_name(ElementaryPath path);
 bool path_available(ElementaryPath path);
 
 namespace detail {
-ElementaryPath choose_elementary_path();
+// The choice, made by the first call of elementary_path() (and stored by
+// choose_elementary_path); the same value whichever thread makes it.
+inline std::atomic<int> chosen_path{-1};
+[[gnu::noinline, gnu::cold]] ElementaryPath choose_elementary_path();
 }  // namespace detail
 
 // The path of this process, chosen at the first call.
 inline ElementaryPath elementary_path() {
-  static const ElementaryPath chosen = detail::choose_elementary_path();
-  return chosen;
+  const int chosen = detail::chosen_path.load(std::memory_order_relaxed);
+  if (chosen < 0) [[unlikely]] return detail::choose_elementary_path();
+  return static_cast<ElementaryPath>(chosen);
 }
 
 }  // namespace kolvat::math

@@ -282,8 +282,8 @@ constexpr double ln2_hi = 0x1.62e42fefa3800p-1;
 constexpr double ln2_lo = 0x1.ef35793c76730p-45;
 
 // log1p(z) = z - z^2/2 + z^3 (c3 + c4 z + ... ): c_n = RN((-1)^(n+1) / n).
-inline constexpr std::array<double, 7> log1p_tail{{
-    0x1.5555555555555p-2, -0x1.0000000000000p-2, 0x1.999999999999ap-3, -0x1.5555555555555p-3, 0x1.2492492492492p-3, -0x1.0000000000000p-3, 0x1.c71c71c71c71cp-4,
+inline constexpr std::array<double, 6> log1p_tail{{
+    0x1.5555555555555p-2, -0x1.0000000000000p-2, 0x1.999999999999ap-3, -0x1.5555555555555p-3, 0x1.2492492492492p-3, -0x1.0000000000000p-3,
 }};
 
 // exp(t) = 2^(K / 128) exp(s), K = round(t 128 / ln2), s = t - K (step + step_lo),
@@ -432,17 +432,17 @@ inline constexpr std::array<ExpPower, 128> exp_powers{{
     {0x1.fd3c22b8f71f1p+0, 0x1.2eb74966579e7p-57},
 }};
 // exp(s) - 1 - s - s^2/2 = (s^3 / 2) (d3 + d4 s + ...): d_n = RN(2 / n!).
-inline constexpr std::array<double, 5> expm1_tail{{
-    0x1.5555555555555p-2, 0x1.5555555555555p-4, 0x1.1111111111111p-6, 0x1.6c16c16c16c17p-9, 0x1.a01a01a01a01ap-12,
+inline constexpr std::array<double, 4> expm1_tail{{
+    0x1.5555555555555p-2, 0x1.5555555555555p-4, 0x1.1111111111111p-6, 0x1.6c16c16c16c17p-9,
 }};
 
 // Relative error bounds of the fast phase's result before its rounding
 // test (error_bounds.py), rounded up: pow's is pow_error_base +
 // pow_error_per_y_z3 |y z^3| for the reduced argument z of x, exp's is
 // exp_error.
-constexpr double pow_error_base = 0x1.e306503bc8e0cp-77;  // about 2^-76.08
-constexpr double pow_error_per_y_z3 = 0x1.429b82c9661b9p-52;  // about 2^-51.67
-constexpr double exp_error = 0x1.4cf883c61c170p-78;  // about 2^-77.62
+constexpr double pow_error_base = 0x1.131089c068a7fp-72;  // about 2^-71.90
+constexpr double pow_error_per_y_z3 = 0x1.840f3ba781ba5p-51;  // about 2^-50.40
+constexpr double exp_error = 0x1.092c394da2d14p-72;  // about 2^-71.95
 
 // The accurate phases: -log r of every cell and ln 2 to 256 bits, each as
 // sign, exponent e and 8 words w (most significant first) of the value

@@ -8,22 +8,22 @@
 
 namespace kolvat::math {
 
-double exp(double x) {
+// Every argument outside the fast phase's range.
+double detail::exp_special(double x) {
   const std::uint64_t ax = detail::bits_of(x) & ~detail::sign_bit;
   const int field = detail::exponent_field(ax);
-  if (field >= 1023 - 54 && field < 1023 + 10) [[likely]] {  // 2^-54 <= |x| < 1024
-    const detail::FastResult r = detail::exp_fast_on_path(x);
-    if (r.decided) [[likely]] return r.value;
-    return detail::exp_accurate(x);
-  }
   if (field < 1023 - 54) {
     // |x| < 2^-54, subnormals included whatever the mode: e^x is within
     // |x| (1 + |x|) of 1, inside the interval that rounds to 1.
     return 1.0;
   }
-  if (ax > detail::infinity_bits) return x + x;                         // NaN
-  if (ax == detail::infinity_bits) return x > 0 ? x : 0.0;              // +inf, +0
-  return detail::exp_accurate(x);                                        // overflow, underflow
+  if (ax > detail::infinity_bits) return x + x;             // NaN
+  if (ax == detail::infinity_bits) return x > 0 ? x : 0.0;  // +inf, +0
+  return detail::exp_accurate(x);                            // overflow, underflow
+}
+
+double exp(double x) {
+  return elementary_path() == ElementaryPath::fma ? detail::exp_fused(x) : detail::exp_portable(x);
 }
 
 }  // namespace kolvat::math

@@ -1,6 +1,6 @@
 #pragma once
 // The fast phase's exponential and its rounding test: exp(t_hi + t_lo) as a
-// double-double of relative error at most 2^-76.8 (error_bounds.py,
+// double-double of relative error at most exp_error (error_bounds.py,
 // exp_relative_bound) for |t_hi| <= 708, and the double it rounds to when
 // an error bound given by the caller decides it.
 
@@ -55,21 +55,20 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
   const DoubleDouble sq = A::two_product(s_hi, s_hi);        // exact s_hi^2
   const double q_hi = 0.5 * sq.hi;                            // exact
   const double q_lo = 0.5 * sq.lo;                            // exact
-  // P(s) = 2 (1/3! + s/4! + ... + s^4/7!) by Estrin's scheme: p_poly.
+  // P(s) = 2 (1/3! + s/4! + s^2/5! + s^3/6!) by Estrin's scheme: p_poly.
   const double e0 = A::multiply_add(expm1_tail[1], s_hi, expm1_tail[0]);
   const double e1 = A::multiply_add(expm1_tail[3], s_hi, expm1_tail[2]);
-  const double e2 = A::multiply_add(expm1_tail[4], sq.hi, e1);
-  const double poly = A::multiply_add(e2, sq.hi, e0);
+  const double poly = A::multiply_add(e1, sq.hi, e0);
   const double r3 = (s_hi * q_hi) * poly;                     // r3: two roundings
-  // exp(s_hi) - 1 = p_hi + p_lo.
+  // exp(s_hi) - 1 = p_hi + p_lo0 + q_lo + r3.
   const DoubleDouble p = fast_two_sum(s_hi, q_hi);            // exact: |s| >= s^2 / 2
   const double c1 = p.lo + q_lo;                              // c1
-  const double c2 = c1 + r3;                                  // c2
-  // exp(s) = exp(s_hi) (1 + s_lo + ...): the correction s_lo (1 + p_hi + r3).
+  // exp(s) = exp(s_hi) (1 + s_lo + ...): s_lo (1 + p_hi) and r3 (1 + s_lo).
   const double s_lo = A::multiply_add(-kd, exp_step_lo, t_lo);  // s_lo
-  const double m = p.hi + r3;                                 // m
-  const double correction = A::multiply_add(s_lo, m, s_lo);   // corr
-  const double p_lo = c2 + correction;                        // p_lo
+  const double correction = A::multiply_add(s_lo, p.hi, s_lo);  // corr
+  const double c = c1 + correction;                           // c
+  const double s1 = 1.0 + s_lo;                               // s1
+  const double p_lo = A::multiply_add(r3, s1, c);             // p_lo
   // 2^(j/128) (1 + p).
   const ExpPower& power = exp_powers[static_cast<unsigned>(k) & ((1u << exp_index_bits) - 1)];
   const DoubleDouble ab = A::two_product(power.hi, p.hi);    // exact
@@ -83,9 +82,9 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
 
 // Ziv's test on exp(t) = (hi + lo) 2^scale with the relative error bound
 // `error`: both ends of [v - err, v + err] round to the same double, and t
-// is in the fast range.
+// is in the fast range. err = 2 error >= |v| error, hi being below 2.
 KOLVAT_ALWAYS_INLINE FastResult fast_rounding(const FastExp& v, double t_hi, double error) {
-  const double err = v.hi * error;
+  const double err = 2.0 * error;
   const double low_end = v.hi + (v.lo - err);
   const double high_end = v.hi + (v.lo + err);
   const double rounded = v.hi + v.lo;

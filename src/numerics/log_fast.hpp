@@ -1,6 +1,6 @@
 #pragma once
 // The fast phase's logarithm: log x as a double-double within
-// C3 |z|^3 + A |log x| of log x, C3 = 2^-51.49 and A = 2^-86.16
+// C3 |z|^3 + A |log x| of log x (error_bounds.py gives C3 and A)
 // (error_bounds.py, log_error_terms), for every positive x given as
 // x = 2^k m, z the reduced argument.
 
@@ -60,15 +60,13 @@ KOLVAT_ALWAYS_INLINE FastLog log_fast(const LogArgument& a) {
   const LogCell& cell = log_cells[static_cast<unsigned>(a.cell)];
   const double z = reduced_argument<A>(a.m_bits, cell.r);  // exact, |z| <= 2^-8
   const DoubleDouble s = A::two_product(z, z);               // exact z^2
-  // Q(z) = 1/3 - z/4 + ... + z^6/9 by Estrin's scheme: q_poly.
+  // Q(z) = 1/3 - z/4 + ... - z^5/8 by Estrin's scheme: q_poly.
   const double z4 = s.hi * s.hi;
   const double e0 = A::multiply_add(log1p_tail[1], z, log1p_tail[0]);
   const double e1 = A::multiply_add(log1p_tail[3], z, log1p_tail[2]);
   const double e2 = A::multiply_add(log1p_tail[5], z, log1p_tail[4]);
-  const double e3 = A::multiply_add(log1p_tail[6], s.hi, e2);
-  const double q = A::multiply_add(e3, z4, A::multiply_add(e1, s.hi, e0));
+  const double q = A::multiply_add(z4, e2, A::multiply_add(s.hi, e1, e0));
   const double z3 = z * s.hi;
-  const double z3q = z3 * q;                                  // z3q: two roundings
   const DoubleDouble u = fast_two_sum(z, -0.5 * s.hi);        // exact: |z| >= z^2 / 2
   const double kd = a.k;
   const double big = kd * ln2_hi + cell.minus_log_r_hi;       // exact: multiples of 2^-42, < 2^11
@@ -77,8 +75,9 @@ KOLVAT_ALWAYS_INLINE FastLog log_fast(const LogArgument& a) {
   const double w3 = -0.5 * s.lo + w2;                         // w3 (s.lo / 2 exact)
   const double w4 = h.lo + u.lo;                              // w4
   const double w5 = w3 + w4;                                  // w5
-  // Normalised so that |lo| <= 2^-53 |hi|: exact, |h.hi| >= |z| / 2 > |z3q + w5|.
-  const DoubleDouble r = fast_two_sum(h.hi, z3q + w5);        // lo
+  const double lo = A::multiply_add(z3, q, w5);               // z3q, lo: two roundings
+  // Normalised so that |lo| <= 2^-53 |hi|: exact, |h.hi| >= |z| / 2 > |lo|.
+  const DoubleDouble r = fast_two_sum(h.hi, lo);
   return {r.hi, r.lo, z3};
 }
 

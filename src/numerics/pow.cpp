@@ -15,8 +15,6 @@ namespace {
 using detail::bits_of;
 using detail::exponent_field;
 
-constexpr int y_field_low = 1023 - 70;   // |y| >= 2^-70
-constexpr int y_field_high = 1023 + 63;  // |y| < 2^64
 
 enum class Parity { not_integer, even, odd };
 
@@ -32,9 +30,10 @@ Parity parity(std::uint64_t y_bits) {
 
 bool is_nan(std::uint64_t b) { return (b & ~detail::sign_bit) > detail::infinity_bits; }
 
-// Every argument pair outside the fast phase's range; kept out of line so
-// that the common path saves no registers.
-[[gnu::noinline, gnu::cold]] double pow_special(double x, double y) {
+}  // namespace
+
+// Every argument pair outside the fast phase's range.
+double detail::pow_special(double x, double y) {
   const std::uint64_t xb = bits_of(x);
   const std::uint64_t yb = bits_of(y);
   const std::uint64_t ax = xb & ~detail::sign_bit;
@@ -64,8 +63,8 @@ bool is_nan(std::uint64_t b) { return (b & ~detail::sign_bit) > detail::infinity
   }
   if (x_negative && p == Parity::not_integer) return (x - x) / (x - x);  // NaN, invalid
   const int y_field = exponent_field(yb);
-  if (y_field < y_field_low) return 1.0;  // |y log x| < 2^-60: x^y rounds to 1
-  if (y_field > y_field_high) {
+  if (y_field < detail::pow_fast_y_field_low) return 1.0;  // |y log x| < 2^-60: x^y rounds to 1
+  if (y_field > detail::pow_fast_y_field_high) {
     // |y| >= 2^64 and |x| != 1: |y log x| > 2^10, far beyond the range.
     if (ax == bits_of(1.0)) return 1.0;
     const bool large = ax > bits_of(1.0);
@@ -81,20 +80,9 @@ bool is_nan(std::uint64_t b) { return (b & ~detail::sign_bit) > detail::infinity
   return detail::pow_accurate(ax, y, negative);
 }
 
-}  // namespace
-
 double pow(double x, double y) {
-  const std::uint64_t xb = bits_of(x);
-  const auto y_field = static_cast<unsigned>(exponent_field(bits_of(y)));
-  // x positive and normal, y's exponent in range: one unsigned comparison each.
-  const bool ordinary = xb - detail::smallest_normal_bits < detail::infinity_bits - detail::smallest_normal_bits &&
-                        y_field - y_field_low <= static_cast<unsigned>(y_field_high - y_field_low);
-  if (ordinary) [[likely]] {
-    const detail::FastResult r = detail::pow_fast_on_path(xb, y);
-    if (r.decided) [[likely]] return r.value;
-    return detail::pow_accurate(xb, y, false);
-  }
-  return pow_special(x, y);
+  return elementary_path() == ElementaryPath::fma ? detail::pow_fused(x, y)
+                                                  : detail::pow_portable(x, y);
 }
 
 }  // namespace kolvat::math

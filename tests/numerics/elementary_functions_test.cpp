@@ -192,7 +192,9 @@ TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
     const double x = s.uniform(-708.0, 708.0);
     const math::detail::FastResult p = math::detail::exp_fast_portable(x);
     const math::detail::FastResult f = math::detail::exp_fast_fused(x);
-    if (p.decided && f.decided) ASSERT_TRUE(same_bits(p.value, f.value)) << "exp(" << shown(x) << ")";
+    if (p.decided && f.decided) {
+      ASSERT_TRUE(same_bits(p.value, f.value)) << "exp(" << shown(x) << ")";
+    }
   }
   EXPECT_GT(compared, 0u);
 }

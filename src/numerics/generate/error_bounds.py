@@ -70,23 +70,21 @@ def mul_add(a, b, c):
 
 
 def poly_bound(coeffs, zmax, z2):
-    """Estrin's scheme of degree 4 or 6 as log_fast.hpp and exp_fast.hpp
+    """Estrin's scheme of degree 3 or 5 as exp_fast.hpp and log_fast.hpp
     evaluate it: the coefficients exact (their rounding is counted apart),
     z exact, z2 = RN(z^2)."""
     z = exact(zmax)
     c = [exact(abs(mpf(v))) for v in coeffs]
-    if len(coeffs) == 7:
+    if len(coeffs) == 6:
         z4 = mul(z2, z2)
         e0 = mul_add(c[1], z, c[0])
         e1 = mul_add(c[3], z, c[2])
         e2 = mul_add(c[5], z, c[4])
-        e3 = mul_add(c[6], z2, e2)
-        return mul_add(e3, z4, mul_add(e1, z2, e0))
-    assert len(coeffs) == 5
+        return mul_add(z4, e2, mul_add(z2, e1, e0))
+    assert len(coeffs) == 4
     e0 = mul_add(c[1], z, c[0])
     e1 = mul_add(c[3], z, c[2])
-    e2 = mul_add(c[4], z2, e1)
-    return mul_add(e2, z2, e0)
+    return mul_add(e1, z2, e0)
 
 
 def log_error_terms():
@@ -167,18 +165,21 @@ def exp_relative_bound():
     err = U * c1
     c2 = c1 + r3_abs
     err += U * c2
-    # exp(s_hi + s_lo) = exp(s_hi) (1 + s_lo + s_lo^2 e/2): the correction
-    # s_lo (1 + m), m = RN(p_hi + r3), leaves out s_lo (exp(s_hi) - 1 - m)
-    # and the second order.
-    m = p_hi + r3_abs
-    err += s_lo * U * m                              # the rounding of m
-    err += s_lo * (c1 + r3_err)                      # exp(s_hi) - 1 - (p_hi + r3)
+    # exp(s_hi + s_lo) = exp(s_hi) (1 + s_lo + s_lo^2 e/2), taken as
+    # 1 + p_hi + c1 + r3 (1 + s_lo) + s_lo (1 + p_hi): corr = RN(RN(s_lo p_hi)
+    # + s_lo), c = RN(c1 + corr), s1 = RN(1 + s_lo), p_lo = RN(RN(r3 s1) + c);
+    # left out: s_lo (exp(s_hi) - 1 - p_hi - r3) and the second order.
+    err += s_lo * (c1 + r3_err)
     err += s_lo ** 2 * 0.51 * mpmath.exp(sh)
-    corr = s_lo * (1 + m)
-    err += U * corr                                  # corr = RN(RN(s_lo m) + s_lo)
-    err += U * s_lo * m
-    p_lo = c2 + corr
-    err += U * p_lo                                  # p_lo = RN(c2 + corr)
+    corr = s_lo * (1 + p_hi)
+    err += U * s_lo * p_hi + U * corr
+    c = c1 + corr
+    err += U * c
+    err += r3_abs * U                                # s1's rounding, times r3
+    r3s = r3_abs * (1 + s_lo) * (1 + U)
+    err += U * r3s
+    p_lo = r3s + c
+    err += U * p_lo
     err += s_lo_err * mpmath.exp(sh)                 # s_lo's own error
     p_err = err + r3_err                             # |1 + p_hi + p_lo - exp(s)|
     p_max = mpmath.exp(sh) - 1
@@ -226,7 +227,7 @@ def fast_phase_bounds():
     # five roundings, and |t| <= |t_hi| (1 + 2^-51), |x^y| <= |h| (1 +
     # 2^-51): the constants absorb them and the rounding of lo +- err
     # (2^-104).
-    grow = (1 + mpmath.mpf(2) ** -49) * (1 + 6 * U) * (1 + mpmath.mpf(2) ** -51) ** 2
+    grow = (1 + mpmath.mpf(2) ** -49) * (1 + 4 * U) * (1 + mpmath.mpf(2) ** -51) ** 2
     e1 = (a + 3.01 * U ** 2) * grow
     e0 = eps * grow + mpmath.mpf(2) ** -104 + e1 * FAST_T
     e3 = c3 * grow

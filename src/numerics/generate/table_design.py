@@ -21,8 +21,8 @@ LOG_R_BITS = 9          # significant bits of r: z = m r - 1 is then exact
 LN2_HI_BITS = 42        # ln2_hi and every log_hi are multiples of 2^-42
 EXP_INDEX_BITS = 7
 EXP_STEP_HI_BITS = 36   # |K| < 2^17 in the fast range, so K c_hi is exact
-LOG_POLY_LAST = 9       # log1p's series through z^9
-EXP_POLY_LAST = 7       # exp's through s^7
+LOG_POLY_LAST = 8       # log1p's series through z^8
+EXP_POLY_LAST = 6       # exp's through s^6
 ACCURATE_WORDS = 8      # 256-bit constants for the accurate phases
 
 
