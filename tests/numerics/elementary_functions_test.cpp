@@ -20,6 +20,7 @@
 #include <mpfr.h>
 
 #include "numerics/elementary_arguments.hpp"
+#include "numerics/elementary_digest_arguments.hpp"
 #include "numerics/elementary_path.hpp"
 #include "numerics/elementary_tables.hpp"
 #include "numerics/fast_phases.hpp"
@@ -140,6 +141,23 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
           check_pow(o, {-pairs[i].x, pairs[i].y}, f);
         } else {
           check_exp(o, exps[i - pairs.size()], f);
+        }
+      });
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// Every argument of the digest program's set, whose digest the builds
+// without MPFR (Windows, 64-bit ARM) must print: so their identity with
+// this build is identity with MPFR.
+TEST(ElementaryFunctions, DigestSetMatchesMpfr) {
+  const testing::DigestSet set = testing::digest_set();
+  const std::vector<std::string> bad = in_parallel(
+      set.pow_pairs.size() + set.exp_arguments.size(),
+      [&](MpfrOracle& o, std::size_t i, std::vector<std::string>& f) {
+        if (i < set.pow_pairs.size()) {
+          check_pow(o, set.pow_pairs[i], f);
+        } else {
+          check_exp(o, set.exp_arguments[i - set.pow_pairs.size()], f);
         }
       });
   EXPECT_TRUE(bad.empty()) << joined(bad);
