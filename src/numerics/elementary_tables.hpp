@@ -281,9 +281,11 @@ inline constexpr std::array<LogCell, 256> log_cells{{
 constexpr double ln2_hi = 0x1.62e42fefa3800p-1;
 constexpr double ln2_lo = 0x1.ef35793c76730p-45;
 
-// log1p(z) = z - z^2/2 + z^3 (c3 + c4 z + ... ): c_n = RN((-1)^(n+1) / n).
+// log1p(z) = z - z^2/2 + z^3 Q(z), Q(z) = c3 + c4 z + ..., c_n = RN((-1)^(n+1) / n),
+// stored as -2 c3, -2 c4, 4 c5, 4 c6, -8 c7, -8 c8: with n = -z^2/2 and n^2 in the
+// place of z^2 and z^4, Estrin's scheme then gives -2 Q(z).
 inline constexpr std::array<double, 6> log1p_tail{{
-    0x1.5555555555555p-2, -0x1.0000000000000p-2, 0x1.999999999999ap-3, -0x1.5555555555555p-3, 0x1.2492492492492p-3, -0x1.0000000000000p-3,
+    -0x1.5555555555555p-1, 0x1.0000000000000p-1, 0x1.999999999999ap-1, -0x1.5555555555555p-1, -0x1.2492492492492p+0, 0x1.0000000000000p+0,
 }};
 
 // exp(t) = 2^(K / 128) exp(s), K = round(t 128 / ln2), s = t - K (step + step_lo),
@@ -431,9 +433,11 @@ inline constexpr std::array<ExpPower, 128> exp_powers{{
     {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
     {0x1.fd3c22b8f71f1p+0, 0x1.2eb74966579e7p-57},
 }};
-// exp(s) - 1 - s - s^2/2 = (s^3 / 2) (d3 + d4 s + ...): d_n = RN(2 / n!).
+// exp(s) - 1 - s - s^2/2 = (s^3 / 2) P(s), P(s) = d3 + d4 s + ..., d_n = RN(2 / n!),
+// stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme
+// gives P(s).
 inline constexpr std::array<double, 4> expm1_tail{{
-    0x1.5555555555555p-2, 0x1.5555555555555p-4, 0x1.1111111111111p-6, 0x1.6c16c16c16c17p-9,
+    0x1.5555555555555p-2, 0x1.5555555555555p-4, 0x1.1111111111111p-5, 0x1.6c16c16c16c17p-8,
 }};
 
 // Relative error bounds of the fast phase's result before its rounding

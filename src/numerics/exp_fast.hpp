@@ -52,17 +52,17 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
   } else {
     s_hi = (t_hi - kd * exp_step_hi) - kd * exp_step_mid;
   }
-  const DoubleDouble sq = A::two_product(s_hi, s_hi);        // exact s_hi^2
-  const double q_hi = 0.5 * sq.hi;                            // exact
-  const double q_lo = 0.5 * sq.lo;                            // exact
-  // P(s) = 2 (1/3! + s/4! + s^2/5! + s^3/6!) by Estrin's scheme: p_poly.
+  const double hs = 0.5 * s_hi;                               // exact
+  const DoubleDouble q = A::two_product(s_hi, hs);            // exact s_hi^2 / 2
+  // P(s) = 2 (1/3! + s/4! + s^2/5! + s^3/6!) by Estrin's scheme, q_hi in
+  // the place of s^2 (the table's coefficients scaled for it): p_poly.
   const double e0 = A::multiply_add(expm1_tail[1], s_hi, expm1_tail[0]);
   const double e1 = A::multiply_add(expm1_tail[3], s_hi, expm1_tail[2]);
-  const double poly = A::multiply_add(e1, sq.hi, e0);
-  const double r3 = (s_hi * q_hi) * poly;                     // r3: two roundings
+  const double poly = A::multiply_add(e1, q.hi, e0);
+  const double r3 = (s_hi * q.hi) * poly;                     // r3: two roundings
   // exp(s_hi) - 1 = p_hi + p_lo0 + q_lo + r3.
-  const DoubleDouble p = fast_two_sum(s_hi, q_hi);            // exact: |s| >= s^2 / 2
-  const double c1 = p.lo + q_lo;                              // c1
+  const DoubleDouble p = fast_two_sum(s_hi, q.hi);            // exact: |s| >= s^2 / 2
+  const double c1 = p.lo + q.lo;                              // c1
   // exp(s) = exp(s_hi) (1 + s_lo + ...): s_lo (1 + p_hi) and r3 (1 + s_lo).
   const double s_lo = A::multiply_add(-kd, exp_step_lo, t_lo);  // s_lo
   const double correction = A::multiply_add(s_lo, p.hi, s_lo);  // corr
@@ -80,11 +80,11 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
   return {hl.hi, lo, k >> exp_index_bits};
 }
 
-// Ziv's test on exp(t) = (hi + lo) 2^scale with the relative error bound
-// `error`: both ends of [v - err, v + err] round to the same double, and t
-// is in the fast range. err = 2 error >= |v| error, hi being below 2.
-KOLVAT_ALWAYS_INLINE FastResult fast_rounding(const FastExp& v, double t_hi, double error) {
-  const double err = 2.0 * error;
+// Ziv's test on exp(t) = (hi + lo) 2^scale with `err` at least the absolute
+// error of hi + lo (twice its relative error bound will do, hi being below
+// 2): both ends of [v - err, v + err] round to the same double, and t is in
+// the fast range.
+KOLVAT_ALWAYS_INLINE FastResult fast_rounding(const FastExp& v, double t_hi, double err) {
   const double low_end = v.hi + (v.lo - err);
   const double high_end = v.hi + (v.lo + err);
   const double rounded = v.hi + v.lo;
@@ -93,8 +93,11 @@ KOLVAT_ALWAYS_INLINE FastResult fast_rounding(const FastExp& v, double t_hi, dou
 }
 
 template <class Arithmetic>
-KOLVAT_ALWAYS_INLINE FastResult exp_fast(double t_hi, double t_lo, double error) {
-  return fast_rounding(exp_fast_value<Arithmetic>(t_hi, t_lo), t_hi, error);
+KOLVAT_ALWAYS_INLINE FastResult exp_fast(double t_hi, double t_lo, double err) {
+  return fast_rounding(exp_fast_value<Arithmetic>(t_hi, t_lo), t_hi, err);
 }
+
+// exp's own err: 2 exp_error (exact).
+constexpr double exp_test_error = 2 * exp_error;
 
 }  // namespace kolvat::math::detail

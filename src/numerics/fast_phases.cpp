@@ -25,7 +25,7 @@ KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double exp_on(double x) {
   if (exp_fast_takes(bits_of(x))) [[likely]] {
-    const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_error);
+    const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
     if (r.decided) [[likely]] return r.value;
     return exp_accurate(x);
   }
@@ -42,7 +42,7 @@ FastResult pow_fast_portable(std::uint64_t x_bits, double y) {
   return pow_fast<SplitArithmetic>(x_bits, y);
 }
 
-FastResult exp_fast_portable(double x) { return exp_fast<SplitArithmetic>(x, 0.0, exp_error); }
+FastResult exp_fast_portable(double x) { return exp_fast<SplitArithmetic>(x, 0.0, exp_test_error); }
 
 #if defined(KOLVAT_FMA_TARGET)
 KOLVAT_FMA_TARGET double pow_fused(double x, double y) { return pow_on<FusedArithmetic>(x, y); }
@@ -54,7 +54,7 @@ KOLVAT_FMA_TARGET FastResult pow_fast_fused(std::uint64_t x_bits, double y) {
 }
 
 KOLVAT_FMA_TARGET FastResult exp_fast_fused(double x) {
-  return exp_fast<FusedArithmetic>(x, 0.0, exp_error);
+  return exp_fast<FusedArithmetic>(x, 0.0, exp_test_error);
 }
 #else
 // Never chosen (path_available says so); kept so that callers need no

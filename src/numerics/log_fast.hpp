@@ -45,7 +45,8 @@ KOLVAT_ALWAYS_INLINE double reduced_argument(std::uint64_t m_bits, double r) {
   }
 }
 
-// log x = hi + lo, and z3 = RN(z RN(z^2)) for the error bound.
+// log x = hi + lo, and z3 = RN(z RN(-z^2/2)), about -z^3/2, for the error
+// bound.
 struct FastLog {
   double hi;
   double lo;
@@ -59,20 +60,22 @@ KOLVAT_ALWAYS_INLINE FastLog log_fast(const LogArgument& a) {
   using A = Arithmetic;
   const LogCell& cell = log_cells[static_cast<unsigned>(a.cell)];
   const double z = reduced_argument<A>(a.m_bits, cell.r);  // exact, |z| <= 2^-8
-  const DoubleDouble s = A::two_product(z, z);               // exact z^2
-  // Q(z) = 1/3 - z/4 + ... - z^5/8 by Estrin's scheme: q_poly.
-  const double z4 = s.hi * s.hi;
+  const double hz = -0.5 * z;                                 // exact
+  const DoubleDouble n = A::two_product(z, hz);               // exact -z^2/2
+  // -2 Q(z) by Estrin's scheme, n and n^2 in the place of z^2 and z^4
+  // (the table's coefficients scaled for it): q_poly.
+  const double n4 = n.hi * n.hi;
   const double e0 = A::multiply_add(log1p_tail[1], z, log1p_tail[0]);
   const double e1 = A::multiply_add(log1p_tail[3], z, log1p_tail[2]);
   const double e2 = A::multiply_add(log1p_tail[5], z, log1p_tail[4]);
-  const double q = A::multiply_add(z4, e2, A::multiply_add(s.hi, e1, e0));
-  const double z3 = z * s.hi;
-  const DoubleDouble u = fast_two_sum(z, -0.5 * s.hi);        // exact: |z| >= z^2 / 2
+  const double q = A::multiply_add(n4, e2, A::multiply_add(n.hi, e1, e0));
+  const double z3 = z * n.hi;                                 // -z^3/2, rounded
+  const DoubleDouble u = fast_two_sum(z, n.hi);               // exact: |z| >= z^2 / 2
   const double kd = a.k;
   const double big = kd * ln2_hi + cell.minus_log_r_hi;       // exact: multiples of 2^-42, < 2^11
   const DoubleDouble h = fast_two_sum(big, u.hi);             // exact: the cells' Fast2Sum condition
   const double w2 = A::multiply_add(kd, ln2_lo, cell.minus_log_r_lo);  // w2
-  const double w3 = -0.5 * s.lo + w2;                         // w3 (s.lo / 2 exact)
+  const double w3 = n.lo + w2;                                // w3
   const double w4 = h.lo + u.lo;                              // w4
   const double w5 = w3 + w4;                                  // w5
   const double lo = A::multiply_add(z3, q, w5);               // z3q, lo: two roundings

@@ -20,9 +20,12 @@ KOLVAT_ALWAYS_INLINE FastResult pow_fast(std::uint64_t x_bits, double y) {
   const DoubleDouble t = A::two_product(y, l.hi);            // exact
   const double t_lo = A::multiply_add(y, l.lo, t.lo);
   // The bound grows with |y z^3|, through the logarithm's error; its share
-  // per unit of |t| is counted at |t| = 708 in pow_error_base.
-  const double error = A::multiply_add(pow_error_per_y_z3, std::abs(y * l.z3), pow_error_base);
-  return exp_fast<A>(t.hi, t_lo, error);
+  // per unit of |t| is counted at |t| = 708 in pow_error_base. Twice each,
+  // hi being below 2; z3 is -z^3/2.
+  constexpr double base = 2 * pow_error_base;
+  constexpr double per_y_z3 = 4 * pow_error_per_y_z3;
+  const double err = A::multiply_add(per_y_z3, std::abs(y * l.z3), base);
+  return exp_fast<A>(t.hi, t_lo, err);
 }
 
 }  // namespace kolvat::math::detail

@@ -235,7 +235,7 @@ double worst_bound_ratio(const testing::PowDistribution& d, int count) {
     const double t_lo = Arithmetic::multiply_add(arg.y, l.lo, t.lo);
     if (!(std::abs(t.hi) <= fast_exp_limit)) continue;
     const FastExp v = exp_fast_value<Arithmetic>(t.hi, t_lo);
-    const double bound = pow_error_base + pow_error_per_y_z3 * std::abs(arg.y * l.z3);
+    const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(arg.y * l.z3);  // z3 = -z^3/2
     mpfr_set_d(a, arg.x, MPFR_RNDN);
     mpfr_set_d(b, arg.y, MPFR_RNDN);
     mpfr_pow(exact, a, b, MPFR_RNDN);

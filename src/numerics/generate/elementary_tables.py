@@ -20,7 +20,8 @@ import mpmath
 from error_bounds import fast_phase_bounds
 from table_design import (EXP_INDEX_BITS, LOG_INDEX_BITS, LOG_OFFSET_BITS, LN2_HI_BITS,
                           EXP_STEP_HI_BITS, accurate_limbs, big_words, double_hex, exp_step,
-                          exp_table, ln2_split, log_cells, log_poly, exp_poly, to_double)
+                          exp_table, ln2_split, log_cells, log_poly_scaled, exp_poly_scaled,
+                          to_double)
 
 mpmath.mp.prec = 600
 
@@ -60,8 +61,10 @@ def header_lines():
     w("constexpr double ln2_hi = %s;" % double_hex(hi))
     w("constexpr double ln2_lo = %s;" % double_hex(lo))
     w("")
-    w("// log1p(z) = z - z^2/2 + z^3 (c3 + c4 z + ... ): c_n = RN((-1)^(n+1) / n).")
-    coeffs = log_poly()
+    w("// log1p(z) = z - z^2/2 + z^3 Q(z), Q(z) = c3 + c4 z + ..., c_n = RN((-1)^(n+1) / n),")
+    w("// stored as -2 c3, -2 c4, 4 c5, 4 c6, -8 c7, -8 c8: with n = -z^2/2 and n^2 in the")
+    w("// place of z^2 and z^4, Estrin's scheme then gives -2 Q(z).")
+    coeffs = log_poly_scaled()
     w("inline constexpr std::array<double, %d> log1p_tail{{" % len(coeffs))
     w("    " + ", ".join(double_hex(c) for c in coeffs) + ",")
     w("}};")
@@ -89,8 +92,10 @@ def header_lines():
     for h, l in table:
         w("    {%s, %s}," % (double_hex(h), double_hex(l)))
     w("}};")
-    w("// exp(s) - 1 - s - s^2/2 = (s^3 / 2) (d3 + d4 s + ...): d_n = RN(2 / n!).")
-    ec = exp_poly()
+    w("// exp(s) - 1 - s - s^2/2 = (s^3 / 2) P(s), P(s) = d3 + d4 s + ..., d_n = RN(2 / n!),")
+    w("// stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme")
+    w("// gives P(s).")
+    ec = exp_poly_scaled()
     w("inline constexpr std::array<double, %d> expm1_tail{{" % len(ec))
     w("    " + ", ".join(double_hex(c) for c in ec) + ",")
     w("}};")

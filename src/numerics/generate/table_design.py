@@ -150,6 +150,24 @@ def exp_poly():
     return [to_double(Fraction(2, math.factorial(n))) for n in range(3, EXP_POLY_LAST + 1)]
 
 
+# The fast phases evaluate their polynomials with -z^2/2 (log) and s^2/2
+# (exp) in the place of the square, which they have exactly: the
+# coefficients are scaled by powers of 2 (exact), so that the log's Estrin
+# nodes give -2 Q(z) for Q of log_poly, and the exponential's P(s) for P of
+# exp_poly. The error analysis is that of the unscaled form: a power-of-2
+# scaling commutes with every rounding.
+LOG_POLY_SCALE = [-2, -2, 4, 4, -8, -8]
+EXP_POLY_SCALE = [1, 1, 2, 2]
+
+
+def log_poly_scaled():
+    return [c * k for c, k in zip(log_poly(), LOG_POLY_SCALE)]
+
+
+def exp_poly_scaled():
+    return [c * k for c, k in zip(exp_poly(), EXP_POLY_SCALE)]
+
+
 def exp_step():
     """ln2/128 as c = RN(ln2/128), c = c_hi + c_mid (c_hi of 36 significant
     bits, c_mid of at most 17), and c_lo = RN(ln2/128 - c)."""
