@@ -15,7 +15,6 @@ namespace {
 using detail::bits_of;
 using detail::exponent_field;
 
-
 enum class Parity { not_integer, even, odd };
 
 Parity parity(std::uint64_t y_bits) {
