@@ -5,8 +5,12 @@
 //
 //   kolvat_elementary_digest              prints the digest line
 //   kolvat_elementary_digest FILE         exits with 1 unless FILE holds it
+//
+// A path named by KOLVAT_ELEMENTARY_PATH that the processor has must be
+// the one that runs: the program exits with 1 otherwise.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -56,7 +60,16 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(exp_digest.count()),
                 static_cast<unsigned long long>(exp_digest.hash()));
   std::fputs(line, stdout);
-  std::fprintf(stderr, "path %s\n", std::string(kolvat::math::path_name(kolvat::math::elementary_path())).c_str());
+  const std::string active(kolvat::math::path_name(kolvat::math::elementary_path()));
+  std::fprintf(stderr, "path %s\n", active.c_str());
+  const char* forced = std::getenv("KOLVAT_ELEMENTARY_PATH");
+  for (const auto path : {kolvat::math::ElementaryPath::portable, kolvat::math::ElementaryPath::fma}) {
+    if (forced != nullptr && kolvat::math::path_name(path) == forced &&
+        kolvat::math::path_available(path) && active != forced) {
+      std::fprintf(stderr, "KOLVAT_ELEMENTARY_PATH=%s, yet the path is %s\n", forced, active.c_str());
+      return 1;
+    }
+  }
   if (argc == 2) {
     std::ifstream in(argv[1]);
     std::stringstream expected;
