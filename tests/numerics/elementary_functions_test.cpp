@@ -247,6 +247,7 @@ double worst_bound_ratio(const testing::PowDistribution& d, int count) {
     worst = std::max(worst, std::abs(mpfr_get_d(got, MPFR_RNDN)) / bound);
   }
   mpfr_clears(a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
+  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
   return worst;
 }
 

@@ -14,7 +14,12 @@ class MpfrOracle {
     mpfr_set_emax(1024);
     mpfr_inits2(53, a_, b_, r_, static_cast<mpfr_ptr>(nullptr));
   }
-  ~MpfrOracle() { mpfr_clears(a_, b_, r_, static_cast<mpfr_ptr>(nullptr)); }
+  // MPFR keeps caches (of log 2 and others) per thread: freed here, since
+  // an oracle lives in the thread it serves.
+  ~MpfrOracle() {
+    mpfr_clears(a_, b_, r_, static_cast<mpfr_ptr>(nullptr));
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+  }
   MpfrOracle(const MpfrOracle&) = delete;
   MpfrOracle& operator=(const MpfrOracle&) = delete;
 
