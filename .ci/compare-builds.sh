@@ -4,18 +4,14 @@
 # output, standard error and exit status are byte-identical.
 #
 #   .ci/compare-builds.sh            g++ against clang
-#   .ci/compare-builds.sh --windows  also the 32-bit Windows build under Wine,
-#                                    reported and not failed on (see below)
+#   .ci/compare-builds.sh --windows  also the 32-bit Windows build under Wine
 #
 # Each example runs as a table under rain (1.5 5e-6), as a table with the
 # surface ponded from the start (1.5 0), and at a single time in both cases.
 #
-# The Windows build writes CR LF line ends, and its C library's pow differs
-# from glibc's in the last bit on some inputs; docs/portability.md records
-# which lines that changes. With --windows the outputs are compared after
-# CR LF is turned into LF: the lines that differ are listed, and the script
-# fails only when the Windows output is not CR LF throughout, or differs in
-# its number of records, its standard error or its exit status.
+# The Windows build writes CR LF line ends; with --windows its outputs are
+# compared after CR LF is turned into LF, and any difference fails, as does
+# an output that is not CR LF throughout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -110,8 +106,9 @@ for out in "$work"/windows/*/*.out; do
   fi
   if ! cmp -s "$windows.lf" "$unix.out"; then
     differing=$((differing + 1))
-    echo "compare-builds: $run differs on Windows (after CR LF -> LF):"
-    diff "$unix.out" "$windows.lf" | sed 's/^/    /' || true
+    echo "compare-builds: $run differs on Windows (after CR LF -> LF):" >&2
+    diff "$unix.out" "$windows.lf" | sed 's/^/    /' >&2 || true
+    failed=true
   fi
 done
 echo "compare-builds: Windows and g++ differ on $differing of $(count_outputs windows) runs"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Portable builds: the 32-bit Windows cross build with its tests under Wine,
-# the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build and
-# the ThreadSanitizer build.
+# the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build,
+# the ThreadSanitizer build, and the 64-bit ARM cross build run under qemu;
+# then the Unix build's goldens with glibc's FMA paths off and with the
+# engine's portable path forced. Every one prints the same bytes.
 # Installs what a fresh Debian machine lacks for them (only what is missing),
-# then runs the three workflows. Needs no terminal, display or standard input.
+# then runs them. Needs no terminal, display or standard input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +13,11 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Debian packages these builds need; wine32 is the 32-bit Wine loader.
 packages=(
-  cmake ninja-build libgtest-dev googletest libcli11-dev
+  cmake ninja-build libgtest-dev googletest libcli11-dev pkg-config libmpfr-dev
   clang libclang-rt-dev
   g++-mingw-w64-i686-posix
   wine wine32:i386
+  g++-aarch64-linux-gnu qemu-user-static
 )
 
 installed() {
@@ -39,6 +42,29 @@ for preset in windows clang sanitize tsan; do
   cmake --workflow --preset "$preset"
   echo "portable: $preset workflow took $((SECONDS - start)) s"
 done
+.ci/no-libm-pow.sh build/windows/kolvat.exe build/windows/src/batch/kolvat-batch.exe
+
+# 64-bit ARM: the digest of pow and exp on both paths, and the golden cases.
+start=$SECONDS
+cmake --preset aarch64 >/dev/null
+cmake --build --preset aarch64
+qemu=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+for path in fma portable; do
+  KOLVAT_ELEMENTARY_PATH=$path "${qemu[@]}" build/aarch64/tests/digest/kolvat_elementary_digest \
+    tests/digest/elementary_digest.txt
+done
+.ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
+echo "portable: aarch64 took $((SECONDS - start)) s"
+
+# The Unix build as an older or virtual CPU runs it (glibc's FMA code off),
+# and with the engine's portable path forced: the same goldens and digest.
+if [ ! -x build/dev/kolvat ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev
+fi
+same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest" -j 8 --output-on-failure)
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 ctest "${same_bytes[@]}"
+KOLVAT_ELEMENTARY_PATH=portable ctest "${same_bytes[@]}"
 
 # The Wine server of the Windows tests would end by itself in half a minute;
 # end it now so that nothing of this run outlives it.

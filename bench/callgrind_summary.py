@@ -26,9 +26,12 @@ import re
 import sys
 
 LIBM_OBJECT = re.compile(r"/libm(\.so[.\d]*|-[\d.]+\.so)$")
+# The C library's functions, and the engine's own correctly rounded pow and
+# exp (kolvat::math::..., counted with them since they do the same work).
 LIBM_FUNCTION = re.compile(
-    r"^((__ieee754_|__)?(pow|exp|log|sqrt)(_fma4?|_avx2|_sse2|_finite)?|__math_\w+)(@.*)?$")
-MATH_CALLEE = re.compile(r"^(pow|exp|log|sqrt)(@.*)?$")
+    r"^((__ieee754_|__)?(pow|exp|log|sqrt)(_fma4?|_avx2|_sse2|_finite)?|__math_\w+)(@.*)?$"
+    r"|^kolvat::math::")
+MATH_CALLEE = re.compile(r"^(?:kolvat::math::)?(pow|exp|log|sqrt)(@.*|\(.*)?$")
 NAMED = re.compile(r"^(ob|fl|fi|fe|fn|cob|cfi|cfl|cfn)=\((\d+)\)(?: (.*))?$")
 
 

@@ -9,8 +9,9 @@
 #    (1.5 0).
 # 2. Under valgrind --tool=callgrind, whose instruction counts repeat exactly
 #    from run to run on a busy machine: the instructions executed by each of
-#    those runs, the share of them inside the math library (pow, exp, log,
-#    sqrt), and the number of conductivity evaluations.
+#    those runs, the share of them inside pow and exp (the engine's own, or
+#    a C library's with log and sqrt in an older build), and the number of
+#    conductivity evaluations.
 #
 # Conductivity evaluations are counted without touching the program: the
 # loam has Mualem conductivity, each of whose evaluations makes exactly one
@@ -87,7 +88,7 @@ printf '  %-28s %10s  (%d runs)\n' "table: 1.5 0" "$(median_ms "$table_timing_ru
   "$table_timing_runs"
 echo
 echo "Executed instructions (callgrind):"
-printf '  %-28s %14s %14s %8s %14s\n' "run" "instructions" "in libm" "libm %" "Kr evaluations"
+printf '  %-28s %14s %14s %8s %14s\n' "run" "instructions" "in pow/exp" "share %" "Kr evaluations"
 for args in "" "${single_args[*]}" "1.5 5e-6" "1.5 0"; do
   # shellcheck disable=SC2086  # the argument set is split on purpose
   figures=$(callgrind_figures $args)

@@ -100,13 +100,10 @@ void place_soil(const Case& c, const fs::path& workdir) {
   }
 }
 
-// What standard output must hold, in the build's line ends. The Windows
-// build has its own file where its C library's pow, differing in the last
-// bit on some inputs, changes printed digits.
+// What standard output must hold, in the build's line ends: the same bytes
+// on every platform otherwise.
 std::string expected_output(const Case& c) {
 #if defined(_WIN32)
-  const fs::path own = expected_dir / (c.name + ".win.out");
-  if (fs::is_regular_file(own)) return with_crlf(read_bytes(own));
   return with_crlf(read_bytes(expected_dir / (c.name + ".out")));
 #else
   return read_bytes(expected_dir / (c.name + ".out"));
@@ -163,12 +160,8 @@ TEST(GoldenTable, ReadsAndOwnsEveryExpectedOutput) {
   for (const auto& entry : fs::directory_iterator(expected_dir)) {
     const std::string file = entry.path().filename().string();
     std::string name = file;
-    for (const std::string suffix : {".win.out", ".out"}) {
-      if (name.ends_with(suffix)) {
-        name.resize(name.size() - suffix.size());
-        break;
-      }
-    }
+    const std::string suffix = ".out";
+    if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
     EXPECT_NE(name, file) << "not an expected output: " << file;
     EXPECT_EQ(names.count(name), 1u) << "no case for " << file;
   }

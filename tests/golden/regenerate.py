@@ -9,9 +9,10 @@ in its diff.
 
 A build with kolvat (Unix) regenerates every case but the win: ones. A
 build with kolvat.exe (the Windows cross build, run under Wine; regenerate
-from the Unix build first) writes the win: cases, and NAME.win.out for a
-shared case whose Windows output differs from NAME.out once its line ends
-are LF. Each run happens in a fresh temporary directory.
+from the Unix build first) writes the win: cases, and fails on a shared
+case whose Windows output, once its line ends are LF, differs from
+NAME.out: every platform prints the same bytes. Each run happens in a
+fresh temporary directory.
 """
 
 import concurrent.futures
@@ -199,19 +200,13 @@ def write_expected(path, out, changes):
         changes.append(("new: " if old is None else "changed: ") + os.path.relpath(path, SOURCE_DIR))
 
 
-def record_windows_output(name, kind, out, changes):
-    """The Windows expectations: NAME.out for the win: cases; for a case
-    shared with Unix, NAME.win.out only where the output differs from the
-    Unix one (the C library's pow differs in the last bit on some inputs)."""
+def record_windows_output(name, kind, out, changes, failures):
+    """The Windows expectations: NAME.out for the win: cases; a case shared
+    with Unix must print the Unix bytes."""
     if kind.startswith("win:"):
         write_expected(os.path.join(EXPECTED, name + ".out"), out, changes)
-        return
-    override = os.path.join(EXPECTED, name + ".win.out")
-    if out != read_or_none(os.path.join(EXPECTED, name + ".out")):
-        write_expected(override, out, changes)
-    elif os.path.exists(override):
-        os.remove(override)
-        changes.append("removed: " + os.path.relpath(override, SOURCE_DIR))
+    elif out != read_or_none(os.path.join(EXPECTED, name + ".out")):
+        failures.append("%s: the Windows output differs from the Unix one" % name)
 
 
 def main():
@@ -252,7 +247,7 @@ def main():
             failures.append("%s: %s" % (name, trouble))
             continue
         if windows:
-            record_windows_output(name, kind, out, changes)
+            record_windows_output(name, kind, out, changes, failures)
         else:
             write_expected(os.path.join(EXPECTED, name + ".out"), out, changes)
         new_fields = fields[:4] + [str(status), stderr_class(err)]

@@ -40,12 +40,9 @@ std::string read_bytes(const fs::path& path) {
   return bytes.str();
 }
 
-// Standard output of the case, in the build's line ends; the Windows build
-// has its own file where its pow changes printed digits.
+// Standard output of the case, in the build's line ends.
 std::string expected_output(const std::string& name) {
 #if defined(_WIN32)
-  const fs::path own = expected_dir / (name + ".win.out");
-  if (fs::is_regular_file(own)) return golden::with_crlf(read_bytes(own));
   return golden::with_crlf(read_bytes(expected_dir / (name + ".out")));
 #else
   return read_bytes(expected_dir / (name + ".out"));

@@ -1,0 +1,24 @@
+#pragma once
+// The bits of a double and back: the elementary functions read their
+// arguments through integer operations, so that a subnormal argument is the
+// number it is whatever the floating-point mode.
+
+#include <bit>
+#include <cstdint>
+
+namespace kolvat::math::detail {
+
+inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+inline double double_of(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+constexpr std::uint64_t sign_bit = 0x8000000000000000u;
+constexpr std::uint64_t exponent_mask = 0x7ff0000000000000u;
+constexpr std::uint64_t fraction_mask = 0x000fffffffffffffu;
+constexpr std::uint64_t smallest_normal_bits = 0x0010000000000000u;
+constexpr std::uint64_t infinity_bits = 0x7ff0000000000000u;
+
+// The biased exponent field, 0 to 2047.
+inline int exponent_field(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff); }
+
+}  // namespace kolvat::math::detail

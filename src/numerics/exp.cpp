@@ -1,0 +1,29 @@
+// exp(x), correctly rounded to nearest for every double.
+#include <cstdint>
+
+#include "numerics/accurate_phases.hpp"
+#include "numerics/bit_cast_double.hpp"
+#include "numerics/elementary_functions.hpp"
+#include "numerics/fast_phases.hpp"
+
+namespace kolvat::math {
+
+// Every argument outside the fast phase's range.
+double detail::exp_special(double x) {
+  const std::uint64_t ax = detail::bits_of(x) & ~detail::sign_bit;
+  const int field = detail::exponent_field(ax);
+  if (field < 1023 - 54) {
+    // |x| < 2^-54, subnormals included whatever the mode: e^x is within
+    // |x| (1 + |x|) of 1, inside the interval that rounds to 1.
+    return 1.0;
+  }
+  if (ax > detail::infinity_bits) return x + x;             // NaN
+  if (ax == detail::infinity_bits) return x > 0 ? x : 0.0;  // +inf, +0
+  return detail::exp_accurate(x);                            // overflow, underflow
+}
+
+double exp(double x) {
+  return elementary_path() == ElementaryPath::fma ? detail::exp_fused(x) : detail::exp_portable(x);
+}
+
+}  // namespace kolvat::math

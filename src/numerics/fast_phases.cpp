@@ -1,0 +1,68 @@
+#include "numerics/fast_phases.hpp"
+
+#include "numerics/accurate_phases.hpp"
+#include "numerics/bit_cast_double.hpp"
+#include "numerics/double_double.hpp"
+#include "numerics/elementary_tables.hpp"
+#include "numerics/exp_fast.hpp"
+#include "numerics/fma_support.hpp"
+#include "numerics/pow_fast.hpp"
+
+namespace kolvat::math::detail {
+namespace {
+
+template <class Arithmetic>
+KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
+  const std::uint64_t x_bits = bits_of(x);
+  if (pow_fast_takes(x_bits, bits_of(y))) [[likely]] {
+    const FastResult r = pow_fast<Arithmetic>(x_bits, y);
+    if (r.decided) [[likely]] return r.value;
+    return pow_accurate(x_bits, y, false);
+  }
+  return pow_special(x, y);
+}
+
+template <class Arithmetic>
+KOLVAT_ALWAYS_INLINE double exp_on(double x) {
+  if (exp_fast_takes(bits_of(x))) [[likely]] {
+    const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
+    if (r.decided) [[likely]] return r.value;
+    return exp_accurate(x);
+  }
+  return exp_special(x);
+}
+
+}  // namespace
+
+double pow_portable(double x, double y) { return pow_on<SplitArithmetic>(x, y); }
+
+double exp_portable(double x) { return exp_on<SplitArithmetic>(x); }
+
+FastResult pow_fast_portable(std::uint64_t x_bits, double y) {
+  return pow_fast<SplitArithmetic>(x_bits, y);
+}
+
+FastResult exp_fast_portable(double x) { return exp_fast<SplitArithmetic>(x, 0.0, exp_test_error); }
+
+#if defined(KOLVAT_FMA_TARGET)
+KOLVAT_FMA_TARGET double pow_fused(double x, double y) { return pow_on<FusedArithmetic>(x, y); }
+
+KOLVAT_FMA_TARGET double exp_fused(double x) { return exp_on<FusedArithmetic>(x); }
+
+KOLVAT_FMA_TARGET FastResult pow_fast_fused(std::uint64_t x_bits, double y) {
+  return pow_fast<FusedArithmetic>(x_bits, y);
+}
+
+KOLVAT_FMA_TARGET FastResult exp_fast_fused(double x) {
+  return exp_fast<FusedArithmetic>(x, 0.0, exp_test_error);
+}
+#else
+// Never chosen (path_available says so); kept so that callers need no
+// condition of their own.
+double pow_fused(double x, double y) { return pow_portable(x, y); }
+double exp_fused(double x) { return exp_portable(x); }
+FastResult pow_fast_fused(std::uint64_t x_bits, double y) { return pow_fast_portable(x_bits, y); }
+FastResult exp_fast_fused(double x) { return exp_fast_portable(x); }
+#endif
+
+}  // namespace kolvat::math::detail

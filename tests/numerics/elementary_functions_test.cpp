@@ -1,0 +1,289 @@
+// The engine's pow and exp against MPFR: special values, the exact and
+// midpoint families, thresholds, random distributions of a million pairs
+// each (the engine's own arguments among them), both fast-phase paths, the
+// fast phase's error bound, and independence of the floating-point mode.
+#include "numerics/elementary_functions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <mpfr.h>
+
+#include "numerics/elementary_arguments.hpp"
+#include "numerics/elementary_digest_arguments.hpp"
+#include "numerics/elementary_path.hpp"
+#include "numerics/elementary_tables.hpp"
+#include "numerics/fast_phases.hpp"
+#include "numerics/floating_point_mode.hpp"
+#include "numerics/mpfr_oracle.hpp"
+#include "numerics/pow_fast.hpp"
+
+namespace kolvat {
+namespace {
+
+using testing::ArgumentStream;
+using testing::MpfrOracle;
+using testing::PowArgument;
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+         (std::isnan(a) && std::isnan(b));
+}
+
+std::string shown(double v) {
+  std::ostringstream out;
+  out << std::hexfloat << v;
+  return out.str();
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+// Work split over a few threads, each with its own oracle; returns the
+// first few mismatches as text.
+template <class Check>
+std::vector<std::string> in_parallel(std::size_t count, Check check) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::vector<std::string>> found(threads);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&, t] {
+      MpfrOracle oracle;
+      for (std::size_t i = t; i < count; i += threads) {
+        if (found[t].size() < 5) check(oracle, i, found[t]);
+      }
+    });
+  }
+  for (std::thread& th : pool) th.join();
+  std::vector<std::string> all;
+  for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
+  return all;
+}
+
+void check_pow(MpfrOracle& oracle, PowArgument a, std::vector<std::string>& found) {
+  const double got = math::pow(a.x, a.y);
+  const double want = oracle.pow(a.x, a.y);
+  if (!same_bits(got, want)) {
+    found.push_back("pow(" + shown(a.x) + ", " + shown(a.y) + ") = " + shown(got) + ", MPFR " +
+                    shown(want));
+  }
+}
+
+void check_exp(MpfrOracle& oracle, double x, std::vector<std::string>& found) {
+  const double got = math::exp(x);
+  const double want = oracle.exp(x);
+  if (!same_bits(got, want)) found.push_back("exp(" + shown(x) + ") = " + shown(got) + ", MPFR " + shown(want));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// C's Annex F, case by case, with the signs of zeros and infinities.
+TEST(ElementaryFunctions, SpecialValuesOfPowAreAnnexF) {
+  struct Case {
+    double x, y, want;
+  };
+  const double big = 0x1p60;
+  const Case cases[] = {
+      {nan_value, 0.0, 1.0},  {nan_value, -0.0, 1.0}, {1.0, nan_value, 1.0},   {1.0, inf, 1.0},
+      {1.0, -inf, 1.0},       {-1.0, inf, 1.0},       {-1.0, -inf, 1.0},       {2.0, nan_value, nan_value},
+      {nan_value, 2.0, nan_value}, {-1.0, 0.5, nan_value}, {-2.5, -1.5, nan_value},
+      {0.0, -3.0, inf},       {-0.0, -3.0, -inf},     {0.0, -2.0, inf},        {-0.0, -2.0, inf},
+      {-0.0, -0.5, inf},      {0.0, -inf, inf},       {-0.0, -inf, inf},       {0.0, 3.0, 0.0},
+      {-0.0, 3.0, -0.0},      {-0.0, 2.0, 0.0},       {-0.0, 0.5, 0.0},        {0.0, inf, 0.0},
+      {0.5, -inf, inf},       {-0.5, -inf, inf},      {2.0, -inf, 0.0},        {-2.0, -inf, 0.0},
+      {0.5, inf, 0.0},        {-0.5, inf, 0.0},       {2.0, inf, inf},         {-2.0, inf, inf},
+      {-inf, -3.0, -0.0},     {-inf, -2.0, 0.0},      {-inf, -0.5, 0.0},       {-inf, 3.0, -inf},
+      {-inf, 2.0, inf},       {-inf, 0.5, inf},       {inf, -1.0, 0.0},        {inf, 0.5, inf},
+      {-2.0, 3.0, -8.0},      {-2.0, -3.0, -0.125},   {-2.0, 2.0, 4.0},        {-3.0, big, inf},
+      {-0.5, big, 0.0},       {-0.5, -big, inf},      {2.0, 1e-300, 1.0},      {0x1p-1074, 0.5, 0x1p-537},
+      {-0x1p-1074, 3.0, -0.0}, {2.0, -1075.0, 0.0},   {2.0, -1074.0, 0x1p-1074}, {0.5, 1075.0, 0.0},
+      {2.0, 1024.0, inf},     {2.0, 1023.0, 0x1p1023}, {-2.0, 1025.0, -inf},   {10.0, 400.0, inf},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_bits(math::pow(c.x, c.y), c.want))
+        << "pow(" << shown(c.x) << ", " << shown(c.y) << ") = " << shown(math::pow(c.x, c.y))
+        << ", want " << shown(c.want);
+  }
+}
+
+TEST(ElementaryFunctions, SpecialValuesOfExp) {
+  const double cases[][2] = {{0.0, 1.0},  {-0.0, 1.0},        {inf, inf},  {-inf, 0.0}, {nan_value, nan_value},
+                             {710.0, inf}, {-746.0, 0.0},      {0x1p-1074, 1.0}, {-0x1p-1074, 1.0},
+                             {0x1p-55, 1.0}, {-0x1p-55, 1.0}, {1e308, inf}, {-1e308, 0.0}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(same_bits(math::exp(c[0]), c[1])) << "exp(" << shown(c[0]) << ") = " << shown(math::exp(c[0]));
+  }
+}
+
+// Exact results, midpoints between doubles (which no precision decides),
+// their neighbours, subnormal results and overflow, and exp's thresholds.
+TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
+  const std::vector<PowArgument> pairs = testing::exact_family();
+  const std::vector<double> exps = testing::exp_threshold_family();
+  const std::vector<std::string> bad = in_parallel(
+      pairs.size() + exps.size(), [&](MpfrOracle& o, std::size_t i, std::vector<std::string>& f) {
+        if (i < pairs.size()) {
+          check_pow(o, pairs[i], f);
+          check_pow(o, {-pairs[i].x, pairs[i].y}, f);
+        } else {
+          check_exp(o, exps[i - pairs.size()], f);
+        }
+      });
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// Every argument of the digest program's set, whose digest the builds
+// without MPFR (Windows, 64-bit ARM) must print: so their identity with
+// this build is identity with MPFR.
+TEST(ElementaryFunctions, DigestSetMatchesMpfr) {
+  const testing::DigestSet set = testing::digest_set();
+  const std::vector<std::string> bad = in_parallel(
+      set.pow_pairs.size() + set.exp_arguments.size(),
+      [&](MpfrOracle& o, std::size_t i, std::vector<std::string>& f) {
+        if (i < set.pow_pairs.size()) {
+          check_pow(o, set.pow_pairs[i], f);
+        } else {
+          check_exp(o, set.exp_arguments[i - set.pow_pairs.size()], f);
+        }
+      });
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// The random distributions, each of KOLVAT_ELEMENTARY_TEST_PAIRS pairs.
+TEST(ElementaryFunctions, RandomDistributionsMatchMpfr) {
+  constexpr std::size_t pairs = KOLVAT_ELEMENTARY_TEST_PAIRS;
+  for (const testing::PowDistribution& d : testing::pow_distributions()) {
+    constexpr std::size_t block = 4096;
+    const std::vector<std::string> bad =
+        in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
+          ArgumentStream s(0x5eed0000u + b * 7919u + d.name.size());
+          for (std::size_t i = 0; i < block; ++i) check_pow(o, d.draw(s), f);
+        });
+    EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
+  }
+  for (const testing::ExpDistribution& d : testing::exp_distributions()) {
+    constexpr std::size_t block = 4096;
+    const std::vector<std::string> bad =
+        in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
+          ArgumentStream s(0xe8e80000u + b * 7919u + d.name.size());
+          for (std::size_t i = 0; i < block; ++i) check_exp(o, d.draw(s), f);
+        });
+    EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
+  }
+}
+
+// The two paths of the fast phase decide the same results, bit for bit,
+// and the fused one is the one chosen where the processor has FMA.
+TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
+  if (!math::path_available(math::ElementaryPath::fma)) GTEST_SKIP() << "no FMA on this processor";
+  std::size_t compared = 0;
+  for (const testing::PowDistribution& d : testing::pow_distributions()) {
+    ArgumentStream s(0xfa57u);
+    for (int i = 0; i < 200000; ++i) {
+      const PowArgument a = d.draw(s);
+      if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
+      const auto xb = std::bit_cast<std::uint64_t>(a.x);
+      const math::detail::FastResult p = math::detail::pow_fast_portable(xb, a.y);
+      const math::detail::FastResult f = math::detail::pow_fast_fused(xb, a.y);
+      if (p.decided && f.decided) {
+        ASSERT_TRUE(same_bits(p.value, f.value)) << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
+        ++compared;
+      }
+    }
+  }
+  ArgumentStream s(0xe4u);
+  for (int i = 0; i < 200000; ++i) {
+    const double x = s.uniform(-708.0, 708.0);
+    const math::detail::FastResult p = math::detail::exp_fast_portable(x);
+    const math::detail::FastResult f = math::detail::exp_fast_fused(x);
+    if (p.decided && f.decided) {
+      ASSERT_TRUE(same_bits(p.value, f.value)) << "exp(" << shown(x) << ")";
+    }
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+// The fast phase's double-double result is within the bound that its
+// rounding test uses (error_bounds.py): measured with MPFR at 300 bits on
+// the random distributions, on both paths.
+template <class Arithmetic>
+double worst_bound_ratio(const testing::PowDistribution& d, int count) {
+  mpfr_t a, b, exact, got;
+  mpfr_inits2(300, a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
+  ArgumentStream s(0xb0u + d.name.size());
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    const PowArgument arg = d.draw(s);
+    if (!(arg.x >= 0x1p-1022) || std::isinf(arg.x)) continue;
+    using namespace math::detail;
+    const FastLog l = log_fast<Arithmetic>(log_argument(std::bit_cast<std::uint64_t>(arg.x)));
+    const DoubleDouble t = Arithmetic::two_product(arg.y, l.hi);
+    const double t_lo = Arithmetic::multiply_add(arg.y, l.lo, t.lo);
+    if (!(std::abs(t.hi) <= fast_exp_limit)) continue;
+    const FastExp v = exp_fast_value<Arithmetic>(t.hi, t_lo);
+    const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(arg.y * l.z3);  // z3 = -z^3/2
+    mpfr_set_d(a, arg.x, MPFR_RNDN);
+    mpfr_set_d(b, arg.y, MPFR_RNDN);
+    mpfr_pow(exact, a, b, MPFR_RNDN);
+    mpfr_set_d(got, v.hi, MPFR_RNDN);
+    mpfr_add_d(got, got, v.lo, MPFR_RNDN);
+    mpfr_mul_2si(got, got, v.scale, MPFR_RNDN);
+    mpfr_sub(got, got, exact, MPFR_RNDN);
+    mpfr_div(got, got, exact, MPFR_RNDN);
+    worst = std::max(worst, std::abs(mpfr_get_d(got, MPFR_RNDN)) / bound);
+  }
+  mpfr_clears(a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
+  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+  return worst;
+}
+
+TEST(ElementaryFunctions, FastPhaseErrorStaysWithinItsBound) {
+  for (const testing::PowDistribution& d : testing::pow_distributions()) {
+    EXPECT_LT(worst_bound_ratio<math::detail::SplitArithmetic>(d, 20000), 1.0) << d.name;
+    if (math::path_available(math::ElementaryPath::fma)) {
+      EXPECT_LT(worst_bound_ratio<math::detail::FusedArithmetic>(d, 20000), 1.0) << d.name;
+    }
+  }
+}
+
+// The result depends on the arguments' bits only: the same under the run's
+// mode (flush to zero, subnormal operands as zero on Unix), a subnormal
+// argument included; a subnormal result comes back as the mode returns one.
+TEST(ElementaryFunctions, ResultsDoNotDependOnTheFloatingPointMode) {
+  const PowArgument pairs[] = {{0x1.8p-1060, 0.5}, {0x1p-1074, 0.25}, {0x1.23456p-1030, -0.01},
+                               {0.3, 2.5},         {1.0000001, 1e6},  {0x1.fffffp-1, -3e5}};
+  std::vector<double> outside;
+  for (const PowArgument& p : pairs) outside.push_back(math::pow(p.x, p.y));
+  const double subnormal_outside = math::pow(0.5, 1060.0);
+  const double exp_subnormal_outside = math::exp(-740.0);
+  {
+    FloatingPointModeScope mode;
+    for (std::size_t i = 0; i < std::size(pairs); ++i) {
+      EXPECT_TRUE(same_bits(math::pow(pairs[i].x, pairs[i].y), outside[i])) << i;
+    }
+    EXPECT_TRUE(same_bits(math::pow(0.5, 1060.0), 0.0));
+    EXPECT_TRUE(same_bits(math::pow(-0.5, 1061.0), -0.0));
+    EXPECT_TRUE(same_bits(math::exp(-740.0), 0.0));
+    EXPECT_TRUE(same_bits(math::exp(0x1p-1070), 1.0));
+  }
+  EXPECT_TRUE(same_bits(subnormal_outside, 0x1p-1060));
+  EXPECT_GT(exp_subnormal_outside, 0.0);
+  EXPECT_LT(exp_subnormal_outside, 0x1p-1022);
+}
+
+}  // namespace
+}  // namespace kolvat
