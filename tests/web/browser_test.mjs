@@ -188,20 +188,6 @@ function kolvatOn(parameterFile, args, program = [process.execPath, kolvatJs]) {
   return result.stdout;
 }
 
-// The C libraries' pow differ in the last bit now and then (musl's in the
-// WebAssembly build, glibc's natively), which may change the last digit of
-// a summary line: such a line is reported, not failed on, until the engine
-// has its own correctly rounded pow. The number of lines must agree.
-function noteNativeDifference(run, report, nativeReport) {
-  const lines = report.toString("latin1").split("\n");
-  const nativeLines = nativeReport.toString("latin1").split("\n");
-  assert.equal(lines.length, nativeLines.length, `${run}: records`);
-  lines.forEach((line, i) => {
-    if (line !== nativeLines[i])
-      console.log(`# ${run}, line ${i + 1} differs from native kolvat:\n#   ${line}\n#   ${nativeLines[i]}`);
-  });
-}
-
 // --- the tests ---------------------------------------------------------------
 
 test("the page loads without console errors from file:// and from a web server, and runs the loam", async () => {
@@ -370,12 +356,11 @@ test("entered soils make the shipped files and kolvat's reports; new ones run as
     assert.equal(soilFile.bytes.toString("latin1"), text, curve);
     const report = (await download(page, "#download-report")).bytes;
     assert.deepEqual(report, kolvatOn(soilFile.bytes, [wtd, rain]), curve);
-    if (native)
-      noteNativeDifference(
-        `${curve} soil, ${wtd} ${rain}`,
-        report,
-        kolvatOn(soilFile.bytes, [wtd, rain], [native]),
-      );
+    // The engine's pow and exp are correctly rounded: the native build
+    // prints the same bytes.
+    if (native) {
+      assert.deepEqual(report, kolvatOn(soilFile.bytes, [wtd, rain], [native]), `${curve}, native`);
+    }
     // The rows as CSV are the run's own numbers: the report's table rounds them.
     const csv = (await download(page, "#download-rows")).bytes.toString("latin1").trimEnd().split("\n");
     assert.equal(csv[0], "row,phase,time_s,F_m,f_m_s,z_m");
