@@ -12,7 +12,7 @@
 
 namespace kolvat::math::detail {
 
-// x = 2^k m with m in [0x1.6ap-1, 0x1.6ap+0) and the table cell of m.
+// x = 2^k m with m in [0x1.698p-1, 0x1.698p+0) and the table cell of m.
 struct LogArgument {
   int k;
   int cell;
@@ -59,7 +59,7 @@ template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE FastLog log_fast(const LogArgument& a) {
   using A = Arithmetic;
   const LogCell& cell = log_cells[static_cast<unsigned>(a.cell)];
-  const double z = reduced_argument<A>(a.m_bits, cell.r);  // exact, |z| <= 2^-8
+  const double z = reduced_argument<A>(a.m_bits, cell.r);  // exact, |z| <= 2^-8.41
   const double hz = -0.5 * z;                                 // exact
   const DoubleDouble n = A::two_product(z, hz);               // exact -z^2/2
   // -2 Q(z) by Estrin's scheme, n and n^2 in the place of z^2 and z^4

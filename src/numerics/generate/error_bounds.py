@@ -95,7 +95,7 @@ def log_error_terms():
     products z s_hi and z3 q, and the roundings of the sums of lo, whose
     partial sums are dominated by z3q in the cells where it matters), A the
     rest, relative: the tables' own errors, k ln2_lo, and the rounding of h
-    and lo (with |k| ln2 <= 2 |log x| when k != 0, and |log x| >= 2^-9.1
+    and lo (with |k| ln2 <= 2 |log x| when k != 0, and |log x| >= 2^-10.05
     where log_hi != 0)."""
     cells = log_cells()
     coeffs = log_poly()                     # c3 .. c9

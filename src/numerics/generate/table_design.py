@@ -14,9 +14,10 @@ from fractions import Fraction
 import mpmath
 
 LOG_INDEX_BITS = 8
-# bits(x) - LOG_OFFSET_BITS puts m in [0x1.6ap-1, 0x1.6ap+0): 1 is a cell
-# boundary, the cells below 1 are 2^-9 wide and those above 2^-8.
-LOG_OFFSET_BITS = 0x3FE6A00000000000
+# bits(x) - LOG_OFFSET_BITS puts m in [0x1.698p-1, 0x1.698p+0): 1 is in the
+# middle of its cell's bit patterns, [1 - 2^-10, 1 + 2^-9); the cells below
+# it are 2^-9 wide and those above 2^-8.
+LOG_OFFSET_BITS = 0x3FE6980000000000
 LOG_R_BITS = 9          # significant bits of r: z = m r - 1 is then exact
 LN2_HI_BITS = 42        # ln2_hi and every log_hi are multiples of 2^-42
 EXP_INDEX_BITS = 7
@@ -101,8 +102,8 @@ def log_cells():
     cells = []
     for i in range(1 << LOG_INDEX_BITS):
         m_lo, m_hi = log_cell_range(i)
-        if m_lo == 1 or m_hi == 1:
-            r = Fraction(1)
+        if m_lo <= 1 < m_hi:
+            r = Fraction(1)  # z = x - 1 exactly near 1: no table error there
         else:
             center = (m_lo + m_hi) / 2
             best = None
