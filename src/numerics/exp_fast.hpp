@@ -70,13 +70,15 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
   const double s1 = 1.0 + s_lo;                               // s1
   const double p_lo = A::multiply_add(r3, s1, c);             // p_lo
   // 2^(j/128) (1 + p).
-  const ExpPower& power = exp_powers[static_cast<unsigned>(k) & ((1u << exp_index_bits) - 1)];
-  const DoubleDouble ab = A::two_product(power.hi, p.hi);    // exact
-  const DoubleDouble hl = fast_two_sum(power.hi, ab.hi);     // exact: |p_hi| < 1
+  const auto j = static_cast<unsigned>(k) & ((1u << exp_index_bits) - 1);
+  const double power_hi = exp_table.hi[j];
+  const double power_lo = exp_table.lo[j];
+  const DoubleDouble ab = A::two_product(power_hi, p.hi);     // exact
+  const DoubleDouble hl = fast_two_sum(power_hi, ab.hi);      // exact: |p_hi| < 1
   const double d1 = hl.lo + ab.lo;                            // d1
-  const double d2 = A::multiply_add(power.lo, p.hi, power.lo);  // d2
+  const double d2 = A::multiply_add(power_lo, p.hi, power_lo);  // d2
   const double d3 = d1 + d2;                                  // d3
-  const double lo = A::multiply_add(power.hi, p_lo, d3);      // lo
+  const double lo = A::multiply_add(power_hi, p_lo, d3);      // lo
   return {hl.hi, lo, k >> exp_index_bits};
 }
 

@@ -7,29 +7,50 @@
 #include "numerics/exp_fast.hpp"
 #include "numerics/fma_support.hpp"
 #include "numerics/pow_fast.hpp"
+#include "numerics/quick_pow.hpp"
 
 namespace kolvat::math::detail {
 namespace {
 
+// What follows an undecided quick phase, out of the way of the straight
+// line: the double-double phase in its range, then the exact cases and the
+// accurate phases; the special values outside it.
+template <class Arithmetic>
+[[gnu::noinline, gnu::cold]] double pow_after_quick(double x, double y) {
+  const std::uint64_t x_bits = bits_of(x);
+  if (!pow_fast_takes(x_bits, bits_of(y))) return pow_special(x, y);
+  const FastResult r = pow_fast<Arithmetic>(x_bits, y);
+  if (r.decided) return r.value;
+  return pow_accurate(x_bits, y, false);
+}
+
+template <class Arithmetic>
+[[gnu::noinline, gnu::cold]] double exp_after_quick(double x) {
+  if (!exp_fast_takes(bits_of(x))) return exp_special(x);
+  const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
+  if (r.decided) return r.value;
+  return exp_accurate(x);
+}
+
+// The quick phase takes every y, and exp's every x: where |y log x| or |x|
+// is beyond its range (infinities and NaNs included) its test fails, and
+// where it is so small that the result rounds to 1 it decides 1
+// (docs/correct-rounding.md).
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
   const std::uint64_t x_bits = bits_of(x);
-  if (pow_fast_takes(x_bits, bits_of(y))) [[likely]] {
-    const FastResult r = pow_fast<Arithmetic>(x_bits, y);
+  if (is_positive_normal(x_bits)) [[likely]] {
+    const QuickResult<Arithmetic> r = quick_pow<Arithmetic>(x_bits, y);
     if (r.decided) [[likely]] return r.value;
-    return pow_accurate(x_bits, y, false);
   }
-  return pow_special(x, y);
+  return pow_after_quick<Arithmetic>(x, y);
 }
 
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double exp_on(double x) {
-  if (exp_fast_takes(bits_of(x))) [[likely]] {
-    const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
-    if (r.decided) [[likely]] return r.value;
-    return exp_accurate(x);
-  }
-  return exp_special(x);
+  const QuickResult<Arithmetic> r = quick_exp<Arithmetic>(x);
+  if (r.decided) [[likely]] return r.value;
+  return exp_after_quick<Arithmetic>(x);
 }
 
 }  // namespace

@@ -18,13 +18,18 @@ double pow_fused(double x, double y);
 double exp_portable(double x);
 double exp_fused(double x);
 
-// Whether pow's fast phase takes (x, y): x positive and normal, 2^-70 <=
-// |y| < 2^64; one unsigned comparison each.
+// Whether x is positive and normal: one unsigned comparison.
+inline bool is_positive_normal(std::uint64_t x_bits) {
+  return x_bits - smallest_normal_bits < infinity_bits - smallest_normal_bits;
+}
+
+// Whether pow's double-double phase takes (x, y): x positive and normal,
+// 2^-70 <= |y| < 2^64.
 constexpr int pow_fast_y_field_low = 1023 - 70;
 constexpr int pow_fast_y_field_high = 1023 + 63;
 inline bool pow_fast_takes(std::uint64_t x_bits, std::uint64_t y_bits) {
   const auto y_field = static_cast<unsigned>((y_bits >> 52) & 0x7ff);
-  return x_bits - smallest_normal_bits < infinity_bits - smallest_normal_bits &&
+  return is_positive_normal(x_bits) &&
          y_field - pow_fast_y_field_low <=
              static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low);
 }

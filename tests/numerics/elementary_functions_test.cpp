@@ -27,6 +27,8 @@
 #include "numerics/floating_point_mode.hpp"
 #include "numerics/mpfr_oracle.hpp"
 #include "numerics/pow_fast.hpp"
+#include "numerics/quick_exp.hpp"
+#include "numerics/quick_pow.hpp"
 
 namespace kolvat {
 namespace {
@@ -186,77 +188,177 @@ TEST(ElementaryFunctions, RandomDistributionsMatchMpfr) {
   }
 }
 
-// The two paths of the fast phase decide the same results, bit for bit,
-// and the fused one is the one chosen where the processor has FMA.
+// The two paths of each fast phase decide the same results, bit for bit.
+// (The quick phases are instantiated here for each path: the fused one
+// through the C library's fma, the same operation.)
 TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
   if (!math::path_available(math::ElementaryPath::fma)) GTEST_SKIP() << "no FMA on this processor";
+  using math::detail::FusedArithmetic;
+  using math::detail::SplitArithmetic;
   std::size_t compared = 0;
+  const auto agree = [&compared](auto p, auto f) {
+    if (!p.decided || !f.decided) return true;
+    ++compared;
+    return same_bits(p.value, f.value);
+  };
   for (const testing::PowDistribution& d : testing::pow_distributions()) {
     ArgumentStream s(0xfa57u);
     for (int i = 0; i < 200000; ++i) {
       const PowArgument a = d.draw(s);
       if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
       const auto xb = std::bit_cast<std::uint64_t>(a.x);
-      const math::detail::FastResult p = math::detail::pow_fast_portable(xb, a.y);
-      const math::detail::FastResult f = math::detail::pow_fast_fused(xb, a.y);
-      if (p.decided && f.decided) {
-        ASSERT_TRUE(same_bits(p.value, f.value)) << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
-        ++compared;
-      }
+      ASSERT_TRUE(agree(math::detail::pow_fast_portable(xb, a.y), math::detail::pow_fast_fused(xb, a.y)))
+          << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
+      ASSERT_TRUE(agree(math::detail::quick_pow<SplitArithmetic>(xb, a.y),
+                        math::detail::quick_pow<FusedArithmetic>(xb, a.y)))
+          << d.name << ": quick pow(" << shown(a.x) << ", " << shown(a.y) << ")";
     }
   }
   ArgumentStream s(0xe4u);
   for (int i = 0; i < 200000; ++i) {
     const double x = s.uniform(-708.0, 708.0);
-    const math::detail::FastResult p = math::detail::exp_fast_portable(x);
-    const math::detail::FastResult f = math::detail::exp_fast_fused(x);
-    if (p.decided && f.decided) {
-      ASSERT_TRUE(same_bits(p.value, f.value)) << "exp(" << shown(x) << ")";
-    }
+    ASSERT_TRUE(agree(math::detail::exp_fast_portable(x), math::detail::exp_fast_fused(x)))
+        << "exp(" << shown(x) << ")";
+    ASSERT_TRUE(agree(math::detail::quick_exp<SplitArithmetic>(x), math::detail::quick_exp<FusedArithmetic>(x)))
+        << "quick exp(" << shown(x) << ")";
   }
   EXPECT_GT(compared, 0u);
 }
 
-// The fast phase's double-double result is within the bound that its
-// rounding test uses (error_bounds.py): measured with MPFR at 300 bits on
-// the random distributions, on both paths.
-template <class Arithmetic>
-double worst_bound_ratio(const testing::PowDistribution& d, int count) {
-  mpfr_t a, b, exact, got;
-  mpfr_inits2(300, a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
+// The fast phases' results before their tests are within the bounds that
+// the tests use (error_bounds.py): measured with MPFR at 300 bits on the
+// random distributions, on both paths. `Phase` gives, for an argument in
+// its range, the value as hi + lo times 2^scale and its bound, relative.
+struct PhaseValue {
+  bool in_range;
+  double hi, lo;
+  long scale;
+  double bound;
+};
+
+class RelativeError {
+ public:
+  RelativeError() { mpfr_inits2(300, a_, b_, exact_, got_, static_cast<mpfr_ptr>(nullptr)); }
+  ~RelativeError() {
+    mpfr_clears(a_, b_, exact_, got_, static_cast<mpfr_ptr>(nullptr));
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+  }
+  RelativeError(const RelativeError&) = delete;
+  RelativeError& operator=(const RelativeError&) = delete;
+  // |v - x^y| / x^y, or |v - e^x| / e^x without y.
+  double of(const PhaseValue& v, double x, const double* y) {
+    mpfr_set_d(a_, x, MPFR_RNDN);
+    if (y != nullptr) {
+      mpfr_set_d(b_, *y, MPFR_RNDN);
+      mpfr_pow(exact_, a_, b_, MPFR_RNDN);
+    } else {
+      mpfr_exp(exact_, a_, MPFR_RNDN);
+    }
+    mpfr_set_d(got_, v.hi, MPFR_RNDN);
+    mpfr_add_d(got_, got_, v.lo, MPFR_RNDN);
+    mpfr_mul_2si(got_, got_, v.scale, MPFR_RNDN);
+    mpfr_sub(got_, got_, exact_, MPFR_RNDN);
+    mpfr_div(got_, got_, exact_, MPFR_RNDN);
+    return std::abs(mpfr_get_d(got_, MPFR_RNDN));
+  }
+
+ private:
+  mpfr_t a_, b_, exact_, got_;
+};
+
+using math::detail::DoubleDouble;
+
+// The double-double phase of pow, and the quick one.
+template <class A>
+PhaseValue double_double_pow_phase(double x, double y) {
+  using namespace math::detail;
+  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDouble t = A::two_product(y, l.hi);
+  const double t_lo = A::multiply_add(y, l.lo, t.lo);
+  const FastExp v = exp_fast_value<A>(t.hi, t_lo);
+  const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(y * l.z3);  // z3 = -z^3/2
+  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo, static_cast<long>(v.scale), bound};
+}
+
+template <class A>
+PhaseValue quick_pow_phase(double x, double y) {
+  using namespace math::detail;
+  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDouble t = A::two_product(y, l.hi);
+  const double t_lo = A::multiply_add(y, l.lo, t.lo);
+  const QuickExp<A> v = quick_exp_value<A>(t.hi, t_lo);
+  const double bound = quick_pow_error_base + quick_pow_error_per_t * std::abs(t.hi);
+  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo,
+          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), bound};
+}
+
+template <class A>
+PhaseValue quick_exp_phase(double x) {
+  using namespace math::detail;
+  const QuickExp<A> v = quick_exp_value<A>(x, 0.0);
+  return {std::abs(x) <= fast_exp_limit, v.hi, v.lo,
+          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), quick_exp_error};
+}
+
+template <PhaseValue (*Phase)(double, double)>
+double worst_pow_ratio(const testing::PowDistribution& d, int count) {
+  RelativeError error;
   ArgumentStream s(0xb0u + d.name.size());
   double worst = 0;
   for (int i = 0; i < count; ++i) {
     const PowArgument arg = d.draw(s);
     if (!(arg.x >= 0x1p-1022) || std::isinf(arg.x)) continue;
-    using namespace math::detail;
-    const FastLog l = log_fast<Arithmetic>(log_argument(std::bit_cast<std::uint64_t>(arg.x)));
-    const DoubleDouble t = Arithmetic::two_product(arg.y, l.hi);
-    const double t_lo = Arithmetic::multiply_add(arg.y, l.lo, t.lo);
-    if (!(std::abs(t.hi) <= fast_exp_limit)) continue;
-    const FastExp v = exp_fast_value<Arithmetic>(t.hi, t_lo);
-    const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(arg.y * l.z3);  // z3 = -z^3/2
-    mpfr_set_d(a, arg.x, MPFR_RNDN);
-    mpfr_set_d(b, arg.y, MPFR_RNDN);
-    mpfr_pow(exact, a, b, MPFR_RNDN);
-    mpfr_set_d(got, v.hi, MPFR_RNDN);
-    mpfr_add_d(got, got, v.lo, MPFR_RNDN);
-    mpfr_mul_2si(got, got, v.scale, MPFR_RNDN);
-    mpfr_sub(got, got, exact, MPFR_RNDN);
-    mpfr_div(got, got, exact, MPFR_RNDN);
-    worst = std::max(worst, std::abs(mpfr_get_d(got, MPFR_RNDN)) / bound);
+    const PhaseValue v = Phase(arg.x, arg.y);
+    if (v.in_range) worst = std::max(worst, error.of(v, arg.x, &arg.y) / v.bound);
   }
-  mpfr_clears(a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
-  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
   return worst;
 }
 
-TEST(ElementaryFunctions, FastPhaseErrorStaysWithinItsBound) {
-  for (const testing::PowDistribution& d : testing::pow_distributions()) {
-    EXPECT_LT(worst_bound_ratio<math::detail::SplitArithmetic>(d, 20000), 1.0) << d.name;
-    if (math::path_available(math::ElementaryPath::fma)) {
-      EXPECT_LT(worst_bound_ratio<math::detail::FusedArithmetic>(d, 20000), 1.0) << d.name;
-    }
+template <PhaseValue (*Phase)(double)>
+double worst_exp_ratio(const testing::ExpDistribution& d, int count) {
+  RelativeError error;
+  ArgumentStream s(0xe0u + d.name.size());
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = d.draw(s);
+    const PhaseValue v = Phase(x);
+    if (v.in_range) worst = std::max(worst, error.of(v, x, nullptr) / v.bound);
+  }
+  return worst;
+}
+
+// Each distribution on a thread of its own.
+template <class A>
+void expect_phases_within_bounds(std::string_view path) {
+  const auto& pow_sets = testing::pow_distributions();
+  const auto& exp_sets = testing::exp_distributions();
+  std::vector<double> worst(2 * pow_sets.size() + exp_sets.size());
+  std::vector<std::thread> pool;
+  for (std::size_t i = 0; i < pow_sets.size(); ++i) {
+    pool.emplace_back([&, i] {
+      worst[2 * i] = worst_pow_ratio<double_double_pow_phase<A>>(pow_sets[i], 20000);
+      worst[2 * i + 1] = worst_pow_ratio<quick_pow_phase<A>>(pow_sets[i], 20000);
+    });
+  }
+  for (std::size_t i = 0; i < exp_sets.size(); ++i) {
+    pool.emplace_back([&, i] {
+      worst[2 * pow_sets.size() + i] = worst_exp_ratio<quick_exp_phase<A>>(exp_sets[i], 20000);
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  for (std::size_t i = 0; i < pow_sets.size(); ++i) {
+    EXPECT_LT(worst[2 * i], 1.0) << path << " double-double " << pow_sets[i].name;
+    EXPECT_LT(worst[2 * i + 1], 1.0) << path << " quick " << pow_sets[i].name;
+  }
+  for (std::size_t i = 0; i < exp_sets.size(); ++i) {
+    EXPECT_LT(worst[2 * pow_sets.size() + i], 1.0) << path << " quick " << exp_sets[i].name;
+  }
+}
+
+TEST(ElementaryFunctions, FastPhaseErrorsStayWithinTheirBounds) {
+  expect_phases_within_bounds<math::detail::SplitArithmetic>("portable");
+  if (math::path_available(math::ElementaryPath::fma)) {
+    expect_phases_within_bounds<math::detail::FusedArithmetic>("fma");
   }
 }
 
