@@ -15,12 +15,12 @@ constexpr std::uint64_t log_offset_bits = 0x3fe6980000000000u;
 constexpr int log_index_bits = 8;
 constexpr int log_reciprocal_bits = 10;
 struct LogTable {
-  std::array<double, 256> reciprocal;  // r
-  std::array<double, 256> minus_log_r_hi;
-  std::array<double, 256> minus_log_r_lo;
+  double reciprocal[256];  // r
+  double minus_log_r_hi[256];
+  double minus_log_r_lo[256];
 };
 inline constexpr LogTable log_table{
-    {{
+    {
         0x1.6a00000000000p+0, 0x1.6900000000000p+0, 0x1.6800000000000p+0, 0x1.6700000000000p+0,
         0x1.6600000000000p+0, 0x1.6500000000000p+0, 0x1.6400000000000p+0, 0x1.6300000000000p+0,
         0x1.6200000000000p+0, 0x1.6180000000000p+0, 0x1.6080000000000p+0, 0x1.5f80000000000p+0,
@@ -85,8 +85,8 @@ inline constexpr LogTable log_table{
         0x1.7680000000000p-1, 0x1.7580000000000p-1, 0x1.7480000000000p-1, 0x1.7380000000000p-1,
         0x1.7200000000000p-1, 0x1.7100000000000p-1, 0x1.7000000000000p-1, 0x1.6f00000000000p-1,
         0x1.6e00000000000p-1, 0x1.6d00000000000p-1, 0x1.6c00000000000p-1, 0x1.6b00000000000p-1,
-    }},
-    {{
+    },
+    {
         -0x1.62c82f2b9c000p-2, -0x1.5ff3070a79000p-2, -0x1.5d1bdbf581000p-2, -0x1.5a42ab0f4d000p-2,
         -0x1.5767717456000p-2, -0x1.548a2c3add000p-2, -0x1.51aad872e0000p-2, -0x1.4ec9732600000p-2,
         -0x1.4be5f95778000p-2, -0x1.4a7373ced0000p-2, -0x1.478cd5959b000p-2, -0x1.44a41b463c000p-2,
@@ -151,8 +151,8 @@ inline constexpr LogTable log_table{
         0x1.403d086cea000p-2, 0x1.42f9f3ff62000p-2, 0x1.45b8c0a17e000p-2, 0x1.487970e958000p-2,
         0x1.4c9e09e173000p-2, 0x1.4f637ebbaa000p-2, 0x1.522ae0738a000p-2, 0x1.54f431b7be000p-2,
         0x1.57bf753c8d000p-2, 0x1.5a8cadbbee000p-2, 0x1.5d5bddf596000p-2, 0x1.602d08af09000p-2,
-    }},
-    {{
+    },
+    {
         -0x1.e54bdbd7c8a98p-44, -0x1.e9e439f105039p-45, 0x1.8d6bdc9c7c238p-44, 0x1.e63af2df7ba69p-50,
         0x1.64ead9524d7cap-44, -0x1.3167e63081cf7p-45, 0x1.f4bd8db0a7cc1p-44, -0x1.34d7aaf04d104p-45,
         0x1.d7c92cd9ad824p-44, 0x1.9a234ebf35449p-44, -0x1.ec89bf0c8d098p-45, -0x1.1ee28f37cf612p-44,
@@ -217,7 +217,7 @@ inline constexpr LogTable log_table{
         0x1.e6ef574487308p-44, 0x1.906440f7d3354p-44, -0x1.d9120e7d0a853p-47, 0x1.dc1b8465cf25fp-44,
         -0x1.e20891b0ad8a4p-45, -0x1.fc158cb3124b9p-44, 0x1.ebe708164c759p-45, 0x1.a8954c0910952p-46,
         0x1.fadedee5d40efp-46, -0x1.7c79b0af7ecf8p-48, -0x1.a0b2a08a465dcp-47, 0x1.ebe9176df3f65p-46,
-    }},
+    },
 };
 
 // ln 2 = ln2_hi + ln2_lo, ln2_hi a multiple of 2^-42 (k ln2_hi is exact).
@@ -227,9 +227,9 @@ constexpr double ln2_lo = 0x1.ef35793c76730p-45;
 // log1p(z) = z - z^2/2 + z^3 Q(z), Q(z) = c3 + c4 z + ..., c_n = RN((-1)^(n+1) / n),
 // stored as -2 c3, ..., -2 c8: Horner's scheme gives -2 Q(z), which multiplies
 // z3 = RN(z RN(-z^2/2)), about -z^3/2.
-inline constexpr std::array<double, 6> log1p_tail{{
+inline constexpr double log1p_tail[6] = {
     -0x1.5555555555555p-1, 0x1.0000000000000p-1, -0x1.999999999999ap-2, 0x1.5555555555555p-2, -0x1.2492492492492p-2, 0x1.0000000000000p-2,
-}};
+};
 
 // exp(t) = 2^(K / 128) exp(s), K = round(t 128 / ln2), s = t - K (step + step_lo),
 // step = RN(ln2 / 128) = step_hi + step_mid, step_hi with 36 significant bits
@@ -243,11 +243,11 @@ constexpr double exp_step_mid = 0x1.cf78000000000p-47;
 constexpr double exp_step_lo = 0x1.abc9e3b39803fp-63;
 // 2^(j / 128) = hi + lo, each rounded to nearest.
 struct ExpTable {
-  std::array<double, 128> hi;
-  std::array<double, 128> lo;
+  double hi[128];
+  double lo[128];
 };
 inline constexpr ExpTable exp_table{
-    {{
+    {
         0x1.0000000000000p+0, 0x1.0163da9fb3335p+0, 0x1.02c9a3e778061p+0, 0x1.04315e86e7f85p+0,
         0x1.059b0d3158574p+0, 0x1.0706b29ddf6dep+0, 0x1.0874518759bc8p+0, 0x1.09e3ecac6f383p+0,
         0x1.0b5586cf9890fp+0, 0x1.0cc922b7247f7p+0, 0x1.0e3ec32d3d1a2p+0, 0x1.0fb66affed31bp+0,
@@ -280,8 +280,8 @@ inline constexpr ExpTable exp_table{
         0x1.dfc97337b9b5fp+0, 0x1.e264614f5a129p+0, 0x1.e502ee78b3ff6p+0, 0x1.e7a51fbc74c83p+0,
         0x1.ea4afa2a490dap+0, 0x1.ecf482d8e67f1p+0, 0x1.efa1bee615a27p+0, 0x1.f252b376bba97p+0,
         0x1.f50765b6e4540p+0, 0x1.f7bfdad9cbe14p+0, 0x1.fa7c1819e90d8p+0, 0x1.fd3c22b8f71f1p+0,
-    }},
-    {{
+    },
+    {
         0.0, 0x1.b61299ab8cdb7p-54, -0x1.19083535b085dp-56, -0x1.0a31c1977c96ep-54,
         0x1.d73e2a475b465p-55, -0x1.c91dfe2b13c27p-55, 0x1.186be4bb284ffp-57, 0x1.1487818316136p-54,
         0x1.8a62e4adc610bp-54, 0x1.01edc16e24f71p-54, 0x1.03a1727c57b53p-59, -0x1.b9bedc44ebd7bp-57,
@@ -314,19 +314,19 @@ inline constexpr ExpTable exp_table{
         -0x1.1a5cd4f184b5cp-54, -0x1.7b627817a1496p-54, 0x1.39e8980a9cc8fp-55, 0x1.2d522ca0c8de2p-54,
         -0x1.e9c23179c2893p-54, -0x1.c93f3b411ad8cp-54, 0x1.dc7f486a4b6b0p-54, 0x1.3a1a5bf0d8e43p-54,
         0x1.9d3e12dd8a18bp-54, -0x1.dbb12d006350ap-54, 0x1.74853f3a5931ep-55, 0x1.2eb74966579e7p-57,
-    }},
+    },
 };
 // exp(s) - 1 - s - s^2/2 = (s^3 / 2) P(s), P(s) = d3 + d4 s + ..., d_n = RN(2 / n!),
 // stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme
 // gives P(s).
-inline constexpr std::array<double, 4> expm1_tail{{
+inline constexpr double expm1_tail[4] = {
     0x1.5555555555555p-2, 0x1.5555555555555p-4, 0x1.1111111111111p-5, 0x1.6c16c16c16c17p-8,
-}};
+};
 
 // The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4), c_n = RN(1 / n!).
-inline constexpr std::array<double, 5> quick_expm1_tail{{
+inline constexpr double quick_expm1_tail[5] = {
     0x1.0000000000000p-1, 0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7, 0x1.6c16c16c16c17p-10,
-}};
+};
 
 // Relative error bounds of the fast phase's result before its rounding
 // test (error_bounds.py), rounded up: pow's is pow_error_base +

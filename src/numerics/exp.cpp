@@ -23,7 +23,7 @@ double detail::exp_special(double x) {
 }
 
 double exp(double x) {
-  return elementary_path() == ElementaryPath::fma ? detail::exp_fused(x) : detail::exp_portable(x);
+  return fused_products(elementary_path()) ? detail::exp_fused(x) : detail::exp_portable(x);
 }
 
 }  // namespace kolvat::math

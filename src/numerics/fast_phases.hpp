@@ -53,12 +53,12 @@ FastResult exp_fast_portable(double x);
 FastResult exp_fast_fused(double x);
 
 inline FastResult pow_fast_on_path(std::uint64_t x_bits, double y) {
-  return elementary_path() == ElementaryPath::fma ? pow_fast_fused(x_bits, y)
-                                                  : pow_fast_portable(x_bits, y);
+  return fused_products(elementary_path()) ? pow_fast_fused(x_bits, y)
+                                            : pow_fast_portable(x_bits, y);
 }
 
 inline FastResult exp_fast_on_path(double x) {
-  return elementary_path() == ElementaryPath::fma ? exp_fast_fused(x) : exp_fast_portable(x);
+  return fused_products(elementary_path()) ? exp_fast_fused(x) : exp_fast_portable(x);
 }
 
 }  // namespace kolvat::math::detail

@@ -65,7 +65,7 @@ template <class L>
 KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
     const LogArgument<typename L::Real, typename L::Bits>& a) {
   using Real = typename L::Real;
-  const Real r = L::lookup(log_table.reciprocal.data(), a.cell);
+  const Real r = L::lookup(log_table.reciprocal, a.cell);
   const Real z = reduced_argument<L>(a.m_bits, r);            // exact, |z| <= 2^-8.41
   const Real hz = -0.5 * z;                                   // exact
   const DoubleDouble<Real> n = L::two_product(z, hz);         // exact -z^2/2
@@ -79,9 +79,9 @@ KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
   const Real z3 = z * n.hi;                                   // -z^3/2, rounded
   const DoubleDouble<Real> u = fast_two_sum(z, n.hi);         // exact: |z| >= z^2 / 2
   // exact: multiples of 2^-42, below 2^11
-  const Real big = L::multiply_add(a.k, ln2_hi, L::lookup(log_table.minus_log_r_hi.data(), a.cell));
+  const Real big = L::multiply_add(a.k, ln2_hi, L::lookup(log_table.minus_log_r_hi, a.cell));
   const DoubleDouble<Real> h = fast_two_sum(big, u.hi);       // exact: the cells' Fast2Sum condition
-  const Real w2 = L::multiply_add(a.k, ln2_lo, L::lookup(log_table.minus_log_r_lo.data(), a.cell));
+  const Real w2 = L::multiply_add(a.k, ln2_lo, L::lookup(log_table.minus_log_r_lo, a.cell));
   const Real w3 = n.lo + w2;                                  // w3
   const Real w4 = h.lo + u.lo;                                // w4
   const Real w5 = w3 + w4;                                    // w5

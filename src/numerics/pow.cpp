@@ -80,8 +80,7 @@ double detail::pow_special(double x, double y) {
 }
 
 double pow(double x, double y) {
-  return elementary_path() == ElementaryPath::fma ? detail::pow_fused(x, y)
-                                                  : detail::pow_portable(x, y);
+  return fused_products(elementary_path()) ? detail::pow_fused(x, y) : detail::pow_portable(x, y);
 }
 
 }  // namespace kolvat::math

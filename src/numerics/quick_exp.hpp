@@ -55,8 +55,8 @@ KOLVAT_ALWAYS_INLINE QuickExp<L> quick_exp_value(typename L::Real t_hi, typename
   // 2^(j/128) (1 + s + r) = T_hi + T_hi s + (T_lo (1 + s) + T_hi r + ...),
   // the first two exactly.
   const Bits j = k_bits & ((1u << exp_index_bits) - 1);
-  const Real power_hi = L::lookup(exp_table.hi.data(), j);
-  const Real power_lo = L::lookup(exp_table.lo.data(), j);
+  const Real power_hi = L::lookup(exp_table.hi, j);
+  const Real power_lo = L::lookup(exp_table.lo, j);
   const DoubleDouble<Real> a = L::two_product(power_hi, s);    // exact
   const DoubleDouble<Real> h = fast_two_sum(power_hi, a.hi);   // exact: |s| < 1
   const Real x = L::multiply_add(power_lo, g, h.lo + a.lo);    // x

@@ -93,6 +93,89 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The paths this build and processor have: each is tested, whichever the
+// process would choose.
+std::vector<math::ElementaryPath> available_paths() {
+  std::vector<math::ElementaryPath> paths;
+  for (const math::ElementaryPath p : math::all_elementary_paths) {
+    if (math::path_available(p)) paths.push_back(p);
+  }
+  return paths;
+}
+
+std::string named(math::ElementaryPath path) { return std::string(math::path_name(path)); }
+
+// x and y as arrays on every path, each result against `want`; and the
+// same-y form, pow(x[i], y[0]), against the single calls. Mismatches are
+// added to `found`.
+void check_pow_arrays(const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& want, std::vector<std::string>& found) {
+  std::vector<double> out(x.size());
+  std::vector<double> same_y(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) same_y[i] = math::pow(x[i], y[0]);
+  for (const math::ElementaryPath path : available_paths()) {
+    math::detail::pow_arrays(path, x, y, out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], want[i])) {
+        found.push_back(named(path) + " arrays: pow(" + shown(x[i]) + ", " + shown(y[i]) + ") = " +
+                        shown(out[i]) + ", want " + shown(want[i]));
+      }
+    }
+    math::detail::pow_arrays(path, x, y[0], out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], same_y[i])) {
+        found.push_back(named(path) + " arrays, one y: pow(" + shown(x[i]) + ", " + shown(y[0]) +
+                        ") = " + shown(out[i]) + ", single call " + shown(same_y[i]));
+      }
+    }
+  }
+}
+
+// pow's pairs (and their negated x) and exp's arguments through the array
+// forms of every path, against the single calls.
+void expect_arrays_give_single_calls(const std::vector<PowArgument>& pairs,
+                                     const std::vector<double>& exps, std::vector<std::string>& found);
+
+void check_exp_arrays(const std::vector<double>& x, const std::vector<double>& want,
+                      std::vector<std::string>& found) {
+  std::vector<double> out(x.size());
+  for (const math::ElementaryPath path : available_paths()) {
+    math::detail::exp_arrays(path, x, out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], want[i])) {
+        found.push_back(named(path) + " arrays: exp(" + shown(x[i]) + ") = " + shown(out[i]) +
+                        ", want " + shown(want[i]));
+      }
+    }
+  }
+}
+
+void expect_arrays_give_single_calls(const std::vector<PowArgument>& pairs,
+                                     const std::vector<double>& exps, std::vector<std::string>& found) {
+  constexpr std::size_t chunk = 4096;
+  const std::size_t pow_chunks = (pairs.size() + chunk - 1) / chunk;
+  const std::size_t exp_chunks = (exps.size() + chunk - 1) / chunk;
+  found = in_parallel(pow_chunks + exp_chunks, [&](MpfrOracle&, std::size_t c, std::vector<std::string>& f) {
+    std::vector<double> x, y, want;
+    if (c < pow_chunks) {
+      for (std::size_t i = c * chunk; i < std::min(pairs.size(), (c + 1) * chunk); ++i) {
+        for (const double sign : {1.0, -1.0}) {
+          x.push_back(sign * pairs[i].x);
+          y.push_back(pairs[i].y);
+          want.push_back(math::pow(x.back(), y.back()));
+        }
+      }
+      check_pow_arrays(x, y, want, f);
+    } else {
+      const std::size_t first = (c - pow_chunks) * chunk;
+      x.assign(exps.begin() + static_cast<std::ptrdiff_t>(first),
+               exps.begin() + static_cast<std::ptrdiff_t>(std::min(exps.size(), first + chunk)));
+      for (const double e : x) want.push_back(math::exp(e));
+      check_exp_arrays(x, want, f);
+    }
+  });
+}
+
 // C's Annex F, case by case, with the signs of zeros and infinities.
 TEST(ElementaryFunctions, SpecialValuesOfPowAreAnnexF) {
   struct Case {
@@ -115,20 +198,33 @@ TEST(ElementaryFunctions, SpecialValuesOfPowAreAnnexF) {
       {-0x1p-1074, 3.0, -0.0}, {2.0, -1075.0, 0.0},   {2.0, -1074.0, 0x1p-1074}, {0.5, 1075.0, 0.0},
       {2.0, 1024.0, inf},     {2.0, 1023.0, 0x1p1023}, {-2.0, 1025.0, -inf},   {10.0, 400.0, inf},
   };
+  std::vector<double> x, y, want;
   for (const Case& c : cases) {
     EXPECT_TRUE(same_bits(math::pow(c.x, c.y), c.want))
         << "pow(" << shown(c.x) << ", " << shown(c.y) << ") = " << shown(math::pow(c.x, c.y))
         << ", want " << shown(c.want);
+    x.push_back(c.x);
+    y.push_back(c.y);
+    want.push_back(c.want);
   }
+  std::vector<std::string> bad;
+  check_pow_arrays(x, y, want, bad);
+  EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
 TEST(ElementaryFunctions, SpecialValuesOfExp) {
   const double cases[][2] = {{0.0, 1.0},  {-0.0, 1.0},        {inf, inf},  {-inf, 0.0}, {nan_value, nan_value},
                              {710.0, inf}, {-746.0, 0.0},      {0x1p-1074, 1.0}, {-0x1p-1074, 1.0},
                              {0x1p-55, 1.0}, {-0x1p-55, 1.0}, {1e308, inf}, {-1e308, 0.0}};
+  std::vector<double> x, want;
   for (const auto& c : cases) {
     EXPECT_TRUE(same_bits(math::exp(c[0]), c[1])) << "exp(" << shown(c[0]) << ") = " << shown(math::exp(c[0]));
+    x.push_back(c[0]);
+    want.push_back(c[1]);
   }
+  std::vector<std::string> bad;
+  check_exp_arrays(x, want, bad);
+  EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
 // Exact results, midpoints between doubles (which no precision decides),
@@ -146,6 +242,9 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
         }
       });
   EXPECT_TRUE(bad.empty()) << joined(bad);
+  std::vector<std::string> arrays;
+  expect_arrays_give_single_calls(pairs, exps, arrays);
+  EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
 // Every argument of the digest program's set, whose digest the builds
@@ -163,26 +262,86 @@ TEST(ElementaryFunctions, DigestSetMatchesMpfr) {
         }
       });
   EXPECT_TRUE(bad.empty()) << joined(bad);
+  std::vector<std::string> arrays;
+  expect_arrays_give_single_calls(set.pow_pairs, set.exp_arguments, arrays);
+  EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
-// The random distributions, each of KOLVAT_ELEMENTARY_TEST_PAIRS pairs.
-TEST(ElementaryFunctions, RandomDistributionsMatchMpfr) {
+// Any size (the tails of the vector paths' blocks), and the result written
+// over x or over y.
+TEST(ElementaryFunctions, ArrayFormsTakeAnySizeAndMayWriteInPlace) {
+  ArgumentStream s(0x51ce);
+  std::vector<std::string> bad;
+  for (const std::size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 20, 21, 37}) {
+    std::vector<double> x(n), y(n), pow_want(n), exp_want(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = s.uniform(0.0, 3.0);
+      y[i] = s.uniform(-4.0, 4.0);
+      pow_want[i] = math::pow(x[i], y[i]);
+      exp_want[i] = math::exp(y[i]);
+    }
+    for (const math::ElementaryPath path : available_paths()) {
+      std::vector<double> over_x = x;
+      math::detail::pow_arrays(path, over_x, y, over_x);
+      std::vector<double> over_y = y;
+      math::detail::pow_arrays(path, x, over_y, over_y);
+      std::vector<double> exp_over = y;
+      math::detail::exp_arrays(path, exp_over, exp_over);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!same_bits(over_x[i], pow_want[i]) || !same_bits(over_y[i], pow_want[i]) ||
+            !same_bits(exp_over[i], exp_want[i])) {
+          bad.push_back(named(path) + ", size " + std::to_string(n) + ", element " + std::to_string(i));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// The random distributions, each of KOLVAT_ELEMENTARY_TEST_PAIRS pairs,
+// in blocks: each block's arguments against MPFR through the single calls
+// of both products and the array forms of every path.
+TEST(ElementaryFunctions, RandomDistributionsMatchMpfrOnEveryPath) {
   constexpr std::size_t pairs = KOLVAT_ELEMENTARY_TEST_PAIRS;
+  constexpr std::size_t block = 4096;
+  const bool fused = math::path_available(math::ElementaryPath::fma);
   for (const testing::PowDistribution& d : testing::pow_distributions()) {
-    constexpr std::size_t block = 4096;
     const std::vector<std::string> bad =
         in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
           ArgumentStream s(0x5eed0000u + b * 7919u + d.name.size());
-          for (std::size_t i = 0; i < block; ++i) check_pow(o, d.draw(s), f);
+          std::vector<double> x(block), y(block), want(block);
+          for (std::size_t i = 0; i < block; ++i) {
+            const PowArgument a = d.draw(s);
+            x[i] = a.x;
+            y[i] = a.y;
+            want[i] = o.pow(a.x, a.y);
+            const double portable = math::detail::pow_portable(a.x, a.y);
+            const double fma = fused ? math::detail::pow_fused(a.x, a.y) : portable;
+            if ((!same_bits(portable, want[i]) || !same_bits(fma, want[i])) && f.size() < 5) {
+              f.push_back("pow(" + shown(a.x) + ", " + shown(a.y) + ") = " + shown(portable) +
+                          " portable, " + shown(fma) + " fma, MPFR " + shown(want[i]));
+            }
+          }
+          check_pow_arrays(x, y, want, f);
         });
     EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
   }
   for (const testing::ExpDistribution& d : testing::exp_distributions()) {
-    constexpr std::size_t block = 4096;
     const std::vector<std::string> bad =
         in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
           ArgumentStream s(0xe8e80000u + b * 7919u + d.name.size());
-          for (std::size_t i = 0; i < block; ++i) check_exp(o, d.draw(s), f);
+          std::vector<double> x(block), want(block);
+          for (std::size_t i = 0; i < block; ++i) {
+            x[i] = d.draw(s);
+            want[i] = o.exp(x[i]);
+            const double portable = math::detail::exp_portable(x[i]);
+            const double fma = fused ? math::detail::exp_fused(x[i]) : portable;
+            if ((!same_bits(portable, want[i]) || !same_bits(fma, want[i])) && f.size() < 5) {
+              f.push_back("exp(" + shown(x[i]) + ") = " + shown(portable) + " portable, " +
+                          shown(fma) + " fma, MPFR " + shown(want[i]));
+            }
+          }
+          check_exp_arrays(x, want, f);
         });
     EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
   }
@@ -381,6 +540,29 @@ TEST(ElementaryFunctions, ResultsDoNotDependOnTheFloatingPointMode) {
     EXPECT_TRUE(same_bits(math::pow(-0.5, 1061.0), -0.0));
     EXPECT_TRUE(same_bits(math::exp(-740.0), 0.0));
     EXPECT_TRUE(same_bits(math::exp(0x1p-1070), 1.0));
+  }
+  // The array forms under the same mode, on every path.
+  std::vector<double> x, y;
+  for (const PowArgument& p : pairs) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  x.push_back(0.5);
+  y.push_back(1060.0);
+  for (const math::ElementaryPath path : available_paths()) {
+    std::vector<double> out(x.size());
+    std::vector<double> exps = {-740.0, 0x1p-1070};
+    {
+      FloatingPointModeScope mode;
+      math::detail::pow_arrays(path, x, y, out);
+      math::detail::exp_arrays(path, exps, exps);
+    }
+    for (std::size_t i = 0; i < std::size(pairs); ++i) {
+      EXPECT_TRUE(same_bits(out[i], outside[i])) << named(path) << " " << i;
+    }
+    EXPECT_TRUE(same_bits(out.back(), 0.0)) << named(path);
+    EXPECT_TRUE(same_bits(exps[0], 0.0)) << named(path);
+    EXPECT_TRUE(same_bits(exps[1], 1.0)) << named(path);
   }
   EXPECT_TRUE(same_bits(subnormal_outside, 0x1p-1060));
   EXPECT_GT(exp_subnormal_outside, 0.0);

@@ -29,10 +29,10 @@ mpmath.mp.prec = 600
 
 def table_rows(w, values):
     """One member array of a table: four doubles a line."""
-    w("    {{")
+    w("    {")
     for i in range(0, len(values), 4):
         w("        " + " ".join(double_hex(v) + "," for v in values[i:i + 4]))
-    w("    }},")
+    w("    },")
 
 
 def header_lines():
@@ -57,9 +57,9 @@ def header_lines():
     w("constexpr int log_index_bits = %d;" % LOG_INDEX_BITS)
     w("constexpr int log_reciprocal_bits = %d;" % LOG_R_BITS)
     w("struct LogTable {")
-    w("  std::array<double, %d> reciprocal;  // r" % len(cells))
-    w("  std::array<double, %d> minus_log_r_hi;" % len(cells))
-    w("  std::array<double, %d> minus_log_r_lo;" % len(cells))
+    w("  double reciprocal[%d];  // r" % len(cells))
+    w("  double minus_log_r_hi[%d];" % len(cells))
+    w("  double minus_log_r_lo[%d];" % len(cells))
     w("};")
     w("inline constexpr LogTable log_table{")
     for key in ("r", "hi", "lo"):
@@ -75,9 +75,9 @@ def header_lines():
     w("// stored as -2 c3, ..., -2 c8: Horner's scheme gives -2 Q(z), which multiplies")
     w("// z3 = RN(z RN(-z^2/2)), about -z^3/2.")
     coeffs = log_poly_scaled()
-    w("inline constexpr std::array<double, %d> log1p_tail{{" % len(coeffs))
+    w("inline constexpr double log1p_tail[%d] = {" % len(coeffs))
     w("    " + ", ".join(double_hex(c) for c in coeffs) + ",")
-    w("}};")
+    w("};")
     w("")
     inv, shifter, c, c_hi, c_mid, c_lo = exp_step()
     w("// exp(t) = 2^(K / %d) exp(s), K = round(t %d / ln2), s = t - K (step + step_lo)," %
@@ -95,8 +95,8 @@ def header_lines():
     w("// 2^(j / %d) = hi + lo, each rounded to nearest." % (1 << EXP_INDEX_BITS))
     table = exp_table()
     w("struct ExpTable {")
-    w("  std::array<double, %d> hi;" % len(table))
-    w("  std::array<double, %d> lo;" % len(table))
+    w("  double hi[%d];" % len(table))
+    w("  double lo[%d];" % len(table))
     w("};")
     w("inline constexpr ExpTable exp_table{")
     for part in (0, 1):
@@ -106,15 +106,15 @@ def header_lines():
     w("// stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme")
     w("// gives P(s).")
     ec = exp_poly_scaled()
-    w("inline constexpr std::array<double, %d> expm1_tail{{" % len(ec))
+    w("inline constexpr double expm1_tail[%d] = {" % len(ec))
     w("    " + ", ".join(double_hex(c) for c in ec) + ",")
-    w("}};")
+    w("};")
     w("")
     w("// The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4), c_n = RN(1 / n!).")
     qc = quick_exp_poly()
-    w("inline constexpr std::array<double, %d> quick_expm1_tail{{" % len(qc))
+    w("inline constexpr double quick_expm1_tail[%d] = {" % len(qc))
     w("    " + ", ".join(double_hex(c) for c in qc) + ",")
-    w("}};")
+    w("};")
     w("")
     b = fast_phase_bounds()
     w("// Relative error bounds of the fast phase's result before its rounding")
