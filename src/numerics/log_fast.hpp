@@ -66,9 +66,9 @@ KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
     const LogArgument<typename L::Real, typename L::Bits>& a) {
   using Real = typename L::Real;
   const Real r = L::lookup(log_table.reciprocal, a.cell);
-  const Real z = reduced_argument<L>(a.m_bits, r);            // exact, |z| <= 2^-8.41
+  const Real z = reduced_argument<L>(a.m_bits, r);            // exact, |z| <= 2^-8.55
   const Real hz = -0.5 * z;                                   // exact
-  const DoubleDouble<Real> n = L::two_product(z, hz);         // exact -z^2/2
+  const Real n = z * hz;                                      // -z^2/2, rounded
   // -2 Q(z) by Horner's scheme (the table's coefficients scaled by -2):
   // q_poly. Each step's constant is an operand of its multiply-add.
   Real q = L::multiply_add(log1p_tail[5], z, log1p_tail[4]);
@@ -76,15 +76,27 @@ KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
   q = L::multiply_add(q, z, log1p_tail[2]);
   q = L::multiply_add(q, z, log1p_tail[1]);
   q = L::multiply_add(q, z, log1p_tail[0]);
-  const Real z3 = z * n.hi;                                   // -z^3/2, rounded
-  const DoubleDouble<Real> u = fast_two_sum(z, n.hi);         // exact: |z| >= z^2 / 2
+  const Real z3 = z * n;                                      // -z^3/2, rounded
+  // v + rho = z - z^2/2, v = RN(z - z^2/2), rho rounded: rho.
+  Real v;
+  Real rho;
+  if constexpr (L::fused) {
+    // One rounding of z (1 - z/2), and of its error, as z - v is exact
+    // (Sterbenz: v is within a factor 2 of z).
+    v = L::multiply_add(z, hz, z);
+    rho = L::multiply_add(z, hz, z - v);
+  } else {
+    const DoubleDouble<Real> e = L::two_product(z, hz);       // exact -z^2/2
+    const DoubleDouble<Real> u = fast_two_sum(z, e.hi);       // exact: |z| >= z^2 / 2
+    v = u.hi;
+    rho = u.lo + e.lo;
+  }
   // exact: multiples of 2^-42, below 2^11
   const Real big = L::multiply_add(a.k, ln2_hi, L::lookup(log_table.minus_log_r_hi, a.cell));
-  const DoubleDouble<Real> h = fast_two_sum(big, u.hi);       // exact: the cells' Fast2Sum condition
+  const DoubleDouble<Real> h = fast_two_sum(big, v);          // exact: the cells' Fast2Sum condition
   const Real w2 = L::multiply_add(a.k, ln2_lo, L::lookup(log_table.minus_log_r_lo, a.cell));
-  const Real w3 = n.lo + w2;                                  // w3
-  const Real w4 = h.lo + u.lo;                                // w4
-  const Real w5 = w3 + w4;                                    // w5
+  const Real w4 = h.lo + rho;                                 // w4
+  const Real w5 = w2 + w4;                                    // w5
   const Real lo = L::multiply_add(z3, q, w5);                 // z3q, lo: two roundings
   // Normalised so that |lo| <= 2^-53 |hi|: exact, |h.hi| >= |z| / 2 > |lo|.
   const DoubleDouble<Real> r2 = fast_two_sum(h.hi, lo);

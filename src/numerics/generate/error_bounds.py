@@ -127,9 +127,11 @@ def log_error_terms():
             continue
         log_min = abs(c["minus_log_r"]) - mpf(c["zmax"]) * 1.01
         table = abs(c["minus_log_r"] - mpf(c["hi"]) - mpf(c["lo"])) + 2 * U * abs(mpf(c["lo"]))
-        # The z-independent roundings: w2 = RN(k ln2_lo + log_lo), w3 =
-        # RN(-s_lo/2 + w2), w4 = RN(l + u_lo), w5 = RN(w3 + w4), and lo's of
-        # w5, all on u-small terms.
+        # The z-independent roundings: w2 = RN(k ln2_lo + log_lo), rho (the
+        # rounded error of v = RN(z - z^2/2): of one fused multiply-add, or
+        # of the sum of the exact product's and the Fast2Sum's errors), w4 =
+        # RN(h_lo + rho), w5 = RN(w2 + w4), and lo's of w5, all on u-small
+        # terms.
         small = 4 * U * abs(mpf(c["lo"])) + 4 * U * (U * mpf(c["zmax"]) + U * log_min * 2)
         worst = max(worst, (table + small) / log_min)
     k_terms = 2 / mpmath.log(2) * (ln2_rep + 2 * U * abs(mpf(ln2_lo)) * 5)
