@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-
 #include "example_soil.hpp"
 #include "infiltration/front_equations.hpp"
 #include "infiltration/wetting_front.hpp"
 #include "numerics/floating_point_mode.hpp"
-#include "soil/relative_conductivity.hpp"
+#include "soil/soil_curves.hpp"
 
 namespace kolvat::bench {
 namespace {
@@ -21,31 +19,27 @@ constexpr double rain = 5e-6;  // m/s
 constexpr double head = 0.75;  // m, unsaturated in every example soil
 constexpr double depth = 0.5;  // m, a front depth above every saturated zone
 
-// Type 4 has no shipped soil: the Gardner loam with a rational curve of
-// head scale 0.5 m and exponent 2 stands in for one.
-ConductivityCurve conductivity_of(const char* soil, std::int32_t ikuns) {
-  SoilParameters p = example_prepared_run(soil, rain).model().column().soil();
-  if (ikuns == conductivity_gardner_rational) {
-    p.ikuns = conductivity_gardner_rational;
-    p.hcg = 0.5;
-    p.kpar = 2.0;
-  }
-  return make_conductivity_curve(p);
+// Gardner's rational curve has no shipped soil: the Gardner loam with a
+// rational curve of head scale 0.5 m and exponent 2 stands in for one.
+AnyConductivityCurve conductivity_of(const char* soil, bool rational) {
+  Soil p = example_prepared_run(soil, rain).model().column().soil();
+  if (rational) p.conductivity = GardnerRational{0.5, 2.0};
+  return conductivity_curve(p);
 }
 
-void BM_vkuns(benchmark::State& bench, const char* soil, std::int32_t ikuns) {
-  const ConductivityCurve curve = conductivity_of(soil, ikuns);
+void BM_relative_conductivity(benchmark::State& bench, const char* soil, bool rational) {
+  const AnyConductivityCurve curve = conductivity_of(soil, rational);
   const FloatingPointModeScope mode;
   double h = head;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(h);
-    benchmark::DoNotOptimize(vkuns(curve, h));
+    benchmark::DoNotOptimize(relative_conductivity(curve, h));
   }
 }
-BENCHMARK_CAPTURE(BM_vkuns, mualem_van_genuchten, "loam", conductivity_mualem_van_genuchten);
-BENCHMARK_CAPTURE(BM_vkuns, power_law, "brooks-corey-loam", conductivity_power_law);
-BENCHMARK_CAPTURE(BM_vkuns, gardner_exponential, "gardner-loam", conductivity_gardner_exponential);
-BENCHMARK_CAPTURE(BM_vkuns, gardner_rational, "gardner-loam", conductivity_gardner_rational);
+BENCHMARK_CAPTURE(BM_relative_conductivity, mualem_van_genuchten, "loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, power_law, "brooks-corey-loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_exponential, "gardner-loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_rational, "gardner-loam", true);
 
 // func: one Kr integral (20 conductivity values) and one water content.
 void BM_func(benchmark::State& bench, const char* soil) {

@@ -43,17 +43,16 @@ class PondedTimePerAdvance {
 
   double operator()(double z) const { return func(column_, z); }
 
-  template <std::size_t N>
-  void at_nodes(const std::array<double, N>& z, std::array<double, N>& values) const {
-    std::array<double, N> u;
-    std::array<double, N> fc;
-    for (std::size_t j = 0; j < N; ++j) {
+  void at_nodes(const NodeValues& z, NodeValues& values) const {
+    NodeValues u;
+    NodeValues fc;
+    for (std::size_t j = 0; j < rule_nodes; ++j) {
       u[j] = head_ahead_of_front(column_, z[j]);
       fc[j] = infiltration_capacity(column_, z[j], u[j]);
     }
-    std::array<double, N> theta;
+    NodeValues theta;
     column_.theta_at_nodes(u, theta);
-    for (std::size_t j = 0; j < N; ++j) values[j] = (column_.ths() - theta[j]) / fc[j];
+    for (std::size_t j = 0; j < rule_nodes; ++j) values[j] = (column_.ths() - theta[j]) / fc[j];
   }
 
  private:

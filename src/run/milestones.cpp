@@ -17,7 +17,7 @@ constexpr double min_time_to_ponding = static_cast<double>(1e-12f);
 // Water taken up when the front reaches the saturated zone: ths * zsat less
 // the water held there at the start.
 double cumulative_at_saturation(const SoilColumn& column, double zsat) {
-  const double initial_water = column.theta_integral(column.soil().hae, column.wtd());
+  const double initial_water = column.theta_integral(column.air_entry_head(), column.wtd());
   return column.ths() * zsat - initial_water;
 }
 
@@ -82,7 +82,7 @@ std::variant<CaseSolution, RunOutcome> solve_case(const SoilColumn& column, doub
 
 std::variant<MilestoneSolution, RunOutcome> compute_milestones(const SoilColumn& column,
                                                                double rain, RunReceiver& receiver) {
-  const double zsat = std::abs(column.wtd()) - std::abs(column.soil().hae);
+  const double zsat = std::abs(column.wtd()) - std::abs(column.air_entry_head());
   receiver.rainfall(rain);
   auto solved = solve_case(column, rain, zsat, receiver);
   if (auto* end = std::get_if<RunOutcome>(&solved)) return *end;

@@ -31,8 +31,9 @@ Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   if (auto* end = std::get_if<RunOutcome>(&solved)) return {std::nullopt, *end};
   MilestoneSolution& solution = std::get<MilestoneSolution>(solved);
   receiver.summary(solution.milestones);
-  return {PreparedRun(std::move(solution.model), solution.milestones, rain, parameters.option),
-          {RunStatus::ok, 0}};
+  return {
+      PreparedRun(std::move(solution.model), solution.milestones, rain, parameters.saturated_rate),
+      {RunStatus::ok, 0}};
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ RunOutcome solve_rows(const PreparedRun& prepared, std::optional<double> setim,
   const FloatingPointModeScope mode;
   try {
     const RowInputs inputs{prepared.model(), prepared.milestones(), prepared.rain(),
-                           prepared.option()};
+                           prepared.saturated_rate()};
     return solve_solution_rows(inputs, setim, receiver);
   } catch (const RunFailure& failure) {
     return failed(failure, receiver);

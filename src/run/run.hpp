@@ -18,19 +18,22 @@ namespace kolvat {
 class PreparedRun {
  public:
   PreparedRun(InfiltrationModel model, const Milestones& milestones, double rain,
-              SaturatedPhaseOption option)
-      : model_(std::move(model)), milestones_(milestones), rain_(rain), option_(option) {}
+              SaturatedRate saturated_rate)
+      : model_(std::move(model)),
+        milestones_(milestones),
+        rain_(rain),
+        saturated_rate_(saturated_rate) {}
 
   const InfiltrationModel& model() const { return model_; }
   const Milestones& milestones() const { return milestones_; }
   double rain() const { return rain_; }
-  SaturatedPhaseOption option() const { return option_; }
+  SaturatedRate saturated_rate() const { return saturated_rate_; }
 
  private:
   InfiltrationModel model_;
   Milestones milestones_;
   double rain_;
-  SaturatedPhaseOption option_;
+  SaturatedRate saturated_rate_;
 };
 
 struct Preparation {

@@ -75,19 +75,23 @@ class RowSolver {
     return RowSolution{Phase::ponded, column.ths() * z - wetted_water, search.last.finf, z};
   }
 
-  // The rate chosen by the option pair once the front has reached zsat,
-  // capped by the rain.
+  // The rate chosen by the saturated-rate rule once the front has reached
+  // zsat, capped by the rain.
   double saturated_rate() const {
     const SoilColumn& column = in_.model.column();
     const double ksat = column.ksat();
-    const double q = ksat / in_.option.xsat;
+    const double q = ksat / in_.saturated_rate.divisor;
     double f = 0.0;
-    if (in_.option.isat == 1) {
-      f = (column.wtd() * saturated_rate_factor) * q;
-    } else if (in_.option.isat == 2) {
-      f = ksat;
-    } else {
-      f = saturated_rate_factor * q;
+    switch (in_.saturated_rate.rule) {
+      case SaturatedRate::Rule::water_table_depth:
+        f = (column.wtd() * saturated_rate_factor) * q;
+        break;
+      case SaturatedRate::Rule::saturated_conductivity:
+        f = ksat;
+        break;
+      case SaturatedRate::Rule::fixed_fraction:
+        f = saturated_rate_factor * q;
+        break;
     }
     if (in_.rain > 0.0) f = f < in_.rain ? f : in_.rain;
     return f;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "infiltration/infiltration_model.hpp"
+#include "infiltration/saturated_rate.hpp"
 #include "run/parameter_file.hpp"
 #include "run/run_events.hpp"
 
@@ -15,7 +16,7 @@ struct RowInputs {
   const InfiltrationModel& model;
   const Milestones& milestones;
   double rain;  // m/s
-  SaturatedPhaseOption option;
+  SaturatedRate saturated_rate;
 };
 
 // Gives the receiver table_begins and each row: the 210 rows of a table

@@ -21,8 +21,7 @@ constexpr double cumf = 0.05;
 // round differently for these times.
 constexpr double shifted = (7263.3 - 1811.7) + 903.1;
 
-SoilColumn loam(SoilParameters p = fixtures::van_genuchten_loam(),
-                double wtd = fixtures::loam_wtd) {
+SoilColumn loam(Soil p = fixtures::van_genuchten_loam(), double wtd = fixtures::loam_wtd) {
   return SoilColumn(p, wtd);
 }
 
@@ -51,9 +50,8 @@ TEST(PondingDepth, OrderOfOperations) {
 }
 
 TEST(PondingDepth, GardnerExponentialClosedForm) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.ikuns = conductivity_gardner_exponential;
-  p.kpar = 1.7;
+  Soil p = fixtures::van_genuchten_loam();
+  p.conductivity = GardnerExponential{1.7};
   const double z = 0.4;
   const double head = 1.5 - z;
   const double c = 2.9e-6 / (rain - 2.9e-6);
@@ -67,8 +65,8 @@ TEST(CumulativeInfiltration, SurfaceAndClosedForm) {
   const FrontEquationValue surface = gfz(model_of(column), cumf, 0.0);
   EXPECT_EQ(surface.f, cumf);
   EXPECT_EQ(surface.df, column.theta(1.5) - 0.43);
-  SoilParameters dry = fixtures::van_genuchten_loam();
-  dry.iswcc = 0;  // theta = 0 everywhere: F(z) = ths * z
+  Soil dry = fixtures::van_genuchten_loam();
+  dry.retention = NoRetention{};  // theta = 0 everywhere: F(z) = ths * z
   const FrontEquationValue r = gfz(model_of(loam(dry)), cumf, 0.3);
   EXPECT_EQ(r.f, cumf - 0.43 * 0.3);
   EXPECT_EQ(r.df, -0.43);
@@ -95,9 +93,9 @@ TEST(TimeAfterPonding, ResidualAndRateAtItsOwnArgument) {
 }
 
 TEST(TimeAfterPonding, SoilWithoutCurves) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;
-  p.ikuns = 0;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};
+  p.conductivity = NoConductivity{};
   const double z = 0.2;
   const PondedEquationValue r = gfsvc(model_of(loam(p)), shifted, z);
   const double per_advance = 0.43 / 2.9e-6;
@@ -123,9 +121,8 @@ TEST(TimeAfterPonding, FrontAtTheSurface) {
 // checked on the Gardner exponential curve, whose Kr the rule integrates
 // to full precision; Mualem's Kr, steep near saturation, is not.
 TEST(FrontEquations, DerivativesAreThoseOfTheResiduals) {
-  SoilParameters gardner = fixtures::van_genuchten_loam();
-  gardner.ikuns = conductivity_gardner_exponential;
-  gardner.kpar = 1.7;
+  Soil gardner = fixtures::van_genuchten_loam();
+  gardner.conductivity = GardnerExponential{1.7};
   const SoilColumn smooth = loam(gardner);
   const SoilColumn column = loam();
   const InfiltrationModel model = model_of(column);

@@ -67,10 +67,10 @@ TEST(FrontSearch, AfterPondingTheRateIsFromTheLastEvaluation) {
 
 // Without curves gfz is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
 // positive at both ends 0 and zsat = 1, with cumf = -1 negative at both.
-SoilParameters bare_soil() {
-  SoilParameters p;
-  p.ths = 0.4;
-  p.ksat = 1e-6;
+Soil bare_soil() {
+  Soil p;
+  p.saturated_water_content = 0.4;
+  p.saturated_conductivity = 1e-6;
   return p;
 }
 const InfiltrationModel bare_model(SoilColumn(bare_soil(), 2.0), 1.0, std::nullopt);

@@ -24,17 +24,8 @@ std::uint64_t bits(double x) {
 // thick above a water table at 1.5 m, so that zsat = 1.2 and the capacity
 // there integrates Kr over the saturated heads.
 SoilColumn column() {
-  SoilParameters p;
-  p.ths = 0.45;
-  p.ksat = 3.1e-6;
-  p.thr = 0.05;
-  p.alpha = 1.0 / 0.3;
-  p.vnmvg = 0.4;
-  p.kpar = 0.6;
-  p.hae = 0.3;
-  p.iswcc = retention_brooks_corey;
-  p.ikuns = conductivity_mualem_van_genuchten;
-  return SoilColumn(p, 1.5);
+  const Soil soil{3.1e-6, 0.45, BrooksCorey{0.05, 1.0 / 0.3, 0.4, 0.3}, Mualem{0.6}};
+  return SoilColumn(soil, 1.5);
 }
 
 constexpr double zsat = 1.2;

@@ -15,8 +15,7 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-SoilColumn loam(SoilParameters p = fixtures::van_genuchten_loam(),
-                double wtd = fixtures::loam_wtd) {
+SoilColumn loam(Soil p = fixtures::van_genuchten_loam(), double wtd = fixtures::loam_wtd) {
   return SoilColumn(p, wtd);
 }
 
@@ -33,9 +32,9 @@ TEST(WettingFront, CapacityAndFuncInTheirOrderOfOperations) {
 }
 
 TEST(WettingFront, SoilWithoutCurves) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;
-  p.ikuns = 0;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};
+  p.conductivity = NoConductivity{};
   const SoilColumn column = loam(p);
   EXPECT_EQ(func(column, 0.7), 0.43 / 2.9e-6);
   EXPECT_EQ(infiltration_capacity(column, 0.7, 0.8), 2.9e-6);
@@ -46,10 +45,9 @@ TEST(WettingFront, SoilWithoutCurves) {
 }
 
 TEST(WettingFront, GardnerExponentialCapacity) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;  // theta = 0: the numerator is ths
-  p.ikuns = conductivity_gardner_exponential;
-  p.kpar = 2.5;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};  // theta = 0: the numerator is ths
+  p.conductivity = GardnerExponential{2.5};
   const SoilColumn column = loam(p);
   const double z = 0.6;
   const double u = 1.5 - 0.6;
@@ -59,14 +57,14 @@ TEST(WettingFront, GardnerExponentialCapacity) {
 }
 
 TEST(WettingFront, FrontInTheSaturatedZone) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.hae = 0.5;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = VanGenuchten{0.078, 3.6, 1.56, 1.0 - 1.0 / 1.56, 0.5};
   const double z = 1.2;  // head 0.3 <= hae
   const SoilColumn van_genuchten = loam(p);
   const double fc = infiltration_capacity(van_genuchten, z, 0.3);
   // van Genuchten goes through its formula, which does not give ths back.
   EXPECT_EQ(func(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
-  p.iswcc = retention_brooks_corey;
+  p.retention = BrooksCorey{0.078, 3.6, 1.56, 0.5};
   EXPECT_EQ(func(loam(p), z), 0.0);
 }
 
@@ -80,12 +78,11 @@ TEST(WettingFront, FrontAtTheSurface) {
 }
 
 TEST(WettingFront, ZeroConductivity) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.ksat = 0.0;
+  Soil p = fixtures::van_genuchten_loam();
+  p.saturated_conductivity = 0.0;
   EXPECT_EQ(func(loam(p), 0.5), inf);
   EXPECT_EQ(infiltration_capacity(loam(p), 0.5, 1.0), 0.0);
-  p.hae = 2.0;  // saturated: ths - theta = 0 over fc = 0
-  p.iswcc = retention_brooks_corey;
+  p.retention = BrooksCorey{0.078, 3.6, 1.56, 2.0};  // saturated: ths - theta = 0 over fc = 0
   EXPECT_TRUE(std::isnan(func(loam(p), 0.5)));
 }
 

@@ -95,7 +95,7 @@ TEST(PreparedRun, KeptTravelTimeGivesTheRowsOfTheFullComputation) {
     const PreparedRun& kept = *preparation.prepared;
     const PreparedRun full(
         InfiltrationModel(kept.model().column(), kept.model().zsat(), std::nullopt),
-        kept.milestones(), kept.rain(), kept.option());
+        kept.milestones(), kept.rain(), kept.saturated_rate());
     RecordingReceiver a;
     RecordingReceiver b;
     solve_rows(kept, std::nullopt, a);

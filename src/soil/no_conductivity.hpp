@@ -1,0 +1,24 @@
+#pragma once
+// A soil without a conductivity curve: Kr = 0 at every head.
+
+#include <array>
+#include <cstddef>
+
+#include "soil/curve_concepts.hpp"
+
+namespace kolvat {
+
+struct NoConductivity {};
+
+struct NoConductivityCurve {
+  double operator()(double) const { return 0.0; }
+
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>&, std::array<double, N>& kr) const {
+    kr.fill(0.0);
+  }
+};
+
+static_assert(ConductivityCurve<NoConductivityCurve>);
+
+}  // namespace kolvat
