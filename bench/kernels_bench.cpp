@@ -43,7 +43,7 @@ BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_rational, "gardner-loam", tr
 
 // func: one Kr integral (20 conductivity values) and one water content.
 void BM_func(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const SoilColumn& column = prepared.model().column();
   const FloatingPointModeScope mode;
   double z = depth;
@@ -58,7 +58,7 @@ BENCHMARK_CAPTURE(BM_func, gardner_loam, "gardner-loam");
 
 // Q2(0, z): the ponded travel time, 400 conductivity values.
 void BM_ponded_travel_time(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const SoilColumn& column = prepared.model().column();
   const FloatingPointModeScope mode;
   double z = depth;
@@ -73,7 +73,7 @@ BENCHMARK_CAPTURE(BM_ponded_travel_time, gardner_loam, "gardner-loam");
 
 // One evaluation of the time equation after ponding: 420 conductivity values.
 void BM_gfsvc(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const double shifted_time = 0.5 * prepared.milestones().tw;
   const FloatingPointModeScope mode;
   double z = depth;

@@ -104,9 +104,8 @@ class Pool {
     } catch (const std::exception& error) {
       RunResult failed;
       failed.id = entry.id;
-      failed.status = RunStatus::read_error;
-      failed.code = 39;
-      failed.message = std::string("kolvat-batch: ") + error.what();
+      failed.outcome =
+          ReadError{ReadErrorKind::read_error, 7, std::string("kolvat-batch: ") + error.what()};
       return failed;
     }
   }
@@ -186,7 +185,7 @@ BatchEnd run_batch(const BatchPlan& plan, RunExecutor& executor, BatchOutput& ou
         if (!end.write_error) {
           output.add(done->result);
           ++end.written;
-          if (done->result.status != RunStatus::ok) ++end.failed;
+          if (!done->result.outcome.ok()) ++end.failed;
         }
       }
     } catch (const FileError& error) {

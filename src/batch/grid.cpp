@@ -29,7 +29,7 @@ std::string soil_name(const std::string& soil) {
 std::string id_number(const std::string& text) {
   const std::array<std::string_view, 2> texts{text, text};
   std::string shown;
-  append_id_number(shown, read_arguments(texts).wtd);
+  append_id_number(shown, std::get<RunArguments>(read_arguments(texts)).wtd);
   return shown;
 }
 

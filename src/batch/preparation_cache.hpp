@@ -22,8 +22,8 @@ namespace kolvat::batch {
 
 // A run up to its summary: what it gave so far, and what the rows need.
 struct SharedPreparation {
-  RunResult so_far;                     // warnings, milestones, report up to the summary
-  std::optional<PreparedRun> prepared;  // nothing when the run ended there
+  RunResult so_far;                        // warnings, milestones, report up to the summary
+  std::optional<ColumnSolution> prepared;  // nothing when the run ended there
   RunOutcome outcome;
 };
 

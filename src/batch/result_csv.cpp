@@ -1,6 +1,7 @@
 #include "batch/result_csv.hpp"
 
 #include "batch/csv_text.hpp"
+#include "report/kolvat_console.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
@@ -8,11 +9,11 @@ namespace kolvat::batch {
 void append_run_line(std::string& out, const RunResult& result) {
   out += result.id;  // ids never need quoting
   out += ',';
-  out += run_status_name(result.status);
+  out += run_status_name(result.outcome.status());
   out += ',';
-  out += std::to_string(result.code);
+  out += std::to_string(exit_status(result.outcome));
   out += ',';
-  append_csv_field(out, result.message);
+  append_csv_field(out, outcome_message(result.outcome));
   if (result.milestones) {
     const Milestones& m = *result.milestones;
     for (const double value : {m.tp, m.to, m.zsat, m.tw, m.cumfw}) {

@@ -37,10 +37,10 @@ SharedPreparation RunExecutor::prepare(const RunConfig& config) {
   SharedPreparation shared;
   RunReceivers receivers(shared.so_far, options_);
   Preparation preparation = prepare_run(config, receivers.receiver());
-  shared.prepared = std::move(preparation.prepared);
+  shared.prepared = std::move(preparation.solution);
   shared.outcome = preparation.outcome;
   shared.so_far.report = receivers.report();
-  shared.so_far.end(shared.outcome);
+  shared.so_far.outcome = shared.outcome;
   return shared;
 }
 
@@ -53,7 +53,15 @@ std::string RunExecutor::parameter_file(const std::string& soil) {
 }
 
 RunResult RunExecutor::execute(const ManifestEntry& entry) {
-  RunConfig config{arguments_of(entry), ParameterSource::file(parameter_file(entry.soil))};
+  std::variant<RunArguments, ReadError> arguments = arguments_of(entry);
+  if (const auto* error = std::get_if<ReadError>(&arguments)) {
+    RunResult failed;
+    failed.id = entry.id;
+    failed.outcome = *error;
+    return failed;
+  }
+  RunConfig config{std::get<RunArguments>(arguments),
+                   ParameterSource::file(parameter_file(entry.soil))};
   const PreparationKey key{config.parameter_file.name,
                            std::bit_cast<std::uint64_t>(config.arguments.parameter_file_wtd()),
                            std::bit_cast<std::uint64_t>(config.arguments.rain),
@@ -63,7 +71,7 @@ RunResult RunExecutor::execute(const ManifestEntry& entry) {
   result.id = entry.id;
   if (!shared->prepared) return result;
   RunReceivers receivers(result, options_);
-  result.end(solve_rows(*shared->prepared, config.arguments.setim, receivers.receiver()));
+  result.outcome = solve_rows(*shared->prepared, config.arguments.setim, receivers.receiver());
   result.report += receivers.report();
   return result;
 }

@@ -18,6 +18,7 @@
 #include "python/result_columns.hpp"
 #include "python/sweep_runner.hpp"
 #include "report/answered_pause.hpp"
+#include "report/kolvat_console.hpp"
 #include "report/report_writer.hpp"
 #include "run/run.hpp"
 #include "run/run_record.hpp"
@@ -43,14 +44,14 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
     py::gil_scoped_release release;
     ReportWriter report(sink, answered_pause(search_on));
     RunRecorder capture(result, &report, search_on);
-    result.end(run(config, capture));
+    result.outcome = run(config, capture);
   }
   RowColumns rows;
   rows.add(result.rows);
   py::dict d;
-  d["status"] = std::string(run_status_name(result.status));
-  d["code"] = result.code;
-  d["message"] = result.message;
+  d["status"] = std::string(run_status_name(result.outcome.status()));
+  d["code"] = exit_status(result.outcome);
+  d["message"] = outcome_message(result.outcome);
   d["milestones"] = milestones_tuple(result.milestones);
   d["warnings"] = result.warnings;
   d["rows"] = rows.to_python();

@@ -10,7 +10,6 @@
 #include "run/parameter_file.hpp"
 #include "run/run_arguments.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/run_failure.hpp"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -23,12 +22,16 @@ namespace {
 // record, as every run with such a depth reads it.
 constexpr double checking_wtd = 1.0;
 
-[[noreturn]] void raise_failure(const RunFailure& failure, const char* error_class) {
+}  // namespace
+
+void raise_read_error(const ReadError& failure, const char* error_class) {
   py::object type = py::module_::import("kolvat.errors").attr(error_class);
-  py::object error = type(failure.status, failure.diagnostic);
+  py::object error = type(diagnostic_number(failure.kind), failure.diagnostic());
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }
+
+namespace {
 
 py::object curve_dict(const VanGenuchten& p) {
   return py::dict("curve"_a = "van_genuchten",
@@ -92,25 +95,20 @@ py::dict parameters_dict(const ParameterFile& file) {
 // Reads the records of an open parameter file, in the run's floating-point
 // mode, so that the values are the ones a run reads.
 py::dict read_records(Channel file) {
-  const FloatingPointModeScope mode;
-  RunReceiver quiet;
-  try {
-    return parameters_dict(read_parameter_file(file, checking_wtd, quiet));
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ParameterFileError");
-  }
+  std::variant<ParameterFile, ReadError> read = [&file] {
+    const FloatingPointModeScope mode;
+    RunReceiver quiet;
+    return read_parameter_file(file, checking_wtd, quiet);
+  }();
+  if (const auto* error = std::get_if<ReadError>(&read))
+    raise_read_error(*error, "ParameterFileError");
+  return parameters_dict(std::get<ParameterFile>(read));
 }
 
 }  // namespace
 
 py::tuple read_parameter_file_at(const std::string& path) {
-  std::optional<Channel> file;
-  try {
-    file.emplace(Channel::open_existing(path, parameter_file_unit));
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ParameterFileError");
-  }
-  py::dict parameters = read_records(std::move(*file));
+  py::dict parameters = read_records(Channel::open_existing(path, parameter_file_unit));
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return py::make_tuple(py::bytes(bytes), parameters);
@@ -122,13 +120,9 @@ py::dict check_parameter_text(const std::string& text, const std::string& name) 
 
 py::tuple read_argument_texts(const std::vector<std::string>& texts) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
-  RunArguments arguments;
-  try {
-    const FloatingPointModeScope mode;
-    arguments = read_arguments(views);
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ArgumentError");
-  }
+  const std::variant<RunArguments, ReadError> read = read_arguments(views);
+  if (const auto* error = std::get_if<ReadError>(&read)) raise_read_error(*error, "ArgumentError");
+  const RunArguments& arguments = std::get<RunArguments>(read);
   py::object setim = arguments.setim ? py::object(py::float_(*arguments.setim)) : py::none();
   return py::make_tuple(arguments.wtd, arguments.rain, setim);
 }

@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include "python/run_ids.hpp"
+#include "report/kolvat_console.hpp"
 
 namespace py = pybind11;
 
@@ -62,9 +63,9 @@ py::dict runs_columns(const SweepPlan& plan, const std::vector<RunRecord>& resul
     const RunRecord& r = results[index];
     const SweepPlan::Point point = plan.at(index);
     ids.push_back(run_id(point.soil.name, point.wtd, point.rain, point.setim));
-    statuses.emplace_back(run_status_name(r.status));
-    codes.push_back(r.code);
-    messages.push_back(r.message);
+    statuses.emplace_back(run_status_name(r.outcome.status()));
+    codes.push_back(exit_status(r.outcome));
+    messages.push_back(outcome_message(r.outcome));
     const Milestones m = r.milestones.value_or(Milestones{nan, nan, nan, nan, nan});
     const std::array<double, 5> values{m.tp, m.to, m.zsat, m.tw, m.cumfw};
     for (std::size_t c = 0; c < values.size(); ++c) milestones[c].push_back(values[c]);

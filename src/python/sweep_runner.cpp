@@ -18,7 +18,7 @@ SweepPlan::Point SweepPlan::at(std::size_t index) const {
 struct SweepRunner::Column {
   std::once_flag once;
   RunRecord prepared_events;  // warnings, milestones, and the outcome when it ended early
-  std::optional<PreparedRun> prepared;
+  std::optional<ColumnSolution> prepared;
 };
 
 SweepRunner::SweepRunner(SweepPlan plan, unsigned jobs)
@@ -74,8 +74,8 @@ void SweepRunner::prepare(const SweepPlan::Point& point, Column& column) {
   config.parameter_file = ParameterSource::in_memory(point.soil.text);
   RunRecorder capture(column.prepared_events, nullptr, plan_.search_on);
   Preparation preparation = prepare_run(config, capture);
-  column.prepared_events.end(preparation.outcome);
-  column.prepared = std::move(preparation.prepared);
+  column.prepared_events.outcome = preparation.outcome;
+  column.prepared = std::move(preparation.solution);
 }
 
 void SweepRunner::run_one(std::size_t index) {
@@ -86,7 +86,7 @@ void SweepRunner::run_one(std::size_t index) {
   result = column.prepared_events;
   if (!column.prepared) return;
   RunRecorder capture(result, nullptr, plan_.search_on);
-  result.end(solve_rows(*column.prepared, point.setim, capture));
+  result.outcome = solve_rows(*column.prepared, point.setim, capture);
 }
 
 }  // namespace kolvat::python

@@ -53,6 +53,7 @@ void ReportWriter::row(const SolutionRow& row) {
 
 bool ReportWriter::missing_bracket(const MissingBracket& bracket) {
   write_free_form(out_, {bracket.x1, bracket.x2, bracket.incoming_root});
+  if (out_.error()) return false;
   return pause_(out_, missing_bracket_message);
 }
 

@@ -84,9 +84,15 @@ bool read_through_line_buffer(Channel& file, std::initializer_list<ReadTarget> t
   std::array<char, line_buffer_length> line{};
   file.read_record(line, report_both);
   const std::string_view text(line.data(), line.size());
-  const std::string origin =
-      "record " + std::to_string(file.last_place().record) + " of " + file.name();
-  if (read_buffer(text, targets, report_end_of_file, origin) == ReadStatus::end_of_file) {
+  Channel buffer =
+      Channel::buffer(std::string(text),
+                      "record " + std::to_string(file.last_place().record) + " of " + file.name());
+  const ReadStatus status = buffer.read_free_form(targets, report_end_of_file);
+  if (buffer.failed()) {
+    file.fail(*buffer.error());
+    return true;
+  }
+  if (status == ReadStatus::end_of_file) {
     file.step_back();
     return false;
   }
@@ -219,19 +225,22 @@ ParameterFile parameter_file_of(const FileValues& v, bool has_water_table, doubl
 
 }  // namespace
 
-ParameterFile read_parameter_file(Channel& file, double command_line_wtd, RunReceiver& receiver) {
+std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
+                                                           RunReceiver& receiver) {
   FileValues values;
   read_soil_constants(file, values);
-  if (!has_water_table_record(file)) {
-    return parameter_file_of(values, false, wtd_without_water_table);
-  }
+  const bool has_water_table = !file.failed() && has_water_table_record(file);
+  if (file.failed()) return *file.error();
+  if (!has_water_table) return parameter_file_of(values, false, wtd_without_water_table);
   const double wtd = command_line_wtd;
   if (!(wtd >= 0.0 && wtd < max_water_table_depth)) return parameter_file_of(values, true, wtd);
 
   receiver.water_table(wtd);
+  // A failed read ends the reading; the records after it read nothing.
   read_retention_record(file, values);
   read_conductivity_record(file, values);
   read_option_record(file, values);
+  if (file.failed()) return *file.error();
   report_parameter_warnings(values, receiver);
   return parameter_file_of(values, true, wtd);
 }

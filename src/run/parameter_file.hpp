@@ -2,6 +2,8 @@
 // The parameter file: soil constants, then the optional water-table,
 // retention, conductivity and option records, read into the model's types.
 
+#include <variant>
+
 #include "infiltration/saturated_rate.hpp"
 #include "run/run_events.hpp"
 #include "soil/soil.hpp"
@@ -26,8 +28,9 @@ struct ParameterFile {
 // water-table record the depth is `command_line_wtd`, and for a depth in
 // [0, 10) the curve and option records follow: the receiver is given the
 // water-table line before they are read and the parameter warnings after.
-// A failed read that is not one of the handled cases throws the reader's
-// RunFailure.
-ParameterFile read_parameter_file(Channel& file, double command_line_wtd, RunReceiver& receiver);
+// A failed read that is not one of the handled cases ends the reading with
+// the reader's error.
+std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
+                                                           RunReceiver& receiver);
 
 }  // namespace kolvat

@@ -68,14 +68,12 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
 
   RunResult failed;
   failed.id = "bad";
-  failed.status = RunStatus::read_error;
-  failed.code = 59;
-  failed.message = "kolvat: severe (59): syntax error, unit 7, file kolvat.iso";
+  failed.outcome = ReadError{ReadErrorKind::syntax_error, 7, "kolvat.iso"};
   runs.clear();
   append_run_line(runs, failed);
   EXPECT_EQ(runs,
-            "bad,read_error,59,\"kolvat: severe (59): syntax error, unit 7, file "
-            "kolvat.iso\",,,,,,\n");
+            "bad,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
+            "file kolvat.iso\",,,,,,\n");
 }
 
 TEST(Shard, TakesEveryNthRunStartingAtK) {

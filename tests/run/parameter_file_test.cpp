@@ -14,7 +14,6 @@
 
 #include "run/run_config.hpp"
 #include "support/recording_receiver.hpp"
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
@@ -25,7 +24,7 @@ using kolvat::testing::RecordingReceiver;
 struct Parsed {
   ParameterFile file;
   RecordingReceiver events;
-  int status = 0;  // 0, or the status of the RunFailure that ended the read
+  int status = 0;  // 0, or the diagnostic number of the error that ended the read
   std::string diagnostic;
 };
 
@@ -38,11 +37,13 @@ std::string records(std::initializer_list<const char*> lines) {
 Parsed parse(const std::string& contents, double command_line_wtd = 1.5) {
   Parsed p;
   Channel channel = Channel::in_memory(contents, parameter_file_unit, parameter_file_name);
-  try {
-    p.file = read_parameter_file(channel, command_line_wtd, p.events);
-  } catch (const RunFailure& failure) {
-    p.status = failure.status;
-    p.diagnostic = failure.diagnostic;
+  std::variant<ParameterFile, ReadError> read =
+      read_parameter_file(channel, command_line_wtd, p.events);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    p.status = diagnostic_number(error->kind);
+    p.diagnostic = error->diagnostic();
+  } else {
+    p.file = std::get<ParameterFile>(read);
   }
   return p;
 }

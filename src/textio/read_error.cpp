@@ -1,27 +1,24 @@
-#include "textio/read_diagnostic.hpp"
+#include "textio/read_error.hpp"
 
 #include <charconv>
-
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
-std::string_view failure_message(ReadStatus failure) {
-  switch (failure) {
-    case ReadStatus::end_of_file_error:
+std::string_view failure_message(ReadErrorKind kind) {
+  switch (kind) {
+    case ReadErrorKind::end_of_file:
       return "end of file during read";
-    case ReadStatus::file_not_found:
+    case ReadErrorKind::file_not_found:
       return "file not found";
-    case ReadStatus::read_error:
+    case ReadErrorKind::read_error:
       return "error during read";
-    case ReadStatus::syntax_error:
+    case ReadErrorKind::syntax_error:
       return "syntax error in a free-form value";
-    case ReadStatus::conversion_error:
+    case ReadErrorKind::conversion_error:
       return "input conversion error";
-    default:
-      return "read failure";
   }
+  return "read failure";
 }
 
 void append_number(std::string& text, int value) {
@@ -29,22 +26,6 @@ void append_number(std::string& text, int value) {
   const auto written = std::to_chars(digits, digits + sizeof digits, value);
   text.append(digits, written.ptr);
 }
-
-}  // namespace
-
-std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view file) {
-  std::string line = "kolvat: severe (";
-  append_number(line, static_cast<int>(failure));
-  line += "): ";
-  line += failure_message(failure);
-  line += ", unit ";
-  append_number(line, unit);
-  line += ", file ";
-  line += file;
-  return line;
-}
-
-namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
@@ -105,26 +86,33 @@ void append_place(std::string& line, const ReadPlace& place, std::string_view wh
 
 }  // namespace
 
-std::string read_diagnostic_line(ReadStatus failure, int unit, std::string_view file,
-                                 const ReadPlace& place, std::string_view where) {
-  std::string line = read_diagnostic_line(failure, unit, file);
+int diagnostic_number(ReadErrorKind kind) {
+  switch (kind) {
+    case ReadErrorKind::end_of_file:
+      return 24;
+    case ReadErrorKind::file_not_found:
+      return 29;
+    case ReadErrorKind::read_error:
+      return 39;
+    case ReadErrorKind::syntax_error:
+      return 59;
+    case ReadErrorKind::conversion_error:
+      return 64;
+  }
+  return 0;
+}
+
+std::string ReadError::diagnostic() const {
+  std::string line = "kolvat: severe (";
+  append_number(line, diagnostic_number(kind));
+  line += "): ";
+  line += failure_message(kind);
+  line += ", unit ";
+  append_number(line, unit);
+  line += ", file ";
+  line += file;
   append_place(line, place, where);
   return line;
-}
-
-void throw_read_failure(ReadStatus failure, int unit, std::string_view file, const ReadPlace& place,
-                        std::string_view where) {
-  throw RunFailure{static_cast<int>(failure),
-                   read_diagnostic_line(failure, unit, file, place, where)};
-}
-
-ReadStatus settle_read_status(ReadStatus status, Report report, int unit, std::string_view file,
-                              const ReadPlace& place, std::string_view where) {
-  if (status == ReadStatus::end_of_file && !report.end_of_file) {
-    throw_read_failure(ReadStatus::end_of_file_error, unit, file, place, where);
-  }
-  if (is_failure(status) && !report.error) throw_read_failure(status, unit, file, place, where);
-  return status;
 }
 
 }  // namespace kolvat
