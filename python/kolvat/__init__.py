@@ -8,8 +8,9 @@
     kolvat.plot(run)
 
 Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
-Reading reports and batch folders and drawing need no compiled engine;
-`Soil`, `run` and `sweep` need the extension kolvat._kolvat.
+Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
+`sweep` and `read_report` (for the table's times and phases) need the
+extension kolvat._kolvat.
 """
 
 from typing import TYPE_CHECKING, Any, Sequence

@@ -1,4 +1,4 @@
-#include "run/run_id.hpp"
+#include "sweep/run_id.hpp"
 
 #include <algorithm>
 
@@ -23,6 +23,20 @@ void append_id_number(std::string& out, double value) {
   append_shortest(out, value);
   out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '+'),
             out.end());
+}
+
+std::string run_id(std::string_view soil_name, double wtd, double rain,
+                   std::optional<double> setim) {
+  std::string id = id_safe_name(soil_name);
+  id += "_w";
+  append_id_number(id, wtd);
+  id += "_r";
+  append_id_number(id, rain);
+  if (setim) {
+    id += "_t";
+    append_id_number(id, *setim);
+  }
+  return id;
 }
 
 }  // namespace kolvat

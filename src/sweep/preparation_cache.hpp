@@ -13,28 +13,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <tuple>
 
-#include "batch/run_result.hpp"
-#include "run/run.hpp"
+#include "run/run_config.hpp"
+#include "sweep/recorded_run.hpp"
 
-namespace kolvat::batch {
+namespace kolvat {
 
-// A run up to its summary: what it gave so far, and what the rows need.
-struct SharedPreparation {
-  RunResult so_far;                        // warnings, milestones, report up to the summary
-  std::optional<ColumnSolution> prepared;  // nothing when the run ended there
-  RunOutcome outcome;
-};
-
-// What makes two preparations the same: the parameter file, the depth it is
-// read with, the rain and the mode (numbers compared bit for bit).
+// What makes two preparations the same: the parameter file (its path, or
+// its name and text), the depth it is read with, the rain and the mode
+// (numbers compared bit for bit).
 struct PreparationKey {
   std::string parameter_file;
+  std::optional<std::string> text;
   std::uint64_t wtd_bits;
   std::uint64_t rain_bits;
   bool single_time;
 
+  static PreparationKey of(const RunConfig& config);
   auto operator<=>(const PreparationKey&) const = default;
 };
 
@@ -43,16 +38,17 @@ class PreparationCache {
   explicit PreparationCache(std::size_t capacity) : capacity_(capacity) {}
 
   // The preparation of `key`, made by `make` when no other run made it yet
-  // (a run that asks while another makes it waits for that one).
-  std::shared_ptr<const SharedPreparation> get(const PreparationKey& key,
-                                               const std::function<SharedPreparation()>& make);
+  // (a run that asks while another makes it waits for that one). An
+  // exception of `make` reaches every run that waits for it.
+  std::shared_ptr<const RecordedPreparation> get(const PreparationKey& key,
+                                                 const std::function<RecordedPreparation()>& make);
 
  private:
-  using Value = std::shared_future<std::shared_ptr<const SharedPreparation>>;
+  using Value = std::shared_future<std::shared_ptr<const RecordedPreparation>>;
   std::size_t capacity_;
   std::mutex mutex_;
   std::map<PreparationKey, Value> values_;
   std::deque<PreparationKey> order_;  // oldest first
 };
 
-}  // namespace kolvat::batch
+}  // namespace kolvat

@@ -1,0 +1,40 @@
+#include "sweep/preparation_cache.hpp"
+
+#include <bit>
+
+namespace kolvat {
+
+PreparationKey PreparationKey::of(const RunConfig& config) {
+  const RunArguments& a = config.arguments;
+  return {config.parameter_file.name, config.parameter_file.text,
+          std::bit_cast<std::uint64_t>(a.parameter_file_wtd()),
+          std::bit_cast<std::uint64_t>(a.rain), a.is_single_time()};
+}
+
+std::shared_ptr<const RecordedPreparation> PreparationCache::get(
+    const PreparationKey& key, const std::function<RecordedPreparation()>& make) {
+  std::unique_lock lock(mutex_);
+  if (const auto found = values_.find(key); found != values_.end()) {
+    const Value value = found->second;
+    lock.unlock();
+    return value.get();
+  }
+  std::promise<std::shared_ptr<const RecordedPreparation>> promise;
+  values_.emplace(key, promise.get_future().share());
+  order_.push_back(key);
+  if (order_.size() > capacity_) {
+    values_.erase(order_.front());
+    order_.pop_front();
+  }
+  lock.unlock();
+  try {
+    auto made = std::make_shared<const RecordedPreparation>(make());
+    promise.set_value(made);
+    return made;
+  } catch (...) {
+    promise.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+}  // namespace kolvat

@@ -1,0 +1,183 @@
+// The sweep engine: every run as a single recorded run makes it, whatever
+// the threads, delivered in the order of submission; one preparation for the
+// runs that differ only in their time; cancellation; runs that fail alone;
+// the client's own work on finished runs.
+#include "sweep/sweep.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sweep/recorded_run.hpp"
+
+namespace kolvat {
+namespace {
+
+using std::chrono::milliseconds;
+
+ParameterSource example(const std::string& soil) {
+  return ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/" + soil +
+                               "/kolvat.iso");
+}
+
+SweepRun sweep_run(const std::string& id, const std::string& soil, double rain,
+                   std::optional<double> setim = std::nullopt) {
+  return {id, example(soil), RunArguments{1.5, rain, setim}};
+}
+
+std::uint64_t bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+
+void expect_same(const RunResult& a, const RunResult& b) {
+  EXPECT_EQ(a.record.outcome.status(), b.record.outcome.status());
+  EXPECT_EQ(a.record.warnings, b.record.warnings);
+  ASSERT_EQ(a.record.milestones.has_value(), b.record.milestones.has_value());
+  if (a.record.milestones) {
+    EXPECT_EQ(bits(a.record.milestones->tw), bits(b.record.milestones->tw));
+  }
+  ASSERT_EQ(a.record.rows.size(), b.record.rows.size());
+  for (std::size_t i = 0; i < a.record.rows.size(); ++i) {
+    EXPECT_EQ(bits(a.record.rows[i].F), bits(b.record.rows[i].F)) << i;
+    EXPECT_EQ(bits(a.record.rows[i].f), bits(b.record.rows[i].f)) << i;
+    EXPECT_EQ(bits(a.record.rows[i].z), bits(b.record.rows[i].z)) << i;
+  }
+  EXPECT_EQ(a.report, b.report);
+}
+
+// Everything the sweep delivers, until nothing is pending.
+std::vector<RunResult> drain(Sweep& sweep) {
+  std::vector<RunResult> results;
+  while (sweep.pending() != 0) {
+    if (auto done = sweep.next(milliseconds(100))) results.push_back(std::move(*done));
+  }
+  return results;
+}
+
+// Slow table runs and fast single times, mixed, so that later runs finish
+// first; the same times again, which share the preparations of the first.
+std::vector<SweepRun> mixed_runs() {
+  std::vector<SweepRun> runs;
+  const char* soils[] = {"loam", "sand", "clay", "brooks-corey-loam"};
+  for (int k = 0; k < 24; ++k) {
+    const std::string soil = soils[k % 4];
+    const std::string id = "run" + std::to_string(k);
+    if (k % 3 == 0) {
+      runs.push_back(sweep_run(id, soil, 0.0));
+    } else {
+      runs.push_back(sweep_run(id, soil, 5e-6, 600.0 * (k % 5 + 1)));
+    }
+  }
+  runs.push_back({"bad", example("loam"),
+                  ReadError{ReadErrorKind::syntax_error, 1, "command line", {1, 2, "x"}}});
+  return runs;
+}
+
+TEST(Sweep, ResultsAreSingleRunsInTheOrderOfSubmission) {
+  const RecordOptions options{true, false};
+  for (const std::size_t threads : {std::size_t{1}, std::size_t{8}}) {
+    SweepOptions sweep_options;
+    sweep_options.threads = threads;
+    sweep_options.record = options;
+    Sweep sweep(sweep_options);
+    const std::vector<SweepRun> runs = mixed_runs();
+    for (const SweepRun& run : runs) sweep.submit(run);
+    const std::vector<RunResult> results = drain(sweep);
+    ASSERT_EQ(results.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      SCOPED_TRACE(runs[i].id);
+      EXPECT_EQ(results[i].id, runs[i].id);
+      if (const auto* arguments = std::get_if<RunArguments>(&runs[i].arguments)) {
+        expect_same(results[i], record_run({*arguments, runs[i].parameter_file}, options));
+      }
+    }
+    // Arguments that did not read end their run with their error.
+    EXPECT_EQ(results.back().record.outcome.status(), RunStatus::read_error);
+    EXPECT_FALSE(results.back().ok());
+  }
+}
+
+TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
+  PreparationCache cache(4);
+  const RunConfig config{{1.5, 5e-6, 600.0}, example("loam")};
+  std::atomic<int> made{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&cache, &made, t] {
+      const RunConfig at_time{{1.5, 5e-6, 600.0 * (t + 1)}, example("loam")};
+      cache.get(PreparationKey::of(at_time), [&] {
+        ++made;
+        std::this_thread::sleep_for(milliseconds(20));
+        return record_preparation(at_time, {});
+      });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(made, 1);
+  // A table run, another rain or another soil is another preparation.
+  for (const RunConfig& other :
+       {RunConfig{{1.5, 5e-6, std::nullopt}, example("loam")},
+        RunConfig{{1.5, 4e-6, 600.0}, example("loam")},
+        RunConfig{{1.5, 5e-6, 600.0}, ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n")}}) {
+    EXPECT_NE(PreparationKey::of(other), PreparationKey::of(config));
+  }
+  EXPECT_EQ(PreparationKey::of({{-1.5, 5e-6, 60.0}, example("loam")}), PreparationKey::of(config));
+}
+
+// Cancelled, no queued run starts; the runs under way are delivered, in
+// order, and nothing after them.
+TEST(Sweep, CancelledTheRunsNotStartedAreNeverMade) {
+  SweepOptions options;
+  options.threads = 2;
+  Sweep sweep(options);
+  for (int k = 0; k < 40; ++k) sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
+  std::optional<RunResult> first;
+  while (!first) first = sweep.next(milliseconds(100));
+  sweep.cancel();
+  const std::vector<RunResult> rest = drain(sweep);
+  EXPECT_LT(rest.size(), 10u);
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    EXPECT_EQ(rest[i].id, "run" + std::to_string(i + 1));
+  EXPECT_FALSE(sweep.next(milliseconds(0)));
+}
+
+// The client's work runs on the thread that made the run, before it is
+// delivered; its failure, returned or thrown, is the run's finish_error.
+TEST(Sweep, TheClientsWorkOnAFinishedRunAndItsFailure) {
+  SweepOptions options;
+  options.threads = 4;
+  options.record.report = true;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> on_caller{false};
+  options.finish = [&](RunResult& result) -> std::optional<std::string> {
+    if (std::this_thread::get_id() == caller) on_caller = true;
+    result.report.clear();
+    if (result.id == "refused") return "no room";
+    if (result.id == "thrown") throw std::runtime_error("gone");
+    return std::nullopt;
+  };
+  Sweep sweep(options);
+  for (const char* id : {"kept", "refused", "thrown"})
+    sweep.submit(sweep_run(id, "sand", 5e-6, 60.0));
+  const std::vector<RunResult> results = drain(sweep);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_FALSE(results[0].finish_error);
+  EXPECT_EQ(results[1].finish_error, "no room");
+  EXPECT_EQ(results[2].finish_error, "gone");
+  for (const RunResult& result : results) {
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.report, "");
+  }
+  EXPECT_FALSE(on_caller);
+}
+
+}  // namespace
+}  // namespace kolvat
