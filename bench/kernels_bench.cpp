@@ -41,20 +41,21 @@ BENCHMARK_CAPTURE(BM_relative_conductivity, power_law, "brooks-corey-loam", fals
 BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_exponential, "gardner-loam", false);
 BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_rational, "gardner-loam", true);
 
-// func: one Kr integral (20 conductivity values) and one water content.
-void BM_func(benchmark::State& bench, const char* soil) {
+// The time per unit advance: one Kr integral (20 conductivity values) and
+// one water content.
+void BM_time_per_advance(benchmark::State& bench, const char* soil) {
   const ColumnSolution prepared = example_prepared_run(soil, rain);
   const SoilColumn& column = prepared.model().column();
   const FloatingPointModeScope mode;
   double z = depth;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(z);
-    benchmark::DoNotOptimize(func(column, z));
+    benchmark::DoNotOptimize(time_per_advance(column, z));
   }
 }
-BENCHMARK_CAPTURE(BM_func, loam, "loam");
-BENCHMARK_CAPTURE(BM_func, brooks_corey_loam, "brooks-corey-loam");
-BENCHMARK_CAPTURE(BM_func, gardner_loam, "gardner-loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, loam, "loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, brooks_corey_loam, "brooks-corey-loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, gardner_loam, "gardner-loam");
 
 // Q2(0, z): the ponded travel time, 400 conductivity values.
 void BM_ponded_travel_time(benchmark::State& bench, const char* soil) {
@@ -72,21 +73,21 @@ BENCHMARK_CAPTURE(BM_ponded_travel_time, brooks_corey_loam, "brooks-corey-loam")
 BENCHMARK_CAPTURE(BM_ponded_travel_time, gardner_loam, "gardner-loam");
 
 // One evaluation of the time equation after ponding: 420 conductivity values.
-void BM_gfsvc(benchmark::State& bench, const char* soil) {
+void BM_ponded_time_equation(benchmark::State& bench, const char* soil) {
   const ColumnSolution prepared = example_prepared_run(soil, rain);
   const double shifted_time = 0.5 * prepared.milestones().tw;
   const FloatingPointModeScope mode;
   double z = depth;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(z);
-    const PondedEquationValue value = gfsvc(prepared.model(), shifted_time, z);
+    const PondedEquationValue value = ponded_time_equation(prepared.model(), shifted_time, z);
     benchmark::DoNotOptimize(value.f);
     benchmark::DoNotOptimize(value.df);
   }
 }
-BENCHMARK_CAPTURE(BM_gfsvc, loam, "loam");
-BENCHMARK_CAPTURE(BM_gfsvc, brooks_corey_loam, "brooks-corey-loam");
-BENCHMARK_CAPTURE(BM_gfsvc, gardner_loam, "gardner-loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, loam, "loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, brooks_corey_loam, "brooks-corey-loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, gardner_loam, "gardner-loam");
 
 }  // namespace
 }  // namespace kolvat::bench

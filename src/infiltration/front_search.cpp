@@ -37,30 +37,30 @@ double root_only(const FrontEquationValue&, double root) {
 SearchResult<double> search_ponding_depth(const SoilColumn& column, double rain,
                                           const MissingBracketHandler& on_missing_bracket) {
   const double wtd = column.wtd();
-  return front_search([&](double z) { return gtp(column, rain, z); }, 0.0, std::abs(wtd), wtd,
-                      [&](const SearchEnds& ends) { return asked(on_missing_bracket, ends, wtd); },
-                      root_only);
+  return front_search(
+      [&](double z) { return ponding_equation(column, rain, z); }, 0.0, std::abs(wtd), wtd,
+      [&](const SearchEnds& ends) { return asked(on_missing_bracket, ends, wtd); }, root_only);
 }
 
 SearchResult<double> search_front_for_infiltration(
     const InfiltrationModel& model, double cumf, double zlo,
     const MissingBracketHandler& on_missing_bracket) {
-  // gfz positive at both ends: the water to store exceeds what the column
+  // The equation positive at both ends: the water to store exceeds what the column
   // holds down to zsat (by rounding, at a time a few units of the last
   // place short of tw), so the front would lie past zsat. It is at zsat.
   const auto decide = [&](const SearchEnds& ends) {
     if (ends.fl > 0.0 && ends.fh > 0.0) return BracketDecision::accept_root(ends.x2);
     return asked(on_missing_bracket, ends, zlo);
   };
-  return front_search([&](double z) { return gfz(model, cumf, z); }, zlo, model.zsat(), zlo, decide,
-                      root_only);
+  return front_search([&](double z) { return infiltration_equation(model, cumf, z); }, zlo,
+                      model.zsat(), zlo, decide, root_only);
 }
 
 SearchResult<PondedFront> search_front_after_ponding(
     const InfiltrationModel& model, double shifted_time, double zlo,
     const MissingBracketHandler& on_missing_bracket) {
-  return front_search([&](double z) { return gfsvc(model, shifted_time, z); }, zlo, model.zsat(),
-                      zlo,
+  return front_search([&](double z) { return ponded_time_equation(model, shifted_time, z); }, zlo,
+                      model.zsat(), zlo,
                       [&](const SearchEnds& ends) { return asked(on_missing_bracket, ends, zlo); },
                       [](const PondedEquationValue& last, double root) {
                         return PondedFront{root, last.finf};

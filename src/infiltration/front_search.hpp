@@ -22,7 +22,7 @@ SearchResult<double> search_ponding_depth(const SoilColumn& column, double rain,
 
 // The front depth (m) holding the cumulative infiltration cumf (m), between
 // zlo and zsat; zsat itself, without asking, when the water exceeds what the
-// column holds down to zsat (gfz positive at both ends).
+// column holds down to zsat (its equation positive at both ends).
 SearchResult<double> search_front_for_infiltration(const InfiltrationModel& model, double cumf,
                                                    double zlo,
                                                    const MissingBracketHandler& on_missing_bracket);

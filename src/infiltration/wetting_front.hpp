@@ -26,22 +26,22 @@ inline double infiltration_capacity(const SoilColumn& column, double z, double u
   return ksat + (sf / z) * ksat;
 }
 
-// Time per unit advance of the front under ponding (s/m) at depth z:
+// Time per unit advance of the front under ponding (s/m) at depth z (func):
 // (ths - theta(u)) / fc.
-inline double func(const SoilColumn& column, double z) {
+inline double time_per_advance(const SoilColumn& column, double z) {
   const double u = head_ahead_of_front(column, z);
   const double fc = infiltration_capacity(column, z, u);
   const double theta = column.theta(u);
   return (column.ths() - theta) / fc;
 }
 
-// func at every node of a rule, in stages: the capacity of each node (its
+// The time per unit advance at every node of a rule, in stages: the capacity of each node (its
 // Kr integral staged in turn), then the water contents of all the nodes.
 class PondedTimePerAdvance {
  public:
   explicit PondedTimePerAdvance(const SoilColumn& column) : column_(column) {}
 
-  double operator()(double z) const { return func(column_, z); }
+  double operator()(double z) const { return time_per_advance(column_, z); }
 
   void at_nodes(const NodeValues& z, NodeValues& values) const {
     NodeValues u;

@@ -37,17 +37,17 @@ TEST(FrontSearch, EachSearchSolvesItsEquation) {
   CountingHandler never;
   const auto ponding = search_ponding_depth(loam, 5e-6, never.handler());
   ASSERT_FALSE(ponding.stopped());
-  const FrontEquationValue at_ponding = gtp(loam, 5e-6, ponding.value());
+  const FrontEquationValue at_ponding = ponding_equation(loam, 5e-6, ponding.value());
   EXPECT_LT(std::abs(at_ponding.f), 1e-8 * std::abs(at_ponding.df));
 
   const auto before = search_front_for_infiltration(loam_model, 0.05, 0.0, never.handler());
   ASSERT_FALSE(before.stopped());
-  const FrontEquationValue at_before = gfz(loam_model, 0.05, before.value());
+  const FrontEquationValue at_before = infiltration_equation(loam_model, 0.05, before.value());
   EXPECT_LT(std::abs(at_before.f), 1e-8 * std::abs(at_before.df));
 
   const auto after = search_front_after_ponding(loam_model, 6354.7, 0.0, never.handler());
   ASSERT_FALSE(after.stopped());
-  const PondedEquationValue at_after = gfsvc(loam_model, 6354.7, after.value().z);
+  const PondedEquationValue at_after = ponded_time_equation(loam_model, 6354.7, after.value().z);
   EXPECT_LT(std::abs(at_after.f), 1e-8 * std::abs(at_after.df));
   EXPECT_EQ(never.calls, 0);
 }
@@ -58,20 +58,20 @@ TEST(FrontSearch, AfterPondingTheRateIsFromTheLastEvaluation) {
   CountingHandler never;
   const auto front = search_front_after_ponding(loam_model, 6354.7, 0.0, never.handler());
   const auto search = safeguarded_newton(
-      [](double z) { return gfsvc(loam_model, 6354.7, z); }, 0.0, 1.5,
+      [](double z) { return ponded_time_equation(loam_model, 6354.7, z); }, 0.0, 1.5,
       [](const SearchEnds&) { return BracketDecision::give_up(); }, front_search_options);
   ASSERT_FALSE(front.stopped());
   EXPECT_EQ(front.value().z, search.root);
   const double before_last_step = search.root + search.last_step;
-  EXPECT_EQ(front.value().finf, gfsvc(loam_model, 6354.7, before_last_step).finf);
-  EXPECT_NE(front.value().finf, gfsvc(loam_model, 6354.7, search.root).finf);
+  EXPECT_EQ(front.value().finf, ponded_time_equation(loam_model, 6354.7, before_last_step).finf);
+  EXPECT_NE(front.value().finf, ponded_time_equation(loam_model, 6354.7, search.root).finf);
   // Shifted time 0: the surface is the root, and the last evaluation is at zsat.
   const auto at_start = search_front_after_ponding(loam_model, 0.0, 0.0, never.handler());
   EXPECT_EQ(at_start.value().z, 0.0);
-  EXPECT_EQ(at_start.value().finf, gfsvc(loam_model, 0.0, 1.5).finf);
+  EXPECT_EQ(at_start.value().finf, ponded_time_equation(loam_model, 0.0, 1.5).finf);
 }
 
-// Without curves gfz is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
+// Without curves the infiltration equation is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
 // positive at both ends 0 and zsat = 1, with cumf = -1 negative at both.
 Soil bare_soil() {
   Soil p;

@@ -1,4 +1,4 @@
-// The wetting front: the capacity fc = ksat (1 + Sf / z) and func, the time
+// The wetting front: the capacity fc = ksat (1 + Sf / z) and the time
 // per unit advance under ponding, in their order of operations and at the
 // edges (front at the surface, in the saturated zone, no conductivity).
 #include "infiltration/wetting_front.hpp"
@@ -27,7 +27,7 @@ TEST(WettingFront, CapacityAndFuncInTheirOrderOfOperations) {
     const double sf = column.kr_integral(0.0, u);
     const double fc = 2.9e-6 + (sf / z) * 2.9e-6;
     EXPECT_EQ(infiltration_capacity(column, z, u), fc) << z;
-    EXPECT_EQ(func(column, z), (0.43 - column.theta(u)) / fc) << z;
+    EXPECT_EQ(time_per_advance(column, z), (0.43 - column.theta(u)) / fc) << z;
   }
 }
 
@@ -36,7 +36,7 @@ TEST(WettingFront, SoilWithoutCurves) {
   p.retention = NoRetention{};
   p.conductivity = NoConductivity{};
   const SoilColumn column = loam(p);
-  EXPECT_EQ(func(column, 0.7), 0.43 / 2.9e-6);
+  EXPECT_EQ(time_per_advance(column, 0.7), 0.43 / 2.9e-6);
   EXPECT_EQ(infiltration_capacity(column, 0.7, 0.8), 2.9e-6);
   // The travel time is then linear in the depth.
   const double z = 0.8;
@@ -52,7 +52,7 @@ TEST(WettingFront, GardnerExponentialCapacity) {
   const double z = 0.6;
   const double u = 1.5 - 0.6;
   const double fc = 2.9e-6 * (1.0 + (1.0 - std::exp(-2.5 * u)) / 2.5 / z);
-  EXPECT_NEAR(func(column, z), 0.43 / fc, 1e-14 * 0.43 / fc);
+  EXPECT_NEAR(time_per_advance(column, z), 0.43 / fc, 1e-14 * 0.43 / fc);
   EXPECT_NEAR(infiltration_capacity(column, z, u), fc, 1e-14 * fc);
 }
 
@@ -63,34 +63,34 @@ TEST(WettingFront, FrontInTheSaturatedZone) {
   const SoilColumn van_genuchten = loam(p);
   const double fc = infiltration_capacity(van_genuchten, z, 0.3);
   // van Genuchten goes through its formula, which does not give ths back.
-  EXPECT_EQ(func(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
+  EXPECT_EQ(time_per_advance(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
   p.retention = BrooksCorey{0.078, 3.6, 1.56, 0.5};
-  EXPECT_EQ(func(loam(p), z), 0.0);
+  EXPECT_EQ(time_per_advance(loam(p), z), 0.0);
 }
 
 TEST(WettingFront, FrontAtTheSurface) {
-  EXPECT_EQ(func(loam(), 0.0), 0.0);
+  EXPECT_EQ(time_per_advance(loam(), 0.0), 0.0);
   EXPECT_EQ(infiltration_capacity(loam(), 0.0, 1.5), inf);
   // And the water table there too: Sf / z = 0 / 0.
   const SoilColumn at_surface = loam(fixtures::van_genuchten_loam(), 0.0);
-  EXPECT_TRUE(std::isnan(func(at_surface, 0.0)));
+  EXPECT_TRUE(std::isnan(time_per_advance(at_surface, 0.0)));
   EXPECT_TRUE(std::isnan(infiltration_capacity(at_surface, 0.0, 0.0)));
 }
 
 TEST(WettingFront, ZeroConductivity) {
   Soil p = fixtures::van_genuchten_loam();
   p.saturated_conductivity = 0.0;
-  EXPECT_EQ(func(loam(p), 0.5), inf);
+  EXPECT_EQ(time_per_advance(loam(p), 0.5), inf);
   EXPECT_EQ(infiltration_capacity(loam(p), 0.5, 1.0), 0.0);
   p.retention = BrooksCorey{0.078, 3.6, 1.56, 2.0};  // saturated: ths - theta = 0 over fc = 0
-  EXPECT_TRUE(std::isnan(func(loam(p), 0.5)));
+  EXPECT_TRUE(std::isnan(time_per_advance(loam(p), 0.5)));
 }
 
 TEST(WettingFront, PondedTravelTimeIsTheRuleOverFunc) {
   const SoilColumn column = loam();
   const double z = 0.9;
   EXPECT_EQ(ponded_travel_time(column, 0.0, z),
-            integrate([&column](double depth) { return func(column, depth); }, 0.0, z));
+            integrate([&column](double depth) { return time_per_advance(column, depth); }, 0.0, z));
   EXPECT_GT(ponded_travel_time(column, 0.0, z), 0.0);
 }
 
