@@ -13,11 +13,16 @@
 
 namespace kolvat {
 
+class BrooksCoreyCurve;
+
 struct BrooksCorey {
   double residual_water_content = 0.0;  // m3/m3 (thr)
   double alpha = 0.0;                   // 1/m, multiplies the head's magnitude
   double pore_size_index = 0.0;         // -, lambda
   double air_entry_head = 0.0;          // m; heads up to its magnitude are saturated
+
+  // The curve of a soil whose saturated water content is ths (m3/m3).
+  BrooksCoreyCurve curve(double ths) const;
 };
 
 // The curve of a soil whose saturated water content is
@@ -80,6 +85,10 @@ class BrooksCoreyCurve {
   double ths_;  // m3/m3
   double ths_minus_thr_;
 };
+
+inline BrooksCoreyCurve BrooksCorey::curve(double ths) const {
+  return BrooksCoreyCurve(*this, ths);
+}
 
 static_assert(RetentionCurve<BrooksCoreyCurve>);
 

@@ -10,8 +10,14 @@
 
 namespace kolvat {
 
+class GardnerExponentialCurve;
+
 struct GardnerExponential {
   double alpha = 0.0;  // 1/m
+
+  // The curve of any soil: it needs nothing of the retention curve.
+  template <RetentionCurve Retention>
+  GardnerExponentialCurve curve(const Retention&, double ths) const;
 };
 
 class GardnerExponentialCurve {
@@ -28,6 +34,11 @@ class GardnerExponentialCurve {
  private:
   double minus_alpha_;  // 1/m
 };
+
+template <RetentionCurve Retention>
+GardnerExponentialCurve GardnerExponential::curve(const Retention&, double) const {
+  return GardnerExponentialCurve(*this);
+}
 
 static_assert(ConductivityCurve<GardnerExponentialCurve>);
 

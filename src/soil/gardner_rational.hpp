@@ -12,9 +12,15 @@
 
 namespace kolvat {
 
+class GardnerRationalCurve;
+
 struct GardnerRational {
   double head_scale = 0.0;  // m, hs
   double exponent = 0.0;    // -
+
+  // The curve with the retention curve's air-entry head.
+  template <RetentionCurve Retention>
+  GardnerRationalCurve curve(const Retention& retention, double ths) const;
 };
 
 class GardnerRationalCurve {
@@ -46,6 +52,11 @@ class GardnerRationalCurve {
   double head_scale_;  // m
   double exponent_;
 };
+
+template <RetentionCurve Retention>
+GardnerRationalCurve GardnerRational::curve(const Retention& retention, double) const {
+  return GardnerRationalCurve(*this, retention.air_entry_head());
+}
 
 static_assert(ConductivityCurve<GardnerRationalCurve>);
 

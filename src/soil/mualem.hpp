@@ -14,8 +14,17 @@
 
 namespace kolvat {
 
+template <RetentionCurve Retention>
+class MualemCurve;
+
 struct Mualem {
   double m = 0.0;  // -, in the role of van Genuchten's m
+
+  // The curve on the soil's retention curve and saturated water content.
+  template <RetentionCurve Retention>
+  MualemCurve<Retention> curve(const Retention& retention, double ths) const {
+    return MualemCurve<Retention>(*this, retention, ths);
+  }
 };
 
 template <RetentionCurve Retention>

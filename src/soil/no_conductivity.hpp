@@ -8,7 +8,12 @@
 
 namespace kolvat {
 
-struct NoConductivity {};
+struct NoConductivityCurve;
+
+struct NoConductivity {
+  template <RetentionCurve Retention>
+  NoConductivityCurve curve(const Retention&, double ths) const;
+};
 
 struct NoConductivityCurve {
   double operator()(double) const { return 0.0; }
@@ -18,6 +23,11 @@ struct NoConductivityCurve {
     kr.fill(0.0);
   }
 };
+
+template <RetentionCurve Retention>
+NoConductivityCurve NoConductivity::curve(const Retention&, double) const {
+  return {};
+}
 
 static_assert(ConductivityCurve<NoConductivityCurve>);
 

@@ -9,7 +9,11 @@
 
 namespace kolvat {
 
-struct NoRetention {};
+struct NoRetentionCurve;
+
+struct NoRetention {
+  NoRetentionCurve curve(double ths) const;
+};
 
 struct NoRetentionCurve {
   double operator()(double) const { return 0.0; }
@@ -31,6 +35,10 @@ struct NoRetentionCurve {
   double residual_water_content() const { return 0.0; }
   double air_entry_head() const { return 0.0; }
 };
+
+inline NoRetentionCurve NoRetention::curve(double) const {
+  return {};
+}
 
 static_assert(RetentionCurve<NoRetentionCurve>);
 

@@ -11,8 +11,17 @@
 
 namespace kolvat {
 
+template <RetentionCurve Retention>
+class PowerLawCurve;
+
 struct PowerLaw {
   double exponent = 0.0;  // -
+
+  // The curve on the soil's retention curve and saturated water content.
+  template <RetentionCurve Retention>
+  PowerLawCurve<Retention> curve(const Retention& retention, double ths) const {
+    return PowerLawCurve<Retention>(*this, retention, ths);
+  }
 };
 
 template <RetentionCurve Retention>

@@ -1,8 +1,9 @@
 #pragma once
 // A soil: its saturated hydraulic conductivity and water content, a water
 // retention curve and a relative conductivity curve, each given by the
-// parameters of its kind. A curve kind is added in a file of its own, here
-// and in soil_curves.hpp.
+// parameters of its kind. A curve kind is added in a file of its own (its
+// parameters, its curve, and the parameters' curve() that makes it) and in
+// the list of its kinds here; soil_curves.hpp makes every curve from those.
 
 #include <variant>
 

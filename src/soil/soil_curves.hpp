@@ -1,11 +1,12 @@
 #pragma once
 // The curves of a soil, built once from its parameters: the retention curve,
-// and the conductivity curve, which for the kinds built on the effective
-// saturation carries the retention curve within it. Each is one variant,
-// visited once per integral, so that the loops over the nodes hold nothing
-// but the formula of its kind.
+// and the conductivity curve, which for the kinds on the effective
+// saturation carries the retention curve within it. Each is one variant of
+// the curves its parameter kinds make, visited once per integral, so that
+// the loops over the nodes hold nothing but the formula of its kind.
 
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "soil/curve_concepts.hpp"
@@ -13,21 +14,68 @@
 
 namespace kolvat {
 
-using AnyRetentionCurve = std::variant<VanGenuchtenCurve, BrooksCoreyCurve, NoRetentionCurve>;
-
-using AnyConductivityCurve =
-    std::variant<MualemCurve<VanGenuchtenCurve>, MualemCurve<BrooksCoreyCurve>,
-                 MualemCurve<NoRetentionCurve>, PowerLawCurve<VanGenuchtenCurve>,
-                 PowerLawCurve<BrooksCoreyCurve>, PowerLawCurve<NoRetentionCurve>,
-                 GardnerExponentialCurve, GardnerRationalCurve, NoConductivityCurve>;
-
 namespace detail {
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
+
+template <class... Types>
+struct TypeList {};
+
+// `List` with `T` at its end, unless `T` is in it already.
+template <class List, class T>
+struct With;
+template <class... Types, class T>
+struct With<TypeList<Types...>, T> {
+  using type = std::conditional_t<(std::is_same_v<T, Types> || ...), TypeList<Types...>,
+                                  TypeList<Types..., T>>;
 };
-template <class... Cases>
-Overloaded(Cases...) -> Overloaded<Cases...>;
+
+template <class List, class... More>
+struct Unique {
+  using type = List;
+};
+template <class List, class T, class... More>
+struct Unique<List, T, More...> : Unique<typename With<List, T>::type, More...> {};
+
+template <class List>
+struct VariantOf;
+template <class... Types>
+struct VariantOf<TypeList<Types...>> {
+  using type = std::variant<Types...>;
+};
+
+// The curve each retention kind makes.
+template <class Kinds>
+struct RetentionCurves;
+template <class... Kinds>
+struct RetentionCurves<std::variant<Kinds...>> {
+  using type = typename VariantOf<
+      typename Unique<TypeList<>, decltype(std::declval<Kinds>().curve(0.0))...>::type>::type;
+};
+
+// The curve each conductivity kind makes on each retention curve.
+template <class Kind, class Retentions>
+struct CurvesOfKind;
+template <class Kind, class... Retentions>
+struct CurvesOfKind<Kind, std::variant<Retentions...>> {
+  using type = TypeList<decltype(std::declval<Kind>().curve(std::declval<Retentions>(), 0.0))...>;
+};
+
+template <class List, class Lists>
+struct Joined;
+template <class List>
+struct Joined<List, TypeList<>> {
+  using type = List;
+};
+template <class List, class... Types, class... Lists>
+struct Joined<List, TypeList<TypeList<Types...>, Lists...>>
+    : Joined<typename Unique<List, Types...>::type, TypeList<Lists...>> {};
+
+template <class Kinds, class Retentions>
+struct ConductivityCurves;
+template <class... Kinds, class Retentions>
+struct ConductivityCurves<std::variant<Kinds...>, Retentions> {
+  using type = typename VariantOf<typename Joined<
+      TypeList<>, TypeList<typename CurvesOfKind<Kinds, Retentions>::type...>>::type>::type;
+};
 
 // Whether every alternative of a variant is a curve of its kind.
 template <class Variant>
@@ -40,29 +88,18 @@ template <class... Curves>
 inline constexpr bool conductivity_curves<std::variant<Curves...>> = (ConductivityCurve<Curves> &&
                                                                       ...);
 
-// A conductivity curve of the kinds on the effective saturation, over the
-// soil's retention curve.
-template <template <class> class Curve, class Parameters>
-AnyConductivityCurve on_retention_curve(const Parameters& p, const AnyRetentionCurve& retention,
-                                        double saturated_water_content) {
-  return std::visit(
-      [&p, saturated_water_content](const auto& curve) -> AnyConductivityCurve {
-        return Curve<std::decay_t<decltype(curve)>>(p, curve, saturated_water_content);
-      },
-      retention);
-}
 }  // namespace detail
+
+using AnyRetentionCurve = detail::RetentionCurves<RetentionParameters>::type;
+using AnyConductivityCurve =
+    detail::ConductivityCurves<ConductivityParameters, AnyRetentionCurve>::type;
 
 static_assert(detail::retention_curves<AnyRetentionCurve>);
 static_assert(detail::conductivity_curves<AnyConductivityCurve>);
 
 inline AnyRetentionCurve retention_curve(const Soil& soil) {
-  const double ths = soil.saturated_water_content;
   return std::visit(
-      detail::Overloaded{
-          [ths](const VanGenuchten& p) -> AnyRetentionCurve { return VanGenuchtenCurve(p, ths); },
-          [ths](const BrooksCorey& p) -> AnyRetentionCurve { return BrooksCoreyCurve(p, ths); },
-          [](const NoRetention&) -> AnyRetentionCurve { return NoRetentionCurve(); }},
+      [&soil](const auto& p) -> AnyRetentionCurve { return p.curve(soil.saturated_water_content); },
       soil.retention);
 }
 
@@ -72,24 +109,11 @@ inline double air_entry_head(const AnyRetentionCurve& retention) {
 }
 
 inline AnyConductivityCurve conductivity_curve(const Soil& soil) {
-  const AnyRetentionCurve retention = retention_curve(soil);
-  const double ths = soil.saturated_water_content;
   return std::visit(
-      detail::Overloaded{
-          [&](const Mualem& p) {
-            return detail::on_retention_curve<MualemCurve>(p, retention, ths);
-          },
-          [&](const PowerLaw& p) {
-            return detail::on_retention_curve<PowerLawCurve>(p, retention, ths);
-          },
-          [](const GardnerExponential& p) -> AnyConductivityCurve {
-            return GardnerExponentialCurve(p);
-          },
-          [&](const GardnerRational& p) -> AnyConductivityCurve {
-            return GardnerRationalCurve(p, air_entry_head(retention));
-          },
-          [](const NoConductivity&) -> AnyConductivityCurve { return NoConductivityCurve(); }},
-      soil.conductivity);
+      [&soil](const auto& p, const auto& retention) -> AnyConductivityCurve {
+        return p.curve(retention, soil.saturated_water_content);
+      },
+      soil.conductivity, retention_curve(soil));
 }
 
 // theta(h) (m3/m3), swcc: never clamped; bad parameters give IEEE results,

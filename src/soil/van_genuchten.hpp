@@ -12,12 +12,17 @@
 
 namespace kolvat {
 
+class VanGenuchtenCurve;
+
 struct VanGenuchten {
   double residual_water_content = 0.0;  // m3/m3 (thr)
   double alpha = 0.0;                   // 1/m, multiplies the head
   double n = 0.0;                       // -
   double m = 0.0;                       // -
   double air_entry_head = 0.0;          // m; heads up to its magnitude are saturated
+
+  // The curve of a soil whose saturated water content is ths (m3/m3).
+  VanGenuchtenCurve curve(double ths) const;
 };
 
 // The curve of a soil whose saturated water content is `saturated_water_content`
@@ -92,6 +97,10 @@ class VanGenuchtenCurve {
   double thr_;  // m3/m3
   double ths_minus_thr_;
 };
+
+inline VanGenuchtenCurve VanGenuchten::curve(double ths) const {
+  return VanGenuchtenCurve(*this, ths);
+}
 
 static_assert(RetentionCurve<VanGenuchtenCurve>);
 
