@@ -34,21 +34,20 @@ class PendingRuns {
   std::size_t selected_ = 0;
 };
 
-// Takes the next run in order from the sweep. While it is not done yet,
-// the runs gathered so far are written, so that the files keep up with a
-// slow batch and a fast one writes in large groups.
-std::optional<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
-  if (auto done = sweep.next(std::chrono::milliseconds(0))) return done;
+// Takes the next runs in order from the sweep. While none is done yet, the
+// runs gathered so far are written, so that the files keep up with a slow
+// batch and a fast one writes in large groups.
+std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
+  std::vector<RunResult> done = sweep.take(std::chrono::milliseconds(0));
+  if (!done.empty()) return done;
   output.flush();
-  return sweep.next(std::chrono::milliseconds(100));
+  return sweep.take(std::chrono::milliseconds(100));
 }
 
 }  // namespace
 
 BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
                    ProgressLine& progress) {
-  const std::size_t window =
-      std::max<std::size_t>(std::max<std::size_t>(options.threads, 1) * 16, 64);
   // Report files go in parallel: only the CSV files need the order.
   options.finish = [&output](RunResult& result) -> std::optional<std::string> {
     std::optional<std::string> failed;
@@ -70,20 +69,19 @@ BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& out
   };
   for (;;) {
     const bool stopping = end.signal != 0 || end.write_error.has_value();
-    while (!stopping && input_left && sweep.pending() < window) {
+    while (!stopping && input_left && sweep.pending() < sweep.window()) {
       SweepRun run;
       input_left = pending.next(run);
       if (input_left) sweep.submit(std::move(run));
     }
     if (sweep.pending() == 0) break;
     try {
-      if (std::optional<RunResult> done = next_done(sweep, output)) {
-        if (done->finish_error && !end.write_error) stop_writing(*done->finish_error);
-        if (!end.write_error) {
-          output.add(*done);
-          ++end.written;
-          if (!done->ok()) ++end.failed;
-        }
+      for (const RunResult& done : next_done(sweep, output)) {
+        if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);
+        if (end.write_error) continue;
+        output.add(done);
+        ++end.written;
+        if (!done.ok()) ++end.failed;
       }
     } catch (const FileError& error) {
       if (!end.write_error) stop_writing(error.what());

@@ -60,32 +60,30 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
 }
 
 // The sweep's runs in product order, a bounded window ahead of the results
-// taken, with the GIL released while it waits; every `signal_poll` Python
-// may handle a signal: Ctrl-C cancels the sweep, waits for the runs under
-// way and raises KeyboardInterrupt.
+// taken, with the GIL released while it works; at least every
+// `signal_poll` Python may handle a signal: Ctrl-C cancels the sweep, waits
+// for the runs under way and raises KeyboardInterrupt.
 ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
-  const std::size_t window = 16 * std::max<std::size_t>(options.threads, 1);
   ResultColumns columns;
   std::size_t submitted = 0;
   Sweep sweep(std::move(options));
-  while (submitted < plan.run_count() || sweep.pending() != 0) {
-    std::optional<RunResult> done;
+  const auto left = [&] { return submitted < plan.run_count() || sweep.pending() != 0; };
+  while (left()) {
     {
       py::gil_scoped_release release;
-      while (submitted < plan.run_count() && sweep.pending() < window) {
-        sweep.submit(plan.at(submitted++));
+      const auto until = std::chrono::steady_clock::now() + signal_poll;
+      while (left() && std::chrono::steady_clock::now() < until) {
+        while (submitted < plan.run_count() && sweep.pending() < sweep.window()) {
+          sweep.submit(plan.at(submitted++));
+        }
+        for (const RunResult& done : sweep.take(signal_poll)) columns.add(done);
       }
-      done = sweep.next(signal_poll);
-    }
-    if (done) {
-      columns.add(*done);
-      continue;
     }
     if (PyErr_CheckSignals() != 0) {
       sweep.cancel();
       {
         py::gil_scoped_release release;
-        while (sweep.pending() != 0) sweep.next(signal_poll);
+        while (sweep.pending() != 0) sweep.take(signal_poll);
       }
       throw py::error_already_set();
     }
@@ -97,7 +95,9 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
                 std::optional<std::vector<double>> setims, unsigned jobs, bool search_on) {
   SweepPlan plan;
-  for (const auto& [text, name] : soils) plan.soils.push_back({text, name});
+  for (const auto& [text, name] : soils) {
+    plan.soils.push_back({std::make_shared<const std::string>(text), name});
+  }
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   if (setims) plan.setims = std::move(*setims);
@@ -105,6 +105,9 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   options.threads = std::clamp<std::size_t>(jobs == 0 ? hardware_threads() : jobs, 1,
                                             std::max<std::size_t>(plan.run_count(), 1));
   options.record.search_on = search_on;
+  // The results are all kept: a long window costs little, and the threads
+  // never wait for this one, which takes the GIL between its waits.
+  options.window = 256 * options.threads;
   const ResultColumns columns = run_sweep(plan, std::move(options));
   return py::make_tuple(columns.runs(), columns.rows());
 }

@@ -20,7 +20,7 @@ SweepRun SweepPlan::at(std::size_t index) const {
   index /= rains.size();
   const double wtd = wtds[index % wtds.size()];
   const SweepSoil& soil = soils[index / wtds.size()];
-  return {run_id(soil.name, wtd, rain, setim), ParameterSource::in_memory(soil.text),
+  return {run_id(soil.name, wtd, rain, setim), ParameterSource{parameter_file_name, soil.text},
           RunArguments{wtd, rain, setim}};
 }
 

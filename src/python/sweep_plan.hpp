@@ -5,6 +5,7 @@
 // of the batch tool's grid.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace kolvat::python {
 
 struct SweepSoil {
-  std::string text;  // the parameter file's bytes
+  std::shared_ptr<const std::string> text;  // the parameter file's bytes
   std::string name;
 };
 

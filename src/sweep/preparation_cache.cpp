@@ -1,6 +1,7 @@
 #include "sweep/preparation_cache.hpp"
 
 #include <bit>
+#include <tuple>
 
 namespace kolvat {
 
@@ -9,6 +10,17 @@ PreparationKey PreparationKey::of(const RunConfig& config) {
   return {config.parameter_file.name, config.parameter_file.text,
           std::bit_cast<std::uint64_t>(a.parameter_file_wtd()),
           std::bit_cast<std::uint64_t>(a.rain), a.is_single_time()};
+}
+
+std::strong_ordering PreparationKey::operator<=>(const PreparationKey& other) const {
+  if (const auto order = parameter_file <=> other.parameter_file; order != 0) return order;
+  if (text != other.text) {
+    if (!text || !other.text)
+      return text ? std::strong_ordering::greater : std::strong_ordering::less;
+    if (const auto order = *text <=> *other.text; order != 0) return order;
+  }
+  return std::tie(wtd_bits, rain_bits, single_time) <=>
+         std::tie(other.wtd_bits, other.rain_bits, other.single_time);
 }
 
 std::shared_ptr<const RecordedPreparation> PreparationCache::get(

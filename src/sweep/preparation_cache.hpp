@@ -4,6 +4,7 @@
 // summary. The cache keeps the latest few of those, so that a sweep over
 // times computes its summary once, in bounded memory.
 
+#include <compare>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -24,13 +25,14 @@ namespace kolvat {
 // (numbers compared bit for bit).
 struct PreparationKey {
   std::string parameter_file;
-  std::optional<std::string> text;
+  std::shared_ptr<const std::string> text;  // compared by its characters
   std::uint64_t wtd_bits;
   std::uint64_t rain_bits;
   bool single_time;
 
   static PreparationKey of(const RunConfig& config);
-  auto operator<=>(const PreparationKey&) const = default;
+  std::strong_ordering operator<=>(const PreparationKey& other) const;
+  bool operator==(const PreparationKey& other) const { return (*this <=> other) == 0; }
 };
 
 class PreparationCache {

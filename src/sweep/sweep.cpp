@@ -9,6 +9,9 @@ namespace kolvat {
 
 namespace {
 
+// The most runs a thread takes at once.
+constexpr std::size_t max_runs_taken = 16;
+
 std::size_t cache_capacity(const SweepOptions& options) {
   if (options.cached_preparations != 0) return options.cached_preparations;
   return 4 * std::max<std::size_t>(options.threads, 1);
@@ -21,7 +24,11 @@ std::size_t hardware_threads() {
 }
 
 Sweep::Sweep(SweepOptions options)
-    : options_(std::move(options)), preparations_(cache_capacity(options_)) {
+    : options_(std::move(options)),
+      window_(options_.window != 0
+                  ? options_.window
+                  : std::max<std::size_t>(16 * std::max<std::size_t>(options_.threads, 1), 64)),
+      preparations_(cache_capacity(options_)) {
   const std::size_t threads = std::max<std::size_t>(options_.threads, 1);
   threads_.reserve(threads);
   try {
@@ -48,23 +55,35 @@ Sweep::~Sweep() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+// Only a thread that waits for work is woken.
 void Sweep::submit(SweepRun run) {
+  bool idle = false;
   {
     const std::lock_guard lock(mutex_);
     queue_.emplace_back(submitted_++, std::move(run));
+    idle = idle_threads_ != 0;
   }
-  work_ready_.notify_one();
+  if (idle) work_ready_.notify_one();
 }
 
-std::optional<RunResult> Sweep::next(std::chrono::milliseconds wait) {
+// The client's results are worth taking once the next run in order is done
+// and half the window has been started, so that it takes many runs at once
+// and gives more work in time, rather than one run at a time; or once half
+// a window of results waits, for a client that submits past the window.
+bool Sweep::worth_taking() const {
+  return done_.count(taken_) != 0 && (2 * queue_.size() <= window_ || 2 * done_.size() >= window_);
+}
+
+std::vector<RunResult> Sweep::take(std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
-  result_ready_.wait_for(lock, wait, [this] { return done_.count(taken_) != 0; });
-  const auto found = done_.find(taken_);
-  if (found == done_.end()) return std::nullopt;
-  RunResult result = std::move(found->second);
-  done_.erase(found);
-  ++taken_;
-  return result;
+  result_ready_.wait_for(lock, wait, [this] { return worth_taking(); });
+  std::vector<RunResult> results;
+  for (auto found = done_.find(taken_); found != done_.end(); found = done_.find(taken_)) {
+    results.push_back(std::move(found->second));
+    done_.erase(found);
+    ++taken_;
+  }
+  return results;
 }
 
 std::size_t Sweep::pending() const {
@@ -73,7 +92,7 @@ std::size_t Sweep::pending() const {
 }
 
 // The queued runs are the last ones submitted: dropping them leaves the
-// runs under way, in order, for next().
+// runs under way, in order, for take().
 void Sweep::cancel() {
   const std::lock_guard lock(mutex_);
   submitted_ -= queue_.size();
@@ -81,6 +100,11 @@ void Sweep::cancel() {
 }
 
 RunResult Sweep::make(const SweepRun& run) {
+  LastPreparation none;
+  return make(run, none);
+}
+
+RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   RunResult result;
   result.id = run.id;
   if (const auto* error = std::get_if<ReadError>(&run.arguments)) {
@@ -88,8 +112,13 @@ RunResult Sweep::make(const SweepRun& run) {
     return result;
   }
   const RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
-  const auto prepared = preparations_.get(
-      PreparationKey::of(config), [&] { return record_preparation(config, options_.record); });
+  PreparationKey key = PreparationKey::of(config);
+  if (last.key != key) {
+    last.preparation =
+        preparations_.get(key, [&] { return record_preparation(config, options_.record); });
+    last.key = std::move(key);
+  }
+  const RecordedPreparation* prepared = last.preparation.get();
   result.record = prepared->so_far.record;
   result.report = prepared->so_far.report;
   if (prepared->solution) {
@@ -98,34 +127,54 @@ RunResult Sweep::make(const SweepRun& run) {
   return result;
 }
 
+// A run done on a thread: the client's work on it included. A run that
+// cannot be made (memory) fails alone.
+RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
+  RunResult result;
+  try {
+    result = make(run, last);
+  } catch (const std::bad_alloc&) {
+    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt};
+  } catch (const std::exception& error) {
+    result = RunResult{run.id, {}, {}, error.what(), std::nullopt};
+  }
+  if (options_.finish) {
+    try {
+      result.finish_error = options_.finish(result);
+    } catch (const std::exception& error) {
+      result.finish_error = error.what();
+    }
+  }
+  return result;
+}
+
+// A thread takes its runs a few at a time when many wait, and hands their
+// results over together, so that the threads seldom meet at the lock.
 void Sweep::work() {
+  LastPreparation last;
+  std::vector<std::pair<std::size_t, SweepRun>> runs;
+  std::vector<std::pair<std::size_t, RunResult>> results;
   for (;;) {
     std::unique_lock lock(mutex_);
+    ++idle_threads_;
     work_ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+    --idle_threads_;
     if (queue_.empty()) return;
-    auto [sequence, run] = std::move(queue_.front());
-    queue_.pop_front();
+    const std::size_t count =
+        std::clamp<std::size_t>(queue_.size() / (4 * threads_.size()), 1, max_runs_taken);
+    for (std::size_t k = 0; k < count; ++k) {
+      runs.push_back(std::move(queue_.front()));
+      queue_.pop_front();
+    }
     lock.unlock();
-    RunResult result;
-    // A run that cannot be made (memory) fails alone.
-    try {
-      result = make(run);
-    } catch (const std::bad_alloc&) {
-      result = RunResult{run.id, {}, {}, "out of memory", std::nullopt};
-    } catch (const std::exception& error) {
-      result = RunResult{run.id, {}, {}, error.what(), std::nullopt};
-    }
-    if (options_.finish) {
-      try {
-        result.finish_error = options_.finish(result);
-      } catch (const std::exception& error) {
-        result.finish_error = error.what();
-      }
-    }
+    for (auto& [sequence, run] : runs) results.emplace_back(sequence, finished(run, last));
+    runs.clear();
     lock.lock();
-    done_.emplace(sequence, std::move(result));
+    for (auto& [sequence, result] : results) done_.emplace(sequence, std::move(result));
+    const bool wake = worth_taking();
     lock.unlock();
-    result_ready_.notify_all();
+    results.clear();
+    if (wake) result_ready_.notify_one();
   }
 }
 

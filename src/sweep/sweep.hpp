@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ struct SweepOptions {
   std::size_t threads = 1;
   RecordOptions record;
   std::size_t cached_preparations = 0;  // 0: four for each thread
+  // The runs a client keeps submitted ahead of what it takes; 0: sixteen
+  // for each thread (at least 64), which keeps every thread busy when the
+  // client takes its results as they come.
+  std::size_t window = 0;
   // The client's own work on each finished run, on the thread that made it,
   // before the run is delivered (the batch writes its report file there);
   // what it returns is kept as the run's finish_error.
@@ -61,11 +66,17 @@ class Sweep {
   Sweep& operator=(const Sweep&) = delete;
 
   void submit(SweepRun run);
-  // The result of the next run in the order of submission, once it is done;
-  // nothing when it is not done within `wait`, or when none is left.
-  std::optional<RunResult> next(std::chrono::milliseconds wait);
-  // Runs submitted and not yet taken by next().
+  // The results of the next runs in the order of submission that are done,
+  // as many as follow each other. It waits at most `wait` for the first to
+  // be done and either half the window to be started or half a window of
+  // results to wait; after the wait it gives what is done, none when the
+  // first is not.
+  std::vector<RunResult> take(std::chrono::milliseconds wait);
+  // Runs submitted and not yet taken.
   std::size_t pending() const;
+  // How many runs a client keeps submitted ahead of what it takes: enough to
+  // keep every thread busy, few enough that memory stays flat.
+  std::size_t window() const { return window_; }
   // Takes back the runs no thread has started; they are never delivered.
   void cancel();
 
@@ -73,17 +84,29 @@ class Sweep {
   RunResult make(const SweepRun& run);
 
  private:
+  // The preparation a thread used last: the next run of the same column
+  // takes it again without the cache's lock.
+  struct LastPreparation {
+    std::optional<PreparationKey> key;
+    std::shared_ptr<const RecordedPreparation> preparation;
+  };
+
+  RunResult make(const SweepRun& run, LastPreparation& last);
+  RunResult finished(const SweepRun& run, LastPreparation& last);
   void work();
+  bool worth_taking() const;
 
   SweepOptions options_;
+  std::size_t window_;
   PreparationCache preparations_;
   mutable std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable result_ready_;
   std::deque<std::pair<std::size_t, SweepRun>> queue_;
   std::map<std::size_t, RunResult> done_;
-  std::size_t submitted_ = 0;  // the sequence number of the next run submitted
-  std::size_t taken_ = 0;      // the sequence number of the next run delivered
+  std::size_t submitted_ = 0;     // the sequence number of the next run submitted
+  std::size_t taken_ = 0;         // the sequence number of the next run delivered
+  std::size_t idle_threads_ = 0;  // threads waiting for work
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };

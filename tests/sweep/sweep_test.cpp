@@ -1,7 +1,7 @@
 // The sweep engine: every run as a single recorded run makes it, whatever
 // the threads, delivered in the order of submission; one preparation for the
-// runs that differ only in their time; cancellation; runs that fail alone;
-// the client's own work on finished runs.
+// runs that differ only in their time; cancellation; a client past the
+// window; runs that fail alone; the client's own work on finished runs.
 #include "sweep/sweep.hpp"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ void expect_same(const RunResult& a, const RunResult& b) {
 std::vector<RunResult> drain(Sweep& sweep) {
   std::vector<RunResult> results;
   while (sweep.pending() != 0) {
-    if (auto done = sweep.next(milliseconds(100))) results.push_back(std::move(*done));
+    for (RunResult& done : sweep.take(milliseconds(100))) results.push_back(std::move(done));
   }
   return results;
 }
@@ -132,21 +132,55 @@ TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
   EXPECT_EQ(PreparationKey::of({{-1.5, 5e-6, 60.0}, example("loam")}), PreparationKey::of(config));
 }
 
-// Cancelled, no queued run starts; the runs under way are delivered, in
-// order, and nothing after them.
+// Cancelled, no queued run starts: every run made is delivered, in order,
+// and nothing after them. The client's work slows the runs down, so that
+// the cancellation comes while most still wait.
 TEST(Sweep, CancelledTheRunsNotStartedAreNeverMade) {
   SweepOptions options;
   options.threads = 2;
+  std::atomic<std::size_t> made{0};
+  options.finish = [&](RunResult&) -> std::optional<std::string> {
+    ++made;
+    std::this_thread::sleep_for(milliseconds(5));
+    return std::nullopt;
+  };
   Sweep sweep(options);
-  for (int k = 0; k < 40; ++k) sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
-  std::optional<RunResult> first;
-  while (!first) first = sweep.next(milliseconds(100));
+  constexpr int submitted = 200;
+  for (int k = 0; k < submitted; ++k)
+    sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
+  std::vector<RunResult> all;
+  while (all.empty()) all = sweep.take(milliseconds(100));
   sweep.cancel();
-  const std::vector<RunResult> rest = drain(sweep);
-  EXPECT_LT(rest.size(), 10u);
-  for (std::size_t i = 0; i < rest.size(); ++i)
-    EXPECT_EQ(rest[i].id, "run" + std::to_string(i + 1));
-  EXPECT_FALSE(sweep.next(milliseconds(0)));
+  for (RunResult& result : drain(sweep)) all.push_back(std::move(result));
+  EXPECT_LT(all.size(), static_cast<std::size_t>(submitted));
+  EXPECT_EQ(made, all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, "run" + std::to_string(i));
+  EXPECT_TRUE(sweep.take(milliseconds(0)).empty());
+}
+
+// A client that submits past the window gets the results that wait, at
+// once, while the queue is still long: here the only thread holds the
+// second run until the first has been taken.
+TEST(Sweep, AClientThatSubmitsPastTheWindowIsNotKeptWaiting) {
+  SweepOptions options;
+  options.threads = 1;
+  options.window = 2;
+  std::atomic<bool> taken{false};
+  options.finish = [&](RunResult& result) -> std::optional<std::string> {
+    if (result.id == "run1") {
+      while (!taken) std::this_thread::sleep_for(milliseconds(1));
+    }
+    return std::nullopt;
+  };
+  Sweep sweep(options);
+  for (int k = 0; k < 4; ++k) sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<RunResult> first = sweep.take(std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  taken = true;
+  for (RunResult& result : drain(sweep)) first.push_back(std::move(result));
+  ASSERT_EQ(first.size(), 4u);
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].id, "run" + std::to_string(i));
 }
 
 // The client's work runs on the thread that made the run, before it is
