@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <variant>
@@ -62,12 +63,20 @@ std::uint64_t bits(double x) {
   return std::bit_cast<std::uint64_t>(x);
 }
 
+// With a NaN parameter, a NaN head meets it in one operation, whose result
+// is either NaN: IEEE 754 leaves the choice to the implementation, and the
+// compilers may swap the operands of a product (clang does in its vector
+// loop). Only there is any NaN for a NaN enough.
 template <class Curve>
-void expect_staged_as_one_head(const Curve& curve, const char* what) {
+void expect_staged_as_one_head(const Curve& curve, const char* what, bool nan_parameter) {
   std::array<double, 20> staged{};
   curve.at_nodes(heads, staged);
   for (std::size_t j = 0; j < heads.size(); ++j) {
-    EXPECT_EQ(bits(staged[j]), bits(curve(heads[j]))) << what << " at h = " << heads[j];
+    const double one_head = curve(heads[j]);
+    if (nan_parameter && std::isnan(heads[j]) && std::isnan(staged[j]) && std::isnan(one_head)) {
+      continue;
+    }
+    EXPECT_EQ(bits(staged[j]), bits(one_head)) << what << " at h = " << heads[j];
   }
 }
 
@@ -78,10 +87,12 @@ TEST(CurveStages, EveryNodeHasTheBitsOfTheOneHeadFormula) {
         SCOPED_TRACE(testing::Message()
                      << "k " << k << " n " << n << " retention " << soil.retention.index()
                      << " conductivity " << soil.conductivity.index());
-        std::visit([](const auto& kr) { expect_staged_as_one_head(kr, "Kr"); },
+        const bool nan_parameter = std::isnan(k);
+        std::visit([&](const auto& kr) { expect_staged_as_one_head(kr, "Kr", nan_parameter); },
                    conductivity_curve(soil));
-        std::visit([](const auto& theta) { expect_staged_as_one_head(theta, "theta"); },
-                   retention_curve(soil));
+        std::visit(
+            [&](const auto& theta) { expect_staged_as_one_head(theta, "theta", nan_parameter); },
+            retention_curve(soil));
       }
     }
   }
