@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "batch/interruption.hpp"
 #include "batch/manifest_run.hpp"
@@ -44,6 +46,9 @@ std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
   return sweep.take(std::chrono::milliseconds(100));
 }
 
+// How many runs the batch submits at once while it fills the window.
+constexpr std::size_t submit_group = 64;
+
 }  // namespace
 
 BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
@@ -69,10 +74,19 @@ BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& out
   };
   for (;;) {
     const bool stopping = end.signal != 0 || end.write_error.has_value();
-    while (!stopping && input_left && sweep.pending() < sweep.window()) {
-      SweepRun run;
-      input_left = pending.next(run);
-      if (input_left) sweep.submit(std::move(run));
+    // The runs that fill the window, read from the manifest and submitted
+    // a group at a time.
+    std::size_t wanted = 0;
+    if (!stopping) wanted = sweep.window() - std::min(sweep.pending(), sweep.window());
+    while (input_left && wanted != 0) {
+      std::vector<SweepRun> runs;
+      while (input_left && runs.size() < std::min(wanted, submit_group)) {
+        SweepRun run;
+        input_left = pending.next(run);
+        if (input_left) runs.push_back(std::move(run));
+      }
+      wanted -= runs.size();
+      sweep.submit(std::move(runs));
     }
     if (sweep.pending() == 0) break;
     try {

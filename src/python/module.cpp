@@ -33,6 +33,9 @@ namespace {
 // How often a waiting sweep looks for a signal (Ctrl-C).
 constexpr std::chrono::milliseconds signal_poll{50};
 
+// How many runs a sweep submits at once while it fills its window.
+constexpr std::size_t submit_group = 64;
+
 py::object milestones_tuple(const std::optional<Milestones>& m) {
   if (!m) return py::none();
   return py::make_tuple(m->tp, m->to, m->zsat, m->tw, m->cumfw);
@@ -65,18 +68,27 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
 // for the runs under way and raises KeyboardInterrupt.
 ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
   ResultColumns columns;
-  std::size_t submitted = 0;
   Sweep sweep(std::move(options));
-  const auto left = [&] { return submitted < plan.run_count() || sweep.pending() != 0; };
-  while (left()) {
+  const std::size_t window = sweep.window();
+  std::size_t submitted = 0;
+  std::size_t taken = 0;
+  while (taken < plan.run_count()) {
     {
       py::gil_scoped_release release;
       const auto until = std::chrono::steady_clock::now() + signal_poll;
-      while (left() && std::chrono::steady_clock::now() < until) {
-        while (submitted < plan.run_count() && sweep.pending() < sweep.window()) {
-          sweep.submit(plan.at(submitted++));
+      while (taken < plan.run_count() && std::chrono::steady_clock::now() < until) {
+        while (submitted < plan.run_count() && submitted - taken < window) {
+          std::vector<SweepRun> runs;
+          while (runs.size() < submit_group && submitted < plan.run_count() &&
+                 submitted - taken < window) {
+            runs.push_back(plan.at(submitted++));
+          }
+          sweep.submit(std::move(runs));
         }
-        for (const RunResult& done : sweep.take(signal_poll)) columns.add(done);
+        for (const RunResult& done : sweep.take(signal_poll)) {
+          columns.add(done);
+          ++taken;
+        }
       }
     }
     if (PyErr_CheckSignals() != 0) {

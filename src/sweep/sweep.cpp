@@ -66,22 +66,41 @@ void Sweep::submit(SweepRun run) {
   if (idle) work_ready_.notify_one();
 }
 
+// Runs submitted together take the lock once, so that a client filling its
+// window does not meet every thread at the lock one run at a time.
+void Sweep::submit(std::vector<SweepRun> runs) {
+  std::size_t idle = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    for (SweepRun& run : runs) queue_.emplace_back(submitted_++, std::move(run));
+    idle = idle_threads_;
+  }
+  if (idle == 0 || runs.empty()) return;
+  if (idle > 1 && runs.size() > 1) {
+    work_ready_.notify_all();
+  } else {
+    work_ready_.notify_one();
+  }
+}
+
 // The client's results are worth taking once the next run in order is done
 // and half the window has been started, so that it takes many runs at once
 // and gives more work in time, rather than one run at a time; or once half
 // a window of results waits, for a client that submits past the window.
 bool Sweep::worth_taking() const {
-  return done_.count(taken_) != 0 && (2 * queue_.size() <= window_ || 2 * done_.size() >= window_);
+  return !done_.empty() && done_.front().has_value() &&
+         (2 * queue_.size() <= window_ || 2 * done_count_ >= window_);
 }
 
 std::vector<RunResult> Sweep::take(std::chrono::milliseconds wait) {
+  std::vector<RunResult> results;
   std::unique_lock lock(mutex_);
   result_ready_.wait_for(lock, wait, [this] { return worth_taking(); });
-  std::vector<RunResult> results;
-  for (auto found = done_.find(taken_); found != done_.end(); found = done_.find(taken_)) {
-    results.push_back(std::move(found->second));
-    done_.erase(found);
+  while (!done_.empty() && done_.front().has_value()) {
+    results.push_back(std::move(*done_.front()));
+    done_.pop_front();
     ++taken_;
+    --done_count_;
   }
   return results;
 }
@@ -170,7 +189,12 @@ void Sweep::work() {
     for (auto& [sequence, run] : runs) results.emplace_back(sequence, finished(run, last));
     runs.clear();
     lock.lock();
-    for (auto& [sequence, result] : results) done_.emplace(sequence, std::move(result));
+    for (auto& [sequence, result] : results) {
+      const std::size_t slot = sequence - taken_;
+      if (done_.size() <= slot) done_.resize(slot + 1);
+      done_[slot] = std::move(result);
+      ++done_count_;
+    }
     const bool wake = worth_taking();
     lock.unlock();
     results.clear();

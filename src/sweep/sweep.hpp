@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +65,9 @@ class Sweep {
   Sweep& operator=(const Sweep&) = delete;
 
   void submit(SweepRun run);
+  // Many runs at once, in this order: what a client filling its window
+  // calls, since it takes the lock once.
+  void submit(std::vector<SweepRun> runs);
   // The results of the next runs in the order of submission that are done,
   // as many as follow each other. It waits at most `wait` for the first to
   // be done and either half the window to be started or half a window of
@@ -103,7 +105,10 @@ class Sweep {
   std::condition_variable work_ready_;
   std::condition_variable result_ready_;
   std::deque<std::pair<std::size_t, SweepRun>> queue_;
-  std::map<std::size_t, RunResult> done_;
+  // The results from the next one to take on, by their sequence number
+  // less taken_: empty where the run is still under way.
+  std::deque<std::optional<RunResult>> done_;
+  std::size_t done_count_ = 0;    // the results in done_
   std::size_t submitted_ = 0;     // the sequence number of the next run submitted
   std::size_t taken_ = 0;         // the sequence number of the next run delivered
   std::size_t idle_threads_ = 0;  // threads waiting for work

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -89,7 +90,16 @@ TEST(Sweep, ResultsAreSingleRunsInTheOrderOfSubmission) {
     sweep_options.record = options;
     Sweep sweep(sweep_options);
     const std::vector<SweepRun> runs = mixed_runs();
-    for (const SweepRun& run : runs) sweep.submit(run);
+    // One at a time, then in groups.
+    for (std::size_t i = 0; i < runs.size();) {
+      if (i < 7) {
+        sweep.submit(runs[i++]);
+        continue;
+      }
+      const std::size_t end = std::min(i + 5, runs.size());
+      sweep.submit(std::vector<SweepRun>(runs.begin() + i, runs.begin() + end));
+      i = end;
+    }
     const std::vector<RunResult> results = drain(sweep);
     ASSERT_EQ(results.size(), runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -130,6 +140,13 @@ TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
     EXPECT_NE(PreparationKey::of(other), PreparationKey::of(config));
   }
   EXPECT_EQ(PreparationKey::of({{-1.5, 5e-6, 60.0}, example("loam")}), PreparationKey::of(config));
+  // Texts in memory are the same parameter file by their characters, not
+  // by where they are held.
+  const auto in_memory = [](const char* text) {
+    return PreparationKey::of({{1.5, 5e-6, 60.0}, ParameterSource::in_memory(text)});
+  };
+  EXPECT_EQ(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("1e-5 0 0.4 0 0 0\n"));
+  EXPECT_NE(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("2e-5 0 0.4 0 0 0\n"));
 }
 
 // Cancelled, no queued run starts: every run made is delivered, in order,
