@@ -10,6 +10,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
 
@@ -62,16 +63,10 @@ class BrooksCoreyCurve {
     }
   }
 
-  // operator() at every node: the test, the unsaturated nodes, then the
-  // saturated ones.
+  // operator() at every node (retention_at_nodes.hpp).
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& theta) const {
-    std::array<bool, N> unsaturated;
-    for (std::size_t j = 0; j < N; ++j) unsaturated[j] = is_unsaturated(h[j]);
-    unsaturated_at_nodes(h, unsaturated, theta);
-    for (std::size_t j = 0; j < N; ++j) {
-      if (!unsaturated[j]) theta[j] = saturated();
-    }
+    retention_at_nodes(*this, h, theta);
   }
 
   double residual_water_content() const { return thr_; }
