@@ -111,11 +111,15 @@ std::size_t Sweep::pending() const {
 }
 
 // The queued runs are the last ones submitted: dropping them leaves the
-// runs under way, in order, for take().
+// runs under way, in order, for take(). A client waiting in take() on
+// another thread may now have its results.
 void Sweep::cancel() {
-  const std::lock_guard lock(mutex_);
-  submitted_ -= queue_.size();
-  queue_.clear();
+  {
+    const std::lock_guard lock(mutex_);
+    submitted_ -= queue_.size();
+    queue_.clear();
+  }
+  result_ready_.notify_all();
 }
 
 RunResult Sweep::make(const SweepRun& run) {
