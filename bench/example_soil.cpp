@@ -13,11 +13,11 @@ RunConfig example_config(const std::string& name, double rain, std::optional<dou
           ParameterSource::file(example_parameter_file(name))};
 }
 
-PreparedRun example_prepared_run(const std::string& name, double rain) {
+ColumnSolution example_prepared_run(const std::string& name, double rain) {
   DiscardingReceiver receiver;
   Preparation preparation = prepare_run(example_config(name, rain), receiver);
-  if (!preparation.prepared) throw std::runtime_error("example " + name + " has no rows");
-  return std::move(*preparation.prepared);
+  if (!preparation.solution) throw std::runtime_error("example " + name + " has no rows");
+  return std::move(*preparation.solution);
 }
 
 }  // namespace kolvat::bench

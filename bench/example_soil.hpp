@@ -20,9 +20,9 @@ RunConfig example_config(const std::string& name, double rain,
                          std::optional<double> setim = std::nullopt);
 
 // The run of the example soil `name` under rain `rain` (m/s) up to its
-// rows: the model and its milestones. Throws std::runtime_error when the run
-// ends before its rows.
-PreparedRun example_prepared_run(const std::string& name, double rain);
+// rows: the solved column. Throws std::runtime_error when the run ends
+// before its rows.
+ColumnSolution example_prepared_run(const std::string& name, double rain);
 
 // Takes every event of a run and keeps nothing; a missing bracket ends it.
 class DiscardingReceiver : public RunReceiver {};

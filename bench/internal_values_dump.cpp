@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/kolvat_console.hpp"
 #include "run/run.hpp"
 
 namespace kolvat {
@@ -52,9 +53,6 @@ class InternalValuesDump : public RunReceiver {
     std::printf("not_converged %d", n.iterations);
     line("", {{"last_step", n.last_step}});
   }
-  void failure(const RunFailure& f) override {
-    std::printf("failure %d %s\n", f.status, f.diagnostic.c_str());
-  }
 
  private:
   struct Named {
@@ -78,14 +76,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   kolvat::InternalValuesDump dump;
-  kolvat::RunOutcome outcome{};
-  try {
-    const kolvat::RunConfig config{kolvat::read_arguments(texts), kolvat::ParameterSource{}};
-    outcome = kolvat::run(config, dump);
-  } catch (const kolvat::RunFailure& failure) {
-    dump.failure(failure);
-    return failure.status;
+  const auto arguments = kolvat::read_arguments(texts);
+  if (const auto* error = std::get_if<kolvat::ReadError>(&arguments)) {
+    std::printf("failure %d %s\n", kolvat::diagnostic_number(error->kind),
+                error->diagnostic().c_str());
+    return kolvat::diagnostic_number(error->kind);
   }
-  std::printf("end %d %d\n", static_cast<int>(outcome.status), outcome.exit_status);
-  return outcome.exit_status;
+  const kolvat::RunConfig config{std::get<kolvat::RunArguments>(arguments),
+                                 kolvat::ParameterSource{}};
+  const kolvat::RunOutcome outcome = kolvat::run(config, dump);
+  if (const auto* error = std::get_if<kolvat::ReadError>(&outcome.cause())) {
+    std::printf("failure %d %s\n", kolvat::diagnostic_number(error->kind),
+                error->diagnostic().c_str());
+  }
+  const int status = kolvat::exit_status(outcome);
+  std::printf("end %d %d\n", static_cast<int>(outcome.status()), status);
+  return status;
 }

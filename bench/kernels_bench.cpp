@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-
 #include "example_soil.hpp"
 #include "infiltration/front_equations.hpp"
 #include "infiltration/wetting_front.hpp"
 #include "numerics/floating_point_mode.hpp"
-#include "soil/relative_conductivity.hpp"
+#include "soil/soil_curves.hpp"
 
 namespace kolvat::bench {
 namespace {
@@ -21,50 +19,47 @@ constexpr double rain = 5e-6;  // m/s
 constexpr double head = 0.75;  // m, unsaturated in every example soil
 constexpr double depth = 0.5;  // m, a front depth above every saturated zone
 
-// Type 4 has no shipped soil: the Gardner loam with a rational curve of
-// head scale 0.5 m and exponent 2 stands in for one.
-ConductivityCurve conductivity_of(const char* soil, std::int32_t ikuns) {
-  SoilParameters p = example_prepared_run(soil, rain).model().column().soil();
-  if (ikuns == conductivity_gardner_rational) {
-    p.ikuns = conductivity_gardner_rational;
-    p.hcg = 0.5;
-    p.kpar = 2.0;
-  }
-  return make_conductivity_curve(p);
+// Gardner's rational curve has no shipped soil: the Gardner loam with a
+// rational curve of head scale 0.5 m and exponent 2 stands in for one.
+AnyConductivityCurve conductivity_of(const char* soil, bool rational) {
+  Soil p = example_prepared_run(soil, rain).model().column().soil();
+  if (rational) p.conductivity = GardnerRational{0.5, 2.0};
+  return conductivity_curve(p);
 }
 
-void BM_vkuns(benchmark::State& bench, const char* soil, std::int32_t ikuns) {
-  const ConductivityCurve curve = conductivity_of(soil, ikuns);
+void BM_relative_conductivity(benchmark::State& bench, const char* soil, bool rational) {
+  const AnyConductivityCurve curve = conductivity_of(soil, rational);
   const FloatingPointModeScope mode;
   double h = head;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(h);
-    benchmark::DoNotOptimize(vkuns(curve, h));
+    benchmark::DoNotOptimize(relative_conductivity(curve, h));
   }
 }
-BENCHMARK_CAPTURE(BM_vkuns, mualem_van_genuchten, "loam", conductivity_mualem_van_genuchten);
-BENCHMARK_CAPTURE(BM_vkuns, power_law, "brooks-corey-loam", conductivity_power_law);
-BENCHMARK_CAPTURE(BM_vkuns, gardner_exponential, "gardner-loam", conductivity_gardner_exponential);
-BENCHMARK_CAPTURE(BM_vkuns, gardner_rational, "gardner-loam", conductivity_gardner_rational);
+BENCHMARK_CAPTURE(BM_relative_conductivity, mualem_van_genuchten, "loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, power_law, "brooks-corey-loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_exponential, "gardner-loam", false);
+BENCHMARK_CAPTURE(BM_relative_conductivity, gardner_rational, "gardner-loam", true);
 
-// func: one Kr integral (20 conductivity values) and one water content.
-void BM_func(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+// The time per unit advance: one Kr integral (20 conductivity values) and
+// one water content.
+void BM_time_per_advance(benchmark::State& bench, const char* soil) {
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const SoilColumn& column = prepared.model().column();
   const FloatingPointModeScope mode;
   double z = depth;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(z);
-    benchmark::DoNotOptimize(func(column, z));
+    benchmark::DoNotOptimize(time_per_advance(column, z));
   }
 }
-BENCHMARK_CAPTURE(BM_func, loam, "loam");
-BENCHMARK_CAPTURE(BM_func, brooks_corey_loam, "brooks-corey-loam");
-BENCHMARK_CAPTURE(BM_func, gardner_loam, "gardner-loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, loam, "loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, brooks_corey_loam, "brooks-corey-loam");
+BENCHMARK_CAPTURE(BM_time_per_advance, gardner_loam, "gardner-loam");
 
 // Q2(0, z): the ponded travel time, 400 conductivity values.
 void BM_ponded_travel_time(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const SoilColumn& column = prepared.model().column();
   const FloatingPointModeScope mode;
   double z = depth;
@@ -78,21 +73,21 @@ BENCHMARK_CAPTURE(BM_ponded_travel_time, brooks_corey_loam, "brooks-corey-loam")
 BENCHMARK_CAPTURE(BM_ponded_travel_time, gardner_loam, "gardner-loam");
 
 // One evaluation of the time equation after ponding: 420 conductivity values.
-void BM_gfsvc(benchmark::State& bench, const char* soil) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+void BM_ponded_time_equation(benchmark::State& bench, const char* soil) {
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   const double shifted_time = 0.5 * prepared.milestones().tw;
   const FloatingPointModeScope mode;
   double z = depth;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(z);
-    const PondedEquationValue value = gfsvc(prepared.model(), shifted_time, z);
+    const PondedEquationValue value = ponded_time_equation(prepared.model(), shifted_time, z);
     benchmark::DoNotOptimize(value.f);
     benchmark::DoNotOptimize(value.df);
   }
 }
-BENCHMARK_CAPTURE(BM_gfsvc, loam, "loam");
-BENCHMARK_CAPTURE(BM_gfsvc, brooks_corey_loam, "brooks-corey-loam");
-BENCHMARK_CAPTURE(BM_gfsvc, gardner_loam, "gardner-loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, loam, "loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, brooks_corey_loam, "brooks-corey-loam");
+BENCHMARK_CAPTURE(BM_ponded_time_equation, gardner_loam, "gardner-loam");
 
 }  // namespace
 }  // namespace kolvat::bench

@@ -16,7 +16,7 @@
 #include "example_soil.hpp"
 #include "numerics/floating_point_mode.hpp"
 #include "numerics/gauss_legendre.hpp"
-#include "soil/relative_conductivity.hpp"
+#include "soil/soil_curves.hpp"
 
 namespace kolvat::bench {
 namespace {
@@ -88,11 +88,19 @@ std::array<double, nodes> heads() {
   return h;
 }
 
+// The loam's Mualem conductivity, on its van Genuchten curve.
+MualemCurve<VanGenuchtenCurve> loam_mualem() {
+  const Soil soil = example_prepared_run("loam", 5e-6).model().column().soil();
+  return MualemCurve<VanGenuchtenCurve>(
+      std::get<Mualem>(soil.conductivity),
+      VanGenuchtenCurve(std::get<VanGenuchten>(soil.retention), soil.saturated_water_content),
+      soil.saturated_water_content);
+}
+
 // The loam's Mualem conductivity (four pow calls in a chain per node) at
 // the 20 nodes, node after node as one call each...
 void BM_mualem_node_by_node(benchmark::State& bench) {
-  const auto curve = MualemConductivity<VanGenuchtenRetention>(
-      example_prepared_run("loam", 5e-6).model().column().soil());
+  const auto curve = loam_mualem();
   const std::array<double, nodes> h = heads();
   const FloatingPointModeScope mode;
   for (auto _ : bench) {
@@ -107,8 +115,7 @@ BENCHMARK(BM_mualem_node_by_node);
 // ...and stage by stage across the nodes, as the integrals evaluate it:
 // the same bits.
 void BM_mualem_stage_by_stage(benchmark::State& bench) {
-  const auto curve = MualemConductivity<VanGenuchtenRetention>(
-      example_prepared_run("loam", 5e-6).model().column().soil());
+  const auto curve = loam_mualem();
   const std::array<double, nodes> h = heads();
   const FloatingPointModeScope mode;
   for (auto _ : bench) {

@@ -15,10 +15,11 @@
 #
 # Conductivity evaluations are counted without touching the program: the
 # loam has Mualem conductivity, each of whose evaluations makes exactly one
-# call of pow(1 - p, kpar), saturated or not, and at most one more from
-# another line of the formula (pow(Se, 1 / kpar), skipped where Se = 1 is
+# call of pow(1 - p, m), saturated or not, and at most one more from
+# another line of the formula (pow(Se, 1 / m), skipped where Se = 1 is
 # known). So the count is the largest of callgrind's call counts of pow by
-# source line of src/soil/relative_conductivity.hpp. Where the integrals
+# source line of src/soil/mualem.hpp (relative_conductivity.hpp in builds
+# before the curves had a file each). Where the integrals
 # evaluate the curve stage by stage, that line is the integrals' stage; the
 # handful of single evaluations (the derivative of the ponding equation) are
 # on the line of the one-head formula and not in the count. Lines
@@ -68,9 +69,10 @@ figure() {  # key, figures
   sed -n "s/^$1=//p" <<<"$2"
 }
 
-# The largest count of pow calls from one line of relative_conductivity.hpp.
+# The largest count of pow calls from one line of mualem.hpp (the Mualem curve
+# of the loam).
 conductivity_evaluations() {  # figures
-  sed -n 's/^calls\.pow\.relative_conductivity\.hpp:[0-9]*=//p' <<<"$1" |
+  sed -En 's/^calls\.pow\.(mualem|relative_conductivity)\.hpp:[0-9]*=//p' <<<"$1" |
     sort -n | tail -n 1
 }
 

@@ -53,10 +53,10 @@ BENCHMARK_CAPTURE(BM_single_time_run, loam_rain_10h, "loam", 5e-6, 36000.0)
 
 // The rows alone, from a run prepared once: the share of the rows in a run.
 void BM_table_rows(benchmark::State& bench, const char* soil, double rain) {
-  const PreparedRun prepared = example_prepared_run(soil, rain);
+  const ColumnSolution prepared = example_prepared_run(soil, rain);
   DiscardingReceiver receiver;
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(solve_rows(prepared, std::nullopt, receiver).exit_status);
+    benchmark::DoNotOptimize(solve_rows(prepared, std::nullopt, receiver).status());
   }
 }
 BENCHMARK_CAPTURE(BM_table_rows, loam_ponded, "loam", 0.0)->Unit(benchmark::kMillisecond);

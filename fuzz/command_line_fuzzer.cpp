@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kolvat;
   const std::vector<std::string_view> args =
       argument_words(std::string_view(reinterpret_cast<const char*>(data), size));
-  fuzzing::expect_normal_end([&] { read_arguments(args); });
+  fuzzing::expect_value_or_diagnostic(read_arguments(args));
   return 0;
 }

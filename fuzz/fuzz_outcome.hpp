@@ -1,37 +1,27 @@
 #pragma once
 // What a fuzzed read or run may end with. Hostile input must end as a run
-// ends: normally, or with one of the reader's diagnostics and its number as
-// the status. Anything else is a fault; abort() makes libFuzzer keep the
-// input.
+// ends: normally, or with one of the reader's errors, whose diagnostic is one
+// line after the fixed prefix that scripts match. Anything else is a fault;
+// abort() makes libFuzzer keep the input. Nothing is thrown: an exception
+// escaping is a fault too.
 
 #include <cstdlib>
+#include <string>
+#include <variant>
 
-#include "textio/record_reader.hpp"
-#include "textio/run_failure.hpp"
+#include "textio/read_error.hpp"
 
 namespace kolvat::fuzzing {
 
-inline bool is_read_diagnostic(int status) {
-  switch (static_cast<ReadStatus>(status)) {
-    case ReadStatus::end_of_file_error:
-    case ReadStatus::file_not_found:
-    case ReadStatus::read_error:
-    case ReadStatus::syntax_error:
-    case ReadStatus::conversion_error:
-      return true;
-    default:
-      return false;
-  }
+inline void expect_diagnostic_line(const ReadError& error) {
+  const std::string line = error.diagnostic();
+  if (!line.starts_with("kolvat: severe (") || line.find('\n') != std::string::npos) std::abort();
 }
 
-// Runs `work`; a RunFailure must carry a read diagnostic's number.
-template <typename Work>
-void expect_normal_end(Work work) {
-  try {
-    work();
-  } catch (const RunFailure& failure) {
-    if (!is_read_diagnostic(failure.status)) std::abort();
-  }
+// A read's value, or its error checked.
+template <class Value>
+void expect_value_or_diagnostic(const std::variant<Value, ReadError>& read) {
+  if (const auto* error = std::get_if<ReadError>(&read)) expect_diagnostic_line(*error);
 }
 
 }  // namespace kolvat::fuzzing

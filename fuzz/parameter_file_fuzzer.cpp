@@ -13,10 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kolvat;
   RunReceiver discard;
-  fuzzing::expect_normal_end([&] {
-    std::string records(reinterpret_cast<const char*>(data), size);
-    Channel file = Channel::in_memory(std::move(records), parameter_file_unit, parameter_file_name);
-    read_parameter_file(file, 1.5, discard);
-  });
+  std::string records(reinterpret_cast<const char*>(data), size);
+  Channel file = Channel::in_memory(std::move(records), parameter_file_unit, parameter_file_name);
+  fuzzing::expect_value_or_diagnostic(read_parameter_file(file, 1.5, discard));
   return 0;
 }

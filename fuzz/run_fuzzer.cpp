@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "fuzz_outcome.hpp"
@@ -38,13 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                : std::string(input.substr(first_end + 1));
 
   // Every end of a run is an outcome; nothing may escape it.
-  fuzzing::expect_normal_end([&] {
-    RunConfig config;
-    config.arguments = read_arguments(args);
-    config.parameter_file = ParameterSource::in_memory(file);
-    RecordSink out = RecordSink::in_memory();
-    ReportWriter report(out, [](RecordSink&, std::string_view) { return true; });
-    run(config, report);
-  });
+  const std::variant<RunArguments, ReadError> arguments = read_arguments(args);
+  fuzzing::expect_value_or_diagnostic(arguments);
+  if (std::holds_alternative<ReadError>(arguments)) return 0;
+  RunConfig config;
+  config.arguments = std::get<RunArguments>(arguments);
+  config.parameter_file = ParameterSource::in_memory(file);
+  RecordSink out = RecordSink::in_memory();
+  ReportWriter report(out, [](RecordSink&, std::string_view) { return true; });
+  const RunOutcome outcome = run(config, report);
+  if (const auto* error = std::get_if<ReadError>(&outcome.cause())) {
+    fuzzing::expect_diagnostic_line(*error);
+  }
   return 0;
 }

@@ -8,13 +8,16 @@
     kolvat.plot(run)
 
 Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
-Reading reports and batch folders and drawing need no compiled engine;
-`Soil`, `run` and `sweep` need the extension kolvat._kolvat.
+Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
+`sweep` and `read_report` (for the table's times and phases) need the
+extension kolvat._kolvat.
 """
 
 from typing import TYPE_CHECKING, Any, Sequence
 
 from .batch_folder import BatchFolderError, read_runs, read_tables
+from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
+                     SaturatedRate, VanGenuchten)
 from .engine import run, sweep
 from .errors import ArgumentError, ParameterFileError, ReadError
 from .report_text import ReportFormatError, read_report
@@ -28,9 +31,11 @@ if TYPE_CHECKING:
 __version__ = "1.0"
 
 __all__ = [
-    "ArgumentError", "BatchFolderError", "ParameterFileError", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "Soil", "plot",
-    "plot_runs", "read_report", "read_runs", "read_tables", "run", "sweep",
+    "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
+    "GardnerRational", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
+    "sweep",
 ]
 
 

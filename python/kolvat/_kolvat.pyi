@@ -1,11 +1,13 @@
-"""Type stubs of the compiled engine (used through kolvat.run, kolvat.sweep
-and kolvat.Soil; not a public interface)."""
+"""Type stubs of the compiled engine (used through kolvat.run, kolvat.sweep,
+kolvat.Soil and kolvat.read_report; not a public interface)."""
 
 from typing import Dict, List, Optional, Sequence, Tuple
 
+import numpy as np
+
 def read_parameter_file(path: str) -> Tuple[bytes, Dict[str, object]]:
-    """Reads a parameter file: its bytes and its values (SI units).
-    Raises kolvat.ParameterFileError."""
+    """Reads a parameter file: its bytes and its values by the engine's names
+    (SI units). Raises kolvat.ParameterFileError."""
 
 def check_parameter_text(text: bytes, name: str) -> Dict[str, object]:
     """Reads parameter-file text: its values. Raises kolvat.ParameterFileError."""
@@ -17,11 +19,23 @@ def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]
 def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
         search_on: bool) -> Dict[str, object]:
     """One run: status, code, message, milestones (tp s, to s, zsat m,
-    tw s, cumfw m) or None, warnings, rows (row, phase letters, time s,
-    F m, f m/s, z m) and the report's bytes."""
+    tw s, cumfw m) or None, warnings, rows (the rows columns of the result
+    schema) and the report's bytes."""
 
 def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           rains: Sequence[float], setims: Optional[Sequence[float]], jobs: int,
           search_on: bool) -> Tuple[Dict[str, object], Dict[str, object]]:
     """The runs of the product on `jobs` threads (0: all hardware threads):
-    the runs columns and the rows columns (with each run's row count)."""
+    the runs columns and the rows columns of the result schema; letters as
+    bytes, and a text column of the rows as (its texts once a run, the
+    count of rows of each run)."""
+
+def table_times(tw: float, count: int) -> np.ndarray:
+    """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""
+
+def phases(times: Sequence[float], tp: float, tw: float, rain_limited_until_tw: bool) -> bytes:
+    """The phase letter (A, B, C) of each time (s), as a run decides it."""
+
+def result_schema() -> Dict[str, object]:
+    """The result columns, "runs" and "rows", each a list of (name, unit,
+    meaning, type), and the report's units."""

@@ -15,13 +15,11 @@ from typing import Dict, Iterable, List, Optional, Tuple, Union
 import numpy as np
 
 from .report_text import read_report
-from .run_result import Run, empty_rows
+from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
+from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_columns
 
 PathLike = Union[str, Path]
-_SUMMARY_COLUMNS = {"tp": "tp_s", "to": "to_s", "zsat": "zsat_m",
-                    "tw": "tw_s", "cumfw": "cumfw_m"}
-_ROW_VALUES = {"time": "time_s", "F": "F_m", "f": "f_m_s", "z": "z_m"}
 
 
 class BatchFolderError(ValueError):
@@ -65,12 +63,13 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None):
 
 
 def _typed(columns, values):
+    types = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
     converted = {}
     for column in columns:
         texts = values[column]
-        if column in ("code", "row"):
+        if types[column] == "integer":
             converted[column] = [int(t) for t in texts]
-        elif column.endswith(("_s", "_m")):
+        elif types[column] == "real":
             converted[column] = [_real(t) for t in texts]
         else:
             converted[column] = texts
@@ -92,12 +91,12 @@ def read_runs(folder: PathLike, ids: Iterable[str]) -> List[Run]:
     if missing:
         raise BatchFolderError(f"{folder}: no run with id {', '.join(missing)}")
     rows: Dict[str, Dict[str, list]] = {
-        i: {c: [] for c in list(_ROW_VALUES) + ["phase"]} for i in wanted}
+        i: {c: [] for c in list(ROW_KEYS) + ["phase"]} for i in wanted}
     for record in _records(folder / "rows.csv", ROW_COLUMNS):
         columns = rows.get(record["id"])
         if columns is None:
             continue
-        for key, column in _ROW_VALUES.items():
+        for key, column in ROW_KEYS.items():
             columns[key].append(_real(record[column]))
         columns["phase"].append(record["phase"])
     return [_run(folder, summaries[i], rows[i]) for i in wanted]
@@ -109,10 +108,10 @@ def _run(folder: Path, record: Dict[str, str], columns: Dict[str, list]) -> Run:
         raise BatchFolderError(f"run {run_id} did not read its parameter file: "
                                f"{record['message']}")
     rows = empty_rows()
-    for key in _ROW_VALUES:
+    for key in ROW_KEYS:
         rows[key] = np.asarray(columns[key], dtype=float)
     rows["phase"] = np.asarray(columns["phase"], dtype="<U1")
-    summary = {key: _real(record[column]) for key, column in _SUMMARY_COLUMNS.items()}
+    summary = {key: _real(record[column]) for key, column in SUMMARY_KEYS.items()}
     warnings = record["warnings"].split("; ") if record["warnings"] else []
     wtd = rain = None
     report = None

@@ -13,9 +13,9 @@ from typing import Iterable, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from .errors import ParameterFileError
-from .run_result import Run, SUMMARY_KEYS, empty_rows
+from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
-from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_columns
+from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
 
 Number = Union[float, int, str]
 _ON_BRACKET = {"stop": False, "continue": True}
@@ -44,15 +44,12 @@ def _numbers(wtd: Number, rain: Number, setim: Optional[Number]):
     return _engine().read_arguments(texts)
 
 
-def _phase_array(letters: bytes) -> np.ndarray:
-    return np.frombuffer(letters, dtype="S1").astype("<U1")
-
-
 def _rows(columns) -> dict:
+    table = table_from_engine(ROW_COLUMNS, columns)
     rows = empty_rows()
-    for name in ("time", "F", "f", "z"):
-        rows[name] = columns[name]
-    rows["phase"] = _phase_array(columns["phase"])
+    for key, column in ROW_KEYS.items():
+        rows[key] = table[column]
+    rows["phase"] = table["phase"]
     return rows
 
 
@@ -80,8 +77,10 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     wtd, rain, setim = _numbers(wtd, rain, setim)
     soil = _soil(soil)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
-    if result["status"] in ("read_error", "write_error"):
+    if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
+    if result["status"] not in ("ok", "no_bracket", "not_converged"):
+        raise RuntimeError(f"the run of {soil.name} failed: {result['message']}")
     milestones = result["milestones"]
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
@@ -124,10 +123,5 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils],
                                  _values("wtd", wtd), _values("rain", rain), setims,
                                  jobs or 0, _search_on(on_bracket))
-    counts = rows.pop("count")
-    runs_table = table_from_columns(RUN_COLUMNS, runs)
-    rows_table = table_from_columns(ROW_COLUMNS, {
-        "id": np.repeat(runs_table["id"], counts), "row": rows["row"],
-        "phase": _phase_array(rows["phase"]), "time_s": rows["time"], "F_m": rows["F"],
-        "f_m_s": rows["f"], "z_m": rows["z"]})
-    return as_frames(runs_table, rows_table, pandas)
+    return as_frames(table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows),
+                     pandas)

@@ -11,11 +11,8 @@ from typing import NamedTuple, Optional, Sequence
 
 import numpy as np
 
+from .result_columns import CM_H_PER_M_S, CM_PER_M, SECONDS_PER_HOUR
 from .run_result import PHASES, Run
-
-SECONDS_PER_HOUR = 3600.0
-CM_PER_M = 100.0
-CM_H_PER_M_S = 360000.0
 
 FLUX_COLOUR = "#1f5fa8"
 RATE_COLOUR = "#c0392b"

@@ -2,9 +2,10 @@
 
 The report prints the summary with 15 significant digits and the table in
 hours and centimetres with 4 decimals, so the values read back carry that
-rounding. The report does not print the phase of a row: it follows from the
-milestones as the run decides it (rain-limited up to tp, or up to tw when the
-rain never ponds the surface; saturated from tw on; ponded in between).
+rounding. The report does not print the phase of a row, nor the rows' exact
+times: the engine gives both from the milestones, as a run decides them
+(rain-limited up to tp, or up to tw when the rain never ponds the surface;
+saturated from tw on; ponded in between; the table's times at steps of tw).
 """
 
 from __future__ import annotations
@@ -14,18 +15,14 @@ from typing import Dict, List, Optional
 
 import numpy as np
 
+from .result_columns import CM_H_PER_M_S, CM_PER_M, SECONDS_PER_HOUR
 from .run_result import Run, empty_rows
 
-SECONDS_PER_HOUR = 3600.0
-M_PER_CM = 0.01
-M_S_PER_CM_H = 1.0 / 360000.0
+M_PER_CM = 1.0 / CM_PER_M
+M_S_PER_CM_H = 1.0 / CM_H_PER_M_S
 
 _ROW_FIELD = 12
 _ROW_FIELDS = 4
-# t - tw at most this (s) is still before tw, as in the run.
-_BEFORE_TW_MARGIN = -1e-05
-_STEPS_TO_TW = 200.0
-_MIN_TIME_STEP = 0.001  # s
 
 _SUMMARY_LABELS = {
     "Time to ponding, tp(s,h)=": "tp",
@@ -131,30 +128,27 @@ def _rain_limited_until_tw(parsed: _Parsed, f_cm_h: np.ndarray) -> bool:
     return round(parsed.rain / M_S_PER_CM_H, 4) == f_cm_h[0]
 
 
+def _engine():
+    from . import _kolvat
+
+    return _kolvat
+
+
 def _row_times(parsed: _Parsed, printed: np.ndarray, table: bool) -> np.ndarray:
-    """Row times (s). A table's rows lie at equal steps of tw/200 (at least
-    0.001 s), which the printed tw gives more precisely than the 4 decimals
-    of hours do; a single-time row only has its printed time."""
+    """Row times (s). A table's rows lie at the engine's steps of tw, which
+    the printed tw gives more precisely than the 4 decimals of hours do; a
+    single-time row only has its printed time."""
     tw = parsed.summary.get("tw")
     if not table or tw is None:
         return printed * SECONDS_PER_HOUR
-    dt = tw / _STEPS_TO_TW
-    if tw == 0.0 or dt < _MIN_TIME_STEP:
-        dt = _MIN_TIME_STEP
-    return np.arange(1, len(printed) + 1) * dt
+    return _engine().table_times(tw, len(printed))
 
 
 def _phases(parsed: _Parsed, time: np.ndarray, f_cm_h: np.ndarray) -> np.ndarray:
-    tp = parsed.summary.get("tp", 0.0)
-    tw = parsed.summary.get("tw", math.inf)
-    phase = np.full(len(time), "B", dtype="<U1")
-    limited_until_tw = _rain_limited_until_tw(parsed, f_cm_h)
-    for i, t in enumerate(time):
-        if tp >= t or (limited_until_tw and tw > t):
-            phase[i] = "A"
-        elif not t - tw <= _BEFORE_TW_MARGIN:
-            phase[i] = "C"
-    return phase
+    letters = _engine().phases(time, parsed.summary.get("tp", 0.0),
+                               parsed.summary.get("tw", math.inf),
+                               _rain_limited_until_tw(parsed, f_cm_h))
+    return np.frombuffer(letters, dtype="S1").astype("<U1")
 
 
 def read_report(text: str, label: str = "", setim: Optional[float] = None) -> Run:

@@ -11,11 +11,11 @@ from typing import Dict, List, Mapping, Optional, Sequence
 
 import numpy as np
 
-# Column names of `Run.rows`, in table order, with their units.
-ROW_COLUMNS = ("time", "F", "f", "z")
-ROW_UNITS = {"time": "s", "F": "m", "f": "m/s", "z": "m"}
-SUMMARY_KEYS = ("tp", "to", "zsat", "tw", "cumfw")
-SUMMARY_UNITS = {"tp": "s", "to": "s", "zsat": "m", "tw": "s", "cumfw": "m"}
+# The names of `Run.rows` and `Run.summary`, and the result columns they
+# hold (whose names carry the unit).
+ROW_KEYS = {"time": "time_s", "F": "F_m", "f": "f_m_s", "z": "z_m"}
+SUMMARY_KEYS = {"tp": "tp_s", "to": "to_s", "zsat": "zsat_m", "tw": "tw_s", "cumfw": "cumfw_m"}
+ROW_COLUMNS = tuple(ROW_KEYS)
 PHASES = {"A": "rain-limited", "B": "ponded", "C": "saturated"}
 STATUSES = ("ok", "no_bracket", "not_converged")
 

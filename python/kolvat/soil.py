@@ -1,4 +1,5 @@
-"""`Soil`: the parameter file of one soil column, held in memory."""
+"""`Soil`: the parameter file of one soil column, held in memory, and its
+values by the engine's names."""
 
 from __future__ import annotations
 
@@ -7,6 +8,8 @@ from pathlib import Path
 from typing import Dict, Optional, Union
 
 from . import soil_records
+from .curves import (BrooksCorey, ConductivityCurve, GardnerExponential, Mualem, PowerLaw,
+                     RetentionCurve, SaturatedRate, VanGenuchten, curve_from_engine)
 
 PARAMETER_FILE = "kolvat.iso"
 
@@ -18,13 +21,28 @@ def _engine():
 
 
 class Soil:
-    """The bytes of a parameter file and a name for them.
+    """The bytes of a parameter file, a name for them, and the values the
+    program's reader takes from them.
 
-    Build one with `Soil.from_file`, `Soil.from_text` or from named values
-    with `van_genuchten`, `brooks_corey` or `gardner` (SI units: m/s, m,
-    1/m, m3/m3). The text is read by the program's own reader, so a file
-    that does not read raises `ParameterFileError` here, with the
-    diagnostic the executable would give for a water table within [0, 10) m.
+    Build one with `Soil.from_file` or `Soil.from_text`, or from its curves
+    with `Soil.from_curves` and the shorthands `van_genuchten`,
+    `brooks_corey` and `gardner` (SI units: m/s, m, 1/m, m3/m3). The text is
+    read by the program's own reader, so a file that does not read raises
+    `ParameterFileError` here, with the diagnostic the executable would give
+    for a water table within [0, 10) m.
+
+    Attributes (None where the file does not read):
+        saturated_conductivity: ksat (m/s).
+        saturated_water_content: ths (m3/m3), behind the wetting front.
+        green_ampt_suction_head: psif (m), read and used by no equation of
+            the model.
+        retention: the water retention curve (VanGenuchten or BrooksCorey),
+            or None when the file gives none (theta = 0 at every head).
+        conductivity: the relative conductivity curve (Mualem, PowerLaw,
+            GardnerExponential, GardnerRational), or None (Kr = 0).
+        saturated_rate: the SaturatedRate once the front reaches zsat.
+        has_water_table: whether the file has a water-table record, without
+            which it has no curves and the run's water-table depth is 999 m.
     """
 
     def __init__(self, data: bytes, name: str, parameters: Dict[str, object],
@@ -32,16 +50,22 @@ class Soil:
         self._data = bytes(data)
         self.name = name
         self.path = path
-        self._parameters = dict(parameters)
+        values = dict(parameters)
+        self.saturated_conductivity = values.get("saturated_conductivity")
+        self.saturated_water_content = values.get("saturated_water_content")
+        self.green_ampt_suction_head = values.get("green_ampt_suction_head")
+        self.retention = curve_from_engine(values.get("retention"))
+        self.conductivity = curve_from_engine(values.get("conductivity"))
+        rate = values.get("saturated_rate")
+        self.saturated_rate = None if rate is None else SaturatedRate(**rate)
+        self.has_water_table = values.get("has_water_table")
 
     @property
     def parameters(self) -> Dict[str, object]:
-        """The values read, by the program's names (SI units): ksat (m/s),
-        psif (m), ths, thr (m3/m3), alpha (1/m), vnmvg (n or lambda),
-        vmmvg (m), kpar, hcg (1/m), hae (m), the curve codes iswcc and
-        ikuns, the option pair isat and xsat, and has_water_table (whether
-        the file has a water-table record and so curve records)."""
-        return dict(self._parameters)
+        """The values read, by the names of the attributes."""
+        return {name: getattr(self, name) for name in (
+            "saturated_conductivity", "saturated_water_content", "green_ampt_suction_head",
+            "retention", "conductivity", "saturated_rate", "has_water_table")}
 
     @classmethod
     def from_file(cls, path: Union[str, os.PathLike], name: Optional[str] = None) -> "Soil":
@@ -63,47 +87,75 @@ class Soil:
         return cls(data, name, _engine().check_parameter_text(data, PARAMETER_FILE))
 
     @classmethod
-    def van_genuchten(cls, *, ksat: float, ths: float, thr: float, alpha: float,
-                      n: float, m: Optional[float] = None, kpar: Optional[float] = None,
-                      psif: float = 0.0, isat: int = 1, xsat: float = 1.0,
+    def from_curves(cls, *, saturated_conductivity: float, saturated_water_content: float,
+                    retention: RetentionCurve, conductivity: ConductivityCurve,
+                    saturated_rate: SaturatedRate = SaturatedRate(),
+                    green_ampt_suction_head: float = 0.0, name: str = "soil") -> "Soil":
+        """A soil from its curves: saturated_conductivity (m/s),
+        saturated_water_content (m3/m3), the retention and conductivity
+        curves (kolvat.VanGenuchten, ...), the saturated-phase rate and the
+        Green-Ampt suction head (m, unused by the model). Written as a
+        parameter file and read back, so that its values are the run's;
+        raises ValueError for a pair of curves no parameter file holds."""
+        return cls.from_text(soil_records.parameter_file_text(
+            saturated_conductivity=saturated_conductivity,
+            saturated_water_content=saturated_water_content, retention=retention,
+            conductivity=conductivity, saturated_rate=saturated_rate,
+            green_ampt_suction_head=green_ampt_suction_head), name)
+
+    @classmethod
+    def van_genuchten(cls, *, saturated_conductivity: float, saturated_water_content: float,
+                      residual_water_content: float, alpha: float, n: float,
+                      m: Optional[float] = None, mualem_m: Optional[float] = None,
+                      saturated_rate: SaturatedRate = SaturatedRate(),
+                      green_ampt_suction_head: float = 0.0,
                       name: str = "van-genuchten") -> "Soil":
-        """van Genuchten retention with Mualem conductivity.
-
-        ksat: saturated conductivity (m/s); ths, thr: saturated and residual
-        water contents (m3/m3); alpha (1/m); n (-); m (-, default 1 - 1/n);
-        kpar: Mualem exponent (-, default m); psif: Green-Ampt suction head
-        (m, unused by the shallow-water-table solution); isat, xsat: the
-        saturated-phase option pair.
-        """
-        return cls.from_text(soil_records.van_genuchten_text(
-            ksat=ksat, ths=ths, thr=thr, alpha=alpha, n=n, m=m, kpar=kpar,
-            psif=psif, isat=isat, xsat=xsat), name)
+        """van Genuchten retention (alpha 1/m, n, m default 1 - 1/n) with
+        Mualem conductivity (mualem_m, default m); the other values as for
+        `from_curves`."""
+        retention = VanGenuchten(residual_water_content, alpha, n, m)
+        return cls.from_curves(
+            saturated_conductivity=saturated_conductivity,
+            saturated_water_content=saturated_water_content, retention=retention,
+            conductivity=Mualem(retention.m if mualem_m is None else mualem_m),
+            saturated_rate=saturated_rate, green_ampt_suction_head=green_ampt_suction_head,
+            name=name)
 
     @classmethod
-    def brooks_corey(cls, *, ksat: float, ths: float, thr: float, alpha: float,
-                     lam: float, hae: Optional[float] = None, eta: Optional[float] = None,
-                     psif: float = 0.0, isat: int = 1, xsat: float = 1.0,
+    def brooks_corey(cls, *, saturated_conductivity: float, saturated_water_content: float,
+                     residual_water_content: float, alpha: float, pore_size_index: float,
+                     air_entry_head: Optional[float] = None,
+                     power_law_exponent: Optional[float] = None,
+                     saturated_rate: SaturatedRate = SaturatedRate(),
+                     green_ampt_suction_head: float = 0.0,
                      name: str = "brooks-corey") -> "Soil":
-        """Brooks-Corey retention with the power-law conductivity Kr = Se^eta.
-
-        alpha (1/m) is also the conductivity's hcg; lam: pore-size index
-        (-); hae: air-entry head (m, default 1/alpha); eta (-, default
-        3 + 2/lam); the other values as for `van_genuchten`.
-        """
-        return cls.from_text(soil_records.brooks_corey_text(
-            ksat=ksat, ths=ths, thr=thr, alpha=alpha, lam=lam, hae=hae, eta=eta,
-            psif=psif, isat=isat, xsat=xsat), name)
+        """Brooks-Corey retention (alpha 1/m, pore_size_index lambda,
+        air_entry_head m, default 1/alpha) with the power-law conductivity
+        Kr = Se^power_law_exponent (default 3 + 2/lambda); the other values as
+        for `from_curves`."""
+        exponent = (3.0 + 2.0 / pore_size_index if power_law_exponent is None
+                    else power_law_exponent)
+        return cls.from_curves(
+            saturated_conductivity=saturated_conductivity,
+            saturated_water_content=saturated_water_content,
+            retention=BrooksCorey(residual_water_content, alpha, pore_size_index, air_entry_head),
+            conductivity=PowerLaw(exponent), saturated_rate=saturated_rate,
+            green_ampt_suction_head=green_ampt_suction_head, name=name)
 
     @classmethod
-    def gardner(cls, *, ksat: float, ths: float, thr: float, alpha: float, n: float,
-                kpar: float, m: Optional[float] = None, psif: float = 0.0,
-                isat: int = 1, xsat: float = 1.0, name: str = "gardner") -> "Soil":
+    def gardner(cls, *, saturated_conductivity: float, saturated_water_content: float,
+                residual_water_content: float, alpha: float, n: float, gardner_alpha: float,
+                m: Optional[float] = None, saturated_rate: SaturatedRate = SaturatedRate(),
+                green_ampt_suction_head: float = 0.0, name: str = "gardner") -> "Soil":
         """van Genuchten retention with the Gardner exponential conductivity
-        Kr = exp(-kpar h); kpar in 1/m, the other values as for
-        `van_genuchten`."""
-        return cls.from_text(soil_records.gardner_text(
-            ksat=ksat, ths=ths, thr=thr, alpha=alpha, n=n, kpar=kpar, m=m,
-            psif=psif, isat=isat, xsat=xsat), name)
+        Kr = exp(-gardner_alpha h), gardner_alpha in 1/m; the other values as
+        for `van_genuchten`."""
+        return cls.from_curves(
+            saturated_conductivity=saturated_conductivity,
+            saturated_water_content=saturated_water_content,
+            retention=VanGenuchten(residual_water_content, alpha, n, m),
+            conductivity=GardnerExponential(gardner_alpha), saturated_rate=saturated_rate,
+            green_ampt_suction_head=green_ampt_suction_head, name=name)
 
     def to_text(self) -> str:
         """The parameter file's text; written to kolvat.iso, the executable

@@ -1,23 +1,23 @@
-"""The records of a parameter file, built from named soil values.
+"""The records of a parameter file, written from a soil's curves.
 
-Every value is in SI units: conductivities in m/s, heads in m, alpha and the
-Gardner exponent in 1/m, water contents in m3/m3. The text has the five
-records the program reads (soil constants, water-table record, retention,
-conductivity, option pair), one value per field separated by single blanks,
-each number in the shortest decimal form that reads back to the same double.
+Every value is in SI units: conductivities in m/s, heads in m, alpha in 1/m,
+water contents in m3/m3. The text has the five records the program reads
+(soil constants, water-table record, retention, conductivity, option pair),
+one value per field separated by single blanks, each number in the shortest
+decimal form that reads back to the same double.
 """
 
 from __future__ import annotations
 
-from typing import Optional
+from .curves import (BrooksCorey, GardnerExponential, Mualem, PowerLaw, SATURATED_RATE_RULES,
+                     SaturatedRate, VanGenuchten)
 
 # Record 2 only has to be present: the run's water-table depth replaces it.
 WATER_TABLE_PLACEHOLDER = 1.5
-VAN_GENUCHTEN = 1
-BROOKS_COREY = 2
-MUALEM = 1
-POWER_LAW = 2
-GARDNER = 3
+# The type codes of the records, and the option code of each rule.
+_RETENTION_CODES = {VanGenuchten: 1, BrooksCorey: 2}
+_CONDUCTIVITY_CODES = {Mualem: 1, PowerLaw: 2, GardnerExponential: 3}
+_RULE_CODES = dict(zip(SATURATED_RATE_RULES, (1, 2, 3)))
 
 
 def number(value: float) -> str:
@@ -34,62 +34,54 @@ def record(*fields: object) -> str:
     return " ".join(str(f) if isinstance(f, int) else number(f) for f in fields)
 
 
-def _parameter_file(ksat: float, psif: float, ths: float, thr: float,
-                    retention: str, conductivity: str, isat: int,
-                    xsat: float) -> str:
+def _retention_record(retention) -> str:
+    code = _RETENTION_CODES.get(type(retention))
+    if code is None:
+        raise ValueError(f"the parameter file has no record for the retention curve {retention!r}")
+    fields = [code, retention.residual_water_content, retention.alpha]
+    if isinstance(retention, VanGenuchten):
+        return record(*fields, retention.n, retention.m)
+    # Without an air-entry head the program takes 1/alpha itself, so no
+    # rounded reciprocal is written.
+    hae = [] if retention.air_entry_head is None else [retention.air_entry_head]
+    return record(*fields, retention.pore_size_index, *hae)
+
+
+def _conductivity_record(conductivity, retention) -> str:
+    code = _CONDUCTIVITY_CODES.get(type(conductivity))
+    if code is None:
+        raise ValueError("the parameter file has no record for the conductivity curve "
+                         f"{conductivity!r}")
+    if isinstance(conductivity, Mualem):
+        return record(code, conductivity.m)
+    if isinstance(conductivity, GardnerExponential):
+        return record(code, conductivity.alpha)
+    # The power law's record gives the soil's air-entry head; its second
+    # value, the Brooks-Corey alpha, is the retention curve's.
+    hae = retention.air_entry_head
+    return record(code, conductivity.exponent, retention.alpha, *([] if hae is None else [hae]))
+
+
+def parameter_file_text(*, saturated_conductivity: float, saturated_water_content: float,
+                        retention, conductivity, saturated_rate: SaturatedRate = SaturatedRate(),
+                        green_ampt_suction_head: float = 0.0) -> str:
+    """The parameter file of a soil with these curves. Raises ValueError for
+    what the file cannot hold: a curve without a record of its own (Gardner's
+    rational curve), or a van Genuchten air-entry head without the power-law
+    conductivity, whose record alone sets it."""
+    if (isinstance(retention, VanGenuchten) and retention.air_entry_head != 0.0
+            and not isinstance(conductivity, PowerLaw)):
+        raise ValueError("the parameter file gives a van Genuchten curve an air-entry head only "
+                         "with the power-law conductivity")
     # The last three values of record 1 are read and not used; the residual
     # water content and two zeros keep the layout of the shipped soils.
     lines = [
-        record(ksat, psif, ths, thr, 0.0, 0.0),
+        record(saturated_conductivity, green_ampt_suction_head, saturated_water_content,
+               getattr(retention, "residual_water_content", 0.0), 0.0, 0.0),
         record(WATER_TABLE_PLACEHOLDER),
-        retention,
-        conductivity,
-        record(int(isat), xsat),
+        _retention_record(retention),
+        _conductivity_record(conductivity, retention),
+        record(_RULE_CODES[saturated_rate.rule], saturated_rate.divisor),
     ]
     return "".join(line + "\n" for line in lines)
 
-
-def _van_genuchten_m(n: float, m: Optional[float]) -> float:
-    return 1.0 - 1.0 / n if m is None else m
-
-
-def van_genuchten_text(*, ksat: float, ths: float, thr: float, alpha: float,
-                       n: float, m: Optional[float] = None,
-                       kpar: Optional[float] = None, psif: float = 0.0,
-                       isat: int = 1, xsat: float = 1.0) -> str:
-    """van Genuchten retention with Mualem conductivity (kpar defaults to m,
-    m to 1 - 1/n)."""
-    m = _van_genuchten_m(n, m)
-    kpar = m if kpar is None else kpar
-    return _parameter_file(ksat, psif, ths, thr,
-                           record(VAN_GENUCHTEN, thr, alpha, n, m),
-                           record(MUALEM, kpar), isat, xsat)
-
-
-def brooks_corey_text(*, ksat: float, ths: float, thr: float, alpha: float,
-                      lam: float, hae: Optional[float] = None,
-                      eta: Optional[float] = None, psif: float = 0.0,
-                      isat: int = 1, xsat: float = 1.0) -> str:
-    """Brooks-Corey retention with the power-law conductivity Kr = Se^eta
-    (eta defaults to 3 + 2/lam). Without `hae` the program takes the
-    air-entry head as 1/alpha itself, so no rounded reciprocal is written."""
-    eta = 3.0 + 2.0 / lam if eta is None else eta
-    if hae is None:
-        retention = record(BROOKS_COREY, thr, alpha, lam)
-        conductivity = record(POWER_LAW, eta, alpha)
-    else:
-        retention = record(BROOKS_COREY, thr, alpha, lam, hae)
-        conductivity = record(POWER_LAW, eta, alpha, hae)
-    return _parameter_file(ksat, psif, ths, thr, retention, conductivity,
-                           isat, xsat)
-
-
-def gardner_text(*, ksat: float, ths: float, thr: float, alpha: float,
-                 n: float, kpar: float, m: Optional[float] = None,
-                 psif: float = 0.0, isat: int = 1, xsat: float = 1.0) -> str:
-    """van Genuchten retention with the Gardner exponential conductivity
-    Kr = exp(-kpar h), kpar in 1/m."""
-    m = _van_genuchten_m(n, m)
-    return _parameter_file(ksat, psif, ths, thr,
-                           record(VAN_GENUCHTEN, thr, alpha, n, m),
-                           record(GARDNER, kpar), isat, xsat)

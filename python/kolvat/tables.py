@@ -1,13 +1,11 @@
 """The two tables of a sweep, in the layout of the batch tool's files.
 
-runs: id, status, code, message, tp_s, to_s, zsat_m, tw_s, cumfw_m, warnings
-rows: id, row, phase, time_s, F_m, f_m_s, z_m
-
-One line per run and one per table row, in run order; SI units as the column
-names say. A run that failed to read its parameter file has status
-"read_error", its diagnostic number as code, its diagnostic as message, NaN
-milestones and no rows; `code` is 1 for a run that did not converge and 0
-otherwise. `warnings` joins a run's warning lines with "; ".
+runs: one line a run; rows: one line a solution row; their columns, units
+and meanings are those of the engine's result schema (kolvat.result_columns,
+docs/result-columns.md). A run that failed to read its parameter file has
+status "read_error", its diagnostic number as code, its diagnostic as
+message, NaN milestones and no rows; `code` is 1 for a run that did not
+converge and 0 otherwise. `warnings` joins a run's warning lines with "; ".
 """
 
 from __future__ import annotations
@@ -16,26 +14,38 @@ from typing import Dict, Mapping, Tuple, Union
 
 import numpy as np
 
-RUN_COLUMNS = ("id", "status", "code", "message", "tp_s", "to_s", "zsat_m",
-               "tw_s", "cumfw_m", "warnings")
-ROW_COLUMNS = ("id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m")
-_INTEGER_COLUMNS = {"code", "row"}
-_TEXT_COLUMNS = {"id", "status", "message", "warnings", "phase"}
+from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS
+
+# A column's type by its name; a name means the same in both tables.
+_TYPES = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
+_DTYPES = {"text": str, "integer": np.int64, "real": np.float64, "letter": "<U1"}
 
 Table = Dict[str, np.ndarray]
 
 
 def column_array(name: str, values) -> np.ndarray:
-    """A column as a numpy array of its type: text, int64 or float64."""
-    if name in _TEXT_COLUMNS:
-        return np.asarray(values, dtype=str)
-    if name in _INTEGER_COLUMNS:
-        return np.asarray(values, dtype=np.int64)
-    return np.asarray(values, dtype=np.float64)
+    """A column as a numpy array of its type: text, int64, float64 or one letter."""
+    return np.asarray(values, dtype=_DTYPES[_TYPES[name]])
 
 
 def table_from_columns(names, columns: Mapping[str, object]) -> Table:
     return {name: column_array(name, columns[name]) for name in names}
+
+
+def table_from_engine(names, columns: Mapping[str, object]) -> Table:
+    """A table from the compiled module's columns: letters come as bytes, and
+    a text column of the rows as (its texts once a run, the count of rows of
+    each run)."""
+    table = {}
+    for name in names:
+        values = columns[name]
+        if _TYPES[name] == "letter":
+            values = np.frombuffer(values, dtype="S1").astype("<U1")
+        elif isinstance(values, tuple):
+            texts, counts = values
+            values = np.repeat(np.asarray(texts, dtype=str), counts)
+        table[name] = column_array(name, values)
+    return table
 
 
 def has_pandas() -> bool:

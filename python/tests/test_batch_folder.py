@@ -54,6 +54,7 @@ def test_runs_by_id_in_the_order_asked(folder):
 
 
 def test_a_kept_report_gives_water_table_rain_and_text(folder, report_of):
+    pytest.importorskip("kolvat._kolvat")  # the report read back
     text = report_of("loam", 1.5, 5e-6)
     (folder / "reports").mkdir()
     (folder / "reports" / "loam_w1.5_r5e-06.txt").write_text(text)

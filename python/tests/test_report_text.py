@@ -5,6 +5,9 @@ import pytest
 
 from kolvat import ReportFormatError, read_report
 
+# The engine gives the table's times and phases.
+pytest.importorskip("kolvat._kolvat")
+
 CM_H = 360000.0
 
 

@@ -1,5 +1,5 @@
 """kolvat.Soil: parameter files read by the program's reader, and built
-from named values to text that reads back to the same numbers."""
+from curves to text that reads back to the same numbers."""
 
 import numpy as np
 import pytest
@@ -9,7 +9,8 @@ from conftest import EXAMPLES, run_executable
 kolvat = pytest.importorskip("kolvat")
 pytest.importorskip("kolvat._kolvat")
 
-LOAM = dict(ksat=2.888888888888889e-6, psif=0.0889, ths=0.43, thr=0.078, alpha=3.6, n=1.56,
+LOAM = dict(saturated_conductivity=2.888888888888889e-6, green_ampt_suction_head=0.0889,
+            saturated_water_content=0.43, residual_water_content=0.078, alpha=3.6, n=1.56,
             m=0.358974358974359)
 
 
@@ -19,36 +20,71 @@ def test_named_values_give_the_shipped_file():
     assert soil == kolvat.Soil.from_file(EXAMPLES / "loam")
 
 
-@pytest.mark.parametrize("build, values, curve", [
-    (kolvat.Soil.van_genuchten, dict(ksat=1 / 3 * 1e-5, ths=0.41, thr=0.065, alpha=7.5, n=1.89),
-     dict(iswcc=1, ikuns=1, vnmvg=1.89, vmmvg=1 - 1 / 1.89, kpar=1 - 1 / 1.89)),
-    (kolvat.Soil.brooks_corey, dict(ksat=7.2e-7, ths=0.453, thr=0.041, alpha=1 / 0.1466,
-                                    lam=0.322, isat=2, xsat=0.7),
-     dict(iswcc=2, ikuns=2, vnmvg=0.322, kpar=3 + 2 / 0.322, hcg=1 / 0.1466,
-          hae=1 / (1 / 0.1466), isat=2, xsat=0.7)),
-    (kolvat.Soil.gardner, dict(ksat=2e-6, ths=0.43, thr=0.078, alpha=3.6, n=1.56, kpar=2.5,
-                               psif=0.1),
-     dict(iswcc=1, ikuns=3, kpar=2.5, psif=0.1)),
+def test_a_shipped_file_reads_into_its_curves():
+    soil = kolvat.Soil.from_file(EXAMPLES / "brooks-corey-loam")
+    assert isinstance(soil.retention, kolvat.BrooksCorey)
+    assert isinstance(soil.conductivity, kolvat.PowerLaw)
+    assert soil.retention.air_entry_head == 0.1115
+    assert soil.saturated_rate == kolvat.SaturatedRate("water_table_depth", 1.0)
+    assert soil.has_water_table and set(soil.parameters) == {
+        "saturated_conductivity", "saturated_water_content", "green_ampt_suction_head",
+        "retention", "conductivity", "saturated_rate", "has_water_table"}
+
+
+@pytest.mark.parametrize("build, values, curves", [
+    (kolvat.Soil.van_genuchten,
+     dict(saturated_conductivity=1 / 3 * 1e-5, saturated_water_content=0.41,
+          residual_water_content=0.065, alpha=7.5, n=1.89),
+     (kolvat.VanGenuchten(0.065, 7.5, 1.89, 1 - 1 / 1.89), kolvat.Mualem(1 - 1 / 1.89))),
+    (kolvat.Soil.brooks_corey,
+     dict(saturated_conductivity=7.2e-7, saturated_water_content=0.453,
+          residual_water_content=0.041, alpha=1 / 0.1466, pore_size_index=0.322,
+          saturated_rate=kolvat.SaturatedRate("saturated_conductivity", 0.7)),
+     (kolvat.BrooksCorey(0.041, 1 / 0.1466, 0.322, 1 / (1 / 0.1466)),
+      kolvat.PowerLaw(3 + 2 / 0.322))),
+    (kolvat.Soil.gardner,
+     dict(saturated_conductivity=2e-6, saturated_water_content=0.43,
+          residual_water_content=0.078, alpha=3.6, n=1.56, gardner_alpha=2.5,
+          green_ampt_suction_head=0.1),
+     (kolvat.VanGenuchten(0.078, 3.6, 1.56), kolvat.GardnerExponential(2.5))),
 ])
-def test_built_text_reads_back_to_the_values_in_both_readers(build, values, curve, tmp_path,
+def test_built_text_reads_back_to_the_values_in_both_readers(build, values, curves, tmp_path,
                                                             kolvat_exe):
     soil = build(**values)
-    read = soil.parameters
-    for name, value in {**values, **curve}.items():
-        key = {"n": "vnmvg", "lam": "vnmvg", "m": "vmmvg"}.get(name, name)
-        assert read[key] == value, name
+    assert (soil.retention, soil.conductivity) == curves
+    for name, value in values.items():
+        if hasattr(soil, name):
+            assert getattr(soil, name) == value, name
     # The executable, given the text as kolvat.iso, prints what the run prints.
     (tmp_path / "kolvat.iso").write_text(soil.to_text())
     report, status = run_executable(kolvat_exe, tmp_path, 1.5, 5e-6)
     assert status == 0 and kolvat.run(soil, 1.5, 5e-6).report() == report
 
 
+def test_the_air_entry_head_of_a_van_genuchten_curve_needs_the_power_law():
+    retention = kolvat.VanGenuchten(0.05, 2.0, 1.5, air_entry_head=0.2)
+    soil = kolvat.Soil.from_curves(saturated_conductivity=1e-6, saturated_water_content=0.4,
+                                   retention=retention, conductivity=kolvat.PowerLaw(7.0))
+    assert soil.retention == retention
+    with pytest.raises(ValueError, match="only with the power-law"):
+        kolvat.Soil.from_curves(saturated_conductivity=1e-6, saturated_water_content=0.4,
+                                retention=retention, conductivity=kolvat.Mualem(0.3))
+    with pytest.raises(ValueError, match="no record for the conductivity curve"):
+        kolvat.Soil.from_curves(saturated_conductivity=1e-6, saturated_water_content=0.4,
+                                retention=kolvat.VanGenuchten(0.05, 2.0, 1.5),
+                                conductivity=kolvat.GardnerRational(0.5, 2.0))
+    with pytest.raises(ValueError, match="rule must be one of"):
+        kolvat.SaturatedRate("ksat")
+
+
 def test_every_double_survives_the_text():
     values = np.random.default_rng(14).lognormal(0.0, 30.0, size=300)
     for value in values:
-        soil = kolvat.Soil.gardner(ksat=value, ths=0.4, thr=0.05, alpha=value, n=1.5, kpar=value)
-        read = soil.parameters
-        assert (read["ksat"], read["alpha"], read["kpar"]) == (value, value, value)
+        soil = kolvat.Soil.gardner(saturated_conductivity=value, saturated_water_content=0.4,
+                                   residual_water_content=0.05, alpha=value, n=1.5,
+                                   gardner_alpha=value)
+        assert (soil.saturated_conductivity, soil.retention.alpha, soil.conductivity.alpha) == \
+            (value, value, value)
 
 
 def test_names_and_paths(tmp_path):
@@ -57,8 +93,14 @@ def test_names_and_paths(tmp_path):
     other = tmp_path / "wet.iso"
     other.write_bytes((EXAMPLES / "sand" / "kolvat.iso").read_bytes())
     assert kolvat.Soil.from_file(other).name == "wet"
-    assert kolvat.Soil.from_text(other.read_text(), name="w").parameters["ksat"] == \
-        kolvat.Soil.from_file(other).parameters["ksat"]
+    assert kolvat.Soil.from_text(other.read_text(), name="w").parameters == \
+        kolvat.Soil.from_file(other).parameters
+
+
+def test_a_file_without_curves():
+    soil = kolvat.Soil.from_text("1e-6 0.1 0.4 0 0 0\n")
+    assert (soil.retention, soil.conductivity, soil.has_water_table) == (None, None, False)
+    assert soil.saturated_rate == kolvat.SaturatedRate()
 
 
 @pytest.mark.parametrize("make, status, in_diagnostic", [

@@ -1,39 +1,54 @@
-"""Parameter files from named values: the records of the shipped soils."""
+"""Parameter files from curves: the records of the shipped soils."""
 
 import pytest
 
 from conftest import EXAMPLES, SHIPPED_SOILS
 from kolvat import soil_records
+from kolvat.curves import (BrooksCorey, GardnerExponential, Mualem, PowerLaw, SaturatedRate,
+                           VanGenuchten)
+
+_RULES = {1: "water_table_depth", 2: "saturated_conductivity", 3: "fixed_fraction"}
 
 
-def _named_values(text):
-    """The values of a five-record file, named as the builders name them."""
+def _curves(text):
+    """The arguments of parameter_file_text for a five-record file."""
     soil, _, retention, conductivity, options = [line.split() for line in text.splitlines()]
-    values = dict(ksat=float(soil[0]), psif=float(soil[1]), ths=float(soil[2]),
-                  thr=float(retention[1]), alpha=float(retention[2]),
-                  isat=int(options[0]), xsat=float(options[1]))
+    values = dict(saturated_conductivity=float(soil[0]), green_ampt_suction_head=float(soil[1]),
+                  saturated_water_content=float(soil[2]),
+                  saturated_rate=SaturatedRate(_RULES[int(options[0])], float(options[1])))
+    thr, alpha = float(retention[1]), float(retention[2])
     if retention[0] == "2":
-        return soil_records.brooks_corey_text, dict(
-            values, lam=float(retention[3]), hae=float(retention[4]), eta=float(conductivity[1]))
-    values.update(n=float(retention[3]), m=float(retention[4]))
-    if conductivity[0] == "3":
-        return soil_records.gardner_text, dict(values, kpar=float(conductivity[1]))
-    return soil_records.van_genuchten_text, dict(values, kpar=float(conductivity[1]))
+        hae = float(retention[4]) if len(retention) > 4 else None
+        values["retention"] = BrooksCorey(thr, alpha, float(retention[3]), hae)
+    else:
+        values["retention"] = VanGenuchten(thr, alpha, float(retention[3]), float(retention[4]))
+    kind = {"1": Mualem, "2": PowerLaw, "3": GardnerExponential}[conductivity[0]]
+    values["conductivity"] = kind(float(conductivity[1]))
+    return values
 
 
 @pytest.mark.parametrize("soil", SHIPPED_SOILS)
-def test_builders_write_the_shipped_files(soil):
+def test_the_shipped_files_are_written_from_their_curves(soil):
     text = (EXAMPLES / soil / "kolvat.iso").read_text()
-    build, values = _named_values(text)
-    assert build(**values) == text
+    assert soil_records.parameter_file_text(**_curves(text)) == text
 
 
-def test_defaults_follow_the_curve_parameters():
-    vg = soil_records.van_genuchten_text(ksat=1e-6, ths=0.4, thr=0.05, alpha=2.0, n=1.25)
-    assert vg.splitlines()[2:] == ["1 0.05 2.0 1.25 0.19999999999999996",
-                                   "1 0.19999999999999996", "1 1.0"]
-    bc = soil_records.brooks_corey_text(ksat=1e-6, ths=0.4, thr=0.05, alpha=4.0, lam=0.5,
-                                        isat=2, xsat=0.5)
+def test_records_of_each_curve():
+    def records(retention, conductivity, rate=SaturatedRate()):
+        return soil_records.parameter_file_text(
+            saturated_conductivity=1e-6, saturated_water_content=0.4, retention=retention,
+            conductivity=conductivity, saturated_rate=rate).splitlines()[2:]
+
+    assert records(VanGenuchten(0.05, 2.0, 1.25), Mualem(0.2)) == \
+        ["1 0.05 2.0 1.25 0.19999999999999996", "1 0.2", "1 1.0"]
     # Without hae the program takes 1/alpha itself: no rounded reciprocal.
-    assert bc.splitlines()[2:] == ["2 0.05 4.0 0.5", "2 7.0 4.0", "2 0.5"]
+    assert records(BrooksCorey(0.05, 4.0, 0.5), PowerLaw(7.0),
+                   SaturatedRate("saturated_conductivity", 0.5)) == \
+        ["2 0.05 4.0 0.5", "2 7.0 4.0", "2 0.5"]
+    assert records(BrooksCorey(0.05, 4.0, 0.5, 0.3), GardnerExponential(1.5),
+                   SaturatedRate("fixed_fraction")) == \
+        ["2 0.05 4.0 0.5 0.3", "3 1.5", "3 1.0"]
+    # A van Genuchten air-entry head goes in the power law's record.
+    assert records(VanGenuchten(0.05, 2.0, 1.5, 0.5, 0.2), PowerLaw(7.0)) == \
+        ["1 0.05 2.0 1.5 0.5", "2 7.0 2.0 0.2", "1 1.0"]
     assert soil_records.number(2.5e-7) == "2.5e-7" and soil_records.number(1e22) == "1e22"

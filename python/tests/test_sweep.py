@@ -83,7 +83,8 @@ def test_failed_runs_end_only_themselves(soils):
 
 def test_data_frames_and_warnings():
     pd = pytest.importorskip("pandas")
-    low_n = kolvat.Soil.van_genuchten(ksat=1e-6, ths=0.4, thr=0.05, alpha=0.0, n=0.9, name="odd")
+    low_n = kolvat.Soil.van_genuchten(saturated_conductivity=1e-6, saturated_water_content=0.4,
+                                      residual_water_content=0.05, alpha=0.0, n=0.9, name="odd")
     runs, rows = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
     assert runs.loc[0, "warnings"] == "warning: vnmvg<1 !!!; warning: alpha = 0 !!!"

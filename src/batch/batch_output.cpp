@@ -23,8 +23,8 @@ BatchOutput::BatchOutput(const std::string& directory, const ResumePoint& from, 
     : reports_(reports ? directory + "/reports" : ""),
       rows_(directory + "/rows.csv", from.rows_size),
       runs_(directory + "/runs.csv", from.runs_size) {
-  start_with_header(rows_, rows_header);
-  start_with_header(runs_, runs_header);
+  start_with_header(rows_, rows_header());
+  start_with_header(runs_, runs_header());
   if (reports) {
     std::error_code error;
     std::filesystem::create_directories(reports_, error);

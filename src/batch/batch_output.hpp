@@ -12,7 +12,7 @@
 
 #include "batch/append_file.hpp"
 #include "batch/resume_point.hpp"
-#include "batch/run_result.hpp"
+#include "sweep/run_result.hpp"
 
 namespace kolvat::batch {
 

@@ -2,135 +2,28 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "batch/interruption.hpp"
+#include "batch/manifest_run.hpp"
 
 namespace kolvat::batch {
 
 namespace {
-
-struct Job {
-  std::size_t sequence;
-  ManifestEntry entry;
-};
-
-// A run done by a worker: its result, and why its report could not be
-// written, if it could not.
-struct DoneRun {
-  RunResult result;
-  std::optional<std::string> write_error;
-};
-
-// The work shared by the writing thread and the workers.
-class Pool {
- public:
-  Pool(RunExecutor& executor, const BatchOutput& output, std::size_t jobs)
-      : executor_(executor), output_(output) {
-    for (std::size_t i = 0; i < jobs; ++i) workers_.emplace_back([this] { work(); });
-  }
-  ~Pool() {
-    {
-      const std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    work_ready_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-  }
-
-  void push(Job job) {
-    {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(job));
-    }
-    work_ready_.notify_one();
-  }
-
-  // Takes back the runs no worker has started; returns how many.
-  std::size_t drop_waiting() {
-    const std::lock_guard lock(mutex_);
-    const std::size_t dropped = queue_.size();
-    queue_.clear();
-    return dropped;
-  }
-
-  // The result of run `sequence` once it is done; nothing when it is not
-  // done within `wait`.
-  std::optional<DoneRun> take(std::size_t sequence, std::chrono::milliseconds wait) {
-    std::unique_lock lock(mutex_);
-    result_ready_.wait_for(lock, wait, [&] { return results_.count(sequence) != 0; });
-    const auto found = results_.find(sequence);
-    if (found == results_.end()) return std::nullopt;
-    DoneRun done = std::move(found->second);
-    results_.erase(found);
-    return done;
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      Job job = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      DoneRun done{execute(job.entry), std::nullopt};
-      // Report files go in parallel: only the CSV files need the order.
-      try {
-        output_.write_report(done.result);
-      } catch (const FileError& error) {
-        done.write_error = error.what();
-      }
-      done.result.report.clear();
-      lock.lock();
-      results_.emplace(job.sequence, std::move(done));
-      lock.unlock();
-      result_ready_.notify_one();
-    }
-  }
-
-  // A run that fails in an unforeseen way (memory) ends alone, as a read
-  // error with the reason as its message.
-  RunResult execute(const ManifestEntry& entry) {
-    try {
-      return executor_.execute(entry);
-    } catch (const std::exception& error) {
-      RunResult failed;
-      failed.id = entry.id;
-      failed.status = RunStatus::read_error;
-      failed.code = 39;
-      failed.message = std::string("kolvat-batch: ") + error.what();
-      return failed;
-    }
-  }
-
-  RunExecutor& executor_;
-  const BatchOutput& output_;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable result_ready_;
-  std::deque<Job> queue_;
-  std::map<std::size_t, DoneRun> results_;
-  bool closing_ = false;
-  std::vector<std::thread> workers_;
-};
 
 // The runs of the shard that are still to do, in order.
 class PendingRuns {
  public:
   explicit PendingRuns(const BatchPlan& plan) : stream_(plan.manifest), plan_(plan) {}
 
-  bool next(ManifestEntry& entry) {
+  bool next(SweepRun& run) {
+    ManifestEntry entry;
     while (stream_.next(entry)) {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
+      run = run_of(entry, soils_.parameter_file(entry.soil));
       return true;
     }
     return false;
@@ -139,62 +32,75 @@ class PendingRuns {
  private:
   ManifestStream stream_;
   const BatchPlan& plan_;
+  SoilFiles soils_;
   std::size_t selected_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
-// Takes the next run in order from the pool. While it is not done yet, the
+// Takes the next runs in order from the sweep. While none is done yet, the
 // runs gathered so far are written, so that the files keep up with a slow
 // batch and a fast one writes in large groups.
-std::optional<DoneRun> next_done(Pool& pool, std::size_t sequence, BatchOutput& output) {
-  if (auto done = pool.take(sequence, std::chrono::milliseconds(0))) return done;
+std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
+  std::vector<RunResult> done = sweep.take(std::chrono::milliseconds(0));
+  if (!done.empty()) return done;
   output.flush();
-  return pool.take(sequence, std::chrono::milliseconds(100));
+  return sweep.take(std::chrono::milliseconds(100));
 }
+
+// How many runs the batch submits at once while it fills the window.
+constexpr std::size_t submit_group = 64;
 
 }  // namespace
 
-BatchEnd run_batch(const BatchPlan& plan, RunExecutor& executor, BatchOutput& output,
+BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
                    ProgressLine& progress) {
-  const std::size_t jobs = std::max<std::size_t>(plan.jobs, 1);
-  const std::size_t window = std::max<std::size_t>(jobs * 16, 64);
+  // Report files go in parallel: only the CSV files need the order.
+  options.finish = [&output](RunResult& result) -> std::optional<std::string> {
+    std::optional<std::string> failed;
+    try {
+      output.write_report(result);
+    } catch (const FileError& error) {
+      failed = error.what();
+    }
+    result.report.clear();
+    return failed;
+  };
   PendingRuns pending(plan);
-  Pool pool(executor, output, jobs);
+  Sweep sweep(std::move(options));
   BatchEnd end;
-  std::size_t dispatched = 0;
-  std::size_t taken = 0;  // runs taken back from the pool, written or not
   bool input_left = true;
   const auto stop_writing = [&](const std::string& why) {
     end.write_error = why;
-    dispatched -= pool.drop_waiting();
+    sweep.cancel();
   };
   for (;;) {
     const bool stopping = end.signal != 0 || end.write_error.has_value();
-    while (!stopping && input_left && dispatched - taken < window) {
-      ManifestEntry entry;
-      input_left = pending.next(entry);
-      if (input_left) pool.push({dispatched++, std::move(entry)});
+    // The runs that fill the window, read from the manifest and submitted
+    // a group at a time.
+    std::size_t wanted = 0;
+    if (!stopping) wanted = sweep.window() - std::min(sweep.pending(), sweep.window());
+    while (input_left && wanted != 0) {
+      std::vector<SweepRun> runs;
+      while (input_left && runs.size() < std::min(wanted, submit_group)) {
+        SweepRun run;
+        input_left = pending.next(run);
+        if (input_left) runs.push_back(std::move(run));
+      }
+      wanted -= runs.size();
+      sweep.submit(std::move(runs));
     }
-    if (taken == dispatched) break;
+    if (sweep.pending() == 0) break;
     try {
-      if (std::optional<DoneRun> done = next_done(pool, taken, output)) {
-        ++taken;
-        if (done->write_error && !end.write_error) stop_writing(*done->write_error);
-        if (!end.write_error) {
-          output.add(done->result);
-          ++end.written;
-          if (done->result.status != RunStatus::ok) ++end.failed;
-        }
+      for (const RunResult& done : next_done(sweep, output)) {
+        if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);
+        if (end.write_error) continue;
+        output.add(done);
+        ++end.written;
+        if (!done.ok()) ++end.failed;
       }
     } catch (const FileError& error) {
       if (!end.write_error) stop_writing(error.what());
     }
-    if (end.signal == 0 && (end.signal = interruption_signal()) != 0) {
-      dispatched -= pool.drop_waiting();
-    }
+    if (end.signal == 0 && (end.signal = interruption_signal()) != 0) sweep.cancel();
     progress.update(plan.skipped + end.written);
   }
   if (!end.write_error) {

@@ -1,5 +1,5 @@
 #pragma once
-// The runs of a batch on a pool of threads, written in manifest order: each
+// The runs of a batch on the sweep engine, written in manifest order: each
 // finished run waits until every run before it is written. Only a bounded
 // window of runs is read ahead of the writing, so memory stays flat however
 // long the manifest.
@@ -10,8 +10,8 @@
 
 #include "batch/batch_output.hpp"
 #include "batch/progress_line.hpp"
-#include "batch/run_executor.hpp"
 #include "batch/shard.hpp"
+#include "sweep/sweep.hpp"
 
 namespace kolvat::batch {
 
@@ -19,7 +19,6 @@ struct BatchPlan {
   std::string manifest;  // path of a checked manifest
   Shard shard;
   std::size_t skipped = 0;  // runs of the shard done before (resumed)
-  std::size_t jobs = 1;     // threads
 };
 
 struct BatchEnd {
@@ -29,7 +28,9 @@ struct BatchEnd {
   std::optional<std::string> write_error;  // why writing stopped
 };
 
-BatchEnd run_batch(const BatchPlan& plan, RunExecutor& executor, BatchOutput& output,
+// Runs the plan with the sweep's threads and options; each run's report
+// file is written by the thread that made it.
+BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
                    ProgressLine& progress);
 
 }  // namespace kolvat::batch

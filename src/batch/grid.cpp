@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
 #include "batch/manifest_numbers.hpp"
-#include "run/run_id.hpp"
+#include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
 
@@ -25,11 +26,16 @@ std::string soil_name(const std::string& soil) {
                                                                  : path.stem().string());
 }
 
+// The number kolvat reads from a checked value.
+double number_of(const std::string& text) {
+  const std::array<std::string_view, 2> texts{text, text};
+  return std::get<RunArguments>(read_arguments(texts)).wtd;
+}
+
 // A value as an id shows it: the number kolvat reads, shortest form.
 std::string id_number(const std::string& text) {
-  const std::array<std::string_view, 2> texts{text, text};
   std::string shown;
-  append_id_number(shown, read_arguments(texts).wtd);
+  append_id_number(shown, number_of(text));
   return shown;
 }
 
@@ -94,9 +100,9 @@ class ManifestWriter {
 
 std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
                     const std::string* setim) {
-  std::string id = soil_name(soil) + "_w" + id_number(wtd) + "_r" + id_number(rain);
-  if (setim) id += "_t" + id_number(*setim);
-  return id;
+  std::optional<double> time;
+  if (setim) time = number_of(*setim);
+  return run_id(soil_name(soil), number_of(wtd), number_of(rain), time);
 }
 
 void write_grid(const GridAxes& axes, std::FILE* out) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/manifest_numbers.hpp"
-#include "run/run_id.hpp"
+#include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
 

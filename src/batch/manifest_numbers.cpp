@@ -4,8 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "textio/run_failure.hpp"
-
 namespace kolvat::batch {
 
 namespace {
@@ -22,16 +20,14 @@ std::optional<std::string> number_field_problem(const std::string& text) {
   if (!std::all_of(text.begin(), text.end(), is_number_character)) {
     return "'" + text + "' is not one number";
   }
-  try {
-    const std::array<std::string_view, 2> texts{text, text};
-    read_arguments(texts);
-  } catch (const RunFailure&) {
+  const std::array<std::string_view, 2> texts{text, text};
+  if (std::holds_alternative<ReadError>(read_arguments(texts))) {
     return "'" + text + "' is not a number";
   }
   return std::nullopt;
 }
 
-RunArguments arguments_of(const ManifestEntry& entry) {
+std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry) {
   const std::array<std::string_view, 3> texts{entry.wtd, entry.rain, entry.setim};
   return read_arguments(std::span(texts.data(), entry.setim.empty() ? 2 : 3));
 }

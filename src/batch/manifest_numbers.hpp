@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "batch/manifest.hpp"
 #include "run/run_arguments.hpp"
@@ -15,7 +16,8 @@ namespace kolvat::batch {
 // repeat counts, which would let one field give the value of another.
 std::optional<std::string> number_field_problem(const std::string& text);
 
-// The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts.
-RunArguments arguments_of(const ManifestEntry& entry);
+// The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts, or the
+// reader's error when they do not read.
+std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry);
 
 }  // namespace kolvat::batch

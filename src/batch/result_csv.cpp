@@ -1,47 +1,69 @@
 #include "batch/result_csv.hpp"
 
+#include <span>
+
 #include "batch/csv_text.hpp"
+#include "sweep/result_schema.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 
+namespace {
+
+// A value as a CSV field: texts quoted where they must be, numbers in the
+// shortest form that reads back to the same double, nothing as empty.
+void append_cell(std::string& out, const Cell& cell) {
+  struct Append {
+    std::string& out;
+    void operator()(std::monostate) const {}
+    void operator()(std::string_view text) const { append_csv_field(out, text); }
+    void operator()(const std::string& text) const { append_csv_field(out, text); }
+    void operator()(std::int64_t n) const { out += std::to_string(n); }
+    void operator()(double x) const { append_shortest(out, x); }
+    void operator()(char letter) const { out += letter; }
+  };
+  std::visit(Append{out}, cell);
+}
+
+template <class Column>
+std::string header_of(std::span<const Column> columns) {
+  std::string header;
+  for (const Column& column : columns) {
+    if (!header.empty()) header += ',';
+    header += column.name;
+  }
+  return header + '\n';
+}
+
+}  // namespace
+
+const std::string& runs_header() {
+  static const std::string header = header_of(run_columns());
+  return header;
+}
+
+const std::string& rows_header() {
+  static const std::string header = header_of(row_columns());
+  return header;
+}
+
 void append_run_line(std::string& out, const RunResult& result) {
-  out += result.id;  // ids never need quoting
-  out += ',';
-  out += run_status_name(result.status);
-  out += ',';
-  out += std::to_string(result.code);
-  out += ',';
-  append_csv_field(out, result.message);
-  if (result.milestones) {
-    const Milestones& m = *result.milestones;
-    for (const double value : {m.tp, m.to, m.zsat, m.tw, m.cumfw}) {
-      out += ',';
-      append_shortest(out, value);
-    }
-  } else {
-    out += ",,,,,";
+  bool first = true;
+  for (const RunColumn& column : run_columns()) {
+    if (!first) out += ',';
+    first = false;
+    append_cell(out, column.value(result));
   }
-  out += ',';
-  std::string warnings;
-  for (const std::string& warning : result.warnings) {
-    if (!warnings.empty()) warnings += "; ";
-    warnings += warning;
-  }
-  append_csv_field(out, warnings);
   out += '\n';
 }
 
 void append_row_lines(std::string& out, const RunResult& result) {
-  for (const SolutionRow& row : result.rows) {
-    out += result.id;
-    out += ',';
-    out += std::to_string(row.row);
-    out += ',';
-    out += static_cast<char>(row.phase);
-    for (const double value : {row.time, row.F, row.f, row.z}) {
-      out += ',';
-      append_shortest(out, value);
+  for (const SolutionRow& row : result.record.rows) {
+    bool first = true;
+    for (const RowColumn& column : row_columns()) {
+      if (!first) out += ',';
+      first = false;
+      append_cell(out, column.value(result, row));
     }
     out += '\n';
   }

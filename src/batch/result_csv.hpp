@@ -1,16 +1,16 @@
 #pragma once
-// The lines of runs.csv and rows.csv.
+// The lines of runs.csv and rows.csv, made from the columns of the results.
 
 #include <string>
 #include <string_view>
 
-#include "batch/run_result.hpp"
+#include "sweep/run_result.hpp"
 
 namespace kolvat::batch {
 
-inline constexpr std::string_view runs_header =
-    "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings\n";
-inline constexpr std::string_view rows_header = "id,row,phase,time_s,F_m,f_m_s,z_m\n";
+// The header lines, with their line ends.
+const std::string& runs_header();
+const std::string& rows_header();
 
 // Appends the run's line of runs.csv.
 void append_run_line(std::string& out, const RunResult& result);

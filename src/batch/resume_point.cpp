@@ -24,7 +24,7 @@ std::size_t complete_runs(const std::string& directory) {
   LineReader runs(directory + "/runs.csv");
   std::string line;
   std::size_t count = 0;
-  if (!read_header(runs, runs_header)) return 0;
+  if (!read_header(runs, runs_header())) return 0;
   while (runs.next(line)) ++count;
   return count;
 }
@@ -39,7 +39,7 @@ struct RowsKept {
 RowsKept rows_of_listed_runs(const std::string& directory, std::size_t listed) {
   RowsKept kept;
   LineReader rows(directory + "/rows.csv");
-  if (!read_header(rows, rows_header)) return kept;
+  if (!read_header(rows, rows_header())) return kept;
   kept.size = rows.end();
   LineReader runs(directory + "/runs.csv");
   std::string run;
@@ -71,7 +71,7 @@ ResumePoint find_resume_point(const std::string& directory, bool reports) {
   ResumePoint point;
   const RowsKept rows = rows_of_listed_runs(directory, complete_runs(directory));
   LineReader runs(directory + "/runs.csv");
-  if (!read_header(runs, runs_header)) return point;
+  if (!read_header(runs, runs_header())) return point;
   point.runs_size = runs.end();
   std::string line;
   while (runs.next(line)) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <thread>
+#include <utility>
 
 #include "batch/batch_output.hpp"
 #include "batch/batch_runner.hpp"
@@ -13,7 +13,6 @@
 #include "batch/manifest.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/resume_point.hpp"
-#include "batch/run_executor.hpp"
 
 namespace kolvat::batch {
 
@@ -28,9 +27,7 @@ int refuse(const std::string& why) {
 }
 
 std::size_t thread_count(std::size_t asked) {
-  if (asked != 0) return asked;
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : hardware;
+  return asked != 0 ? asked : hardware_threads();
 }
 
 // Where the batch starts in DIR: from the beginning of a new batch, or
@@ -94,14 +91,15 @@ int run_command(const RunOptions& options) {
       return refuse(out + "/runs.csv lists more runs than the shard holds");
     }
 
-    const std::size_t jobs = thread_count(options.jobs);
-    RunExecutor executor({options.reports, options.on_bracket == "continue"}, jobs * 4);
+    SweepOptions sweep;
+    sweep.threads = thread_count(options.jobs);
+    sweep.record = {options.reports, options.on_bracket == "continue"};
     BatchOutput output(out, *from, options.reports);
     ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from->completed,
                           shard->size_of(check.runs));
     catch_interruptions();
     BatchEnd end =
-        run_batch({manifest.string(), *shard, from->completed, jobs}, executor, output, progress);
+        run_batch({manifest.string(), *shard, from->completed}, std::move(sweep), output, progress);
     try {
       output.sync();
     } catch (const FileError& failed) {

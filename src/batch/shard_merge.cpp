@@ -34,8 +34,8 @@ class ShardReader {
         runs_(folder_ + "/runs.csv"),
         rows_(folder_ + "/rows.csv") {
     std::string header;
-    if (!runs_.next(header) || header + "\n" != runs_header || !rows_.next(header) ||
-        header + "\n" != rows_header) {
+    if (!runs_.next(header) || header + "\n" != runs_header() || !rows_.next(header) ||
+        header + "\n" != rows_header()) {
       throw MergeError(folder_ + ": not the output of a batch");
     }
     have_row_ = rows_.next(row_);
@@ -139,8 +139,8 @@ void merge_shards(const std::vector<std::string>& folders, const std::string& ou
   if (plan.state.reports) std::filesystem::create_directories(out + "/reports");
   AppendFile runs(out + "/runs.csv", 0);
   AppendFile rows(out + "/rows.csv", 0);
-  runs.append(runs_header);
-  rows.append(rows_header);
+  runs.append(runs_header());
+  rows.append(rows_header());
   std::string run;
   std::string run_rows;
   std::unordered_set<std::string> ids;

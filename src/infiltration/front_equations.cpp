@@ -4,7 +4,7 @@
 
 namespace kolvat {
 
-FrontEquationValue gtp(const SoilColumn& column, double rain, double z) {
+FrontEquationValue ponding_equation(const SoilColumn& column, double rain, double z) {
   const double wtd = column.wtd();
   const double ksat = column.ksat();
   const double drive = column.kr_integral(0.0, std::abs(wtd - z));
@@ -13,12 +13,13 @@ FrontEquationValue gtp(const SoilColumn& column, double rain, double z) {
   return {f, (ksat / (rain - ksat)) * kr + 1.0};
 }
 
-FrontEquationValue gfz(const InfiltrationModel& model, double cumf, double z) {
+FrontEquationValue infiltration_equation(const InfiltrationModel& model, double cumf, double z) {
   const HeldWaterTerms held = model.held_water_at(z);
   return {(cumf - held.held) - model.column().ths() * z, held.derivative};
 }
 
-PondedEquationValue gfsvc(const InfiltrationModel& model, double shifted_time, double z) {
+PondedEquationValue ponded_time_equation(const InfiltrationModel& model, double shifted_time,
+                                         double z) {
   const double f = shifted_time - model.ponded_time_to(z);
   const CapacityTerms capacity = model.capacity_at(z);
   return {f, capacity.derivative, capacity.capacity};

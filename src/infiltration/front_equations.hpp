@@ -12,22 +12,25 @@ struct FrontEquationValue {
   double df;
 };
 
-// gfsvc also gives the infiltration capacity at z, the rate of a ponded row.
+// The ponded-time equation also gives the infiltration capacity at z, the
+// rate of a ponded row.
 struct PondedEquationValue {
   double f;
   double df;
   double finf;  // m/s
 };
 
-// Front depth at ponding: the capacity has fallen to the rain rate.
+// Front depth at ponding (gtp): the capacity has fallen to the rain rate.
 // f = z - (Q1(0, |WTD - z|) / (rain - ksat)) * ksat.
-FrontEquationValue gtp(const SoilColumn& column, double rain, double z);
+FrontEquationValue ponding_equation(const SoilColumn& column, double rain, double z);
 
-// Front depth for the cumulative infiltration cumf (m): f = cumf - F(z).
-FrontEquationValue gfz(const InfiltrationModel& model, double cumf, double z);
+// Front depth for the cumulative infiltration cumf (m) (gfz):
+// f = cumf - F(z).
+FrontEquationValue infiltration_equation(const InfiltrationModel& model, double cumf, double z);
 
-// Front depth at the shifted time (tcur - tp) + to (s) after ponding:
-// f = shifted_time - Q2(0, z).
-PondedEquationValue gfsvc(const InfiltrationModel& model, double shifted_time, double z);
+// Front depth at the shifted time (tcur - tp) + to (s) after ponding
+// (gfsvc): f = shifted_time - Q2(0, z).
+PondedEquationValue ponded_time_equation(const InfiltrationModel& model, double shifted_time,
+                                         double z);
 
 }  // namespace kolvat

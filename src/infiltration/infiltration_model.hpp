@@ -12,13 +12,15 @@
 
 namespace kolvat {
 
-// gfsvc at a depth: the capacity fc (m/s) and df = (ths - theta(u)) / (-fc).
+// The ponded-time equation at a depth: the capacity fc (m/s) and
+// df = (ths - theta(u)) / (-fc).
 struct CapacityTerms {
   double capacity;
   double derivative;
 };
 
-// gfz at a depth z: Q3(WTD, WTD - z) (m) and df = theta(WTD - z) - ths.
+// The infiltration equation at a depth z: Q3(WTD, WTD - z) (m) and
+// df = theta(WTD - z) - ths.
 struct HeldWaterTerms {
   double held;
   double derivative;

@@ -7,32 +7,31 @@
 #include <cstddef>
 
 #include "numerics/gauss_legendre.hpp"
-#include "soil/relative_conductivity.hpp"
-#include "soil/retention_curve.hpp"
-#include "soil/soil_parameters.hpp"
+#include "soil/soil.hpp"
+#include "soil/soil_curves.hpp"
 
 namespace kolvat {
 
 class SoilColumn {
  public:
-  SoilColumn(const SoilParameters& soil, double wtd)
+  SoilColumn(const Soil& soil, double wtd)
       : soil_(soil),
         wtd_(wtd),
-        retention_(make_retention_curve(soil)),
-        conductivity_(make_conductivity_curve(soil)) {}
+        retention_(retention_curve(soil)),
+        conductivity_(conductivity_curve(soil)) {}
 
-  const SoilParameters& soil() const { return soil_; }
+  const Soil& soil() const { return soil_; }
   double wtd() const { return wtd_; }  // m, depth of the water table below the surface
-  double ksat() const { return soil_.ksat; }
-  double ths() const { return soil_.ths; }
+  double ksat() const { return soil_.saturated_conductivity; }                  // m/s
+  double ths() const { return soil_.saturated_water_content; }                  // m3/m3
+  double air_entry_head() const { return kolvat::air_entry_head(retention_); }  // m, |hae|
 
-  double theta(double h) const { return swcc(retention_, h); }
-  double kr(double h) const { return vkuns(conductivity_, h); }
+  double theta(double h) const { return water_content(retention_, h); }
+  double kr(double h) const { return relative_conductivity(conductivity_, h); }
 
-  // theta(h[j]) at every node of a rule, in the curve's stages.
-  template <std::size_t N>
-  void theta_at_nodes(const std::array<double, N>& h, std::array<double, N>& theta) const {
-    std::visit([&h, &theta](const auto& curve) { evaluate_at_nodes(curve, h, theta); }, retention_);
+  // theta(h[j]) at every node of the rule, in the curve's stages.
+  void theta_at_nodes(const NodeValues& h, NodeValues& theta) const {
+    std::visit([&h, &theta](const auto& curve) { curve.at_nodes(h, theta); }, retention_);
   }
 
   // Q1(a, b): the integral of Kr over heads from a to b (m). The curve is
@@ -47,10 +46,10 @@ class SoilColumn {
   }
 
  private:
-  SoilParameters soil_;
+  Soil soil_;
   double wtd_;
-  RetentionCurve retention_;
-  ConductivityCurve conductivity_;
+  AnyRetentionCurve retention_;
+  AnyConductivityCurve conductivity_;
 };
 
 }  // namespace kolvat

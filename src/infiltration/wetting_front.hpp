@@ -26,34 +26,33 @@ inline double infiltration_capacity(const SoilColumn& column, double z, double u
   return ksat + (sf / z) * ksat;
 }
 
-// Time per unit advance of the front under ponding (s/m) at depth z:
+// Time per unit advance of the front under ponding (s/m) at depth z (func):
 // (ths - theta(u)) / fc.
-inline double func(const SoilColumn& column, double z) {
+inline double time_per_advance(const SoilColumn& column, double z) {
   const double u = head_ahead_of_front(column, z);
   const double fc = infiltration_capacity(column, z, u);
   const double theta = column.theta(u);
   return (column.ths() - theta) / fc;
 }
 
-// func at every node of a rule, in stages: the capacity of each node (its
+// The time per unit advance at every node of a rule, in stages: the capacity of each node (its
 // Kr integral staged in turn), then the water contents of all the nodes.
 class PondedTimePerAdvance {
  public:
   explicit PondedTimePerAdvance(const SoilColumn& column) : column_(column) {}
 
-  double operator()(double z) const { return func(column_, z); }
+  double operator()(double z) const { return time_per_advance(column_, z); }
 
-  template <std::size_t N>
-  void at_nodes(const std::array<double, N>& z, std::array<double, N>& values) const {
-    std::array<double, N> u;
-    std::array<double, N> fc;
-    for (std::size_t j = 0; j < N; ++j) {
+  void at_nodes(const NodeValues& z, NodeValues& values) const {
+    NodeValues u;
+    NodeValues fc;
+    for (std::size_t j = 0; j < rule_nodes; ++j) {
       u[j] = head_ahead_of_front(column_, z[j]);
       fc[j] = infiltration_capacity(column_, z[j], u[j]);
     }
-    std::array<double, N> theta;
+    NodeValues theta;
     column_.theta_at_nodes(u, theta);
-    for (std::size_t j = 0; j < N; ++j) values[j] = (column_.ths() - theta[j]) / fc[j];
+    for (std::size_t j = 0; j < rule_nodes; ++j) values[j] = (column_.ths() - theta[j]) / fc[j];
   }
 
  private:

@@ -55,17 +55,6 @@ concept NodeStagedIntegrand = requires(const Integrand& f, const std::array<doub
   f.at_nodes(t, values);
 };
 
-// values[j] = f(t[j]) for every node, staged where f can be.
-template <class Integrand, std::size_t N>
-constexpr void evaluate_at_nodes(const Integrand& f, const std::array<double, N>& t,
-                                 std::array<double, N>& values) {
-  if constexpr (NodeStagedIntegrand<Integrand, N>) {
-    f.at_nodes(t, values);
-  } else {
-    for (std::size_t j = 0; j < N; ++j) values[j] = f(t[j]);
-  }
-}
-
 // The rule applied to f on [a, b], nodes taken from the a end to the b end.
 // The summation order is part of the results: keep it. Each node's value
 // depends on its node alone, so they may all be computed before the sum.

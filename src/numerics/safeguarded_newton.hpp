@@ -12,9 +12,13 @@
 
 namespace kolvat {
 
-// Absolute bound on the step: 1e-8 in single precision, widened to double.
-inline constexpr double root_accuracy = static_cast<double>(1e-8f);
-inline constexpr std::int32_t root_iteration_limit = 350;
+// When a search ends, chosen by its caller: once a step is smaller in
+// magnitude than `accuracy` (an absolute bound, in the unit of the root), or
+// as not converged after `iteration_limit` steps.
+struct RootSearchOptions {
+  double accuracy;
+  std::int32_t iteration_limit;
+};
 
 // The ends of a search and the equation's values there.
 struct SearchEnds {
@@ -66,7 +70,8 @@ struct RootSearch {
 // first steps: a bisection from the midpoint's bracket, lo + 0.5 * (hi - lo),
 // usually gives the same double as 0.5 * (x1 + x2).
 template <class Equation, class Decide>
-auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& decide) {
+auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& decide,
+                        const RootSearchOptions& options) {
   using Evaluation = decltype(evaluate(x1));
   const Evaluation at_x1 = evaluate(x1);
   const Evaluation at_x2 = evaluate(x2);
@@ -105,7 +110,7 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
   Evaluation current = evaluate(x);
   double evaluated_at = x;  // where `current` was evaluated
 
-  for (std::int32_t j = 1; j <= root_iteration_limit; ++j) {
+  for (std::int32_t j = 1; j <= options.iteration_limit; ++j) {
     const double f = current.f;
     const double df = current.df;
     result.iterations = j;
@@ -127,7 +132,7 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
     }
     result.root = x;
     result.last_step = dx;
-    if (stalled || std::abs(dx) < root_accuracy) {
+    if (stalled || std::abs(dx) < options.accuracy) {
       result.last = current;
       return result;
     }

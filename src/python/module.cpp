@@ -1,6 +1,6 @@
-// _kolvat: the engine of kolvat for the Python package. A client of the run
-// layer: runs go through its entry point, reports through its ReportWriter
-// into memory, so that every number and byte is the executable's.
+// _kolvat: the engine of kolvat for the Python package. A client of the
+// sweep layer: a run is recorded in memory with its report, a sweep runs on
+// the sweep engine, so that every number and byte is the executable's.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -8,20 +8,21 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "infiltration/column_solution.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
-#include "python/sweep_runner.hpp"
-#include "report/answered_pause.hpp"
-#include "report/report_writer.hpp"
-#include "run/run.hpp"
-#include "run/run_record.hpp"
-#include "textio/record_sink.hpp"
+#include "python/sweep_plan.hpp"
+#include "report/kolvat_console.hpp"
+#include "report/report_units.hpp"
+#include "sweep/recorded_run.hpp"
+#include "sweep/result_schema.hpp"
+#include "sweep/sweep.hpp"
 
 namespace py = pybind11;
 
@@ -32,79 +33,150 @@ namespace {
 // How often a waiting sweep looks for a signal (Ctrl-C).
 constexpr std::chrono::milliseconds signal_poll{50};
 
+// How many runs a sweep submits at once while it fills its window.
+constexpr std::size_t submit_group = 64;
+
+py::object milestones_tuple(const std::optional<Milestones>& m) {
+  if (!m) return py::none();
+  return py::make_tuple(m->tp, m->to, m->zsat, m->tw, m->cumfw);
+}
+
 py::dict run_one(const std::string& text, double wtd, double rain, std::optional<double> setim,
                  bool search_on) {
-  RunConfig config;
-  config.arguments = {wtd, rain, setim};
-  config.parameter_file = ParameterSource::in_memory(text);
-  RunRecord result;
-  RecordSink sink = RecordSink::in_memory();
+  const RunConfig config{{wtd, rain, setim}, ParameterSource::in_memory(text)};
+  RunResult result;
   {
     py::gil_scoped_release release;
-    ReportWriter report(sink, answered_pause(search_on));
-    RunRecorder capture(result, &report, search_on);
-    result.end(run(config, capture));
+    result = record_run(config, {true, search_on});
   }
-  RowColumns rows;
-  rows.add(result.rows);
+  ResultColumns columns;
+  columns.add(result);
   py::dict d;
-  d["status"] = std::string(run_status_name(result.status));
-  d["code"] = result.code;
-  d["message"] = result.message;
-  d["milestones"] = milestones_tuple(result.milestones);
-  d["warnings"] = result.warnings;
-  d["rows"] = rows.to_python();
-  d["report"] = py::bytes(sink.captured());
+  d["status"] = std::string(run_status_text(result));
+  d["code"] = exit_status(result.record.outcome);
+  d["message"] = outcome_message(result.record.outcome);
+  d["milestones"] = milestones_tuple(result.record.milestones);
+  d["warnings"] = result.record.warnings;
+  d["rows"] = columns.rows();
+  d["report"] = py::bytes(result.report);
   return d;
 }
 
-// Waits for the sweep with the GIL released, taking it back every
-// `signal_poll` to let Python handle signals: Ctrl-C cancels the sweep,
-// waits for the runs under way and raises KeyboardInterrupt.
-void wait_for_sweep(SweepRunner& runner) {
-  for (;;) {
-    bool ended = false;
+// The sweep's runs in product order, a bounded window ahead of the results
+// taken, with the GIL released while it works; at least every
+// `signal_poll` Python may handle a signal: Ctrl-C cancels the sweep, waits
+// for the runs under way and raises KeyboardInterrupt.
+ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
+  ResultColumns columns;
+  Sweep sweep(std::move(options));
+  const std::size_t window = sweep.window();
+  std::size_t submitted = 0;
+  std::size_t taken = 0;
+  while (taken < plan.run_count()) {
     {
       py::gil_scoped_release release;
-      ended = runner.wait_for(signal_poll);
+      const auto until = std::chrono::steady_clock::now() + signal_poll;
+      while (taken < plan.run_count() && std::chrono::steady_clock::now() < until) {
+        while (submitted < plan.run_count() && submitted - taken < window) {
+          std::vector<SweepRun> runs;
+          while (runs.size() < submit_group && submitted < plan.run_count() &&
+                 submitted - taken < window) {
+            runs.push_back(plan.at(submitted++));
+          }
+          sweep.submit(std::move(runs));
+        }
+        for (const RunResult& done : sweep.take(signal_poll)) {
+          columns.add(done);
+          ++taken;
+        }
+      }
     }
-    if (ended) break;
     if (PyErr_CheckSignals() != 0) {
-      runner.cancel();
+      sweep.cancel();
       {
         py::gil_scoped_release release;
-        runner.join();
+        while (sweep.pending() != 0) sweep.take(signal_poll);
       }
       throw py::error_already_set();
     }
   }
-  runner.join();
-  if (runner.error()) throw std::runtime_error("sweep failed: " + *runner.error());
+  return columns;
 }
 
 py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
                 std::optional<std::vector<double>> setims, unsigned jobs, bool search_on) {
   SweepPlan plan;
-  for (const auto& [text, name] : soils) plan.soils.push_back({text, name});
+  for (const auto& [text, name] : soils) {
+    plan.soils.push_back({std::make_shared<const std::string>(text), name});
+  }
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   if (setims) plan.setims = std::move(*setims);
-  plan.search_on = search_on;
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-  SweepRunner runner(std::move(plan), jobs);
-  wait_for_sweep(runner);
-  const std::vector<RunRecord>& results = runner.results();
-  RowColumns rows;
-  std::vector<std::int64_t> counts;
-  counts.reserve(results.size());
-  for (const RunRecord& r : results) {
-    rows.add(r.rows);
-    counts.push_back(static_cast<std::int64_t>(r.rows.size()));
+  SweepOptions options;
+  options.threads = std::clamp<std::size_t>(jobs == 0 ? hardware_threads() : jobs, 1,
+                                            std::max<std::size_t>(plan.run_count(), 1));
+  options.record.search_on = search_on;
+  // The results are all kept: a long window costs little, and the threads
+  // never wait for this one, which takes the GIL between its waits.
+  options.window = 256 * options.threads;
+  const ResultColumns columns = run_sweep(plan, std::move(options));
+  return py::make_tuple(columns.runs(), columns.rows());
+}
+
+const char* type_name(ColumnType type) {
+  switch (type) {
+    case ColumnType::text:
+      return "text";
+    case ColumnType::integer:
+      return "integer";
+    case ColumnType::real:
+      return "real";
+    case ColumnType::letter:
+      return "letter";
   }
-  py::dict row_columns = rows.to_python();
-  row_columns["count"] = numpy_copy(counts);
-  return py::make_tuple(runs_columns(runner.plan(), results), row_columns);
+  return "";
+}
+
+template <class Column>
+py::list described(std::span<const Column> columns) {
+  py::list list;
+  for (const Column& c : columns) {
+    list.append(py::make_tuple(std::string(c.name), std::string(c.unit), std::string(c.meaning),
+                               type_name(c.type)));
+  }
+  return list;
+}
+
+// The first `count` times (s) of a table whose front reaches zsat at tw.
+py::array_t<double> table_times_of(double tw, std::size_t count) {
+  std::vector<double> times = table_times(tw);
+  times.resize(std::min(count, times.size()));
+  return numpy_copy(times);
+}
+
+// The phase letter of each time (s), as a run decides it.
+py::bytes phases_at(const std::vector<double>& times, double tp, double tw,
+                    bool rain_limited_until_tw) {
+  Milestones milestones;
+  milestones.tp = tp;
+  milestones.tw = tw;
+  std::string letters;
+  for (const double t : times) {
+    letters += static_cast<char>(phase_at(t, milestones, rain_limited_until_tw));
+  }
+  return py::bytes(letters);
+}
+
+// What the package's result_columns.py is generated from.
+py::dict result_schema() {
+  py::dict d;
+  d["runs"] = described(run_columns());
+  d["rows"] = described(row_columns());
+  d["seconds_per_hour"] = seconds_per_hour;
+  d["cm_per_m"] = cm_per_m;
+  d["cm_per_h_per_m_per_s"] = cm_per_h_per_m_per_s;
+  return d;
 }
 
 }  // namespace
@@ -125,4 +197,11 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
         py::arg("jobs"), py::arg("search_on"),
         "The runs of a cartesian product on threads: (runs columns, rows columns).");
+  m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
+        "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
+  m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),
+        py::arg("rain_limited_until_tw"),
+        "The phase letter (A, B, C) of each time (s), given tp and tw (s), as a run decides it.");
+  m.def("result_schema", &result_schema,
+        "The result columns, each (name, unit, meaning, type), and the report's units.");
 }

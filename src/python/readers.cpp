@@ -4,14 +4,15 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "numerics/floating_point_mode.hpp"
 #include "run/parameter_file.hpp"
 #include "run/run_arguments.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/run_failure.hpp"
 
 namespace py = pybind11;
+using namespace pybind11::literals;
 
 namespace kolvat::python {
 
@@ -21,56 +22,93 @@ namespace {
 // record, as every run with such a depth reads it.
 constexpr double checking_wtd = 1.0;
 
-[[noreturn]] void raise_failure(const RunFailure& failure, const char* error_class) {
+}  // namespace
+
+void raise_read_error(const ReadError& failure, const char* error_class) {
   py::object type = py::module_::import("kolvat.errors").attr(error_class);
-  py::object error = type(failure.status, failure.diagnostic);
+  py::object error = type(diagnostic_number(failure.kind), failure.diagnostic());
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }
 
+namespace {
+
+py::object curve_dict(const VanGenuchten& p) {
+  return py::dict("curve"_a = "van_genuchten",
+                  "residual_water_content"_a = p.residual_water_content, "alpha"_a = p.alpha,
+                  "n"_a = p.n, "m"_a = p.m, "air_entry_head"_a = p.air_entry_head);
+}
+py::object curve_dict(const BrooksCorey& p) {
+  return py::dict("curve"_a = "brooks_corey", "residual_water_content"_a = p.residual_water_content,
+                  "alpha"_a = p.alpha, "pore_size_index"_a = p.pore_size_index,
+                  "air_entry_head"_a = p.air_entry_head);
+}
+py::object curve_dict(const Mualem& p) {
+  return py::dict("curve"_a = "mualem", "m"_a = p.m);
+}
+py::object curve_dict(const PowerLaw& p) {
+  return py::dict("curve"_a = "power_law", "exponent"_a = p.exponent);
+}
+py::object curve_dict(const GardnerExponential& p) {
+  return py::dict("curve"_a = "gardner_exponential", "alpha"_a = p.alpha);
+}
+py::object curve_dict(const GardnerRational& p) {
+  return py::dict("curve"_a = "gardner_rational", "head_scale"_a = p.head_scale,
+                  "exponent"_a = p.exponent);
+}
+py::object curve_dict(const NoRetention&) {
+  return py::none();
+}
+py::object curve_dict(const NoConductivity&) {
+  return py::none();
+}
+
+const char* rule_name(SaturatedRate::Rule rule) {
+  switch (rule) {
+    case SaturatedRate::Rule::water_table_depth:
+      return "water_table_depth";
+    case SaturatedRate::Rule::saturated_conductivity:
+      return "saturated_conductivity";
+    case SaturatedRate::Rule::fixed_fraction:
+      return "fixed_fraction";
+  }
+  return "";
+}
+
 py::dict parameters_dict(const ParameterFile& file) {
-  const SoilParameters& s = file.soil;
+  const Soil& soil = file.soil;
+  const auto curve = [](const auto& parameters) {
+    return std::visit([](const auto& p) { return curve_dict(p); }, parameters);
+  };
   py::dict d;
-  d["ksat"] = s.ksat;
-  d["psif"] = s.psif;
-  d["ths"] = s.ths;
-  d["thr"] = s.thr;
-  d["alpha"] = s.alpha;
-  d["vnmvg"] = s.vnmvg;
-  d["vmmvg"] = s.vmmvg;
-  d["kpar"] = s.kpar;
-  d["hcg"] = s.hcg;
-  d["hae"] = s.hae;
-  d["iswcc"] = s.iswcc;
-  d["ikuns"] = s.ikuns;
-  d["isat"] = file.option.isat;
-  d["xsat"] = file.option.xsat;
-  d["has_water_table"] = file.wtd != wtd_without_water_table;
+  d["saturated_conductivity"] = soil.saturated_conductivity;
+  d["saturated_water_content"] = soil.saturated_water_content;
+  d["green_ampt_suction_head"] = file.green_ampt_suction_head;
+  d["retention"] = curve(soil.retention);
+  d["conductivity"] = curve(soil.conductivity);
+  d["saturated_rate"] = py::dict("rule"_a = rule_name(file.saturated_rate.rule),
+                                 "divisor"_a = file.saturated_rate.divisor);
+  d["has_water_table"] = file.has_water_table;
   return d;
 }
 
 // Reads the records of an open parameter file, in the run's floating-point
 // mode, so that the values are the ones a run reads.
 py::dict read_records(Channel file) {
-  const FloatingPointModeScope mode;
-  RunReceiver quiet;
-  try {
-    return parameters_dict(read_parameter_file(file, checking_wtd, quiet));
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ParameterFileError");
-  }
+  std::variant<ParameterFile, ReadError> read = [&file] {
+    const FloatingPointModeScope mode;
+    RunReceiver quiet;
+    return read_parameter_file(file, checking_wtd, quiet);
+  }();
+  if (const auto* error = std::get_if<ReadError>(&read))
+    raise_read_error(*error, "ParameterFileError");
+  return parameters_dict(std::get<ParameterFile>(read));
 }
 
 }  // namespace
 
 py::tuple read_parameter_file_at(const std::string& path) {
-  std::optional<Channel> file;
-  try {
-    file.emplace(Channel::open_existing(path, parameter_file_unit));
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ParameterFileError");
-  }
-  py::dict parameters = read_records(std::move(*file));
+  py::dict parameters = read_records(Channel::open_existing(path, parameter_file_unit));
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return py::make_tuple(py::bytes(bytes), parameters);
@@ -82,13 +120,9 @@ py::dict check_parameter_text(const std::string& text, const std::string& name) 
 
 py::tuple read_argument_texts(const std::vector<std::string>& texts) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
-  RunArguments arguments;
-  try {
-    const FloatingPointModeScope mode;
-    arguments = read_arguments(views);
-  } catch (const RunFailure& failure) {
-    raise_failure(failure, "ArgumentError");
-  }
+  const std::variant<RunArguments, ReadError> read = read_arguments(views);
+  if (const auto* error = std::get_if<ReadError>(&read)) raise_read_error(*error, "ArgumentError");
+  const RunArguments& arguments = std::get<RunArguments>(read);
   py::object setim = arguments.setim ? py::object(py::float_(*arguments.setim)) : py::none();
   return py::make_tuple(arguments.wtd, arguments.rain, setim);
 }

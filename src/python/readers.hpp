@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "textio/read_error.hpp"
+
 namespace kolvat::python {
+
+// Raises the package's error class `error_class` (kolvat.errors) for a
+// failed read, with its diagnostic number and line.
+[[noreturn]] void raise_read_error(const ReadError& failure, const char* error_class);
 
 // (the file's bytes, its values by the program's names); raises
 // ParameterFileError.

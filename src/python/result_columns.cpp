@@ -1,84 +1,87 @@
 #include "python/result_columns.hpp"
 
-#include <array>
 #include <limits>
+#include <variant>
 
 #include <pybind11/stl.h>
-
-#include "python/run_ids.hpp"
 
 namespace py = pybind11;
 
 namespace kolvat::python {
 
-void RowColumns::add(const std::vector<SolutionRow>& rows) {
-  for (const SolutionRow& r : rows) {
-    row_.push_back(r.row);
-    phase_.push_back(static_cast<char>(r.phase));
-    time_.push_back(r.time);
-    F_.push_back(r.F);
-    f_.push_back(r.f);
-    z_.push_back(r.z);
-  }
+void ColumnValues::add(const Cell& cell) {
+  struct Add {
+    ColumnValues& column;
+    void operator()(std::monostate) const {
+      if (column.type_ == ColumnType::real) {
+        column.reals_.push_back(std::numeric_limits<double>::quiet_NaN());
+      } else if (column.type_ == ColumnType::text) {
+        column.texts_.emplace_back();
+      }
+    }
+    void operator()(std::string_view text) const { column.texts_.emplace_back(text); }
+    void operator()(const std::string& text) const { column.texts_.push_back(text); }
+    void operator()(std::int64_t n) const { column.integers_.push_back(n); }
+    void operator()(double x) const { column.reals_.push_back(x); }
+    void operator()(char letter) const { column.letters_ += letter; }
+  };
+  std::visit(Add{*this}, cell);
 }
 
-py::dict RowColumns::to_python() const {
+py::object ColumnValues::to_python() const {
+  switch (type_) {
+    case ColumnType::text:
+      return py::cast(texts_);
+    case ColumnType::integer:
+      return numpy_copy(integers_);
+    case ColumnType::real:
+      return numpy_copy(reals_);
+    case ColumnType::letter:
+      return py::bytes(letters_);
+  }
+  return py::none();
+}
+
+ResultColumns::ResultColumns() {
+  for (const RunColumn& column : run_columns()) runs_.emplace_back(column.type);
+  for (const RowColumn& column : row_columns()) rows_.emplace_back(column.type);
+}
+
+void ResultColumns::add(const RunResult& run) {
+  const auto runs = run_columns();
+  for (std::size_t c = 0; c < runs.size(); ++c) runs_[c].add(runs[c].value(run));
+  const auto rows = row_columns();
+  const SolutionRow none{};
+  for (std::size_t c = 0; c < rows.size(); ++c) {
+    // A text of the rows is its run's, whatever the row: kept once.
+    if (rows[c].type == ColumnType::text) {
+      rows_[c].add(rows[c].value(run, run.record.rows.empty() ? none : run.record.rows.front()));
+      continue;
+    }
+    for (const SolutionRow& row : run.record.rows) rows_[c].add(rows[c].value(run, row));
+  }
+  row_counts_.push_back(static_cast<std::int64_t>(run.record.rows.size()));
+}
+
+py::dict ResultColumns::runs() const {
   py::dict d;
-  d["row"] = numpy_copy(row_);
-  d["phase"] = py::bytes(phase_);
-  d["time"] = numpy_copy(time_);
-  d["F"] = numpy_copy(F_);
-  d["f"] = numpy_copy(f_);
-  d["z"] = numpy_copy(z_);
+  const auto columns = run_columns();
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    d[py::str(std::string(columns[c].name))] = runs_[c].to_python();
+  }
   return d;
 }
 
-py::object milestones_tuple(const std::optional<Milestones>& m) {
-  if (!m) return py::none();
-  return py::make_tuple(m->tp, m->to, m->zsat, m->tw, m->cumfw);
-}
-
-namespace {
-
-// A run's warning lines as runs.csv holds them.
-std::string joined_warnings(const std::vector<std::string>& warnings) {
-  std::string joined;
-  for (const std::string& warning : warnings) {
-    if (!joined.empty()) joined += "; ";
-    joined += warning;
-  }
-  return joined;
-}
-
-}  // namespace
-
-py::dict runs_columns(const SweepPlan& plan, const std::vector<RunRecord>& results) {
-  std::vector<std::string> ids, statuses, messages, warnings;
-  std::vector<std::int64_t> codes;
-  constexpr std::array<const char*, 5> milestone_names{"tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m"};
-  std::array<std::vector<double>, 5> milestones;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t index = 0; index < results.size(); ++index) {
-    const RunRecord& r = results[index];
-    const SweepPlan::Point point = plan.at(index);
-    ids.push_back(run_id(point.soil.name, point.wtd, point.rain, point.setim));
-    statuses.emplace_back(run_status_name(r.status));
-    codes.push_back(r.code);
-    messages.push_back(r.message);
-    const Milestones m = r.milestones.value_or(Milestones{nan, nan, nan, nan, nan});
-    const std::array<double, 5> values{m.tp, m.to, m.zsat, m.tw, m.cumfw};
-    for (std::size_t c = 0; c < values.size(); ++c) milestones[c].push_back(values[c]);
-    warnings.push_back(joined_warnings(r.warnings));
-  }
+py::dict ResultColumns::rows() const {
   py::dict d;
-  d["id"] = ids;
-  d["status"] = statuses;
-  d["code"] = numpy_copy(codes);
-  d["message"] = messages;
-  for (std::size_t c = 0; c < milestone_names.size(); ++c) {
-    d[milestone_names[c]] = numpy_copy(milestones[c]);
+  const auto columns = row_columns();
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    py::object values = rows_[c].to_python();
+    if (columns[c].type == ColumnType::text) {
+      values = py::make_tuple(values, numpy_copy(row_counts_));
+    }
+    d[py::str(std::string(columns[c].name))] = values;
   }
-  d["warnings"] = warnings;
   return d;
 }
 

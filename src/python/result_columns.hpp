@@ -1,18 +1,19 @@
 #pragma once
-// Captured runs as the columns the package builds its tables from: numpy
-// arrays of numbers, lists of texts, the phases as one letter a row.
+// A sweep's results as the columns the package builds its tables from, by
+// the names and types of the result schema: numpy arrays of numbers, lists
+// of texts, a letter a row as bytes. The texts of the rows table repeat
+// their run's: they are kept once a run, with the count of rows it has.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "python/sweep_runner.hpp"
-#include "run/run_record.hpp"
+#include "sweep/result_schema.hpp"
 
 namespace kolvat::python {
 
@@ -23,23 +24,37 @@ pybind11::array_t<T> numpy_copy(const std::vector<T>& values) {
   return array;
 }
 
-// The rows of many runs, end to end.
-class RowColumns {
+// The values of one column, of its type.
+class ColumnValues {
  public:
-  void add(const std::vector<SolutionRow>& rows);
-  // row, phase (bytes, a letter a row), time (s), F (m), f (m/s), z (m).
-  pybind11::dict to_python() const;
+  explicit ColumnValues(ColumnType type) : type_(type) {}
+  void add(const Cell& cell);
+  // A numpy array of numbers, a list of texts, or bytes of letters.
+  pybind11::object to_python() const;
 
  private:
-  std::vector<std::int64_t> row_;
-  std::string phase_;
-  std::vector<double> time_, F_, f_, z_;
+  ColumnType type_;
+  std::vector<double> reals_;
+  std::vector<std::int64_t> integers_;
+  std::vector<std::string> texts_;
+  std::string letters_;
 };
 
-// (tp, to, zsat, tw, cumfw), or None before the summary.
-pybind11::object milestones_tuple(const std::optional<Milestones>& milestones);
+class ResultColumns {
+ public:
+  ResultColumns();
+  // Adds the run's line to the runs columns and its rows to the rows columns.
+  void add(const RunResult& run);
+  // The runs columns by name.
+  pybind11::dict runs() const;
+  // The rows columns by name; a text column as (its texts, once a run; the
+  // count of rows of each run).
+  pybind11::dict rows() const;
 
-// The columns of runs.csv for the sweep's results, in product order.
-pybind11::dict runs_columns(const SweepPlan& plan, const std::vector<RunRecord>& results);
+ private:
+  std::vector<ColumnValues> runs_;
+  std::vector<ColumnValues> rows_;
+  std::vector<std::int64_t> row_counts_;
+};
 
 }  // namespace kolvat::python

@@ -1,14 +1,15 @@
 #include "report/kolvat_console.hpp"
 
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "report/console_pause.hpp"
 #include "report/report_writer.hpp"
 #include "report/usage_text.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
-#include "textio/run_failure.hpp"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -26,44 +27,61 @@ void write_diagnostic(std::FILE* err, const std::string& diagnostic) {
   std::fflush(err);
 }
 
-int run_from_arguments(std::span<const std::string_view> args, RecordSink& out, std::FILE* in,
-                       std::FILE* err) {
+// The diagnostic of a failed read or write that ended the run.
+std::optional<std::string> failure_diagnostic(const RunOutcome& outcome) {
+  if (const auto* error = std::get_if<ReadError>(&outcome.cause())) return error->diagnostic();
+  if (const auto* error = std::get_if<WriteError>(&outcome.cause())) return error->diagnostic();
+  return std::nullopt;
+}
+
+// The outcome of kolvat's arguments: the run's, or the failed read of the
+// arguments themselves. The usage text is a complete run.
+RunOutcome run_from_arguments(std::span<const std::string_view> args, RecordSink& out,
+                              std::FILE* in) {
   if (!is_run_argument_count(args.size())) {
     write_usage(out);
-    return 0;
+    return RunOutcome();
   }
-  RunConfig config;
-  config.arguments = read_arguments(args);
+  std::variant<RunArguments, ReadError> arguments = read_arguments(args);
+  if (const auto* error = std::get_if<ReadError>(&arguments)) return *error;
+  const RunConfig config{std::get<RunArguments>(arguments), ParameterSource{}};
   ReportWriter report(out, [in](RecordSink& sink, std::string_view message) {
     return pause_at_console(sink, in, message);
   });
-  const RunOutcome outcome = run(config, report);
-  if (report.failure()) write_diagnostic(err, report.failure()->diagnostic);
-  return outcome.exit_status;
+  return run(config, report);
 }
 
 }  // namespace
 
+int exit_status(const RunOutcome& outcome) {
+  switch (outcome.status()) {
+    case RunStatus::ok:
+    case RunStatus::no_bracket:
+      return 0;
+    case RunStatus::not_converged:
+      return 1;
+    case RunStatus::read_error:
+      return diagnostic_number(std::get<ReadError>(outcome.cause()).kind);
+    case RunStatus::write_error:
+      return write_diagnostic_number;
+  }
+  return 0;
+}
+
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE* in,
                std::FILE* err) {
   RecordSink sink = RecordSink::to_file(out);
-  int status = 0;
-  try {
-    status = run_from_arguments(args, sink, in, err);
-  } catch (const RunFailure& failure) {
-    write_diagnostic(err, failure.diagnostic);
-    status = failure.status;
+  RunOutcome outcome = run_from_arguments(args, sink, in);
+  sink.close();
+  // The first failure is the one reported: a run that ended with a
+  // diagnostic keeps it and its status; one that did not may yet fail to
+  // close its output.
+  const std::optional<std::string> failure = failure_diagnostic(outcome);
+  if (!failure && sink.error()) outcome = *sink.error();
+  if (const std::optional<std::string> diagnostic = failure_diagnostic(outcome)) {
+    write_diagnostic(err, *diagnostic);
   }
-  try {
-    sink.close();
-  } catch (const RunFailure& failure) {
-    // The first failure is the one reported: a run that ended with a
-    // diagnostic keeps it and its status.
-    if (status > 1) return status;
-    write_diagnostic(err, failure.diagnostic);
-    status = failure.status;
-  }
-  return status;
+  return exit_status(outcome);
 }
 
 void guard_standard_descriptors() {

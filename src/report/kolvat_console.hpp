@@ -6,7 +6,14 @@
 #include <span>
 #include <string_view>
 
+#include "run/run_events.hpp"
+
 namespace kolvat {
+
+// The exit status of kolvat for a run's outcome: 0 for a complete run and
+// for one ended at a missing bracket (a pause answered so), 1 when a search
+// did not converge, and a failed read's or write's diagnostic number.
+int exit_status(const RunOutcome& outcome);
 
 // Runs kolvat once with the given arguments (program name excluded) and
 // returns the exit status. The parameter file is read from the working

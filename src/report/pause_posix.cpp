@@ -31,12 +31,13 @@ std::string background_hint() {
 }
 
 // Shows the hint and waits for signal 15, which here means "go on", not
-// "terminate". The signal is blocked before the hint appears, so one sent as
-// soon as the hint is read stays pending instead of ending the process, and
-// sigwait takes it. A handler is installed for the wait because a blocked
-// signal whose action is to ignore it may be discarded rather than kept
-// pending; the previous action and mask come back afterwards.
-void wait_for_termination_signal(RecordSink& out) {
+// "terminate"; false, without waiting, when the hint could not be written.
+// The signal is blocked before the hint appears, so one sent as soon as the
+// hint is read stays pending instead of ending the process, and sigwait
+// takes it. A handler is installed for the wait because a blocked signal
+// whose action is to ignore it may be discarded rather than kept pending;
+// the previous action and mask come back afterwards.
+bool wait_for_termination_signal(RecordSink& out) {
   sigset_t termination;
   sigemptyset(&termination);
   sigaddset(&termination, SIGTERM);
@@ -50,7 +51,8 @@ void wait_for_termination_signal(RecordSink& out) {
 
   out.write_record(background_hint());
   out.flush();
-  for (;;) {
+  const bool shown = !out.error();
+  while (shown) {
     int signal_number = 0;
     const int error = sigwait(&termination, &signal_number);
     if (error == 0 ? signal_number == SIGTERM : error != EINTR) break;
@@ -58,6 +60,7 @@ void wait_for_termination_signal(RecordSink& out) {
 
   sigaction(SIGTERM, &previous_action, nullptr);
   sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+  return shown;
 }
 
 }  // namespace
@@ -66,10 +69,9 @@ bool pause_at_console(RecordSink& out, std::FILE* in, std::string_view message) 
   out.write_record(message);
   out.write_raw(pause_prompt);
   out.flush();
-  if (!is_terminal_or_socket(in)) {
-    wait_for_termination_signal(out);
-    return true;
-  }
+  // Nobody sees a prompt that could not be written: the run ends.
+  if (out.error()) return false;
+  if (!is_terminal_or_socket(in)) return wait_for_termination_signal(out);
   const std::optional<std::string> answer = read_pause_answer(in);
   return answer && answer_goes_on(*answer);
 }

@@ -22,6 +22,8 @@ bool pause_at_console(RecordSink& out, std::FILE* in, std::string_view message) 
   for (;;) {
     out.write_record(message);
     out.flush();
+    // Nobody sees a message that could not be written: the run ends.
+    if (out.error()) return false;
     switch (read_line(in)) {
       case Line::empty:
         return true;

@@ -2,15 +2,26 @@
 
 #include <cmath>
 
-#include "report/report_layouts.hpp"
+#include "report/report_records.hpp"
 #include "report/report_units.hpp"
-#include "textio/fixed_layout.hpp"
 #include "textio/free_form_writer.hpp"
 
 namespace kolvat {
 
+namespace {
+
+// One fixed-layout record, built in the sink's buffer.
+template <class Build, class... Values>
+void write_record(RecordSink& out, Build build, Values... values) {
+  std::string& record = out.record_buffer();
+  build(record, values...);
+  out.write_record(record);
+}
+
+}  // namespace
+
 void ReportWriter::water_table(double wtd) {
-  write_fixed(out_, layouts::water_table_line, {wtd});
+  write_record(out_, records::water_table, wtd);
 }
 
 void ReportWriter::warning(std::string_view text) {
@@ -41,24 +52,24 @@ void ReportWriter::summary(const Milestones& m) {
 }
 
 void ReportWriter::table_begins() {
-  write_fixed(out_, layouts::table_header);
-  write_fixed(out_, layouts::dash_line);
+  write_record(out_, records::table_header);
+  write_record(out_, records::dash_line);
 }
 
 void ReportWriter::row(const SolutionRow& row) {
-  write_fixed(out_, layouts::table_row,
-              {row.time / seconds_per_hour, row.F * cm_per_m, row.f * cm_per_h_per_m_per_s,
-               row.z * cm_per_m});
+  write_record(out_, records::table_row, row.time / seconds_per_hour, row.F * cm_per_m,
+               row.f * cm_per_h_per_m_per_s, row.z * cm_per_m);
 }
 
 bool ReportWriter::missing_bracket(const MissingBracket& bracket) {
   write_free_form(out_, {bracket.x1, bracket.x2, bracket.incoming_root});
+  if (out_.error()) return false;
   return pause_(out_, missing_bracket_message);
 }
 
 void ReportWriter::not_converged(const NonConvergence& nonconvergence) {
-  write_fixed(out_, layouts::nonconvergence,
-              {nonconvergence.iterations, std::abs(nonconvergence.last_step)});
+  write_record(out_, records::nonconvergence, std::int32_t{nonconvergence.iterations},
+               std::abs(nonconvergence.last_step));
 }
 
 }  // namespace kolvat

@@ -15,8 +15,9 @@ inline constexpr std::string_view missing_bracket_message = "root must be bracke
 
 // Writes every event of a run to `out`. At a missing bracket it writes the
 // bracket report, then asks `pause(out, message)` whether to go on; the
-// pause shows the message as its way of asking. A failure is kept for the
-// caller to report on its own stream: nothing of it goes to `out`.
+// pause shows the message as its way of asking. Once `out` has failed, a
+// missing bracket ends the run without a pause, and the failure is the
+// receiver's output error.
 class ReportWriter : public RunReceiver {
  public:
   using Pause = std::function<bool(RecordSink& out, std::string_view message)>;
@@ -32,14 +33,11 @@ class ReportWriter : public RunReceiver {
   void row(const SolutionRow& row) override;
   bool missing_bracket(const MissingBracket& bracket) override;
   void not_converged(const NonConvergence& nonconvergence) override;
-  void failure(const RunFailure& failure) override { failure_ = failure; }
-
-  const std::optional<RunFailure>& failure() const { return failure_; }
+  std::optional<WriteError> output_error() const override { return out_.error(); }
 
  private:
   RecordSink& out_;
   Pause pause_;
-  std::optional<RunFailure> failure_;
 };
 
 }  // namespace kolvat

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,36 @@
 namespace kolvat {
 
 namespace {
+
+// The values of the file by their documented names, as the records give
+// them; a value the file does not set is 0, and a curve code of 0 selects
+// no curve.
+struct FileValues {
+  double ksat = 0.0;       // m/s, saturated hydraulic conductivity
+  double psif = 0.0;       // m, Green-Ampt suction head at the wetting front
+  double ths = 0.0;        // m3/m3, saturated water content
+  std::int32_t iswcc = 0;  // retention curve code: 1 van Genuchten, 2 Brooks-Corey
+  double thr = 0.0;        // m3/m3, residual water content
+  double alpha = 0.0;      // 1/m, retention-curve scale
+  double vnmvg = 0.0;      // van Genuchten n, or Brooks-Corey lambda
+  double vmmvg = 0.0;      // van Genuchten m
+  std::int32_t ikuns = 0;  // conductivity curve code (1 to 4)
+  double kpar = 0.0;       // the conductivity curve's shape parameter
+  double hcg = 0.0;        // 1/m for type 2 (Brooks-Corey alpha), m for type 4 (head scale)
+  double hae = 0.0;        // m, air-entry head, a magnitude once record 4 is read
+  std::int32_t isat = 1;   // saturated-phase rate: 1, 2, or any other
+  double xsat = 1.0;       // its divisor of ksat
+};
+
+// Retention curve codes (iswcc).
+constexpr std::int32_t retention_van_genuchten = 1;
+constexpr std::int32_t retention_brooks_corey = 2;
+
+// Relative conductivity curve codes (ikuns).
+constexpr std::int32_t conductivity_mualem = 1;
+constexpr std::int32_t conductivity_power_law = 2;
+constexpr std::int32_t conductivity_gardner_exponential = 3;
+constexpr std::int32_t conductivity_gardner_rational = 4;
 
 // The curve records are read only for a water table in [0, max).
 constexpr double max_water_table_depth = 10.0;
@@ -19,9 +50,9 @@ constexpr std::size_t line_buffer_length = 72;
 constexpr std::size_t presence_field_length = 10;
 
 // Record 1: ksat, psif, ths and three values that are read and not used.
-void read_soil_constants(Channel& file, SoilParameters& soil) {
+void read_soil_constants(Channel& file, FileValues& values) {
   double unused[3] = {};
-  file.read_free_form({soil.ksat, soil.psif, soil.ths, unused[0], unused[1], unused[2]});
+  file.read_free_form({values.ksat, values.psif, values.ths, unused[0], unused[1], unused[2]});
 }
 
 // Record 2 is present when the next record has a first field that reads as a
@@ -53,9 +84,15 @@ bool read_through_line_buffer(Channel& file, std::initializer_list<ReadTarget> t
   std::array<char, line_buffer_length> line{};
   file.read_record(line, report_both);
   const std::string_view text(line.data(), line.size());
-  const std::string origin =
-      "record " + std::to_string(file.last_place().record) + " of " + file.name();
-  if (read_buffer(text, targets, report_end_of_file, origin) == ReadStatus::end_of_file) {
+  Channel buffer =
+      Channel::buffer(std::string(text),
+                      "record " + std::to_string(file.last_place().record) + " of " + file.name());
+  const ReadStatus status = buffer.read_free_form(targets, report_end_of_file);
+  if (buffer.failed()) {
+    file.fail(*buffer.error());
+    return true;
+  }
+  if (status == ReadStatus::end_of_file) {
     file.step_back();
     return false;
   }
@@ -65,21 +102,21 @@ bool read_through_line_buffer(Channel& file, std::initializer_list<ReadTarget> t
 // Record 3. Brooks-Corey has an optional air-entry head: the record is first
 // tried as text, and read again without it when the text runs out. The
 // choice is made again after that try, on the code as the text gave it.
-void read_retention_record(Channel& file, SoilParameters& soil) {
-  soil.iswcc = peek_type_code(file);
+void read_retention_record(Channel& file, FileValues& values) {
+  values.iswcc = peek_type_code(file);
   bool tried_as_text = false;
   for (;;) {
-    if (soil.iswcc == retention_van_genuchten) {
-      file.read_free_form({soil.iswcc, soil.thr, soil.alpha, soil.vnmvg, soil.vmmvg});
-    } else if (soil.iswcc == retention_brooks_corey && !tried_as_text) {
+    if (values.iswcc == retention_van_genuchten) {
+      file.read_free_form({values.iswcc, values.thr, values.alpha, values.vnmvg, values.vmmvg});
+    } else if (values.iswcc == retention_brooks_corey && !tried_as_text) {
       tried_as_text = true;
-      if (!read_through_line_buffer(file,
-                                    {soil.iswcc, soil.thr, soil.alpha, soil.vnmvg, soil.hae})) {
+      if (!read_through_line_buffer(
+              file, {values.iswcc, values.thr, values.alpha, values.vnmvg, values.hae})) {
         continue;
       }
-    } else if (soil.iswcc == retention_brooks_corey) {
-      file.read_free_form({soil.iswcc, soil.thr, soil.alpha, soil.vnmvg});
-      soil.hae = 1.0 / soil.alpha;
+    } else if (values.iswcc == retention_brooks_corey) {
+      file.read_free_form({values.iswcc, values.thr, values.alpha, values.vnmvg});
+      values.hae = 1.0 / values.alpha;
     }
     return;
   }
@@ -87,76 +124,125 @@ void read_retention_record(Channel& file, SoilParameters& soil) {
 
 // Record 4. The power law (type 2) has an optional air-entry head, which
 // replaces the one of the retention record; without it 1 / hcg is used.
-void read_conductivity_record(Channel& file, SoilParameters& soil) {
-  soil.ikuns = peek_type_code(file);
+void read_conductivity_record(Channel& file, FileValues& values) {
+  values.ikuns = peek_type_code(file);
   bool tried_as_text = false;
-  double air_entry = soil.hae;
+  double air_entry = values.hae;
   for (;;) {
-    if (soil.ikuns == conductivity_mualem_van_genuchten ||
-        soil.ikuns == conductivity_gardner_exponential) {
-      file.read_free_form({soil.ikuns, soil.kpar});
-      air_entry = soil.hae;
-    } else if (soil.ikuns == conductivity_power_law && !tried_as_text) {
+    if (values.ikuns == conductivity_mualem || values.ikuns == conductivity_gardner_exponential) {
+      file.read_free_form({values.ikuns, values.kpar});
+      air_entry = values.hae;
+    } else if (values.ikuns == conductivity_power_law && !tried_as_text) {
       tried_as_text = true;
-      if (!read_through_line_buffer(file, {soil.ikuns, soil.kpar, soil.hcg, soil.hae})) continue;
-      air_entry = soil.hae;
-    } else if (soil.ikuns == conductivity_power_law) {
-      file.read_free_form({soil.ikuns, soil.kpar, soil.hcg});
-      air_entry = 1.0 / soil.hcg;
+      if (!read_through_line_buffer(file, {values.ikuns, values.kpar, values.hcg, values.hae}))
+        continue;
+      air_entry = values.hae;
+    } else if (values.ikuns == conductivity_power_law) {
+      file.read_free_form({values.ikuns, values.kpar, values.hcg});
+      air_entry = 1.0 / values.hcg;
     } else {
-      air_entry = soil.hae;
+      air_entry = values.hae;
     }
-    soil.hae = std::abs(air_entry);
+    values.hae = std::abs(air_entry);
     return;
   }
 }
 
 // Record 5: isat and xsat; a value that does not convert leaves its default.
-SaturatedPhaseOption read_option_record(Channel& file) {
-  SaturatedPhaseOption option;
-  if (is_failure(file.read_free_form({option.isat}, report_error))) return option;
+void read_option_record(Channel& file, FileValues& values) {
+  if (is_failure(file.read_free_form({values.isat}, report_error))) return;
   file.step_back();
-  file.read_free_form({option.isat, option.xsat}, report_error);
-  return option;
+  file.read_free_form({values.isat, values.xsat}, report_error);
 }
 
 // The parameter checks, in their order. NaN fails every comparison and so
 // gives no message; -0.0 compares equal to 0.
-void report_parameter_warnings(const SoilParameters& soil, RunReceiver& receiver) {
-  if (soil.vnmvg < 1.0 && soil.iswcc == retention_van_genuchten) {
+void report_parameter_warnings(const FileValues& values, RunReceiver& receiver) {
+  if (values.vnmvg < 1.0 && values.iswcc == retention_van_genuchten) {
     receiver.warning("warning: vnmvg<1 !!!");
   }
-  if (soil.alpha == 0.0) receiver.warning("warning: alpha = 0 !!!");
-  if (soil.ikuns == conductivity_power_law && soil.hcg == 0.0) {
+  if (values.alpha == 0.0) receiver.warning("warning: alpha = 0 !!!");
+  if (values.ikuns == conductivity_power_law && values.hcg == 0.0) {
     receiver.warning("warning: alpha BC = 0 !!!");
   }
-  if (soil.iswcc != retention_van_genuchten && soil.iswcc != retention_brooks_corey) {
+  if (values.iswcc != retention_van_genuchten && values.iswcc != retention_brooks_corey) {
     receiver.warning("!! Missing code for the soil water characteristic            curve type !!");
   }
-  if (soil.ikuns != conductivity_mualem_van_genuchten && soil.ikuns != conductivity_power_law &&
-      soil.ikuns != conductivity_gardner_exponential) {
+  if (values.ikuns != conductivity_mualem && values.ikuns != conductivity_power_law &&
+      values.ikuns != conductivity_gardner_exponential) {
     receiver.warning("!! Missing code for the Unsaturated Hydraulic Conductivity Curve Type !!");
   }
 }
 
+// The curves the codes select. The air-entry head is the one the records
+// left (the power law's replaces the retention record's), for the retention
+// curve and for every conductivity curve that tests for saturation.
+RetentionParameters retention_of(const FileValues& v) {
+  switch (v.iswcc) {
+    case retention_van_genuchten:
+      return VanGenuchten{v.thr, v.alpha, v.vnmvg, v.vmmvg, v.hae};
+    case retention_brooks_corey:
+      return BrooksCorey{v.thr, v.alpha, v.vnmvg, v.hae};
+    default:
+      return NoRetention{};
+  }
+}
+
+// Type 4 is never read (its record is left for the next read), so its head
+// scale and exponent are the zeros the file does not set.
+ConductivityParameters conductivity_of(const FileValues& v) {
+  switch (v.ikuns) {
+    case conductivity_mualem:
+      return Mualem{v.kpar};
+    case conductivity_power_law:
+      return PowerLaw{v.kpar};
+    case conductivity_gardner_exponential:
+      return GardnerExponential{v.kpar};
+    case conductivity_gardner_rational:
+      return GardnerRational{v.hcg, v.kpar};
+    default:
+      return NoConductivity{};
+  }
+}
+
+SaturatedRate saturated_rate_of(const FileValues& v) {
+  using Rule = SaturatedRate::Rule;
+  const Rule rule = v.isat == 1   ? Rule::water_table_depth
+                    : v.isat == 2 ? Rule::saturated_conductivity
+                                  : Rule::fixed_fraction;
+  return {rule, v.xsat};
+}
+
+ParameterFile parameter_file_of(const FileValues& v, bool has_water_table, double wtd) {
+  ParameterFile file;
+  file.soil = {v.ksat, v.ths, retention_of(v), conductivity_of(v)};
+  file.green_ampt_suction_head = v.psif;
+  file.has_water_table = has_water_table;
+  file.wtd = wtd;
+  file.saturated_rate = saturated_rate_of(v);
+  return file;
+}
+
 }  // namespace
 
-ParameterFile read_parameter_file(Channel& file, double command_line_wtd, RunReceiver& receiver) {
-  ParameterFile parameters;
-  parameters.wtd = wtd_without_water_table;
-  read_soil_constants(file, parameters.soil);
-  if (!has_water_table_record(file)) return parameters;
-
-  parameters.wtd = command_line_wtd;
-  const double wtd = parameters.wtd;
-  if (!(wtd >= 0.0 && wtd < max_water_table_depth)) return parameters;
+std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
+                                                           RunReceiver& receiver) {
+  FileValues values;
+  read_soil_constants(file, values);
+  const bool has_water_table = !file.failed() && has_water_table_record(file);
+  if (file.failed()) return *file.error();
+  if (!has_water_table) return parameter_file_of(values, false, wtd_without_water_table);
+  const double wtd = command_line_wtd;
+  if (!(wtd >= 0.0 && wtd < max_water_table_depth)) return parameter_file_of(values, true, wtd);
 
   receiver.water_table(wtd);
-  read_retention_record(file, parameters.soil);
-  read_conductivity_record(file, parameters.soil);
-  parameters.option = read_option_record(file);
-  report_parameter_warnings(parameters.soil, receiver);
-  return parameters;
+  // A failed read ends the reading; the records after it read nothing.
+  read_retention_record(file, values);
+  read_conductivity_record(file, values);
+  read_option_record(file, values);
+  if (file.failed()) return *file.error();
+  report_parameter_warnings(values, receiver);
+  return parameter_file_of(values, true, wtd);
 }
 
 }  // namespace kolvat

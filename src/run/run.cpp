@@ -1,10 +1,10 @@
 #include "run/run.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "numerics/floating_point_mode.hpp"
-#include "run/milestones.hpp"
-#include "run/solution_rows.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/record_sink.hpp"
 
 namespace kolvat {
 
@@ -15,53 +15,93 @@ Channel open_parameter_file(const ParameterSource& source) {
   return Channel::open_existing(source.name, parameter_file_unit);
 }
 
-RunOutcome failed(const RunFailure& failure, RunReceiver& receiver) {
-  receiver.failure(failure);
-  const RunStatus status =
-      failure.status == write_failure_status ? RunStatus::write_error : RunStatus::read_error;
-  return {status, failure.status};
+MissingBracketHandler asking(RunReceiver& receiver) {
+  return [&receiver](const MissingBracket& bracket) { return receiver.missing_bracket(bracket); };
+}
+
+// The run ends with `cause`, unless the receiver's output failed before it.
+RunOutcome ended(const RunReceiver& receiver, RunOutcome::Cause cause) {
+  if (std::optional<WriteError> error = receiver.output_error()) return RunOutcome(*error);
+  return RunOutcome(std::move(cause));
+}
+
+// A search that stopped ends the run; a non-convergence is reported first.
+RunOutcome stopped(RunReceiver& receiver, const SearchStop& stop) {
+  if (const auto* nonconvergence = std::get_if<NonConvergence>(&stop)) {
+    receiver.not_converged(*nonconvergence);
+    return ended(receiver, *nonconvergence);
+  }
+  return ended(receiver, std::get<MissingBracket>(stop));
+}
+
+std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
+  switch (ponding_case) {
+    case PondingCase::water_table_at_surface:
+      return SpecialCase::water_table_at_surface;
+    case PondingCase::ponded_from_start:
+      return SpecialCase::ponded_from_start;
+    default:
+      return std::nullopt;
+  }
+}
+
+Preparation ended_before_rows(RunOutcome outcome) {
+  return {std::nullopt, std::move(outcome)};
 }
 
 Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   Channel file = open_parameter_file(config.parameter_file);
-  const ParameterFile parameters =
+  std::variant<ParameterFile, ReadError> read =
       read_parameter_file(file, config.arguments.parameter_file_wtd(), receiver);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    return ended_before_rows(ended(receiver, *error));
+  }
+  if (auto error = receiver.output_error()) return ended_before_rows(*error);
+  const ParameterFile& parameters = std::get<ParameterFile>(read);
   const double rain = config.arguments.rain;
-  auto solved = compute_milestones(SoilColumn(parameters.soil, parameters.wtd), rain, receiver);
-  if (auto* end = std::get_if<RunOutcome>(&solved)) return {std::nullopt, *end};
-  MilestoneSolution& solution = std::get<MilestoneSolution>(solved);
-  receiver.summary(solution.milestones);
-  return {PreparedRun(std::move(solution.model), solution.milestones, rain, parameters.option),
-          {RunStatus::ok, 0}};
+  const SoilColumn column(parameters.soil, parameters.wtd);
+  receiver.rainfall(rain);
+  if (const auto special = special_case_of(ponding_case(column, rain))) {
+    receiver.special_case(*special);
+  }
+  if (auto error = receiver.output_error()) return ended_before_rows(*error);
+  SearchResult<ColumnSolution> solved =
+      solve_column(column, rain, parameters.saturated_rate, asking(receiver));
+  if (solved.stopped()) return ended_before_rows(stopped(receiver, solved.stop()));
+  receiver.summary(solved.value().milestones());
+  if (auto error = receiver.output_error()) return ended_before_rows(*error);
+  return {std::move(solved.value()), RunOutcome()};
 }
 
 }  // namespace
 
 Preparation prepare_run(const RunConfig& config, RunReceiver& receiver) {
   const FloatingPointModeScope mode;
-  try {
-    return prepare(config, receiver);
-  } catch (const RunFailure& failure) {
-    return {std::nullopt, failed(failure, receiver)};
-  }
+  return prepare(config, receiver);
 }
 
-RunOutcome solve_rows(const PreparedRun& prepared, std::optional<double> setim,
+RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> setim,
                       RunReceiver& receiver) {
   const FloatingPointModeScope mode;
-  try {
-    const RowInputs inputs{prepared.model(), prepared.milestones(), prepared.rain(),
-                           prepared.option()};
-    return solve_solution_rows(inputs, setim, receiver);
-  } catch (const RunFailure& failure) {
-    return failed(failure, receiver);
+  receiver.table_begins();
+  const std::vector<double> times = setim ? std::vector<double>{*setim} : solution.table_times();
+  const MissingBracketHandler on_missing_bracket = asking(receiver);
+  double z = 0.0;
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    if (auto error = receiver.output_error()) return *error;
+    const SearchResult<RowSolution> row = solution.row_at(times[k], z, on_missing_bracket);
+    if (row.stopped()) return stopped(receiver, row.stop());
+    const RowSolution& r = row.value();
+    z = r.z;
+    receiver.row({static_cast<int>(k) + 1, r.phase, times[k], r.F, r.f, r.z});
   }
+  return ended(receiver, std::monostate{});
 }
 
 RunOutcome run(const RunConfig& config, RunReceiver& receiver) {
   const Preparation preparation = prepare_run(config, receiver);
-  if (!preparation.prepared) return preparation.outcome;
-  return solve_rows(*preparation.prepared, config.arguments.setim, receiver);
+  if (!preparation.solution) return preparation.outcome;
+  return solve_rows(*preparation.solution, config.arguments.setim, receiver);
 }
 
 }  // namespace kolvat

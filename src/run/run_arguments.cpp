@@ -1,7 +1,6 @@
 #include "run/run_arguments.hpp"
 
 #include "numerics/floating_point_mode.hpp"
-#include "textio/read_diagnostic.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
@@ -26,16 +25,14 @@ std::string argument_at(std::span<const std::string_view> texts, const ReadPlace
   return "argument " + std::to_string(argument);
 }
 
-// Reads the values, or throws the reader's failure with the argument named.
-void read_values(Channel& channel, std::span<const std::string_view> texts,
-                 std::initializer_list<ReadTarget> targets) {
-  const ReadStatus status = channel.read_free_form(targets, report_both);
-  if (status == ReadStatus::ok) return;
-  const ReadStatus failure =
-      status == ReadStatus::end_of_file ? ReadStatus::end_of_file_error : status;
-  const ReadPlace& place = channel.last_place();
-  throw_read_failure(failure, command_line_unit, command_line_name, place,
-                     argument_at(texts, place));
+// Reads the values; the reader's error names the argument it failed in.
+std::optional<ReadError> read_values(Channel& channel, std::span<const std::string_view> texts,
+                                     std::initializer_list<ReadTarget> targets) {
+  channel.read_free_form(targets);
+  if (!channel.failed()) return std::nullopt;
+  ReadError error = *channel.error();
+  error.where = argument_at(texts, error.place);
+  return error;
 }
 
 }  // namespace
@@ -55,17 +52,19 @@ std::string joined_argument_record(std::span<const std::string_view> texts) {
   return record;
 }
 
-RunArguments read_arguments(std::span<const std::string_view> texts) {
+std::variant<RunArguments, ReadError> read_arguments(std::span<const std::string_view> texts) {
   const FloatingPointModeScope mode;
   Channel channel =
       Channel::in_memory(joined_argument_record(texts), command_line_unit, command_line_name);
   RunArguments arguments;
   if (texts.size() == 3) {
     double setim = 0.0;
-    read_values(channel, texts, {arguments.wtd, arguments.rain, setim});
+    if (auto error = read_values(channel, texts, {arguments.wtd, arguments.rain, setim})) {
+      return *error;
+    }
     arguments.setim = setim;
-  } else {
-    read_values(channel, texts, {arguments.wtd, arguments.rain});
+  } else if (auto error = read_values(channel, texts, {arguments.wtd, arguments.rain})) {
+    return *error;
   }
   return arguments;
 }

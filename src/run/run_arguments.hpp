@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "textio/read_error.hpp"
 
 namespace kolvat {
 
@@ -28,9 +31,9 @@ bool is_run_argument_count(std::size_t count);
 std::string joined_argument_record(std::span<const std::string_view> texts);
 
 // Reads the two or three argument texts as reals with the free-form reader,
-// as one record. A word that is not a number, or too few values, throws the
-// reader's RunFailure (unit 1, file "command line"), which names the
-// argument and its text.
-RunArguments read_arguments(std::span<const std::string_view> texts);
+// as one record. A word that is not a number, or too few values, gives the
+// reader's error (unit 1, file "command line"), which names the argument
+// and its text.
+std::variant<RunArguments, ReadError> read_arguments(std::span<const std::string_view> texts);
 
 }  // namespace kolvat

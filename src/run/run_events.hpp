@@ -2,25 +2,21 @@
 // What a run reports as it goes: the events a receiver is given, in the
 // order of the report, and the outcome of the run.
 
+#include <concepts>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 
-#include "textio/run_failure.hpp"
+#include "infiltration/column_solution.hpp"
+#include "infiltration/milestones.hpp"
+#include "infiltration/search_stop.hpp"
+#include "textio/read_error.hpp"
+#include "textio/write_error.hpp"
 
 namespace kolvat {
 
-enum class Phase : char { rain_limited = 'A', ponded = 'B', saturated = 'C' };
-
 enum class SpecialCase { water_table_at_surface, ponded_from_start };
-
-// The milestones of infiltration, all 0 when the saturated zone reaches the
-// surface.
-struct Milestones {
-  double tp = 0.0;     // s, time to ponding; 0 without ponding
-  double to = 0.0;     // s, shift time of the ponded solution; 0 without ponding
-  double zsat = 0.0;   // m, depth to the top of the saturated zone
-  double tw = 0.0;     // s, time the front reaches zsat
-  double cumfw = 0.0;  // m, cumulative infiltration at tw
-};
 
 struct SolutionRow {
   int row;  // 1-based
@@ -31,24 +27,28 @@ struct SolutionRow {
   double z;     // m, depth of the wetting front
 };
 
-// A front-depth search whose ends do not bracket a root: its two ends and
-// the depth the search was given as its incoming estimate.
-struct MissingBracket {
-  double x1;
-  double x2;
-  double incoming_root;
-};
-
-struct NonConvergence {
-  int iterations;
-  double last_step;  // m, the last step of the search, signed
-};
-
 enum class RunStatus { ok, no_bracket, not_converged, read_error, write_error };
 
-struct RunOutcome {
-  RunStatus status;
-  int exit_status;  // ok and no_bracket 0, not_converged 1, a failure its number
+// How a run ended: complete, or the reason it stopped early: a search whose
+// ends did not bracket a root and that the receiver chose to end there, a
+// search that did not converge, a read that failed, or the receiver's own
+// output that failed.
+class RunOutcome {
+ public:
+  // The alternatives are in the order of RunStatus.
+  using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError>;
+
+  RunOutcome() = default;
+  template <class Reason>
+  requires std::constructible_from<Cause, Reason> RunOutcome(Reason reason)
+      : cause_(std::move(reason)) {}
+
+  RunStatus status() const { return static_cast<RunStatus>(cause_.index()); }
+  bool ok() const { return status() == RunStatus::ok; }
+  const Cause& cause() const { return cause_; }
+
+ private:
+  Cause cause_;
 };
 
 // Receives the events of a run. Every method does nothing by default; a
@@ -67,9 +67,9 @@ class RunReceiver {
   // True to search on as if the ends bracketed a root; false to end the run.
   virtual bool missing_bracket(const MissingBracket&) { return false; }
   virtual void not_converged(const NonConvergence&) {}
-  // A read, or a write of the receiver's own, failed; the run ends with
-  // the failure's status.
-  virtual void failure(const RunFailure&) {}
+  // The receiver's own output, once it has failed: the run then ends at
+  // once with that failure, which comes before anything else it meets.
+  virtual std::optional<WriteError> output_error() const { return std::nullopt; }
 };
 
 }  // namespace kolvat

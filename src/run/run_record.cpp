@@ -54,32 +54,40 @@ void RunRecorder::row(const SolutionRow& row) {
 }
 
 bool RunRecorder::missing_bracket(const MissingBracket& bracket) {
-  const bool go_on = forward_ ? forward_->missing_bracket(bracket) : search_on_;
-  if (!go_on) {
-    std::string& message = record_.message;
-    message = "the search ends ";
-    append_shortest(message, bracket.x1);
-    message += " m and ";
-    append_shortest(message, bracket.x2);
-    message += " m do not bracket a root (estimate ";
-    append_shortest(message, bracket.incoming_root);
-    message += " m)";
-  }
-  return go_on;
+  return forward_ ? forward_->missing_bracket(bracket) : search_on_;
 }
 
 void RunRecorder::not_converged(const NonConvergence& nonconvergence) {
-  std::string& message = record_.message;
-  message = "no convergence after " + std::to_string(nonconvergence.iterations) +
-            " iterations, last step ";
-  append_shortest(message, std::abs(nonconvergence.last_step));
-  message += " m";
   if (forward_) forward_->not_converged(nonconvergence);
 }
 
-void RunRecorder::failure(const RunFailure& failure) {
-  record_.message = failure.diagnostic;
-  if (forward_) forward_->failure(failure);
+std::optional<WriteError> RunRecorder::output_error() const {
+  return forward_ ? forward_->output_error() : std::nullopt;
+}
+
+std::string outcome_message(const RunOutcome& outcome) {
+  struct Message {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(const MissingBracket& bracket) const {
+      std::string message = "the search ends ";
+      append_shortest(message, bracket.x1);
+      message += " m and ";
+      append_shortest(message, bracket.x2);
+      message += " m do not bracket a root (estimate ";
+      append_shortest(message, bracket.incoming_root);
+      message += " m)";
+      return message;
+    }
+    std::string operator()(const NonConvergence& nonconvergence) const {
+      std::string message = "no convergence after " + std::to_string(nonconvergence.iterations) +
+                            " iterations, last step ";
+      append_shortest(message, std::abs(nonconvergence.last_step));
+      return message + " m";
+    }
+    std::string operator()(const ReadError& error) const { return error.diagnostic(); }
+    std::string operator()(const WriteError& error) const { return error.diagnostic(); }
+  };
+  return std::visit(Message{}, outcome.cause());
 }
 
 }  // namespace kolvat

@@ -1,6 +1,6 @@
 #pragma once
 // What a client keeps of a run as values: its outcome, milestones, warnings
-// and rows, recorded from the run's events, with the reason it ended early.
+// and rows, recorded from the run's events.
 
 #include <optional>
 #include <string>
@@ -15,24 +15,22 @@ namespace kolvat {
 // no_bracket, not_converged, read_error, write_error.
 std::string_view run_status_name(RunStatus status);
 
+// Why the run ended early, in one line: the search's ends and estimate,
+// the non-convergence, or the diagnostic of the failed read or write;
+// empty when the run is complete. Numbers are in their shortest form that
+// reads back to the same double.
+std::string outcome_message(const RunOutcome& outcome);
+
 struct RunRecord {
-  RunStatus status = RunStatus::ok;
-  int code = 0;                          // the executable's exit status for the run
-  std::string message;                   // why the run ended early; empty when ok
+  RunOutcome outcome;
   std::optional<Milestones> milestones;  // once the summary was reached
   std::vector<std::string> warnings;     // parameter warnings, as printed
   std::vector<SolutionRow> rows;
-
-  void end(const RunOutcome& outcome) {
-    status = outcome.status;
-    code = outcome.exit_status;
-  }
 };
 
 // Records the events into a RunRecord. With `forward`, every event is
-// passed on there too and a missing bracket is answered by it; without,
-// `search_on` answers. Numbers in the messages are in their shortest form
-// that reads back to the same double.
+// passed on there too, a missing bracket is answered by it, and its output
+// error is the recorder's; without, `search_on` answers.
 class RunRecorder : public RunReceiver {
  public:
   RunRecorder(RunRecord& record, RunReceiver* forward, bool search_on)
@@ -47,7 +45,7 @@ class RunRecorder : public RunReceiver {
   void row(const SolutionRow& row) override;
   bool missing_bracket(const MissingBracket& bracket) override;
   void not_converged(const NonConvergence& nonconvergence) override;
-  void failure(const RunFailure& failure) override;
+  std::optional<WriteError> output_error() const override;
 
  private:
   RunRecord& record_;

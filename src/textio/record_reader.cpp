@@ -7,7 +7,6 @@
 
 #include "textio/byte_source.hpp"
 #include "textio/free_form_read.hpp"
-#include "textio/read_diagnostic.hpp"
 #include "textio/record_cursor.hpp"
 
 namespace kolvat {
@@ -20,22 +19,78 @@ std::span<const ReadTarget> as_span(std::initializer_list<ReadTarget> targets) {
   return {targets.begin(), targets.size()};
 }
 
+// The error of a condition the read did not report.
+std::optional<ReadErrorKind> unreported(ReadStatus status, Report report) {
+  switch (status) {
+    case ReadStatus::ok:
+      return std::nullopt;
+    case ReadStatus::end_of_file:
+      if (report.end_of_file) return std::nullopt;
+      return ReadErrorKind::end_of_file;
+    case ReadStatus::read_error:
+      if (report.error) return std::nullopt;
+      return ReadErrorKind::read_error;
+    case ReadStatus::syntax_error:
+      if (report.error) return std::nullopt;
+      return ReadErrorKind::syntax_error;
+    case ReadStatus::conversion_error:
+      if (report.error) return std::nullopt;
+      return ReadErrorKind::conversion_error;
+  }
+  return std::nullopt;
+}
+
+// The status a read of a failed channel gives: that of its failure.
+ReadStatus status_of(ReadErrorKind kind) {
+  switch (kind) {
+    case ReadErrorKind::end_of_file:
+      return ReadStatus::end_of_file;
+    case ReadErrorKind::syntax_error:
+      return ReadStatus::syntax_error;
+    case ReadErrorKind::conversion_error:
+      return ReadStatus::conversion_error;
+    case ReadErrorKind::file_not_found:
+    case ReadErrorKind::read_error:
+      return ReadStatus::read_error;
+  }
+  return ReadStatus::read_error;
+}
+
 }  // namespace
 
 struct Channel::Impl {
   template <typename Bytes>
-  Impl(Bytes bytes, int unit_number, std::string file_name)
-      : source(std::move(bytes)), unit(unit_number), name(std::move(file_name)) {}
+  Impl(Bytes bytes, RecordCursor::Framing framing, int unit_number, std::string file_name,
+       std::string origin_text = {})
+      : source(std::move(bytes)),
+        cursor(source, framing),
+        unit(unit_number),
+        name(std::move(file_name)),
+        origin(std::move(origin_text)) {}
 
-  ReadStatus settle(ReadStatus status, Report report) const {
-    return settle_read_status(status, report, unit, name, place);
+  // Keeps the failure of a condition the caller did not ask to have reported.
+  ReadStatus settle(ReadStatus status, Report report) {
+    if (const std::optional<ReadErrorKind> kind = unreported(status, report)) {
+      if (!error) error = ReadError{*kind, unit, name, place, where()};
+    }
+    return status;
+  }
+
+  // A buffer names the record its text came from, and the column there.
+  std::string where() const {
+    if (origin.empty()) return {};
+    std::string text = origin;
+    if (place.column > 0) text += ", column " + std::to_string(place.column);
+    return text;
   }
 
   ByteSource source;
-  RecordCursor cursor{source, RecordCursor::Framing::lines};
+  RecordCursor cursor;
   int unit;
   std::string name;
+  std::string origin;
   ReadPlace place;
+  std::optional<ReadError> error;
 };
 
 Channel::Channel(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -49,27 +104,37 @@ Channel Channel::open_existing(const std::string& path, int unit) {
     std::error_code ignored;
     const bool missing =
         std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found;
-    throw_read_failure(missing ? ReadStatus::file_not_found : ReadStatus::read_error, unit, path);
+    Channel failed = in_memory({}, unit, path);
+    failed.fail({missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error, unit, path});
+    return failed;
   }
-  auto impl = std::make_unique<Impl>(file, unit, path);
+  auto impl = std::make_unique<Impl>(file, RecordCursor::Framing::lines, unit, path);
   // Reading the first bytes now makes a path that opens but cannot be read
   // (a directory, on some systems) fail here, before anything is used.
   if (impl->source.peek() == ByteSource::read_failed) {
-    throw_read_failure(ReadStatus::read_error, unit, path);
+    impl->error = ReadError{ReadErrorKind::read_error, unit, path};
   }
   return Channel(std::move(impl));
 }
 
 Channel Channel::in_memory(std::string records, int unit, std::string name) {
-  return Channel(std::make_unique<Impl>(std::move(records), unit, std::move(name)));
+  return Channel(std::make_unique<Impl>(std::move(records), RecordCursor::Framing::lines, unit,
+                                        std::move(name)));
+}
+
+Channel Channel::buffer(std::string text, std::string origin) {
+  return Channel(std::make_unique<Impl>(std::move(text), RecordCursor::Framing::single_record,
+                                        buffer_unit, std::string(buffer_name), std::move(origin)));
 }
 
 ReadStatus Channel::read_free_form(std::initializer_list<ReadTarget> targets, Report report) {
+  if (impl_->error) return status_of(impl_->error->kind);
   return impl_->settle(read_free_form_values(impl_->cursor, as_span(targets), &impl_->place),
                        report);
 }
 
 ReadStatus Channel::read_record(std::span<char> target, Report report) {
+  if (impl_->error) return status_of(impl_->error->kind);
   return impl_->settle(read_whole_record(impl_->cursor, target, &impl_->place), report);
 }
 
@@ -86,19 +151,12 @@ int Channel::unit() const {
 const std::string& Channel::name() const {
   return impl_->name;
 }
+const std::optional<ReadError>& Channel::error() const {
+  return impl_->error;
+}
 
-ReadStatus read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
-                       Report report, std::string_view origin) {
-  ByteSource source{std::string(buffer)};
-  RecordCursor cursor(source, RecordCursor::Framing::single_record);
-  ReadPlace place;
-  const ReadStatus status = read_free_form_values(cursor, as_span(targets), &place);
-  std::string where;
-  if (!origin.empty()) {
-    where = std::string(origin);
-    if (place.column > 0) where += ", column " + std::to_string(place.column);
-  }
-  return settle_read_status(status, report, buffer_unit, buffer_name, place, where);
+void Channel::fail(ReadError error) {
+  if (!impl_->error) impl_->error = std::move(error);
 }
 
 }  // namespace kolvat

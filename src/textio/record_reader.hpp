@@ -1,14 +1,12 @@
 #pragma once
 // Record input: free-form reads of reals, integers and text from a channel
-// (a file read record by record, or records held in memory) or from a
-// buffer, whole-record text reads, and the one-record step back.
+// (a file read record by record, records held in memory, or a buffer that
+// is one record), whole-record text reads, and the one-record step back.
 //
 // Every read returns its status. A condition the caller did not ask to have
-// reported ends the run with a RunFailure whose diagnostic reads:
-//
-//   kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso
-//
-// A buffer read names unit -1 and the file "internal buffer".
+// reported ends the channel's reading: like a stream's error state, the
+// channel keeps that first failure as a ReadError, and every later read
+// does nothing. A buffer names unit -1 and the file "internal buffer".
 //
 // A record is a line without its line feed (and without one carriage return
 // just before it); the last line needs no line feed, and a final line feed
@@ -20,36 +18,27 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "textio/read_error.hpp"
+
 namespace kolvat {
 
-// The status of a read: ok, the end of the input, or a failure whose number
-// is also the diagnostic number and the exit status of a failed run.
-enum class ReadStatus : int {
-  ok = 0,
-  end_of_file = -1,
-  end_of_file_error = 24,  // the end of the input where the caller needs a value
-  file_not_found = 29,
-  read_error = 39,
-  syntax_error = 59,
-  conversion_error = 64,
+// The status of a read: ok, the end of the input, or a failure.
+enum class ReadStatus : unsigned char {
+  ok,
+  end_of_file,
+  read_error,
+  syntax_error,
+  conversion_error,
 };
 
 constexpr bool is_failure(ReadStatus status) {
-  return static_cast<int>(status) > 0;
+  return status != ReadStatus::ok && status != ReadStatus::end_of_file;
 }
-
-// Where a read stopped, for its diagnostic: the record and column of the
-// value it could not take, and that value as read; or the end of the input.
-struct ReadPlace {
-  int record = 0;       // from 1; 0 when no record was begun
-  int column = 0;       // from 1; 0 for no value
-  std::string text;     // the value's characters, up to a limit
-  bool at_end = false;  // the input ended where a value was needed
-};
 
 // Which conditions a read reports to its caller instead of ending the run.
 struct Report {
@@ -88,11 +77,16 @@ class ReadTarget {
 
 class Channel {
  public:
-  // Opens an existing file for sequential reading. A missing file ends the
-  // run with diagnostic 29, one that cannot be read with 39.
+  // Opens an existing file for sequential reading. A missing file, or one
+  // that cannot be read, gives a channel that has failed already
+  // (file_not_found, read_error).
   static Channel open_existing(const std::string& path, int unit);
   // A channel over records held in memory (lines separated by line feeds).
   static Channel in_memory(std::string records, int unit, std::string name);
+  // The buffer LINE as one record of its own length, unit -1, file
+  // "internal buffer"; `origin`, when given, names where its text came from
+  // (e.g. "record 3 of kolvat.iso") in a diagnostic.
+  static Channel buffer(std::string text, std::string origin = {});
 
   Channel(Channel&&) noexcept;
   Channel& operator=(Channel&&) noexcept;
@@ -114,17 +108,17 @@ class Channel {
   int unit() const;
   const std::string& name() const;
 
+  // The failure that ended the reading, if one did.
+  const std::optional<ReadError>& error() const;
+  bool failed() const { return error().has_value(); }
+  // Ends the reading with a failure met elsewhere (in a buffer read from
+  // one of its records), unless it has ended already.
+  void fail(ReadError error);
+
  private:
   struct Impl;
   explicit Channel(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-
-// Free-form read of a buffer (LINE) as one record of its own length; -1
-// when the buffer runs out before the last target.
-// `origin`, when given, names where the buffer's text came from (e.g.
-// "record 3 of kolvat.iso") in a diagnostic.
-ReadStatus read_buffer(std::string_view buffer, std::initializer_list<ReadTarget> targets,
-                       Report report = report_nothing, std::string_view origin = {});
 
 }  // namespace kolvat

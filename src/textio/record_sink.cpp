@@ -1,11 +1,7 @@
 #include "textio/record_sink.hpp"
 
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <utility>
-
-#include "textio/run_failure.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -57,29 +53,16 @@ void RecordSink::flush() {
 
 void RecordSink::close() {
   if (file_ == nullptr) return;
-  const bool failed_before = stopped_;
   stopped_ = true;
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!closed && !failed_before) fail(errno);
+  if (!closed) fail(errno);
 }
 
-// One line in the form of the read diagnostics, with the system's reason.
 void RecordSink::fail(int error_number) {
   stopped_ = true;
-  std::string line = "kolvat: severe (";
-  char digits[16];
-  line.append(digits, std::to_chars(digits, digits + sizeof digits, write_failure_status).ptr);
-  line += "): error during write, unit ";
-  line.append(digits, std::to_chars(digits, digits + sizeof digits, unit_).ptr);
-  line += ", file ";
-  line += name_;
-  if (error_number != 0) {
-    line += ": ";
-    line += std::strerror(error_number);
-  }
-  throw RunFailure{write_failure_status, std::move(line)};
+  if (!error_) error_ = WriteError{unit_, name_, error_number};
 }
 
 }  // namespace kolvat

@@ -1,12 +1,16 @@
 #pragma once
 // Where rendered records go: an open file (standard output) or a text held
-// in memory. Every write to a file is checked; the first failure stops the
-// writing and ends the run with diagnostic 38.
+// in memory. Every write to a file is checked. Like a stream's error state,
+// the sink keeps its first failure and writes nothing after it, so that the
+// writer goes on cheaply and its owner checks once.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "textio/write_error.hpp"
 
 namespace kolvat {
 
@@ -16,9 +20,6 @@ inline constexpr std::string_view line_end = "\r\n";
 #else
 inline constexpr std::string_view line_end = "\n";
 #endif
-
-// The diagnostic number of a failed write, the twin of 39 for reads.
-inline constexpr int write_failure_status = 38;
 
 class RecordSink {
  public:
@@ -34,11 +35,13 @@ class RecordSink {
   void write_record(std::string_view record);
   // Appends raw characters (no line end), e.g. a prompt.
   void write_raw(std::string_view text);
-  // Hands what is buffered to the system; a failure throws as a write does.
+  // Hands what is buffered to the system.
   void flush();
-  // Flushes and closes the file; a failure throws as a write does, unless a
-  // write has failed already. Nothing is written after it.
+  // Flushes and closes the file. Nothing is written after it.
   void close();
+
+  // The first write, flush or close that failed; nothing while all went well.
+  const std::optional<WriteError>& error() const { return error_; }
 
   // What an in-memory sink has received so far.
   const std::string& captured() const { return captured_; }
@@ -51,12 +54,13 @@ class RecordSink {
  private:
   RecordSink(std::FILE* file, int unit, std::string name);
   void write_bytes(std::string_view bytes);
-  [[noreturn]] void fail(int error_number);
+  void fail(int error_number);
 
   std::FILE* file_;
   int unit_;
   std::string name_;
   bool stopped_ = false;  // a write failed or the file was closed: no more writes
+  std::optional<WriteError> error_;
   std::string captured_;
   std::string record_buffer_;
 };

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "report/kolvat_console.hpp"
+#include "sweep/result_schema.hpp"
 #include "web/page_run.hpp"
 
 namespace kolvat::web {
@@ -59,14 +61,14 @@ val summary_object(const std::optional<Milestones>& milestones) {
 val run(const std::string& parameter_text, double wtd, double rain, val setim) {
   const std::optional<double> time =
       setim.isNumber() ? std::optional<double>(setim.as<double>()) : std::nullopt;
-  const PageRun page_run = run_for_page({parameter_text, wtd, rain, time});
+  const RunResult page_run = run_for_page({parameter_text, wtd, rain, time});
   const RunRecord& record = page_run.record;
   val warnings = val::array();
   for (const std::string& warning : record.warnings) warnings.call<void>("push", warning);
   val result = val::object();
-  result.set("status", std::string(run_status_name(record.status)));
-  result.set("code", record.code);
-  result.set("message", record.message);
+  result.set("status", std::string(run_status_text(page_run)));
+  result.set("code", exit_status(record.outcome));
+  result.set("message", outcome_message(record.outcome));
   result.set("report", page_run.report);
   result.set("summary", summary_object(record.milestones));
   result.set("warnings", warnings);

@@ -1,13 +1,13 @@
 #pragma once
 // One run for the page in the browser: the text of a parameter file and the
 // run's numbers in; the report, byte for byte what `kolvat WTD rain [setim]`
-// prints in a folder holding that file, and the run's values out. A client
-// of the run layer's entry point, as the console and the Python module are.
+// prints in a folder holding that file, and the run's values out. The
+// sweep layer's one run in memory, as the Python module makes it.
 
 #include <optional>
 #include <string>
 
-#include "run/run_record.hpp"
+#include "sweep/run_result.hpp"
 
 namespace kolvat::web {
 
@@ -18,13 +18,10 @@ struct PageRunInput {
   std::optional<double> setim;  // s: the one time of a single-time run
 };
 
-struct PageRun {
-  // Status, milestones, parameter warnings, rows (SI units), and why the
-  // run ended early. A missing bracket ends it (status no_bracket).
-  RunRecord record;
-  std::string report;
-};
-
-PageRun run_for_page(const PageRunInput& input);
+// Status, milestones, parameter warnings, rows (SI units), why the run
+// ended early, and the report. A page never waits: a missing bracket ends
+// the run (status no_bracket), its message and prompt in the report as the
+// console shows them.
+RunResult run_for_page(const PageRunInput& input);
 
 }  // namespace kolvat::web

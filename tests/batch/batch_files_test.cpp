@@ -51,10 +51,10 @@ TEST(NumberText, ReadsBackToTheSameDoubleInItsShortestForm) {
 TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   RunResult ok;
   ok.id = "loam_w1.5_r5e-06";
-  ok.milestones = Milestones{4075.5, 2602.25, 1.5, 62766.0, 0.125};
-  ok.warnings = {"ths out of range", "residual \"high\""};
-  ok.rows = {{1, Phase::rain_limited, 313.5, 0.0015, 5e-6, 0.007},
-             {2, Phase::ponded, 627.0, 0.003, 4e-6, 0.014}};
+  ok.record.milestones = Milestones{4075.5, 2602.25, 1.5, 62766.0, 0.125};
+  ok.record.warnings = {"ths out of range", "residual \"high\""};
+  ok.record.rows = {{1, Phase::rain_limited, 313.5, 0.0015, 5e-6, 0.007},
+                    {2, Phase::ponded, 627.0, 0.003, 4e-6, 0.014}};
   std::string runs;
   append_run_line(runs, ok);
   EXPECT_EQ(runs,
@@ -68,14 +68,12 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
 
   RunResult failed;
   failed.id = "bad";
-  failed.status = RunStatus::read_error;
-  failed.code = 59;
-  failed.message = "kolvat: severe (59): syntax error, unit 7, file kolvat.iso";
+  failed.record.outcome = ReadError{ReadErrorKind::syntax_error, 7, "kolvat.iso"};
   runs.clear();
   append_run_line(runs, failed);
   EXPECT_EQ(runs,
-            "bad,read_error,59,\"kolvat: severe (59): syntax error, unit 7, file "
-            "kolvat.iso\",,,,,,\n");
+            "bad,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
+            "file kolvat.iso\",,,,,,\n");
 }
 
 TEST(Shard, TakesEveryNthRunStartingAtK) {
@@ -124,8 +122,8 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   EXPECT_EQ(resume_conflict(state.text(), other), "the batch started with reports yes, not no");
 }
 
-const std::string runs_head(runs_header);
-const std::string rows_head(rows_header);
+const std::string runs_head(runs_header());
+const std::string rows_head(rows_header());
 
 TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
   const WorkingFolder folder("resume");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/manifest_run.hpp"
+#include "batch/result_csv.hpp"
 #include "batch_test_support.hpp"
 
 namespace kolvat::batch {
@@ -107,6 +109,25 @@ TEST(Manifest, IdsThatDifferAreNeverTakenForDuplicates) {
   }
   write_text("m.csv", manifest);
   EXPECT_EQ(check_manifest("m.csv", "m.csv").runs, 20000u);
+}
+
+// A row whose numbers do not read where it is turned into a run (a manifest
+// changed after its check) is a run that fails like any other: a read
+// error with the command line's diagnostic, written in its place.
+TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
+  ManifestEntry entry;
+  entry.id = "changed";
+  entry.soil = "loam";
+  entry.wtd = "1.5";
+  entry.rain = "5e-6x";
+  Sweep sweep({});
+  const RunResult result = sweep.make(run_of(entry, "loam/kolvat.iso"));
+  EXPECT_EQ(result.record.outcome.status(), RunStatus::read_error);
+  std::string line;
+  append_run_line(line, result);
+  EXPECT_EQ(line,
+            "changed,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, "
+            "unit 1, file command line, argument 2, at '5e-6x'\",,,,,,\n");
 }
 
 }  // namespace

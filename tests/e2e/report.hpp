@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/fixed_layout.hpp"
+#include "textio/fixed_fields.hpp"
 #include "textio/free_form_writer.hpp"
 #include "textio/record_sink.hpp"
 

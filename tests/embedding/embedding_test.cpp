@@ -122,7 +122,7 @@ TEST(Embedding, RunKeepsTheHostsFloatingPointMode) {
   const auto file = examples / "loam" / "kolvat.iso";
   const RunOutcome outcome =
       run({{1.5, 5e-6, std::nullopt}, ParameterSource::file(file.string())}, probe);
-  EXPECT_EQ(outcome.status, RunStatus::ok);
+  EXPECT_EQ(outcome.status(), RunStatus::ok);
   EXPECT_EQ(probe.mode_in_run & 0x8000u, 0x8000u);  // flush-to-zero
 #if !defined(_WIN32)
   EXPECT_EQ(probe.mode_in_run & 0x0040u, 0x0040u);  // denormals-are-zero

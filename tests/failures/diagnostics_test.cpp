@@ -7,18 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "run/run.hpp"
 
 namespace kolvat {
 namespace {
-
-class FailureProbe : public RunReceiver {
- public:
-  void failure(const RunFailure& f) override { failure_line = f.diagnostic; }
-  std::string failure_line;
-};
 
 struct FileCase {
   const char* what;
@@ -66,12 +61,13 @@ TEST(ReadDiagnostics, NameRecordColumnAndTextOfTheParameterFile) {
        59},
   };
   for (const FileCase& c : cases) {
-    FailureProbe probe;
+    RunReceiver quiet;
     const RunOutcome outcome =
-        run({{1.5, 5e-6, std::nullopt}, ParameterSource::in_memory(c.parameter_file)}, probe);
-    EXPECT_EQ(outcome.exit_status, c.status) << c.what;
-    EXPECT_EQ(outcome.status, RunStatus::read_error) << c.what;
-    EXPECT_EQ(probe.failure_line, c.diagnostic) << c.what;
+        run({{1.5, 5e-6, std::nullopt}, ParameterSource::in_memory(c.parameter_file)}, quiet);
+    ASSERT_EQ(outcome.status(), RunStatus::read_error) << c.what;
+    const ReadError& error = std::get<ReadError>(outcome.cause());
+    EXPECT_EQ(diagnostic_number(error.kind), c.status) << c.what;
+    EXPECT_EQ(error.diagnostic(), c.diagnostic) << c.what;
   }
 }
 
@@ -96,12 +92,9 @@ TEST(ReadDiagnostics, NameTheArgumentAndItsText) {
        "argument"},
   };
   for (const ArgumentCase& c : cases) {
-    try {
-      read_arguments(c.args);
-      ADD_FAILURE() << c.diagnostic;
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.diagnostic, c.diagnostic);
-    }
+    const std::variant<RunArguments, ReadError> read = read_arguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReadError>(read)) << c.diagnostic;
+    EXPECT_EQ(std::get<ReadError>(read).diagnostic(), c.diagnostic);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(FrontAtZsat, SingleTimeJustBeforeTwIsAtZsat) {
   RowProbe probe;
   const RunOutcome outcome =
       run({{1.3, rain, setim}, ParameterSource::in_memory(brooks_corey_soil)}, probe);
-  EXPECT_EQ(outcome.status, RunStatus::ok);
+  EXPECT_EQ(outcome.status(), RunStatus::ok);
   EXPECT_EQ(probe.brackets, 0);
   ASSERT_EQ(probe.rows.size(), 1u);
   ASSERT_LT(setim, probe.milestones.tw);
@@ -66,7 +66,7 @@ TEST(FrontAtZsat, LoamTableReachesZsatWithoutPause) {
   RowProbe probe;
   const RunOutcome outcome =
       run({{1.0, 1e-7, std::nullopt}, ParameterSource::in_memory(file_text(file))}, probe);
-  EXPECT_EQ(outcome.status, RunStatus::ok);
+  EXPECT_EQ(outcome.status(), RunStatus::ok);
   EXPECT_EQ(probe.brackets, 0);
   ASSERT_EQ(probe.rows.size(), 210u);
   const SolutionRow& row = probe.rows[199];

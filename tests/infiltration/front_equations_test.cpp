@@ -1,5 +1,6 @@
-// The front equations gtp, gfz and gfsvc: f and df in their order of
-// operations, closed forms, and the rate gfsvc gives at its own argument.
+// The front equations at ponding, for a cumulative infiltration and after
+// ponding: f and df in their order of operations, closed forms, and the rate
+// the ponded-time equation gives at its own argument.
 #include "infiltration/front_equations.hpp"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ constexpr double cumf = 0.05;
 // round differently for these times.
 constexpr double shifted = (7263.3 - 1811.7) + 903.1;
 
-SoilColumn loam(SoilParameters p = fixtures::van_genuchten_loam(),
-                double wtd = fixtures::loam_wtd) {
+SoilColumn loam(Soil p = fixtures::van_genuchten_loam(), double wtd = fixtures::loam_wtd) {
   return SoilColumn(p, wtd);
 }
 
@@ -33,43 +33,43 @@ InfiltrationModel model_of(const SoilColumn& column) {
 
 TEST(PondingDepth, EndsBracketThePondingDepth) {
   const SoilColumn column = loam();
-  const FrontEquationValue surface = gtp(column, rain, 0.0);
+  const FrontEquationValue surface = ponding_equation(column, rain, 0.0);
   EXPECT_EQ(surface.f, -(column.kr_integral(0.0, 1.5) / (rain - 2.9e-6)) * 2.9e-6);
   EXPECT_LT(surface.f, 0.0);
-  EXPECT_EQ(gtp(column, rain, 1.5).f, 1.5);
-  for (const double z : {0.0, 0.3, 1.0, 1.5}) EXPECT_GE(gtp(column, rain, z).df, 1.0) << z;
+  EXPECT_EQ(ponding_equation(column, rain, 1.5).f, 1.5);
+  for (const double z : {0.0, 0.3, 1.0, 1.5})
+    EXPECT_GE(ponding_equation(column, rain, z).df, 1.0) << z;
 }
 
 TEST(PondingDepth, OrderOfOperations) {
   const SoilColumn column = loam();
   const double c = rain - 2.9e-6;
   for (const double z : {0.3, 1.1, 1.9}) {
-    const FrontEquationValue r = gtp(column, rain, z);
+    const FrontEquationValue r = ponding_equation(column, rain, z);
     EXPECT_EQ(r.f, z - (column.kr_integral(0.0, std::abs(1.5 - z)) / c) * 2.9e-6) << z;
     EXPECT_EQ(r.df, (2.9e-6 / c) * column.kr(1.5 - z) + 1.0) << z;
   }
 }
 
 TEST(PondingDepth, GardnerExponentialClosedForm) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.ikuns = conductivity_gardner_exponential;
-  p.kpar = 1.7;
+  Soil p = fixtures::van_genuchten_loam();
+  p.conductivity = GardnerExponential{1.7};
   const double z = 0.4;
   const double head = 1.5 - z;
   const double c = 2.9e-6 / (rain - 2.9e-6);
-  const FrontEquationValue r = gtp(loam(p), rain, z);
+  const FrontEquationValue r = ponding_equation(loam(p), rain, z);
   EXPECT_NEAR(r.f, z - (1.0 - std::exp(-1.7 * head)) / 1.7 * c, 1e-14);
   EXPECT_NEAR(r.df, c * std::exp(-1.7 * head) + 1.0, 1e-14);
 }
 
 TEST(CumulativeInfiltration, SurfaceAndClosedForm) {
   const SoilColumn column = loam();
-  const FrontEquationValue surface = gfz(model_of(column), cumf, 0.0);
+  const FrontEquationValue surface = infiltration_equation(model_of(column), cumf, 0.0);
   EXPECT_EQ(surface.f, cumf);
   EXPECT_EQ(surface.df, column.theta(1.5) - 0.43);
-  SoilParameters dry = fixtures::van_genuchten_loam();
-  dry.iswcc = 0;  // theta = 0 everywhere: F(z) = ths * z
-  const FrontEquationValue r = gfz(model_of(loam(dry)), cumf, 0.3);
+  Soil dry = fixtures::van_genuchten_loam();
+  dry.retention = NoRetention{};  // theta = 0 everywhere: F(z) = ths * z
+  const FrontEquationValue r = infiltration_equation(model_of(loam(dry)), cumf, 0.3);
   EXPECT_EQ(r.f, cumf - 0.43 * 0.3);
   EXPECT_EQ(r.df, -0.43);
 }
@@ -78,7 +78,7 @@ TEST(CumulativeInfiltration, IsCumfMinusWaterTakenUp) {
   const SoilColumn column = loam();
   const InfiltrationModel model = model_of(column);
   for (const double z : {0.3, 0.7, 1.2}) {
-    const FrontEquationValue r = gfz(model, cumf, z);
+    const FrontEquationValue r = infiltration_equation(model, cumf, z);
     EXPECT_EQ(r.f, (cumf - column.theta_integral(1.5, 1.5 - z)) - 0.43 * z) << z;
     const double taken_up = 0.43 * z - column.theta_integral(1.5 - z, 1.5);
     EXPECT_NEAR(r.f, cumf - taken_up, 1e-16) << z;
@@ -88,18 +88,18 @@ TEST(CumulativeInfiltration, IsCumfMinusWaterTakenUp) {
 TEST(TimeAfterPonding, ResidualAndRateAtItsOwnArgument) {
   const SoilColumn column = loam();
   const double z = 0.6;
-  const PondedEquationValue r = gfsvc(model_of(column), shifted, z);
+  const PondedEquationValue r = ponded_time_equation(model_of(column), shifted, z);
   EXPECT_EQ(r.f, shifted - ponded_travel_time(column, 0.0, z));
-  EXPECT_EQ(r.df, -func(column, z));
+  EXPECT_EQ(r.df, -time_per_advance(column, z));
   EXPECT_EQ(r.finf, infiltration_capacity(column, z, head_ahead_of_front(column, z)));
 }
 
 TEST(TimeAfterPonding, SoilWithoutCurves) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;
-  p.ikuns = 0;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};
+  p.conductivity = NoConductivity{};
   const double z = 0.2;
-  const PondedEquationValue r = gfsvc(model_of(loam(p)), shifted, z);
+  const PondedEquationValue r = ponded_time_equation(model_of(loam(p)), shifted, z);
   const double per_advance = 0.43 / 2.9e-6;
   EXPECT_NEAR(r.f, shifted - z * per_advance, 1e-10);
   EXPECT_EQ(r.df, -per_advance);
@@ -107,12 +107,12 @@ TEST(TimeAfterPonding, SoilWithoutCurves) {
 }
 
 TEST(TimeAfterPonding, FrontAtTheSurface) {
-  PondedEquationValue r = gfsvc(model_of(loam()), shifted, 0.0);
+  PondedEquationValue r = ponded_time_equation(model_of(loam()), shifted, 0.0);
   EXPECT_EQ(r.f, shifted);
   EXPECT_EQ(r.df, 0.0);
   EXPECT_TRUE(std::signbit(r.df));
   EXPECT_EQ(r.finf, inf);
-  r = gfsvc(model_of(loam(fixtures::van_genuchten_loam(), 0.0)), shifted, 0.0);
+  r = ponded_time_equation(model_of(loam(fixtures::van_genuchten_loam(), 0.0)), shifted, 0.0);
   EXPECT_TRUE(std::isnan(r.f));
   EXPECT_TRUE(std::isnan(r.df));
   EXPECT_TRUE(std::isnan(r.finf));
@@ -123,9 +123,8 @@ TEST(TimeAfterPonding, FrontAtTheSurface) {
 // checked on the Gardner exponential curve, whose Kr the rule integrates
 // to full precision; Mualem's Kr, steep near saturation, is not.
 TEST(FrontEquations, DerivativesAreThoseOfTheResiduals) {
-  SoilParameters gardner = fixtures::van_genuchten_loam();
-  gardner.ikuns = conductivity_gardner_exponential;
-  gardner.kpar = 1.7;
+  Soil gardner = fixtures::van_genuchten_loam();
+  gardner.conductivity = GardnerExponential{1.7};
   const SoilColumn smooth = loam(gardner);
   const SoilColumn column = loam();
   const InfiltrationModel model = model_of(column);
@@ -135,10 +134,12 @@ TEST(FrontEquations, DerivativesAreThoseOfTheResiduals) {
     EXPECT_NEAR(df, difference, 1e-6 * std::abs(df)) << z;
   };
   for (const double z : {0.3, 0.8, 1.2}) {
-    expect_derivative([&](double x) { return gtp(smooth, rain, x).f; }, gtp(smooth, rain, z).df, z);
-    expect_derivative([&](double x) { return gfz(model, cumf, x).f; }, gfz(model, cumf, z).df, z);
-    expect_derivative([&](double x) { return gfsvc(model, shifted, x).f; },
-                      gfsvc(model, shifted, z).df, z);
+    expect_derivative([&](double x) { return ponding_equation(smooth, rain, x).f; },
+                      ponding_equation(smooth, rain, z).df, z);
+    expect_derivative([&](double x) { return infiltration_equation(model, cumf, x).f; },
+                      infiltration_equation(model, cumf, z).df, z);
+    expect_derivative([&](double x) { return ponded_time_equation(model, shifted, x).f; },
+                      ponded_time_equation(model, shifted, z).df, z);
   }
 }
 

@@ -14,16 +14,17 @@
 namespace kolvat {
 namespace {
 
-// A handler that counts its calls, keeps the ends it saw and gives `answer`.
+// A handler that counts its calls, keeps the bracket it was shown and gives
+// `answer`.
 struct CountingHandler {
-  BracketDecision answer = BracketDecision::give_up();
+  bool answer = false;
   int calls = 0;
-  SearchEnds ends{};
+  MissingBracket bracket{};
 
   MissingBracketHandler handler() {
-    return [this](const SearchEnds& e) {
+    return [this](const MissingBracket& b) {
       ++calls;
-      ends = e;
+      bracket = b;
       return answer;
     };
   }
@@ -35,42 +36,47 @@ const InfiltrationModel loam_model(loam, 1.5, std::nullopt);
 TEST(FrontSearch, EachSearchSolvesItsEquation) {
   CountingHandler never;
   const auto ponding = search_ponding_depth(loam, 5e-6, never.handler());
-  const FrontEquationValue at_ponding = gtp(loam, 5e-6, ponding.root);
+  ASSERT_FALSE(ponding.stopped());
+  const FrontEquationValue at_ponding = ponding_equation(loam, 5e-6, ponding.value());
   EXPECT_LT(std::abs(at_ponding.f), 1e-8 * std::abs(at_ponding.df));
 
   const auto before = search_front_for_infiltration(loam_model, 0.05, 0.0, never.handler());
-  const FrontEquationValue at_before = gfz(loam_model, 0.05, before.root);
+  ASSERT_FALSE(before.stopped());
+  const FrontEquationValue at_before = infiltration_equation(loam_model, 0.05, before.value());
   EXPECT_LT(std::abs(at_before.f), 1e-8 * std::abs(at_before.df));
 
   const auto after = search_front_after_ponding(loam_model, 6354.7, 0.0, never.handler());
-  const PondedEquationValue at_after = gfsvc(loam_model, 6354.7, after.root);
+  ASSERT_FALSE(after.stopped());
+  const PondedEquationValue at_after = ponded_time_equation(loam_model, 6354.7, after.value().z);
   EXPECT_LT(std::abs(at_after.f), 1e-8 * std::abs(at_after.df));
-
-  for (const SearchEnd end : {ponding.end, before.end, after.end}) {
-    EXPECT_EQ(end, SearchEnd::converged);
-  }
   EXPECT_EQ(never.calls, 0);
 }
 
 // The rate of a ponded row is the capacity at the search's last evaluation,
-// which is not the capacity at the root.
+// which is not the capacity at the root: the point before the last step.
 TEST(FrontSearch, AfterPondingTheRateIsFromTheLastEvaluation) {
   CountingHandler never;
-  const auto search = search_front_after_ponding(loam_model, 6354.7, 0.0, never.handler());
+  const auto front = search_front_after_ponding(loam_model, 6354.7, 0.0, never.handler());
+  const auto search = safeguarded_newton(
+      [](double z) { return ponded_time_equation(loam_model, 6354.7, z); }, 0.0, 1.5,
+      [](const SearchEnds&) { return BracketDecision::give_up(); }, front_search_options);
+  ASSERT_FALSE(front.stopped());
+  EXPECT_EQ(front.value().z, search.root);
   const double before_last_step = search.root + search.last_step;
-  EXPECT_EQ(search.last.finf, gfsvc(loam_model, 6354.7, before_last_step).finf);
+  EXPECT_EQ(front.value().finf, ponded_time_equation(loam_model, 6354.7, before_last_step).finf);
+  EXPECT_NE(front.value().finf, ponded_time_equation(loam_model, 6354.7, search.root).finf);
   // Shifted time 0: the surface is the root, and the last evaluation is at zsat.
   const auto at_start = search_front_after_ponding(loam_model, 0.0, 0.0, never.handler());
-  EXPECT_EQ(at_start.root, 0.0);
-  EXPECT_EQ(at_start.last.finf, gfsvc(loam_model, 0.0, 1.5).finf);
+  EXPECT_EQ(at_start.value().z, 0.0);
+  EXPECT_EQ(at_start.value().finf, ponded_time_equation(loam_model, 0.0, 1.5).finf);
 }
 
-// Without curves gfz is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
+// Without curves the infiltration equation is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
 // positive at both ends 0 and zsat = 1, with cumf = -1 negative at both.
-SoilParameters bare_soil() {
-  SoilParameters p;
-  p.ths = 0.4;
-  p.ksat = 1e-6;
+Soil bare_soil() {
+  Soil p;
+  p.saturated_water_content = 0.4;
+  p.saturated_conductivity = 1e-6;
   return p;
 }
 const InfiltrationModel bare_model(SoilColumn(bare_soil(), 2.0), 1.0, std::nullopt);
@@ -81,28 +87,43 @@ TEST(FrontSearch, WaterBeyondTheColumnPutsTheFrontAtZsat) {
   CountingHandler never;
   const auto search = search_front_for_infiltration(bare_model, 1.0, 0.0, never.handler());
   EXPECT_EQ(never.calls, 0);
-  EXPECT_EQ(search.end, SearchEnd::accepted);
-  EXPECT_FALSE(search.bracketed);
-  EXPECT_EQ(search.root, 1.0);
+  ASSERT_FALSE(search.stopped());
+  EXPECT_EQ(search.value(), 1.0);
 }
 
-// A negative infiltration is negative at both ends: the handler is asked.
+// A negative infiltration is negative at both ends: the handler is shown the
+// ends and the incoming estimate once, and stopped, the search gives them.
 TEST(FrontSearch, MissingBracketAsksTheHandlerOnceWithTheEnds) {
   CountingHandler on;
-  on.answer = BracketDecision::search_anyway();
-  const auto searched = search_front_for_infiltration(bare_model, -1.0, 0.0, on.handler());
+  on.answer = true;
+  const auto searched = search_front_for_infiltration(bare_model, -1.0, 0.25, on.handler());
   EXPECT_EQ(on.calls, 1);
-  EXPECT_EQ(on.ends.x1, 0.0);
-  EXPECT_EQ(on.ends.x2, 1.0);
-  EXPECT_EQ(on.ends.fl, -1.0);
-  EXPECT_EQ(on.ends.fh, -1.0 - 0.4);
-  EXPECT_FALSE(searched.bracketed);
-  EXPECT_NEAR(searched.root, 1.0, 1e-7);  // bisection towards the end nearest the root
+  EXPECT_EQ(on.bracket.x1, 0.25);
+  EXPECT_EQ(on.bracket.x2, 1.0);
+  EXPECT_EQ(on.bracket.incoming_root, 0.25);
+  ASSERT_FALSE(searched.stopped());
+  EXPECT_NEAR(searched.value(), 1.0, 1e-7);  // bisection towards the end nearest the root
 
   CountingHandler off;
-  const auto stopped = search_front_for_infiltration(bare_model, -1.0, 0.0, off.handler());
+  const auto stopped = search_front_for_infiltration(bare_model, -1.0, 0.25, off.handler());
   EXPECT_EQ(off.calls, 1);
-  EXPECT_EQ(stopped.end, SearchEnd::stopped);
+  ASSERT_TRUE(stopped.stopped());
+  const auto* bracket = std::get_if<MissingBracket>(&stopped.stop());
+  ASSERT_NE(bracket, nullptr);
+  EXPECT_EQ(bracket->x1, 0.25);
+  EXPECT_EQ(bracket->x2, 1.0);
+  EXPECT_EQ(bracket->incoming_root, 0.25);
+  // The ponding search's estimate is the water-table depth itself: under a
+  // negative depth, and a rain just above ksat, its residual is negative at
+  // both ends 0 and |WTD|.
+  Soil gardner = bare_soil();
+  gardner.conductivity = GardnerExponential{1.0};
+  CountingHandler ponding;
+  const auto at_ponding =
+      search_ponding_depth(SoilColumn(gardner, -2.0), 1.01e-6, ponding.handler());
+  EXPECT_EQ(ponding.bracket.x2, 2.0);
+  EXPECT_EQ(ponding.bracket.incoming_root, -2.0);
+  EXPECT_TRUE(at_ponding.stopped());
 }
 
 TEST(FrontSearch, NaNInfiltrationDoesNotConverge) {
@@ -110,9 +131,11 @@ TEST(FrontSearch, NaNInfiltrationDoesNotConverge) {
   const auto search = search_front_for_infiltration(
       bare_model, std::numeric_limits<double>::quiet_NaN(), 0.0, never.handler());
   EXPECT_EQ(never.calls, 0);
-  EXPECT_EQ(search.end, SearchEnd::not_converged);
-  EXPECT_EQ(search.iterations, root_iteration_limit);
-  EXPECT_TRUE(std::isnan(search.last_step));
+  ASSERT_TRUE(search.stopped());
+  const auto* nonconvergence = std::get_if<NonConvergence>(&search.stop());
+  ASSERT_NE(nonconvergence, nullptr);
+  EXPECT_EQ(nonconvergence->iterations, front_search_options.iteration_limit);
+  EXPECT_TRUE(std::isnan(nonconvergence->last_step));
 }
 
 }  // namespace

@@ -24,17 +24,8 @@ std::uint64_t bits(double x) {
 // thick above a water table at 1.5 m, so that zsat = 1.2 and the capacity
 // there integrates Kr over the saturated heads.
 SoilColumn column() {
-  SoilParameters p;
-  p.ths = 0.45;
-  p.ksat = 3.1e-6;
-  p.thr = 0.05;
-  p.alpha = 1.0 / 0.3;
-  p.vnmvg = 0.4;
-  p.kpar = 0.6;
-  p.hae = 0.3;
-  p.iswcc = retention_brooks_corey;
-  p.ikuns = conductivity_mualem_van_genuchten;
-  return SoilColumn(p, 1.5);
+  const Soil soil{3.1e-6, 0.45, BrooksCorey{0.05, 1.0 / 0.3, 0.4, 0.3}, Mualem{0.6}};
+  return SoilColumn(soil, 1.5);
 }
 
 constexpr double zsat = 1.2;
@@ -56,8 +47,10 @@ TEST(InfiltrationModel, GfsvcAtZsatFromKeptTermsHasTheBitsOfTheFullComputation) 
   // The travel time as the milestones compute it for tw.
   const InfiltrationModel with_time(column(), zsat, ponded_travel_time(column(), 0.0, zsat));
   for (const double shifted_time : {5451.6 + 903.1, 9120.25, 40000.0}) {
-    expect_same_bits(gfsvc(without_time, shifted_time, zsat), gfsvc(full, shifted_time, zsat));
-    expect_same_bits(gfsvc(with_time, shifted_time, zsat), gfsvc(full, shifted_time, zsat));
+    expect_same_bits(ponded_time_equation(without_time, shifted_time, zsat),
+                     ponded_time_equation(full, shifted_time, zsat));
+    expect_same_bits(ponded_time_equation(with_time, shifted_time, zsat),
+                     ponded_time_equation(full, shifted_time, zsat));
   }
   EXPECT_EQ(bits(with_time.ponded_time_to(zsat)), bits(full.ponded_time_to(zsat)));
 }
@@ -66,8 +59,8 @@ TEST(InfiltrationModel, GfzAtZsatFromKeptTermsHasTheBitsOfTheFullComputation) {
   const InfiltrationModel full = full_model();
   const InfiltrationModel kept(column(), zsat, std::nullopt);
   for (const double cumf : {0.01, 0.0375, 0.2}) {
-    const FrontEquationValue a = gfz(kept, cumf, zsat);
-    const FrontEquationValue b = gfz(full, cumf, zsat);
+    const FrontEquationValue a = infiltration_equation(kept, cumf, zsat);
+    const FrontEquationValue b = infiltration_equation(full, cumf, zsat);
     EXPECT_EQ(bits(a.f), bits(b.f));
     EXPECT_EQ(bits(a.df), bits(b.df));
   }
@@ -87,10 +80,10 @@ TEST(InfiltrationModel, MinusZeroIsNotTheDepthZero) {
   // (Sf / z); terms kept at 0 must not serve an evaluation at -0.
   const InfiltrationModel kept(column(), 0.0, std::nullopt);
   EXPECT_FALSE(kept.is_zsat(-0.0));
-  const PondedEquationValue at_minus_zero = gfsvc(kept, 100.0, -0.0);
-  expect_same_bits(at_minus_zero, gfsvc(full_model(), 100.0, -0.0));
+  const PondedEquationValue at_minus_zero = ponded_time_equation(kept, 100.0, -0.0);
+  expect_same_bits(at_minus_zero, ponded_time_equation(full_model(), 100.0, -0.0));
   EXPECT_LT(at_minus_zero.finf, 0.0);
-  EXPECT_GT(gfsvc(kept, 100.0, 0.0).finf, 0.0);
+  EXPECT_GT(ponded_time_equation(kept, 100.0, 0.0).finf, 0.0);
 }
 
 }  // namespace

@@ -15,34 +15,23 @@ namespace {
 
 // Brooks-Corey with lambda = 1, air entry at 1 / alpha, and Mualem
 // conductivity: a soil on which every integrand varies.
-SoilParameters brooks_corey_loam() {
-  SoilParameters p;
-  p.ths = 0.45;
-  p.ksat = 2e-6;
-  p.thr = 0.05;
-  p.alpha = 5.0;
-  p.vnmvg = 1.0;
-  p.kpar = 0.6;
-  p.hae = 0.2;
-  p.iswcc = retention_brooks_corey;
-  p.ikuns = conductivity_mualem_van_genuchten;
-  return p;
+Soil brooks_corey_loam() {
+  return {2e-6, 0.45, BrooksCorey{0.05, 5.0, 1.0, 0.2}, Mualem{0.6}};
 }
 
 TEST(SoilColumn, WithoutCurvesEveryIntegralIsZero) {
-  SoilParameters p = brooks_corey_loam();
-  p.iswcc = 0;
-  p.ikuns = 0;
+  Soil p = brooks_corey_loam();
+  p.retention = NoRetention{};
+  p.conductivity = NoConductivity{};
   const SoilColumn column(p, 1.5);
   EXPECT_EQ(column.kr_integral(0.0, 1.2), 0.0);
   EXPECT_EQ(column.theta_integral(0.3, 1.5), 0.0);
 }
 
 TEST(SoilColumn, GardnerExponentialConductivityIntegral) {
-  SoilParameters p = brooks_corey_loam();
-  p.ikuns = conductivity_gardner_exponential;
+  Soil p = brooks_corey_loam();
   for (const double kpar : {0.5, 2.0, 6.0}) {
-    p.kpar = kpar;
+    p.conductivity = GardnerExponential{kpar};
     const SoilColumn column(p, 1.5);
     for (const double u : {0.3, 1.5, -1.0}) {
       const double expected = (1.0 - std::exp(-kpar * u)) / kpar;
@@ -53,9 +42,8 @@ TEST(SoilColumn, GardnerExponentialConductivityIntegral) {
 }
 
 TEST(SoilColumn, BrooksCoreyWaterContentIntegral) {
-  SoilParameters p = brooks_corey_loam();
-  p.alpha = 1.0;
-  p.hae = 1.0;
+  Soil p = brooks_corey_loam();
+  p.retention = BrooksCorey{0.05, 1.0, 1.0, 1.0};
   const SoilColumn column(p, 1.5);
   // theta = thr + (ths - thr) / h on [1, 2]: integral thr + (ths - thr) ln 2.
   const double expected = 0.05 + (0.45 - 0.05) * std::log(2.0);
@@ -69,25 +57,28 @@ std::uint64_t bits(double x) {
 }
 
 // The integrals choose the curve once; bit for bit they are the rule over
-// vkuns and swcc, for every pair of curve codes and over saturated and
-// unsaturated heads alike.
+// the curves' values at single heads, for every pair of curve kinds and over
+// saturated and unsaturated heads alike.
 TEST(SoilColumn, IntegralsAreTheRuleOverSingleEvaluations) {
-  for (const std::int32_t iswcc : {1, 2, 0}) {
-    for (const std::int32_t ikuns : {1, 2, 3, 4, 5}) {
-      SoilParameters p = brooks_corey_loam();
-      p.vmmvg = 0.4;
-      p.hcg = 0.7;
-      p.iswcc = iswcc;
-      p.ikuns = ikuns;
+  const RetentionParameters retentions[] = {VanGenuchten{0.05, 5.0, 1.0, 0.4, 0.2},
+                                            BrooksCorey{0.05, 5.0, 1.0, 0.2}, NoRetention{}};
+  const ConductivityParameters conductivities[] = {Mualem{0.6}, PowerLaw{0.6},
+                                                   GardnerExponential{0.6},
+                                                   GardnerRational{0.7, 0.6}, NoConductivity{}};
+  for (const RetentionParameters& retention : retentions) {
+    for (const ConductivityParameters& conductivity : conductivities) {
+      const Soil p{2e-6, 0.45, retention, conductivity};
       const SoilColumn column(p, 1.5);
-      const RetentionCurve retention = make_retention_curve(p);
-      const ConductivityCurve conductivity = make_conductivity_curve(p);
+      const AnyRetentionCurve theta_curve = retention_curve(p);
+      const AnyConductivityCurve kr_curve = conductivity_curve(p);
+      const auto kinds = testing::Message() << retention.index() << ' ' << conductivity.index();
       for (const auto& [a, b] : {std::pair{0.0, 1.3}, std::pair{1.5, 0.05}, std::pair{-0.4, 0.9}}) {
-        const double kr = integrate([&](double h) { return vkuns(conductivity, h); }, a, b);
-        const double theta = integrate([&](double h) { return swcc(retention, h); }, a, b);
-        EXPECT_EQ(bits(column.kr_integral(a, b)), bits(kr)) << iswcc << ' ' << ikuns << ' ' << a;
-        EXPECT_EQ(bits(column.theta_integral(a, b)), bits(theta))
-            << iswcc << ' ' << ikuns << ' ' << a;
+        const double kr =
+            integrate([&](double h) { return relative_conductivity(kr_curve, h); }, a, b);
+        const double theta =
+            integrate([&](double h) { return water_content(theta_curve, h); }, a, b);
+        EXPECT_EQ(bits(column.kr_integral(a, b)), bits(kr)) << kinds << ' ' << a;
+        EXPECT_EQ(bits(column.theta_integral(a, b)), bits(theta)) << kinds << ' ' << a;
       }
     }
   }

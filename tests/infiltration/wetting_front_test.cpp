@@ -1,4 +1,4 @@
-// The wetting front: the capacity fc = ksat (1 + Sf / z) and func, the time
+// The wetting front: the capacity fc = ksat (1 + Sf / z) and the time
 // per unit advance under ponding, in their order of operations and at the
 // edges (front at the surface, in the saturated zone, no conductivity).
 #include "infiltration/wetting_front.hpp"
@@ -15,8 +15,7 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-SoilColumn loam(SoilParameters p = fixtures::van_genuchten_loam(),
-                double wtd = fixtures::loam_wtd) {
+SoilColumn loam(Soil p = fixtures::van_genuchten_loam(), double wtd = fixtures::loam_wtd) {
   return SoilColumn(p, wtd);
 }
 
@@ -28,16 +27,16 @@ TEST(WettingFront, CapacityAndFuncInTheirOrderOfOperations) {
     const double sf = column.kr_integral(0.0, u);
     const double fc = 2.9e-6 + (sf / z) * 2.9e-6;
     EXPECT_EQ(infiltration_capacity(column, z, u), fc) << z;
-    EXPECT_EQ(func(column, z), (0.43 - column.theta(u)) / fc) << z;
+    EXPECT_EQ(time_per_advance(column, z), (0.43 - column.theta(u)) / fc) << z;
   }
 }
 
 TEST(WettingFront, SoilWithoutCurves) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;
-  p.ikuns = 0;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};
+  p.conductivity = NoConductivity{};
   const SoilColumn column = loam(p);
-  EXPECT_EQ(func(column, 0.7), 0.43 / 2.9e-6);
+  EXPECT_EQ(time_per_advance(column, 0.7), 0.43 / 2.9e-6);
   EXPECT_EQ(infiltration_capacity(column, 0.7, 0.8), 2.9e-6);
   // The travel time is then linear in the depth.
   const double z = 0.8;
@@ -46,54 +45,52 @@ TEST(WettingFront, SoilWithoutCurves) {
 }
 
 TEST(WettingFront, GardnerExponentialCapacity) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.iswcc = 0;  // theta = 0: the numerator is ths
-  p.ikuns = conductivity_gardner_exponential;
-  p.kpar = 2.5;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = NoRetention{};  // theta = 0: the numerator is ths
+  p.conductivity = GardnerExponential{2.5};
   const SoilColumn column = loam(p);
   const double z = 0.6;
   const double u = 1.5 - 0.6;
   const double fc = 2.9e-6 * (1.0 + (1.0 - std::exp(-2.5 * u)) / 2.5 / z);
-  EXPECT_NEAR(func(column, z), 0.43 / fc, 1e-14 * 0.43 / fc);
+  EXPECT_NEAR(time_per_advance(column, z), 0.43 / fc, 1e-14 * 0.43 / fc);
   EXPECT_NEAR(infiltration_capacity(column, z, u), fc, 1e-14 * fc);
 }
 
 TEST(WettingFront, FrontInTheSaturatedZone) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.hae = 0.5;
+  Soil p = fixtures::van_genuchten_loam();
+  p.retention = VanGenuchten{0.078, 3.6, 1.56, 1.0 - 1.0 / 1.56, 0.5};
   const double z = 1.2;  // head 0.3 <= hae
   const SoilColumn van_genuchten = loam(p);
   const double fc = infiltration_capacity(van_genuchten, z, 0.3);
   // van Genuchten goes through its formula, which does not give ths back.
-  EXPECT_EQ(func(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
-  p.iswcc = retention_brooks_corey;
-  EXPECT_EQ(func(loam(p), z), 0.0);
+  EXPECT_EQ(time_per_advance(van_genuchten, z), (0.43 - (0.078 + (0.43 - 0.078))) / fc);
+  p.retention = BrooksCorey{0.078, 3.6, 1.56, 0.5};
+  EXPECT_EQ(time_per_advance(loam(p), z), 0.0);
 }
 
 TEST(WettingFront, FrontAtTheSurface) {
-  EXPECT_EQ(func(loam(), 0.0), 0.0);
+  EXPECT_EQ(time_per_advance(loam(), 0.0), 0.0);
   EXPECT_EQ(infiltration_capacity(loam(), 0.0, 1.5), inf);
   // And the water table there too: Sf / z = 0 / 0.
   const SoilColumn at_surface = loam(fixtures::van_genuchten_loam(), 0.0);
-  EXPECT_TRUE(std::isnan(func(at_surface, 0.0)));
+  EXPECT_TRUE(std::isnan(time_per_advance(at_surface, 0.0)));
   EXPECT_TRUE(std::isnan(infiltration_capacity(at_surface, 0.0, 0.0)));
 }
 
 TEST(WettingFront, ZeroConductivity) {
-  SoilParameters p = fixtures::van_genuchten_loam();
-  p.ksat = 0.0;
-  EXPECT_EQ(func(loam(p), 0.5), inf);
+  Soil p = fixtures::van_genuchten_loam();
+  p.saturated_conductivity = 0.0;
+  EXPECT_EQ(time_per_advance(loam(p), 0.5), inf);
   EXPECT_EQ(infiltration_capacity(loam(p), 0.5, 1.0), 0.0);
-  p.hae = 2.0;  // saturated: ths - theta = 0 over fc = 0
-  p.iswcc = retention_brooks_corey;
-  EXPECT_TRUE(std::isnan(func(loam(p), 0.5)));
+  p.retention = BrooksCorey{0.078, 3.6, 1.56, 2.0};  // saturated: ths - theta = 0 over fc = 0
+  EXPECT_TRUE(std::isnan(time_per_advance(loam(p), 0.5)));
 }
 
 TEST(WettingFront, PondedTravelTimeIsTheRuleOverFunc) {
   const SoilColumn column = loam();
   const double z = 0.9;
   EXPECT_EQ(ponded_travel_time(column, 0.0, z),
-            integrate([&column](double depth) { return func(column, depth); }, 0.0, z));
+            integrate([&column](double depth) { return time_per_advance(column, depth); }, 0.0, z));
   EXPECT_GT(ponded_travel_time(column, 0.0, z), 0.0);
 }
 

@@ -15,6 +15,11 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// The options of the model's front searches: 1e-8 in single precision,
+// widened to double, and 350 steps.
+constexpr RootSearchOptions options{static_cast<double>(1e-8f), 350};
+constexpr double root_accuracy = options.accuracy;
+
 struct Value {
   double f;
   double df;
@@ -30,7 +35,8 @@ struct Recorded {
 };
 
 Recorded search(Equation equation, double x1, double x2,
-                BracketDecision answer = BracketDecision::search_anyway()) {
+                BracketDecision answer = BracketDecision::search_anyway(),
+                const RootSearchOptions& with = options) {
   Recorded recorded{{}, {}, 0};
   recorded.search = safeguarded_newton(
       [&recorded, equation](double x) {
@@ -41,7 +47,8 @@ Recorded search(Equation equation, double x1, double x2,
       [&recorded, answer](const SearchEnds&) {
         ++recorded.decisions;
         return answer;
-      });
+      },
+      with);
   return recorded;
 }
 
@@ -139,12 +146,29 @@ TEST(SafeguardedNewton, NotConvergedAfterThreeHundredFiftyFullIterations) {
   // df = 0 forces bisection, which would need about a thousand halvings here.
   const Recorded r = search([](double x) { return Value{x, 0.0}; }, -1e300, 1e300);
   EXPECT_EQ(r.search.end, SearchEnd::not_converged);
-  EXPECT_EQ(r.search.iterations, root_iteration_limit);
+  EXPECT_EQ(r.search.iterations, options.iteration_limit);
   // The first bisection lands on the midpoint 0 and takes its evaluation;
   // the last iteration ran in full.
   EXPECT_EQ(r.points.size(), 2u + 1u + 349u);
   EXPECT_DOUBLE_EQ(r.search.last_step, std::ldexp(1e300, -349));  // half of the last bracket
   EXPECT_EQ(r.search.last.f, r.points.back());
+}
+
+// The caller's options decide when the search ends: a coarser accuracy ends
+// the search sooner, a shorter limit gives up sooner.
+TEST(SafeguardedNewton, TheCallersOptionsEndTheSearch) {
+  const Equation cubic = [](double x) { return Value{x * x * x - 2.0, 3.0 * x * x}; };
+  const Recorded fine = search(cubic, 0.0, 3.0);
+  const Recorded coarse = search(cubic, 0.0, 3.0, BracketDecision::search_anyway(), {0.1, 350});
+  EXPECT_LT(coarse.search.iterations, fine.search.iterations);
+  EXPECT_NEAR(coarse.search.root, std::cbrt(2.0), 0.1);
+  const Recorded bisecting = search(
+      [](double x) {
+        return Value{x, 0.0};
+      },
+      -1.0, 3.0, BracketDecision::search_anyway(), {root_accuracy, 7});
+  EXPECT_EQ(bisecting.search.end, SearchEnd::not_converged);
+  EXPECT_EQ(bisecting.search.iterations, 7);
 }
 
 TEST(SafeguardedNewton, AStepOnThePointEvaluatedLastTakesThatEvaluation) {
@@ -191,11 +215,14 @@ Value positive_on_the_interval(double x) {
 TEST(SafeguardedNewton, UnbracketedEndsAreShownToTheCallerOnce) {
   SearchEnds shown{};
   int asked = 0;
-  safeguarded_newton(positive_on_the_interval, 0.0, 1.0, [&](const SearchEnds& ends) {
-    shown = ends;
-    ++asked;
-    return BracketDecision::search_anyway();
-  });
+  safeguarded_newton(
+      positive_on_the_interval, 0.0, 1.0,
+      [&](const SearchEnds& ends) {
+        shown = ends;
+        ++asked;
+        return BracketDecision::search_anyway();
+      },
+      options);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(shown.x1, 0.0);
   EXPECT_EQ(shown.x2, 1.0);

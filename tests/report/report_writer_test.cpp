@@ -14,14 +14,15 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "golden/case_table.hpp"
 #include "golden/output_text.hpp"
+#include "report/kolvat_console.hpp"
 #include "report/usage_text.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
@@ -65,7 +66,7 @@ ParameterSource parameter_source(const Case& c) {
 struct Report {
   std::string out;
   int status = 0;
-  std::optional<RunFailure> failure;
+  std::optional<std::string> failure;  // the diagnostic of a failed read
   std::vector<std::string> pause_messages;
 };
 
@@ -79,17 +80,21 @@ Report report_of(const Case& c, bool answer) {
     report.out = sink.captured();
     return report;
   }
-  try {
-    const RunConfig config{read_arguments(args), parameter_source(c)};
+  std::variant<RunArguments, ReadError> arguments = read_arguments(args);
+  if (const auto* error = std::get_if<ReadError>(&arguments)) {  // the arguments themselves
+    report.status = diagnostic_number(error->kind);
+    report.failure = error->diagnostic();
+  } else {
+    const RunConfig config{std::get<RunArguments>(arguments), parameter_source(c)};
     ReportWriter writer(sink, [&report, answer](RecordSink&, std::string_view message) {
       report.pause_messages.emplace_back(message);
       return answer;
     });
-    report.status = run(config, writer).exit_status;
-    report.failure = writer.failure();
-  } catch (const RunFailure& failure) {  // the arguments themselves
-    report.status = failure.status;
-    report.failure = failure;
+    const RunOutcome outcome = run(config, writer);
+    report.status = exit_status(outcome);
+    if (const auto* failed = std::get_if<ReadError>(&outcome.cause())) {
+      report.failure = failed->diagnostic();
+    }
   }
   report.out = sink.captured();
   return report;
@@ -114,11 +119,10 @@ TEST_P(InMemoryReport, IsTheExecutablesStandardOutput) {
   EXPECT_EQ(report.status, c.status);
   EXPECT_TRUE(report.pause_messages.empty());
   if (c.stderr_class.empty()) {
-    EXPECT_FALSE(report.failure) << report.failure->diagnostic;
+    EXPECT_FALSE(report.failure) << *report.failure;
   } else {
     ASSERT_TRUE(report.failure);
-    EXPECT_TRUE(report.failure->diagnostic.starts_with(c.stderr_class))
-        << report.failure->diagnostic;
+    EXPECT_TRUE(report.failure->starts_with(c.stderr_class)) << *report.failure;
   }
 }
 

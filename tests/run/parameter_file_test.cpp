@@ -10,10 +10,10 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "run/run_config.hpp"
 #include "support/recording_receiver.hpp"
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
@@ -24,7 +24,7 @@ using kolvat::testing::RecordingReceiver;
 struct Parsed {
   ParameterFile file;
   RecordingReceiver events;
-  int status = 0;  // 0, or the status of the RunFailure that ended the read
+  int status = 0;  // 0, or the diagnostic number of the error that ended the read
   std::string diagnostic;
 };
 
@@ -37,11 +37,13 @@ std::string records(std::initializer_list<const char*> lines) {
 Parsed parse(const std::string& contents, double command_line_wtd = 1.5) {
   Parsed p;
   Channel channel = Channel::in_memory(contents, parameter_file_unit, parameter_file_name);
-  try {
-    p.file = read_parameter_file(channel, command_line_wtd, p.events);
-  } catch (const RunFailure& failure) {
-    p.status = failure.status;
-    p.diagnostic = failure.diagnostic;
+  std::variant<ParameterFile, ReadError> read =
+      read_parameter_file(channel, command_line_wtd, p.events);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    p.status = diagnostic_number(error->kind);
+    p.diagnostic = error->diagnostic();
+  } else {
+    p.file = std::get<ParameterFile>(read);
   }
   return p;
 }
@@ -75,33 +77,50 @@ std::string line(const char* text) {
   return std::string(text) + "\n";
 }
 
+// The curves a file gave, of the kinds the test expects.
+template <class Kind>
+const Kind& retention_of(const Parsed& p) {
+  return std::get<Kind>(p.file.soil.retention);
+}
+template <class Kind>
+const Kind& conductivity_of(const Parsed& p) {
+  return std::get<Kind>(p.file.soil.conductivity);
+}
+
+bool has_no_curves(const Parsed& p) {
+  return std::holds_alternative<NoRetention>(p.file.soil.retention) &&
+         std::holds_alternative<NoConductivity>(p.file.soil.conductivity);
+}
+
+using Rule = SaturatedRate::Rule;
+
 TEST(ParameterFile, OnlyTheSoilConstants) {
   const Parsed p = parse(records({soil}));
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.file.soil.ksat, 2.8889e-6);
-  EXPECT_EQ(p.file.soil.psif, 0.0889);
-  EXPECT_EQ(p.file.soil.ths, 0.43);
+  EXPECT_EQ(p.file.soil.saturated_conductivity, 2.8889e-6);
+  EXPECT_EQ(p.file.green_ampt_suction_head, 0.0889);
+  EXPECT_EQ(p.file.soil.saturated_water_content, 0.43);
   EXPECT_EQ(p.file.wtd, 999.0);
-  EXPECT_EQ(p.file.soil.iswcc, 0);
-  EXPECT_EQ(p.file.soil.ikuns, 0);
-  EXPECT_EQ(p.file.soil.alpha, 0.0);
-  EXPECT_EQ(p.file.option.isat, 1);
-  EXPECT_EQ(p.file.option.xsat, 1.0);
+  EXPECT_FALSE(p.file.has_water_table);
+  EXPECT_TRUE(has_no_curves(p));
+  EXPECT_EQ(p.file.saturated_rate.rule, Rule::water_table_depth);
+  EXPECT_EQ(p.file.saturated_rate.divisor, 1.0);
   EXPECT_EQ(shown(p.events), "");
 }
 
 TEST(ParameterFile, SoilConstantsMayRunOverSeveralRecords) {
   const Parsed p =
       parse(records({"1e-6 0.1", "0.4 0 0 0 99", water_table, van_genuchten, mualem, options}));
-  EXPECT_EQ(p.file.soil.ths, 0.4);
-  EXPECT_EQ(p.file.soil.iswcc, 1);
+  EXPECT_EQ(p.file.soil.saturated_water_content, 0.4);
+  EXPECT_TRUE(std::holds_alternative<VanGenuchten>(p.file.soil.retention));
 }
 
 TEST(ParameterFile, AWordInRecordTwoMeansNoWaterTable) {
   const Parsed p = parse(records({soil, "none", van_genuchten}));
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.file.wtd, 999.0);
-  EXPECT_EQ(p.file.soil.iswcc, 0);
+  EXPECT_FALSE(p.file.has_water_table);
+  EXPECT_TRUE(has_no_curves(p));
   EXPECT_EQ(shown(p.events), "");
 }
 
@@ -125,7 +144,8 @@ TEST(ParameterFile, WaterTableDepthDecidesWhetherTheCurvesAreRead) {
     } else {
       EXPECT_EQ(p.file.wtd, c.wtd);
     }
-    EXPECT_EQ(p.file.soil.iswcc, c.curves_read ? 1 : 0) << c.wtd;
+    EXPECT_TRUE(p.file.has_water_table);
+    EXPECT_EQ(!has_no_curves(p), c.curves_read) << c.wtd;
     EXPECT_EQ(shown(p.events), c.shown ? line(c.shown) : "") << c.wtd;
   }
 }
@@ -133,17 +153,15 @@ TEST(ParameterFile, WaterTableDepthDecidesWhetherTheCurvesAreRead) {
 TEST(ParameterFile, VanGenuchtenWithMualem) {
   const Parsed p = parse(records({soil, water_table, van_genuchten, mualem, "2 0.5"}));
   ASSERT_EQ(p.status, 0);
-  const SoilParameters& c = p.file.soil;
-  EXPECT_EQ(p.file.soil.iswcc, 1);
-  EXPECT_EQ(c.thr, 0.078);
+  const VanGenuchten& c = retention_of<VanGenuchten>(p);
+  EXPECT_EQ(c.residual_water_content, 0.078);
   EXPECT_EQ(c.alpha, 3.6);
-  EXPECT_EQ(c.vnmvg, 1.56);
-  EXPECT_EQ(c.vmmvg, 0.358974);
-  EXPECT_EQ(c.hae, 0.0);  // van Genuchten sets no air-entry head
-  EXPECT_EQ(p.file.soil.ikuns, 1);
-  EXPECT_EQ(c.kpar, 0.358974);
-  EXPECT_EQ(p.file.option.isat, 2);
-  EXPECT_EQ(p.file.option.xsat, 0.5);
+  EXPECT_EQ(c.n, 1.56);
+  EXPECT_EQ(c.m, 0.358974);
+  EXPECT_EQ(c.air_entry_head, 0.0);  // van Genuchten sets no air-entry head
+  EXPECT_EQ(conductivity_of<Mualem>(p).m, 0.358974);
+  EXPECT_EQ(p.file.saturated_rate.rule, Rule::saturated_conductivity);
+  EXPECT_EQ(p.file.saturated_rate.divisor, 0.5);
   EXPECT_EQ(shown(p.events), line("water table 1.5"));
 }
 
@@ -162,13 +180,12 @@ TEST(ParameterFile, BrooksCoreyAirEntryHead) {
   for (const Case& c : cases) {
     const Parsed p = parse(records({soil, water_table, c.record.c_str(), "3 2.5", options}));
     ASSERT_EQ(p.status, 0) << c.record;
-    EXPECT_EQ(p.file.soil.iswcc, 2);
-    EXPECT_EQ(p.file.soil.thr, 0.02);
-    EXPECT_EQ(p.file.soil.alpha, 13.8);
-    EXPECT_EQ(p.file.soil.vnmvg, 0.592);
-    EXPECT_EQ(p.file.soil.hae, c.hae) << c.record;
-    EXPECT_EQ(p.file.soil.ikuns, 3);
-    EXPECT_EQ(p.file.soil.kpar, 2.5);
+    const BrooksCorey& bc = retention_of<BrooksCorey>(p);
+    EXPECT_EQ(bc.residual_water_content, 0.02);
+    EXPECT_EQ(bc.alpha, 13.8);
+    EXPECT_EQ(bc.pore_size_index, 0.592);
+    EXPECT_EQ(bc.air_entry_head, c.hae) << c.record;
+    EXPECT_EQ(conductivity_of<GardnerExponential>(p).alpha, 2.5);
   }
 }
 
@@ -177,16 +194,20 @@ TEST(ParameterFile, PowerLawConductivityReplacesTheAirEntryHead) {
   {
     const Parsed p = parse(records({soil, water_table, bc, "2 6.38 13.8 0.08", options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.file.soil.kpar, 6.38);
-    EXPECT_EQ(p.file.soil.hcg, 13.8);
-    EXPECT_EQ(p.file.soil.hae, 0.08);
+    EXPECT_EQ(conductivity_of<PowerLaw>(p).exponent, 6.38);
+    EXPECT_EQ(retention_of<BrooksCorey>(p).air_entry_head, 0.08);
   }
   {
     const Parsed p = parse(records({soil, water_table, bc, "2 6.38 12.5", options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.file.soil.hcg, 12.5);
-    EXPECT_EQ(p.file.soil.hae, 1.0 / 12.5);
-    EXPECT_EQ(p.file.option.isat, 1);
+    EXPECT_EQ(retention_of<BrooksCorey>(p).air_entry_head, 1.0 / 12.5);
+    EXPECT_EQ(p.file.saturated_rate.rule, Rule::water_table_depth);
+  }
+  {
+    // Under van Genuchten too: the one air-entry head of the soil.
+    const Parsed p = parse(records({soil, water_table, van_genuchten, "2 6.38 12.5", options}));
+    ASSERT_EQ(p.status, 0);
+    EXPECT_EQ(retention_of<VanGenuchten>(p).air_entry_head, 1.0 / 12.5);
   }
 }
 
@@ -195,10 +216,11 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     // Conductivity type 4 is not read: the option pair comes from its record.
     const Parsed p = parse(records({soil, water_table, van_genuchten, "4 0.5"}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.file.soil.ikuns, 4);
-    EXPECT_EQ(p.file.soil.kpar, 0.0);
-    EXPECT_EQ(p.file.option.isat, 4);
-    EXPECT_EQ(p.file.option.xsat, 0.5);
+    const GardnerRational& rational = conductivity_of<GardnerRational>(p);
+    EXPECT_EQ(rational.head_scale, 0.0);
+    EXPECT_EQ(rational.exponent, 0.0);
+    EXPECT_EQ(p.file.saturated_rate.rule, Rule::fixed_fraction);  // isat 4
+    EXPECT_EQ(p.file.saturated_rate.divisor, 0.5);
     EXPECT_EQ(shown(p.events),
               line("water table 1.5") +
                   line("!! Missing code for the Unsaturated Hydraulic Conductivity Curve "
@@ -209,10 +231,9 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
     // and alpha stays 0.
     const Parsed p = parse(records({soil, water_table, "5 0.1 0.2", mualem, options}));
     ASSERT_EQ(p.status, 0);
-    EXPECT_EQ(p.file.soil.iswcc, 5);
-    EXPECT_EQ(p.file.soil.ikuns, 5);
-    EXPECT_EQ(p.file.option.isat, 5);
-    EXPECT_EQ(p.file.option.xsat, 0.1);
+    EXPECT_TRUE(has_no_curves(p));
+    EXPECT_EQ(p.file.saturated_rate.rule, Rule::fixed_fraction);  // isat 5
+    EXPECT_EQ(p.file.saturated_rate.divisor, 0.1);
     EXPECT_EQ(shown(p.events),
               line("water table 1.5") + line("warning: alpha = 0 !!!") +
                   line("!! Missing code for the soil water characteristic            curve "
@@ -225,20 +246,22 @@ TEST(ParameterFile, UnknownCodesLeaveTheirRecordForTheNextRead) {
 TEST(ParameterFile, OptionRecordFallsBackToItsDefaults) {
   struct Case {
     const char* record;
-    std::int32_t isat;
-    double xsat;
+    Rule rule;
+    double divisor;
   };
   const Case cases[] = {
-      {"3 0.25", 3, 0.25},
-      {"x 0.25", 1, 1.0},    // not an integer: both defaults
-      {"1.5 0.25", 1, 1.0},  // a real for the integer: both defaults
-      {"2 abc", 2, 1.0},     // not a real: xsat keeps its default
+      {"3 0.25", Rule::fixed_fraction, 0.25},
+      {"-1 0.25", Rule::fixed_fraction, 0.25},
+      {"1 0.25", Rule::water_table_depth, 0.25},
+      {"x 0.25", Rule::water_table_depth, 1.0},      // not an integer: both defaults
+      {"1.5 0.25", Rule::water_table_depth, 1.0},    // a real for the integer: both defaults
+      {"2 abc", Rule::saturated_conductivity, 1.0},  // not a real: xsat keeps its default
   };
   for (const Case& c : cases) {
     const Parsed p = parse(records({soil, water_table, van_genuchten, mualem, c.record}));
     EXPECT_EQ(p.status, 0) << c.record;
-    EXPECT_EQ(p.file.option.isat, c.isat) << c.record;
-    EXPECT_EQ(p.file.option.xsat, c.xsat) << c.record;
+    EXPECT_EQ(p.file.saturated_rate.rule, c.rule) << c.record;
+    EXPECT_EQ(p.file.saturated_rate.divisor, c.divisor) << c.record;
   }
 }
 
@@ -296,7 +319,7 @@ TEST(ParameterFile, LongLinesAndBinaryBytes) {
     const std::string long_record = std::string(1 << 20, ' ') + soil;
     const Parsed p = parse(long_record + "\n" + std::string(1 << 20, 'x') + "\n");
     EXPECT_EQ(p.status, 0);
-    EXPECT_EQ(p.file.soil.ths, 0.43);
+    EXPECT_EQ(p.file.soil.saturated_water_content, 0.43);
     EXPECT_EQ(p.file.wtd, 999.0);  // a long word is no water-table record
   }
   {

@@ -55,14 +55,14 @@ TEST(PreparedRun, SeveralTimesGiveTheRowsOfSeparateSingleTimeRuns) {
     SCOPED_TRACE(std::string(e.soil) + " rain " + std::to_string(e.rain));
     RecordingReceiver preparing;
     const Preparation preparation = prepare_run(example(e.soil, e.rain, std::nullopt), preparing);
-    ASSERT_TRUE(preparation.prepared);
+    ASSERT_TRUE(preparation.solution);
     EXPECT_EQ(preparing.events.back(), "summary");
     for (const double t : e.times) {
       RecordingReceiver shared;
-      const RunOutcome outcome = solve_rows(*preparation.prepared, t, shared);
+      const RunOutcome outcome = solve_rows(*preparation.solution, t, shared);
       RecordingReceiver separate;
       run(example(e.soil, e.rain, t), separate);
-      EXPECT_EQ(outcome.status, RunStatus::ok);
+      EXPECT_EQ(outcome.status(), RunStatus::ok);
       ASSERT_EQ(shared.rows.size(), 1u) << t;
       ASSERT_EQ(separate.rows.size(), 1u) << t;
       expect_same_row(shared.rows[0], separate.rows[0]);
@@ -73,10 +73,10 @@ TEST(PreparedRun, SeveralTimesGiveTheRowsOfSeparateSingleTimeRuns) {
 TEST(PreparedRun, ATableAfterSingleTimesIsTheTableOfAWholeRun) {
   RecordingReceiver preparing;
   const Preparation preparation = prepare_run(example("loam", 5e-6, std::nullopt), preparing);
-  ASSERT_TRUE(preparation.prepared);
+  ASSERT_TRUE(preparation.solution);
   RecordingReceiver ignored;
-  solve_rows(*preparation.prepared, 3.342e4, ignored);
-  const PreparedRun copy = *preparation.prepared;
+  solve_rows(*preparation.solution, 3.342e4, ignored);
+  const ColumnSolution copy = *preparation.solution;
   RecordingReceiver table;
   solve_rows(copy, std::nullopt, table);
   RecordingReceiver whole;
@@ -91,11 +91,14 @@ TEST(PreparedRun, KeptTravelTimeGivesTheRowsOfTheFullComputation) {
   for (const double rain : {5e-6, 0.0}) {
     RecordingReceiver preparing;
     const Preparation preparation = prepare_run(example("loam", rain, std::nullopt), preparing);
-    ASSERT_TRUE(preparation.prepared);
-    const PreparedRun& kept = *preparation.prepared;
-    const PreparedRun full(
-        InfiltrationModel(kept.model().column(), kept.model().zsat(), std::nullopt),
-        kept.milestones(), kept.rain(), kept.option());
+    ASSERT_TRUE(preparation.solution);
+    const ColumnSolution& kept = *preparation.solution;
+    // The loam's saturated-phase rate is the default rule.
+    const ColumnSolution full(
+        MilestoneSolution{
+            kept.ponding_case(), kept.milestones(),
+            InfiltrationModel(kept.model().column(), kept.model().zsat(), std::nullopt)},
+        kept.rain(), SaturatedRate{});
     RecordingReceiver a;
     RecordingReceiver b;
     solve_rows(kept, std::nullopt, a);
@@ -111,9 +114,8 @@ TEST(PreparedRun, NothingToPrepareWhenTheRunEndsBeforeItsRows) {
       {{1.5, 5e-6, std::nullopt},
        ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/tests/golden/soils/nan-alpha.iso")},
       receiver);
-  EXPECT_FALSE(preparation.prepared);
-  EXPECT_EQ(preparation.outcome.status, RunStatus::not_converged);
-  EXPECT_EQ(preparation.outcome.exit_status, 1);
+  EXPECT_FALSE(preparation.solution);
+  EXPECT_EQ(preparation.outcome.status(), RunStatus::not_converged);
 }
 
 }  // namespace

@@ -7,14 +7,31 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
 using Args = std::vector<std::string_view>;
+
+// The arguments read, which must read.
+RunArguments read(const Args& args) {
+  std::variant<RunArguments, ReadError> read = read_arguments(args);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    ADD_FAILURE() << error->diagnostic();
+    return {};
+  }
+  return std::get<RunArguments>(read);
+}
+
+// The error of arguments that must not read.
+ReadError failure_of(const Args& args) {
+  std::variant<RunArguments, ReadError> read = read_arguments(args);
+  if (const auto* error = std::get_if<ReadError>(&read)) return *error;
+  ADD_FAILURE() << "no failure for " << args[0] << " " << args[1];
+  return {ReadErrorKind::read_error, 0, ""};
+}
 
 TEST(ArgumentCount, TwoOrThreeSelectARun) {
   for (const std::size_t count : {0u, 1u, 4u, 5u}) EXPECT_FALSE(is_run_argument_count(count));
@@ -51,7 +68,7 @@ TEST(ArgumentConversion, ReadsNumbersAsTheRecordReaderDoes) {
       {{"1", "2", "-5"}, 1.0, 2.0, -5.0, 1.0},
   };
   for (const Conversion& c : cases) {
-    const RunArguments a = read_arguments(c.args);
+    const RunArguments a = read(c.args);
     EXPECT_EQ(a.wtd, c.wtd) << c.args[0];
     EXPECT_EQ(a.rain, c.rain) << c.args[1];
     EXPECT_EQ(a.setim, c.setim) << c.args[0];
@@ -63,38 +80,31 @@ TEST(ArgumentConversion, ReadsNumbersAsTheRecordReaderDoes) {
 TEST(ArgumentConversion, BadArgumentsEndTheRunWithTheReadersFailure) {
   struct Failure {
     Args args;
-    int status;
+    ReadErrorKind kind;
   };
   const std::vector<Failure> cases = {
-      {{"abc", "1"}, 59},     // not a number
-      {{"1.2.3", "1"}, 59},   // second decimal point
-      {{"1", "1e999"}, 64},   // beyond the double range
-      {{"1", ""}, 24},        // too few values
-      {{"1", ",", "2"}, 24},  // the comma is a null value: still too few
+      {{"abc", "1"}, ReadErrorKind::syntax_error},        // not a number
+      {{"1.2.3", "1"}, ReadErrorKind::syntax_error},      // second decimal point
+      {{"1", "1e999"}, ReadErrorKind::conversion_error},  // beyond the double range
+      {{"1", ""}, ReadErrorKind::end_of_file},            // too few values
+      {{"1", ",", "2"}, ReadErrorKind::end_of_file},  // the comma is a null value: still too few
   };
   for (const Failure& c : cases) {
-    try {
-      read_arguments(c.args);
-      ADD_FAILURE() << "no failure for " << c.args[0] << " " << c.args[1];
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.status, c.status) << c.args[0] << " " << c.args[1];
-    }
+    EXPECT_EQ(failure_of(c.args).kind, c.kind) << c.args[0] << " " << c.args[1];
   }
 }
 
 TEST(ArgumentConversion, DiagnosticNamesTheArgument) {
-  try {
-    read_arguments(Args{"abc", "1"});
-    ADD_FAILURE() << "read a word as a real";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.diagnostic,
-              "kolvat: severe (59): syntax error in a free-form value, unit 1, file command line, "
-              "argument 1, at 'abc'");
-  }
+  const ReadError error = failure_of(Args{"abc", "1"});
+  EXPECT_EQ(error.diagnostic(),
+            "kolvat: severe (59): syntax error in a free-form value, unit 1, file command line, "
+            "argument 1, at 'abc'");
+  EXPECT_EQ(error.place.text, "abc");
+  EXPECT_EQ(error.where, "argument 1");
 }
 
 TEST(ArgumentConversion, InfinityAndNaNAreNumbers) {
-  const RunArguments a = read_arguments(Args{"Infinity", "nan"});
+  const RunArguments a = read(Args{"Infinity", "nan"});
   EXPECT_TRUE(std::isinf(a.wtd));
   EXPECT_TRUE(std::isnan(a.rain));
 }

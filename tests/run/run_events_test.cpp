@@ -38,7 +38,6 @@ struct OrderCase {
   RunConfig config;
   Events events;
   RunStatus status;
-  int exit_status;
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) {
@@ -52,8 +51,7 @@ TEST_P(RunEvents, ComeInTheOrderOfTheReport) {
   RecordingReceiver receiver;
   const RunOutcome outcome = run(c.config, receiver);
   EXPECT_EQ(receiver.collapsed(), c.events);
-  EXPECT_EQ(outcome.status, c.status);
-  EXPECT_EQ(outcome.exit_status, c.exit_status);
+  EXPECT_EQ(outcome.status(), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,49 +59,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OrderCase{"rain_table",
                                 config(loam, 1.5, 5e-6),
                                 {"water_table", "rainfall", "summary", "table_begins", "row x210"},
-                                RunStatus::ok,
-                                0},
+                                RunStatus::ok},
                       OrderCase{"ponded_table",
                                 config(loam, 1.5, 0.0),
                                 {"water_table", "rainfall", "special_case", "summary",
                                  "table_begins", "row x210"},
-                                RunStatus::ok,
-                                0},
+                                RunStatus::ok},
                       OrderCase{"water_table_at_surface",
                                 config(loam, 0.0, 5e-6),
                                 {"water_table", "rainfall", "special_case", "summary",
                                  "table_begins", "row x210"},
-                                RunStatus::ok,
-                                0},
+                                RunStatus::ok},
                       OrderCase{"single_time",
                                 config(loam, 1.5, 5e-6, 2038.0),
                                 {"water_table", "rainfall", "summary", "table_begins", "row"},
-                                RunStatus::ok,
-                                0},
+                                RunStatus::ok},
                       // No water-table record: no curves, no water-table line.
                       OrderCase{"without_curves",
                                 config("tests/golden/soils/constants-only.iso", 1.5, 5e-6),
                                 {"rainfall", "summary", "table_begins", "row x210"},
-                                RunStatus::ok,
-                                0},
+                                RunStatus::ok},
                       // A negative time: the search's ends bracket nothing; the receiver
                       // here answers to stop.
                       OrderCase{
                           "missing_bracket",
                           config(loam, 1.5, 5e-6, -100.0),
                           {"water_table", "rainfall", "summary", "table_begins", "missing_bracket"},
-                          RunStatus::no_bracket,
-                          0},
+                          RunStatus::no_bracket},
                       OrderCase{"not_converged",
                                 config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6),
                                 {"water_table", "rainfall", "not_converged"},
-                                RunStatus::not_converged,
-                                1},
+                                RunStatus::not_converged},
                       OrderCase{"missing_file",
                                 config("no-such-directory/kolvat.iso", 1.5, 5e-6),
-                                {"failure"},
-                                RunStatus::read_error,
-                                29}));
+                                {},
+                                RunStatus::read_error}));
 
 TEST(RunEvents, TheRowsOfATableInOrder) {
   RecordingReceiver receiver;
@@ -162,7 +152,7 @@ TEST(RunEvents, AMissingBracketAnsweredToSearchOn) {
   EXPECT_EQ(receiver.brackets[0].incoming_root, 0.0);
   EXPECT_EQ(receiver.collapsed(), (Events{"water_table", "rainfall", "summary", "table_begins",
                                           "missing_bracket", "row"}));
-  EXPECT_EQ(outcome.status, RunStatus::ok);
+  EXPECT_EQ(outcome.status(), RunStatus::ok);
 }
 
 TEST(RunEvents, ANonConvergenceCarriesTheSearchesLastStep) {
@@ -173,17 +163,58 @@ TEST(RunEvents, ANonConvergenceCarriesTheSearchesLastStep) {
   EXPECT_TRUE(std::isnan(receiver.nonconvergence->last_step));
 }
 
-TEST(RunEvents, AFailedReadIsGivenToTheReceiverWithItsDiagnostic) {
+TEST(RunEvents, AFailedReadIsTheOutcomeWithItsDiagnostic) {
   RecordingReceiver receiver;
   const RunConfig bad{{1.5, 5e-6, std::nullopt},
                       ParameterSource::in_memory("2.8e-6 0.08 abc 0 0 0\n", "soil.iso")};
   const RunOutcome outcome = run(bad, receiver);
-  EXPECT_EQ(outcome.status, RunStatus::read_error);
-  EXPECT_EQ(outcome.exit_status, 59);
-  ASSERT_TRUE(receiver.failed);
-  EXPECT_EQ(receiver.failed->diagnostic,
+  ASSERT_EQ(outcome.status(), RunStatus::read_error);
+  const ReadError& error = std::get<ReadError>(outcome.cause());
+  EXPECT_EQ(error.kind, ReadErrorKind::syntax_error);
+  EXPECT_TRUE(receiver.events.empty());
+  EXPECT_EQ(error.diagnostic(),
             "kolvat: severe (59): syntax error in a free-form value, unit 7, file soil.iso, "
             "record 1, column 13, at 'abc'");
+}
+
+// A receiver whose output fails once it has been given `events` events.
+class FailingOutput : public RecordingReceiver {
+ public:
+  explicit FailingOutput(std::size_t given) : events_before_failure_(given) {}
+  std::optional<WriteError> output_error() const override {
+    if (events.size() < events_before_failure_) return std::nullopt;
+    return WriteError{6, "stdout", 28};
+  }
+
+ private:
+  std::size_t events_before_failure_;
+};
+
+// The run ends at once with the receiver's failed output, which came before
+// anything the run would meet later: a missing bracket, a non-convergence or
+// a read failure.
+TEST(RunEvents, AFailedOutputEndsTheRunAtOnce) {
+  struct Case {
+    RunConfig config;
+    std::size_t events;  // before the output fails
+    Events given;
+  };
+  const Case cases[] = {
+      {config(loam, 1.5, 5e-6),
+       7,
+       {"water_table", "rainfall", "summary", "table_begins", "row x3"}},
+      {config(loam, 1.5, 5e-6), 0, {"water_table"}},
+      {config(loam, 1.5, 5e-6, -100.0), 3, {"water_table", "rainfall", "summary"}},
+      {config(loam, 1.5, 5e-6, -100.0), 4, {"water_table", "rainfall", "summary", "table_begins"}},
+      {config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6), 2, {"water_table", "rainfall"}},
+      {config("tests/golden/soils/syntax-in-record-3.iso", 1.5, 5e-6), 0, {"water_table"}},
+  };
+  for (const Case& c : cases) {
+    FailingOutput receiver(c.events);
+    const RunOutcome outcome = run(c.config, receiver);
+    EXPECT_EQ(outcome.status(), RunStatus::write_error) << c.events;
+    EXPECT_EQ(receiver.collapsed(), c.given) << c.events;
+  }
 }
 
 #if defined(__SSE2__)

@@ -1,37 +1,32 @@
-#include "soil/retention_curve.hpp"
-
+// The retention curves: closed forms, the saturated zone up to the air-entry
+// head, and bad parameters passing through as IEEE results.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
+
+#include "soil/soil_curves.hpp"
 
 namespace kolvat {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// theta(h) of the soil under retention curve `code`.
-double theta_at(SoilParameters p, double h, std::int32_t code) {
-  p.iswcc = code;
-  return swcc(make_retention_curve(p), h);
-}
-
 // ths and thr chosen so that thr + (ths - thr) rounds away from ths: the
 // van Genuchten curve must go through that formula even when saturated.
-SoilParameters soil(double alpha, double n, double m, double hae) {
-  SoilParameters s;
-  s.ths = 0.43;
-  s.thr = 0.1;
-  s.alpha = alpha;
-  s.vnmvg = n;
-  s.vmmvg = m;
-  s.hae = hae;
-  return s;
+constexpr double ths = 0.43;
+constexpr double thr = 0.1;
+
+double van_genuchten(double alpha, double n, double m, double hae, double h) {
+  return VanGenuchtenCurve(VanGenuchten{thr, alpha, n, m, hae}, ths)(h);
 }
 
-double from_se(const SoilParameters& s, double se) {
-  return s.thr + se * (s.ths - s.thr);
+double brooks_corey(double alpha, double lambda, double hae, double h) {
+  return BrooksCoreyCurve(BrooksCorey{thr, alpha, lambda, hae}, ths)(h);
+}
+
+double from_se(double se) {
+  return thr + se * (ths - thr);
 }
 
 TEST(RetentionCurve, VanGenuchtenClosedForms) {
@@ -45,8 +40,7 @@ TEST(RetentionCurve, VanGenuchtenClosedForms) {
       {-0.5, 3.0, 2.0, 4.0, 1.0 / 81.0},  // |alpha h| of a negative alpha
   };
   for (const Case& c : cases) {
-    const SoilParameters s = soil(c.alpha, c.n, c.m, 0.0);
-    EXPECT_DOUBLE_EQ(theta_at(s, c.h, retention_van_genuchten), from_se(s, c.se)) << c.h;
+    EXPECT_DOUBLE_EQ(van_genuchten(c.alpha, c.n, c.m, 0.0, c.h), from_se(c.se)) << c.h;
   }
 }
 
@@ -60,77 +54,81 @@ TEST(RetentionCurve, BrooksCoreyClosedForms) {
       {0.5, 0.5, 8.0, 0.5},
   };
   for (const Case& c : cases) {
-    const SoilParameters s = soil(c.alpha, c.lambda, 7.0, 0.1);
-    EXPECT_DOUBLE_EQ(theta_at(s, c.h, retention_brooks_corey), from_se(s, c.se)) << c.h;
+    EXPECT_DOUBLE_EQ(brooks_corey(c.alpha, c.lambda, 0.1, c.h), from_se(c.se)) << c.h;
   }
 }
 
-TEST(RetentionCurve, AirEntryHeadIsSaturatedUnderBothTypes) {
+TEST(RetentionCurve, AirEntryHeadIsSaturatedUnderBothKinds) {
   for (const double hae : {0.3, -0.3}) {
-    const SoilParameters s = soil(2.0, 1.5, 0.4, hae);
     for (const double h : {0.3, -0.3, 0.1, 0.0}) {
-      EXPECT_EQ(theta_at(s, h, retention_van_genuchten), 0.1 + 1.0 * (0.43 - 0.1)) << h;
-      EXPECT_NE(theta_at(s, h, retention_van_genuchten), 0.43);
-      EXPECT_EQ(theta_at(s, h, retention_brooks_corey), 0.43) << h;
+      EXPECT_EQ(van_genuchten(2.0, 1.5, 0.4, hae, h), 0.1 + 1.0 * (0.43 - 0.1)) << h;
+      EXPECT_NE(van_genuchten(2.0, 1.5, 0.4, hae, h), 0.43);
+      EXPECT_EQ(brooks_corey(2.0, 1.5, hae, h), 0.43) << h;
     }
-    EXPECT_LT(theta_at(s, 0.31, retention_van_genuchten), 0.42);
-    EXPECT_NE(theta_at(s, -0.31, retention_brooks_corey), 0.43);
+    EXPECT_LT(van_genuchten(2.0, 1.5, 0.4, hae, 0.31), 0.42);
+    EXPECT_NE(brooks_corey(2.0, 1.5, hae, -0.31), 0.43);
   }
 }
 
 TEST(RetentionCurve, ZeroAirEntryHead) {
-  const SoilParameters s = soil(2.0, 1.5, 0.4, 0.0);
-  EXPECT_EQ(theta_at(s, 0.0, retention_van_genuchten), from_se(s, 1.0));
-  EXPECT_EQ(theta_at(s, 0.0, retention_brooks_corey), 0.43);
-  EXPECT_LT(theta_at(s, 0.01, retention_van_genuchten), from_se(s, 1.0));
+  EXPECT_EQ(van_genuchten(2.0, 1.5, 0.4, 0.0, 0.0), from_se(1.0));
+  EXPECT_EQ(brooks_corey(2.0, 1.5, 0.0, 0.0), 0.43);
+  EXPECT_LT(van_genuchten(2.0, 1.5, 0.4, 0.0, 0.01), from_se(1.0));
   // alpha |h| far below 1: Se = (alpha |h|)^-lambda is huge, never clamped.
-  EXPECT_GT(theta_at(s, 1e-300, retention_brooks_corey), 1.0);
+  EXPECT_GT(brooks_corey(2.0, 1.5, 0.0, 1e-300), 1.0);
 }
 
 TEST(RetentionCurve, BrooksCoreyAboveSaturationIsNotClamped) {
-  const SoilParameters s = soil(2.0, 2.0, 0.0, 0.1);
-  const double theta = theta_at(s, 0.25, retention_brooks_corey);  // Se = 0.5^-2 = 4
-  EXPECT_DOUBLE_EQ(theta, from_se(s, 4.0));
-  EXPECT_GT(theta, s.ths);
+  const double theta = brooks_corey(2.0, 2.0, 0.1, 0.25);  // Se = 0.5^-2 = 4
+  EXPECT_DOUBLE_EQ(theta, from_se(4.0));
+  EXPECT_GT(theta, ths);
 }
 
 TEST(RetentionCurve, VanGenuchtenWithZeroMIsSaturatedEverywhere) {
-  const SoilParameters s = soil(2.0, 1.5, 0.0, 0.0);
   for (const double h : {0.01, 1.0, 1e6}) {
-    EXPECT_EQ(theta_at(s, h, retention_van_genuchten), from_se(s, 1.0));
+    EXPECT_EQ(van_genuchten(2.0, 1.5, 0.0, 0.0, h), from_se(1.0));
   }
 }
 
 TEST(RetentionCurve, NanHead) {
-  const SoilParameters s = soil(2.0, 1.5, 0.4, 0.3);
-  EXPECT_EQ(theta_at(s, nan, retention_van_genuchten), 0.1 + (0.43 - 0.1));
-  EXPECT_TRUE(std::isnan(theta_at(s, nan, retention_brooks_corey)));
+  EXPECT_EQ(van_genuchten(2.0, 1.5, 0.4, 0.3, nan), 0.1 + (0.43 - 0.1));
+  EXPECT_TRUE(std::isnan(brooks_corey(2.0, 1.5, 0.3, nan)));
 }
 
-TEST(RetentionCurve, UnknownCodesGiveZero) {
-  const SoilParameters s = soil(2.0, 1.5, 0.4, 0.3);
-  for (const std::int32_t code : {0, 3, -1, 99}) {
-    for (const double h : {0.0, 0.5, -2.0, nan}) {
-      const double theta = theta_at(s, h, code);
-      EXPECT_EQ(theta, 0.0) << code;
-      EXPECT_FALSE(std::signbit(theta));
-    }
+TEST(RetentionCurve, WithoutACurveTheSoilHoldsNoWater) {
+  for (const double h : {0.0, 0.5, -2.0, nan}) {
+    const double theta = NoRetentionCurve()(h);
+    EXPECT_EQ(theta, 0.0);
+    EXPECT_FALSE(std::signbit(theta));
   }
 }
 
 TEST(RetentionCurve, SignOfTheHeadNeverMatters) {
-  const SoilParameters s = soil(1.7, 1.3, 0.23, 0.2);
   for (const double h : {0.15, 0.2, 0.7, 3.0, 40.0}) {
-    for (const std::int32_t code : {retention_van_genuchten, retention_brooks_corey}) {
-      EXPECT_EQ(theta_at(s, h, code), theta_at(s, -h, code)) << h;
-    }
+    EXPECT_EQ(van_genuchten(1.7, 1.3, 0.23, 0.2, h), van_genuchten(1.7, 1.3, 0.23, 0.2, -h)) << h;
+    EXPECT_EQ(brooks_corey(1.7, 1.3, 0.2, h), brooks_corey(1.7, 1.3, 0.2, -h)) << h;
   }
 }
 
 TEST(RetentionCurve, BadBrooksCoreyParametersPassThrough) {
-  EXPECT_TRUE(std::isnan(theta_at(soil(-2.0, 1.5, 0.0, 0.1), 1.0, retention_brooks_corey)));
-  EXPECT_EQ(theta_at(soil(0.0, 1.5, 0.0, 0.1), 1.0, retention_brooks_corey),
-            std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(brooks_corey(-2.0, 1.5, 0.1, 1.0)));
+  EXPECT_EQ(brooks_corey(0.0, 1.5, 0.1, 1.0), std::numeric_limits<double>::infinity());
+}
+
+// A soil's parameters select their curve, built with the soil's saturated
+// water content; the air-entry head is the retention curve's magnitude.
+TEST(RetentionCurve, TheSoilsParametersSelectTheCurve) {
+  Soil soil;
+  soil.saturated_water_content = ths;
+  soil.retention = VanGenuchten{thr, 2.0, 1.5, 0.4, -0.3};
+  EXPECT_EQ(water_content(retention_curve(soil), 0.7), van_genuchten(2.0, 1.5, 0.4, 0.3, 0.7));
+  EXPECT_EQ(air_entry_head(retention_curve(soil)), 0.3);
+  soil.retention = BrooksCorey{thr, 2.0, 1.5, 0.3};
+  EXPECT_EQ(water_content(retention_curve(soil), 0.7), brooks_corey(2.0, 1.5, 0.3, 0.7));
+  EXPECT_EQ(water_content(retention_curve(soil), 0.2), ths);
+  soil.retention = NoRetention{};
+  EXPECT_EQ(water_content(retention_curve(soil), 0.7), 0.0);
+  EXPECT_EQ(air_entry_head(retention_curve(soil)), 0.0);
 }
 
 }  // namespace

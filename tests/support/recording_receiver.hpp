@@ -27,7 +27,6 @@ class RecordingReceiver : public RunReceiver {
   std::vector<SolutionRow> rows;
   std::vector<MissingBracket> brackets;
   std::optional<NonConvergence> nonconvergence;
-  std::optional<RunFailure> failed;
 
   void water_table(double wtd) override {
     events.emplace_back("water_table");
@@ -62,10 +61,6 @@ class RecordingReceiver : public RunReceiver {
   void not_converged(const NonConvergence& n) override {
     events.emplace_back("not_converged");
     nonconvergence = n;
-  }
-  void failure(const RunFailure& f) override {
-    events.emplace_back("failure");
-    failed = f;
   }
 
   // The events with each run of equal names written once, with its count:

@@ -11,23 +11,17 @@
 
 #include "test_support.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
 
 using testing_support::FixtureDirectory;
 
-// Runs `action`, which must end the run, and returns the failure it threw.
-template <typename Action>
-RunFailure failure_of(Action action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "the run did not end";
-  return {-1000, ""};
+// The failure that ended the channel's reading.
+ReadError failure_of(const Channel& channel) {
+  if (channel.error()) return *channel.error();
+  ADD_FAILURE() << "the reading did not end";
+  return {ReadErrorKind::read_error, -1000, ""};
 }
 
 TEST(FileChannel, CrLfAndLfFilesReadTheSame) {
@@ -90,7 +84,7 @@ TEST(FileChannel, LongWordsAreReadInBoundedSpace) {
 
 struct DiagnosticCase {
   std::string records;
-  ReadStatus status;
+  ReadErrorKind kind;
   std::string line;
 };
 
@@ -100,27 +94,44 @@ void PrintTo(const DiagnosticCase& c, std::ostream* out) {
 
 class UnreportedConditions : public testing::TestWithParam<DiagnosticCase> {};
 
-TEST_P(UnreportedConditions, PrintOneLineAndEndTheRun) {
+TEST_P(UnreportedConditions, EndTheReadingWithOneDiagnosticLine) {
   const DiagnosticCase& c = GetParam();
   Channel channel = Channel::in_memory(c.records, 7, "kolvat.iso");
   double x = 0, y = 0;
-  const RunFailure failure = failure_of([&] { channel.read_free_form({x, y}); });
-  EXPECT_EQ(failure.status, static_cast<int>(c.status));
-  EXPECT_EQ(failure.diagnostic, c.line);
+  channel.read_free_form({x, y});
+  const ReadError failure = failure_of(channel);
+  EXPECT_EQ(failure.kind, c.kind);
+  EXPECT_EQ(failure.diagnostic(), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnreportedConditions,
     testing::Values(
-        DiagnosticCase{"1", ReadStatus::end_of_file_error,
+        DiagnosticCase{"1", ReadErrorKind::end_of_file,
                        "kolvat: severe (24): end of file during read, unit 7, file kolvat.iso, "
                        "after record 1, the last of the file"},
-        DiagnosticCase{"1 abc", ReadStatus::syntax_error,
+        DiagnosticCase{"1 abc", ReadErrorKind::syntax_error,
                        "kolvat: severe (59): syntax error in a free-form value, unit 7, file "
                        "kolvat.iso, record 1, column 3, at 'abc'"},
-        DiagnosticCase{"1\n\n  1e400", ReadStatus::conversion_error,
+        DiagnosticCase{"1\n\n  1e400", ReadErrorKind::conversion_error,
                        "kolvat: severe (64): input conversion error, unit 7, file kolvat.iso, "
                        "record 3, column 3, at '1e400'"}));
+
+// Like a stream's error state: once a failure has ended the reading, no read
+// takes anything, and the first failure is the one kept.
+TEST(UnreportedConditions, TheFirstFailureEndsTheReading) {
+  Channel channel = Channel::in_memory("abc\n2\n1e400\n", 7, "kolvat.iso");
+  double x = -1;
+  EXPECT_EQ(channel.read_free_form({x}), ReadStatus::syntax_error);
+  EXPECT_EQ(channel.read_free_form({x}, report_both), ReadStatus::syntax_error);
+  channel.step_back();
+  EXPECT_EQ(channel.read_free_form({x}), ReadStatus::syntax_error);
+  EXPECT_EQ(x, -1);
+  channel.fail({ReadErrorKind::conversion_error, 7, "kolvat.iso"});
+  EXPECT_EQ(failure_of(channel).diagnostic(),
+            "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
+            "record 1, column 1, at 'abc'");
+}
 
 TEST(UnreportedConditions, ReportedOnesAreReturned) {
   Channel channel = Channel::in_memory("abc\n1e400\n", 7, "kolvat.iso");
@@ -128,16 +139,19 @@ TEST(UnreportedConditions, ReportedOnesAreReturned) {
   EXPECT_EQ(channel.read_free_form({x}, report_error), ReadStatus::syntax_error);
   EXPECT_EQ(channel.read_free_form({x}, report_both), ReadStatus::conversion_error);
   EXPECT_EQ(channel.read_free_form({x}, report_end_of_file), ReadStatus::end_of_file);
+  EXPECT_FALSE(channel.failed());
 }
 
 TEST(UnreportedConditions, EachReportCoversOnlyItsCondition) {
   Channel errors = Channel::in_memory("", 1, "command line");
   double x = 0;
-  EXPECT_EQ(failure_of([&] { errors.read_free_form({x}, report_error); }).diagnostic,
+  errors.read_free_form({x}, report_error);
+  EXPECT_EQ(failure_of(errors).diagnostic(),
             "kolvat: severe (24): end of file during read, unit 1, file command line, which holds "
             "no record");
   Channel ends = Channel::in_memory("x", 7, "kolvat.iso");
-  EXPECT_EQ(failure_of([&] { ends.read_free_form({x}, report_end_of_file); }).diagnostic,
+  ends.read_free_form({x}, report_end_of_file);
+  EXPECT_EQ(failure_of(ends).diagnostic(),
             "kolvat: severe (59): syntax error in a free-form value, unit 7, file kolvat.iso, "
             "record 1, column 1, at 'x'");
 }
@@ -145,39 +159,49 @@ TEST(UnreportedConditions, EachReportCoversOnlyItsCondition) {
 TEST(UnreportedConditions, WholeRecordReadAtEndOfFile) {
   Channel channel = Channel::in_memory("", 7, "kolvat.iso");
   std::array<char, 72> line;
-  EXPECT_EQ(failure_of([&] { channel.read_record(line); }).status,
-            static_cast<int>(ReadStatus::end_of_file_error));
+  channel.read_record(line);
+  EXPECT_EQ(failure_of(channel).kind, ReadErrorKind::end_of_file);
+  EXPECT_EQ(diagnostic_number(failure_of(channel).kind), 24);
 }
 
 TEST(UnreportedConditions, BufferReadsNameTheInternalBuffer) {
   std::int32_t code = 0;
   double x = 0;
-  EXPECT_EQ(failure_of([&] {
-              read_buffer("2 0.5 junk", {code, x, x}, report_end_of_file);
-            }).diagnostic,
+  Channel junk = Channel::buffer("2 0.5 junk");
+  junk.read_free_form({code, x, x}, report_end_of_file);
+  EXPECT_EQ(failure_of(junk).diagnostic(),
             "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
             "buffer, record 1, column 7, at 'junk'");
-  EXPECT_EQ(failure_of([&] {
-              read_buffer("2", {code, x}, report_error);
-            }).diagnostic,
+  Channel short_buffer = Channel::buffer("2");
+  short_buffer.read_free_form({code, x}, report_error);
+  EXPECT_EQ(failure_of(short_buffer).diagnostic(),
             "kolvat: severe (24): end of file during read, unit -1, file internal buffer, after "
             "record 1, the last of the file");
+  // A buffer read from a file's record names that record, and the column.
+  Channel from_file = Channel::buffer("2 0.5 junk", "record 3 of kolvat.iso");
+  from_file.read_free_form({code, x, x}, report_end_of_file);
+  EXPECT_EQ(failure_of(from_file).diagnostic(),
+            "kolvat: severe (59): syntax error in a free-form value, unit -1, file internal "
+            "buffer, record 3 of kolvat.iso, column 7, at 'junk'");
 }
 
 TEST(OpenExisting, MissingFileIs29) {
   FixtureDirectory dir("missing");
   const std::string path = dir.path("kolvat.iso");
-  const RunFailure failure = failure_of([&] { Channel::open_existing(path, 7); });
-  EXPECT_EQ(failure.status, static_cast<int>(ReadStatus::file_not_found));
-  EXPECT_EQ(failure.diagnostic, "kolvat: severe (29): file not found, unit 7, file " + path);
+  const Channel channel = Channel::open_existing(path, 7);
+  EXPECT_EQ(failure_of(channel).kind, ReadErrorKind::file_not_found);
+  EXPECT_EQ(failure_of(channel).diagnostic(),
+            "kolvat: severe (29): file not found, unit 7, file " + path);
 }
 
 TEST(OpenExisting, DirectoryIs39) {
   FixtureDirectory dir("directory");
-  const RunFailure failure = failure_of([&] { Channel::open_existing(dir.path(""), 7); });
-  EXPECT_EQ(failure.status, static_cast<int>(ReadStatus::read_error));
-  EXPECT_EQ(failure.diagnostic,
+  Channel channel = Channel::open_existing(dir.path(""), 7);
+  EXPECT_EQ(failure_of(channel).kind, ReadErrorKind::read_error);
+  EXPECT_EQ(failure_of(channel).diagnostic(),
             "kolvat: severe (39): error during read, unit 7, file " + dir.path(""));
+  double x = 0;
+  EXPECT_EQ(channel.read_free_form({x}, report_both), ReadStatus::read_error);
 }
 
 TEST(OpenExisting, EmptyFileHasNoRecords) {
@@ -214,7 +238,7 @@ TEST(ArbitraryBytes, EveryReadEndsWithAStatus) {
       if (step == 1) channel.step_back();
       channel.read_record(line, report_both);
     }
-    const ReadStatus status = read_buffer(bytes, {text, i, x, x}, report_both);
+    const ReadStatus status = Channel::buffer(bytes).read_free_form({text, i, x, x}, report_both);
     EXPECT_TRUE(status == ReadStatus::ok || status == ReadStatus::end_of_file ||
                 status == ReadStatus::syntax_error || status == ReadStatus::conversion_error)
         << static_cast<int>(status);

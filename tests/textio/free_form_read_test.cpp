@@ -11,7 +11,6 @@
 
 #include "test_support.hpp"
 #include "textio/record_reader.hpp"
-#include "textio/run_failure.hpp"
 
 namespace kolvat {
 namespace {
@@ -20,6 +19,12 @@ constexpr double unset = -99.0;
 
 Channel channel_over(std::string records) {
   return Channel::in_memory(std::move(records), 7, "kolvat.iso");
+}
+
+// A free-form read of the buffer LINE, one record of its own length.
+ReadStatus read_buffer(std::string_view text, std::initializer_list<ReadTarget> targets,
+                       Report report = report_nothing) {
+  return Channel::buffer(std::string(text)).read_free_form(targets, report);
 }
 
 // The next record, as a whole-record read of 12 characters shows it, with

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes the files made from the engine's result schema
+(src/sweep/result_schema.cpp): the package's kolvat/result_columns.py and
+docs/result-columns.md.
+
+    PYTHONPATH=build/dev/python python3 python/tools/write_result_columns.py
+    PYTHONPATH=build/dev/python python3 python/tools/write_result_columns.py --check
+
+The compiled module kolvat/_kolvat of the build on PYTHONPATH gives the
+schema; it is loaded alone, so that the package around it need not import.
+With --check nothing is written, and the exit status is 1 when a file
+differs.
+"""
+
+import importlib.machinery
+import importlib.util
+import json
+import sys
+import textwrap
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
+PYTHON_MODULE = SOURCE / "python" / "kolvat" / "result_columns.py"
+DOCUMENT = SOURCE / "docs" / "result-columns.md"
+NOTE = ("Generated from src/sweep/result_schema.cpp by python/tools/write_result_columns.py: "
+        "do not edit, run that script again.")
+
+
+def _schema():
+    for entry in sys.path:
+        for path in sorted((Path(entry or ".") / "kolvat").glob("_kolvat*.so")):
+            loader = importlib.machinery.ExtensionFileLoader("_kolvat", str(path))
+            spec = importlib.util.spec_from_loader("_kolvat", loader)
+            module = importlib.util.module_from_spec(spec)
+            loader.exec_module(module)
+            return module.result_schema()
+    raise SystemExit("no kolvat/_kolvat module on PYTHONPATH: set it to a build's python folder")
+
+
+def python_module(schema) -> str:
+    quoted = json.dumps
+
+    def names(columns):
+        listed = ", ".join(quoted(c[0]) for c in columns) + ","
+        return "(\n" + textwrap.indent(textwrap.fill(listed, 92), "    ") + "\n)"
+
+    def info(columns):
+        lines = [f"    {quoted(c[0])}: ({quoted(c[1])}, {quoted(c[2])}, {quoted(c[3])}),"
+                 for c in columns]
+        return "{\n" + "\n".join(lines) + "\n}"
+
+    return f'''"""The columns of a sweep's results, by the engine's result schema: the
+batch tool's runs.csv and rows.csv and the tables of kolvat.sweep, in their
+order, with each column's unit, meaning and type (text, integer, real or
+letter); and the units the report and the pictures show.
+
+{textwrap.fill(NOTE, 76)}
+"""
+
+RUN_COLUMNS = {names(schema["runs"])}
+ROW_COLUMNS = {names(schema["rows"])}
+
+# name: (unit, meaning, type)
+RUN_COLUMN_INFO = {info(schema["runs"])}
+ROW_COLUMN_INFO = {info(schema["rows"])}
+
+# The report's units: time in h, depths and F in cm, rates in cm/h.
+SECONDS_PER_HOUR = {schema["seconds_per_hour"]!r}
+CM_PER_M = {schema["cm_per_m"]!r}
+CM_H_PER_M_S = {schema["cm_per_h_per_m_per_s"]!r}
+'''
+
+
+def document(schema) -> str:
+    def table(columns):
+        rows = ["| Column | Unit | Meaning |", "|---|---|---|"]
+        rows += [f"| `{name}` | {unit} | {meaning} |" for name, unit, meaning, _ in columns]
+        return "\n".join(rows)
+
+    def header(columns):
+        return ",".join(c[0] for c in columns)
+
+    return f"""# The result columns
+
+A batch folder's `runs.csv` and `rows.csv` and the two tables of
+`kolvat.sweep` have these columns, in this order. Values are in SI units, as
+the names say; in the files, numbers are in the shortest form that reads back
+to the same double, and a value a run does not have is an empty field (NaN
+in Python).
+
+## `runs.csv`: one line a run
+
+    {header(schema["runs"])}
+
+{table(schema["runs"])}
+
+## `rows.csv`: one line a solution row
+
+    {header(schema["rows"])}
+
+{table(schema["rows"])}
+
+<!-- {NOTE} -->
+"""
+
+
+def main(argv) -> int:
+    schema = _schema()
+    files = {PYTHON_MODULE: python_module(schema), DOCUMENT: document(schema)}
+    differ = [path for path, text in files.items()
+              if not path.exists() or path.read_text() != text]
+    if "--check" in argv:
+        for path in differ:
+            print(f"{path.relative_to(SOURCE)} differs from the schema; run {sys.argv[0]}",
+                  file=sys.stderr)
+        return 1 if differ else 0
+    for path in differ:
+        path.write_text(files[path])
+        print(f"wrote {path.relative_to(SOURCE)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

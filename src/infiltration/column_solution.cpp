@@ -1,0 +1,127 @@
+#include "infiltration/column_solution.hpp"
+
+#include <utility>
+
+#include "infiltration/front_search.hpp"
+
+namespace kolvat {
+
+namespace {
+
+constexpr double steps_to_tw = 200.0;
+constexpr int table_rows = 200 + 10;         // the steps up to tw, and 10 past it
+constexpr double min_time_step = 0.001;      // s
+constexpr double before_tw_margin = -1e-05;  // s: t - tw at most this is before tw
+constexpr double saturated_rate_factor = 0.02;
+
+double table_time_step(double tw) {
+  const double dt = tw / steps_to_tw;
+  if (tw == 0.0 || dt < min_time_step) return min_time_step;
+  return dt;
+}
+
+// The rate by the rule once the front has reached zsat, capped by the rain.
+double rate_at_zsat(const SoilColumn& column, double rain, SaturatedRate rate) {
+  const double ksat = column.ksat();
+  const double q = ksat / rate.divisor;
+  double f = 0.0;
+  switch (rate.rule) {
+    case SaturatedRate::Rule::water_table_depth:
+      f = (column.wtd() * saturated_rate_factor) * q;
+      break;
+    case SaturatedRate::Rule::saturated_conductivity:
+      f = ksat;
+      break;
+    case SaturatedRate::Rule::fixed_fraction:
+      f = saturated_rate_factor * q;
+      break;
+  }
+  if (rain > 0.0) f = f < rain ? f : rain;
+  return f;
+}
+
+}  // namespace
+
+std::vector<double> table_times(double tw) {
+  const double dt = table_time_step(tw);
+  std::vector<double> times;
+  times.reserve(table_rows);
+  double t = dt;
+  for (int row = 1; row <= table_rows; ++row) {
+    times.push_back(t);
+    t = t + dt;
+  }
+  return times;
+}
+
+Phase phase_at(double t, const Milestones& m, bool rain_limited_until_tw) {
+  if (m.tp >= t || (rain_limited_until_tw && m.tw > t)) return Phase::rain_limited;
+  if (t - m.tw <= before_tw_margin) return Phase::ponded;
+  return Phase::saturated;
+}
+
+ColumnSolution::ColumnSolution(MilestoneSolution solution, double rain,
+                               SaturatedRate saturated_rate)
+    : case_(solution.ponding_case),
+      milestones_(solution.milestones),
+      model_(std::move(solution.model)),
+      rain_(rain),
+      rain_limited_until_tw_(model_.column().ksat() >= rain && rain != 0.0),
+      saturated_phase_rate_(rate_at_zsat(model_.column(), rain, saturated_rate)) {}
+
+Phase ColumnSolution::phase_at(double t) const {
+  return kolvat::phase_at(t, milestones_, rain_limited_until_tw_);
+}
+
+SearchResult<RowSolution> ColumnSolution::row_at(
+    double t, double previous_depth, const MissingBracketHandler& on_missing_bracket) const {
+  switch (phase_at(t)) {
+    case Phase::rain_limited:
+      return rain_limited(t, previous_depth, on_missing_bracket);
+    case Phase::ponded:
+      return ponded(t, previous_depth, on_missing_bracket);
+    case Phase::saturated:
+      break;
+  }
+  return saturated(t);
+}
+
+// All rain infiltrates; the front depth follows from F.
+SearchResult<RowSolution> ColumnSolution::rain_limited(
+    double t, double previous_depth, const MissingBracketHandler& on_missing_bracket) const {
+  const double cumf = t * rain_;
+  const SearchResult<double> z =
+      search_front_for_infiltration(model_, cumf, previous_depth, on_missing_bracket);
+  if (z.stopped()) return z.stop();
+  return RowSolution{Phase::rain_limited, cumf, rain_, z.value()};
+}
+
+// The ponded solution with its clock shifted; f is the capacity at the
+// search's last evaluation.
+SearchResult<RowSolution> ColumnSolution::ponded(
+    double t, double previous_depth, const MissingBracketHandler& on_missing_bracket) const {
+  const double shifted_time = (t - milestones_.tp) + milestones_.to;
+  const SearchResult<PondedFront> front =
+      search_front_after_ponding(model_, shifted_time, previous_depth, on_missing_bracket);
+  if (front.stopped()) return front.stop();
+  const double z = front.value().z;
+  const SoilColumn& column = model_.column();
+  const double wtd = column.wtd();
+  const double wetted_water = column.theta_integral(wtd - z, wtd);
+  return RowSolution{Phase::ponded, column.ths() * z - wetted_water, front.value().finf, z};
+}
+
+RowSolution ColumnSolution::saturated(double t) const {
+  const double f = saturated_phase_rate_;
+  return {Phase::saturated, (t - milestones_.tw) * f + milestones_.cumfw, f, milestones_.zsat};
+}
+
+SearchResult<ColumnSolution> solve_column(const SoilColumn& column, double rain,
+                                          SaturatedRate saturated_rate,
+                                          const MissingBracketHandler& on_missing_bracket) {
+  SearchResult<MilestoneSolution> milestones = solve_milestones(column, rain, on_missing_bracket);
+  if (milestones.stopped()) return milestones.stop();
+  return ColumnSolution(std::move(milestones.value()), rain, saturated_rate);
+}
+
+}  // namespace kolvat

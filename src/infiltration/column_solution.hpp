@@ -1,0 +1,78 @@
+#pragma once
+// The solution of a soil column under a rain: the milestones, the phase at
+// a time, the saturated-phase rate, the table's time grid and the row at any
+// time. Immutable once solved: runs on many threads can share one, and runs
+// that differ only in their times do.
+
+#include <vector>
+
+#include "infiltration/infiltration_model.hpp"
+#include "infiltration/milestones.hpp"
+#include "infiltration/saturated_rate.hpp"
+#include "infiltration/search_stop.hpp"
+#include "infiltration/soil_column.hpp"
+
+namespace kolvat {
+
+enum class Phase : char { rain_limited = 'A', ponded = 'B', saturated = 'C' };
+
+// The solution at one time.
+struct RowSolution {
+  Phase phase;
+  double F;  // m, cumulative infiltration
+  double f;  // m/s, infiltration rate
+  double z;  // m, depth of the wetting front
+};
+
+// The times (s) of a table: 210 of them, 200 steps up to tw and 10 past it,
+// the step tw / 200 (0.001 s at least, and when tw is 0), each time the
+// running sum of the steps before it.
+std::vector<double> table_times(double tw);
+
+// The phase at time t (s): rain-limited up to tp, or up to tw when the rain
+// never ponds the surface; ponded up to 1e-5 s before tw; saturated after.
+// A NaN in a comparison makes it false.
+Phase phase_at(double t, const Milestones& milestones, bool rain_limited_until_tw);
+
+class ColumnSolution {
+ public:
+  ColumnSolution(MilestoneSolution solution, double rain, SaturatedRate saturated_rate);
+
+  PondingCase ponding_case() const { return case_; }
+  const Milestones& milestones() const { return milestones_; }
+  const InfiltrationModel& model() const { return model_; }
+  double rain() const { return rain_; }  // m/s
+
+  Phase phase_at(double t) const;
+  // The constant rate (m/s) once the front has reached zsat.
+  double saturated_phase_rate() const { return saturated_phase_rate_; }
+  std::vector<double> table_times() const { return kolvat::table_times(milestones_.tw); }
+
+  // The row at time t (s). The search for the front depth starts at the
+  // depth (m) of the row before (0 for the first), which a bracket report
+  // shows as its incoming estimate.
+  SearchResult<RowSolution> row_at(double t, double previous_depth,
+                                   const MissingBracketHandler& on_missing_bracket) const;
+
+ private:
+  SearchResult<RowSolution> rain_limited(double t, double previous_depth,
+                                         const MissingBracketHandler& on_missing_bracket) const;
+  SearchResult<RowSolution> ponded(double t, double previous_depth,
+                                   const MissingBracketHandler& on_missing_bracket) const;
+  RowSolution saturated(double t) const;
+
+  PondingCase case_;
+  Milestones milestones_;
+  InfiltrationModel model_;
+  double rain_;
+  bool rain_limited_until_tw_;  // 0 < rain <= ksat (ksat >= rain and rain not 0)
+  double saturated_phase_rate_;
+};
+
+// Solves the column under `rain` (m/s): its milestones, or why the search
+// for the ponding depth stopped.
+SearchResult<ColumnSolution> solve_column(const SoilColumn& column, double rain,
+                                          SaturatedRate saturated_rate,
+                                          const MissingBracketHandler& on_missing_bracket);
+
+}  // namespace kolvat

@@ -1,0 +1,90 @@
+#pragma once
+// Brooks and Corey (1964) retention: Se = (alpha |h|)^(-lambda) and
+// theta = thr + Se (ths - thr) at |h| > |hae|; ths exactly as given at
+// heads up to the air-entry head. alpha keeps its sign, and Se is never
+// clamped: it exceeds 1 between |hae| and 1 / alpha.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+#include "soil/retention_at_nodes.hpp"
+
+namespace kolvat {
+
+class BrooksCoreyCurve;
+
+struct BrooksCorey {
+  double residual_water_content = 0.0;  // m3/m3 (thr)
+  double alpha = 0.0;                   // 1/m, multiplies the head's magnitude
+  double pore_size_index = 0.0;         // -, lambda
+  double air_entry_head = 0.0;          // m; heads up to its magnitude are saturated
+
+  // The curve of a soil whose saturated water content is ths (m3/m3).
+  BrooksCoreyCurve curve(double ths) const;
+};
+
+// The curve of a soil whose saturated water content is
+// `saturated_water_content` (m3/m3).
+class BrooksCoreyCurve {
+ public:
+  BrooksCoreyCurve(const BrooksCorey& p, double saturated_water_content)
+      : air_entry_(std::abs(p.air_entry_head)),
+        alpha_(p.alpha),
+        minus_lambda_(-p.pore_size_index),
+        thr_(p.residual_water_content),
+        ths_(saturated_water_content),
+        ths_minus_thr_(saturated_water_content - p.residual_water_content) {}
+
+  double operator()(double h) const {
+    if (!is_unsaturated(h)) return saturated();
+    return unsaturated(h);
+  }
+
+  // The complement of |hae| >= |h|: a NaN head counts as unsaturated.
+  bool is_unsaturated(double h) const { return !(air_entry_ >= std::abs(h)); }
+
+  double saturated() const { return ths_; }
+
+  // The water content at a head known to be unsaturated, |h| > |hae|.
+  double unsaturated(double h) const {
+    const double se = math::pow(alpha_ * std::abs(h), minus_lambda_);
+    return thr_ + se * ths_minus_thr_;
+  }
+
+  // unsaturated(h[j]) at the marked nodes; the others are left as they are.
+  template <std::size_t N>
+  void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
+                            std::array<double, N>& theta) const {
+    for (std::size_t j = 0; j < N; ++j) {
+      if (marked[j]) theta[j] = unsaturated(h[j]);
+    }
+  }
+
+  // operator() at every node (retention_at_nodes.hpp).
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& theta) const {
+    retention_at_nodes(*this, h, theta);
+  }
+
+  double residual_water_content() const { return thr_; }
+  double air_entry_head() const { return air_entry_; }
+
+ private:
+  double air_entry_;  // m, |hae|
+  double alpha_;      // 1/m
+  double minus_lambda_;
+  double thr_;  // m3/m3
+  double ths_;  // m3/m3
+  double ths_minus_thr_;
+};
+
+inline BrooksCoreyCurve BrooksCorey::curve(double ths) const {
+  return BrooksCoreyCurve(*this, ths);
+}
+
+static_assert(RetentionCurve<BrooksCoreyCurve>);
+
+}  // namespace kolvat

@@ -1,0 +1,45 @@
+#pragma once
+// Gardner (1958) exponential conductivity: Kr = exp(-alpha h) at every head,
+// the sign of the head kept; it has no saturated zone.
+
+#include <array>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+
+namespace kolvat {
+
+class GardnerExponentialCurve;
+
+struct GardnerExponential {
+  double alpha = 0.0;  // 1/m
+
+  // The curve of any soil: it needs nothing of the retention curve.
+  template <RetentionCurve Retention>
+  GardnerExponentialCurve curve(const Retention&, double ths) const;
+};
+
+class GardnerExponentialCurve {
+ public:
+  explicit GardnerExponentialCurve(const GardnerExponential& p) : minus_alpha_(-p.alpha) {}
+
+  double operator()(double h) const { return math::exp(minus_alpha_ * h); }
+
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    for (std::size_t j = 0; j < N; ++j) kr[j] = math::exp(minus_alpha_ * h[j]);
+  }
+
+ private:
+  double minus_alpha_;  // 1/m
+};
+
+template <RetentionCurve Retention>
+GardnerExponentialCurve GardnerExponential::curve(const Retention&, double) const {
+  return GardnerExponentialCurve(*this);
+}
+
+static_assert(ConductivityCurve<GardnerExponentialCurve>);
+
+}  // namespace kolvat

@@ -1,0 +1,63 @@
+#pragma once
+// Gardner (1958) rational conductivity: Kr = 1 / (1 + (h / hs)^exponent)
+// at |h| > |hae|, with the signed quotient h / hs as the base; 1 at heads up
+// to the soil's air-entry head (and at a NaN head).
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+
+namespace kolvat {
+
+class GardnerRationalCurve;
+
+struct GardnerRational {
+  double head_scale = 0.0;  // m, hs
+  double exponent = 0.0;    // -
+
+  // The curve with the retention curve's air-entry head.
+  template <RetentionCurve Retention>
+  GardnerRationalCurve curve(const Retention& retention, double ths) const;
+};
+
+class GardnerRationalCurve {
+ public:
+  // `air_entry_head` (m) is the soil's, from its retention curve.
+  GardnerRationalCurve(const GardnerRational& p, double air_entry_head)
+      : air_entry_(std::abs(air_entry_head)), head_scale_(p.head_scale), exponent_(p.exponent) {}
+
+  double operator()(double h) const {
+    if (is_unsaturated(h)) return 1.0 / (1.0 + power(h));
+    return 1.0;
+  }
+
+  // operator() at every node: the test, the powers, then Kr.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    std::array<bool, N> unsaturated;
+    for (std::size_t j = 0; j < N; ++j) unsaturated[j] = is_unsaturated(h[j]);
+    std::array<double, N> powers;
+    for (std::size_t j = 0; j < N; ++j) powers[j] = unsaturated[j] ? power(h[j]) : 0.0;
+    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? 1.0 / (1.0 + powers[j]) : 1.0;
+  }
+
+ private:
+  bool is_unsaturated(double h) const { return std::abs(h) > air_entry_; }
+  double power(double h) const { return math::pow(h / head_scale_, exponent_); }
+
+  double air_entry_;   // m, |hae|
+  double head_scale_;  // m
+  double exponent_;
+};
+
+template <RetentionCurve Retention>
+GardnerRationalCurve GardnerRational::curve(const Retention& retention, double) const {
+  return GardnerRationalCurve(*this, retention.air_entry_head());
+}
+
+static_assert(ConductivityCurve<GardnerRationalCurve>);
+
+}  // namespace kolvat

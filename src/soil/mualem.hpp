@@ -1,0 +1,64 @@
+#pragma once
+// Mualem (1976) conductivity with van Genuchten's m:
+// Kr = sqrt(Se) (1 - (1 - Se^(1/m))^m)^2, on the effective saturation of
+// the soil's retention curve. Saturated, this is 1 for m > 0, 0 for m = 0
+// and +inf for m < 0.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+#include "soil/effective_saturation.hpp"
+
+namespace kolvat {
+
+template <RetentionCurve Retention>
+class MualemCurve;
+
+struct Mualem {
+  double m = 0.0;  // -, in the role of van Genuchten's m
+
+  // The curve on the soil's retention curve and saturated water content.
+  template <RetentionCurve Retention>
+  MualemCurve<Retention> curve(const Retention& retention, double ths) const {
+    return MualemCurve<Retention>(*this, retention, ths);
+  }
+};
+
+template <RetentionCurve Retention>
+class MualemCurve {
+ public:
+  MualemCurve(const Mualem& p, const Retention& retention, double saturated_water_content)
+      : se_(retention, saturated_water_content), inverse_m_(1.0 / p.m), m_(p.m) {}
+
+  double operator()(double h) const {
+    const double se = se_(h);
+    const double p = math::pow(se, inverse_m_);
+    const double q = math::pow(1.0 - p, m_);
+    return std::sqrt(se) * ((1.0 - q) * (1.0 - q));
+  }
+
+  // operator() at every node, one stage at a time. Where the saturation
+  // test made Se = 1, pow(Se, 1 / m) is 1 for every m (NaN too), and is
+  // written so.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    std::array<double, N> se;
+    std::array<bool, N> unsaturated;
+    se_.at_nodes(h, se, unsaturated);
+    std::array<double, N> p;
+    for (std::size_t j = 0; j < N; ++j) p[j] = unsaturated[j] ? math::pow(se[j], inverse_m_) : 1.0;
+    std::array<double, N> q;
+    for (std::size_t j = 0; j < N; ++j) q[j] = math::pow(1.0 - p[j], m_);
+    for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
+  }
+
+ private:
+  EffectiveSaturation<Retention> se_;
+  double inverse_m_;
+  double m_;
+};
+
+}  // namespace kolvat

@@ -1,0 +1,45 @@
+#pragma once
+// A soil without a retention curve holds no water at any head, saturated or
+// not: theta = 0 everywhere, no residual water, no air-entry head.
+
+#include <array>
+#include <cstddef>
+
+#include "soil/curve_concepts.hpp"
+
+namespace kolvat {
+
+struct NoRetentionCurve;
+
+struct NoRetention {
+  NoRetentionCurve curve(double ths) const;
+};
+
+struct NoRetentionCurve {
+  double operator()(double) const { return 0.0; }
+  double unsaturated(double) const { return 0.0; }
+
+  template <std::size_t N>
+  void unsaturated_at_nodes(const std::array<double, N>&, const std::array<bool, N>& marked,
+                            std::array<double, N>& theta) const {
+    for (std::size_t j = 0; j < N; ++j) {
+      if (marked[j]) theta[j] = 0.0;
+    }
+  }
+
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>&, std::array<double, N>& theta) const {
+    theta.fill(0.0);
+  }
+
+  double residual_water_content() const { return 0.0; }
+  double air_entry_head() const { return 0.0; }
+};
+
+inline NoRetentionCurve NoRetention::curve(double) const {
+  return {};
+}
+
+static_assert(RetentionCurve<NoRetentionCurve>);
+
+}  // namespace kolvat

@@ -1,0 +1,49 @@
+#pragma once
+// The power law of the Brooks-Corey type: Kr = Se^exponent, on the effective
+// saturation of the soil's retention curve; 1^exponent is 1 when saturated.
+
+#include <array>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+#include "soil/effective_saturation.hpp"
+
+namespace kolvat {
+
+template <RetentionCurve Retention>
+class PowerLawCurve;
+
+struct PowerLaw {
+  double exponent = 0.0;  // -
+
+  // The curve on the soil's retention curve and saturated water content.
+  template <RetentionCurve Retention>
+  PowerLawCurve<Retention> curve(const Retention& retention, double ths) const {
+    return PowerLawCurve<Retention>(*this, retention, ths);
+  }
+};
+
+template <RetentionCurve Retention>
+class PowerLawCurve {
+ public:
+  PowerLawCurve(const PowerLaw& p, const Retention& retention, double saturated_water_content)
+      : se_(retention, saturated_water_content), exponent_(p.exponent) {}
+
+  double operator()(double h) const { return math::pow(se_(h), exponent_); }
+
+  // operator() at every node, Se first; 1^exponent is written as 1.
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
+    std::array<double, N> se;
+    std::array<bool, N> unsaturated;
+    se_.at_nodes(h, se, unsaturated);
+    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? math::pow(se[j], exponent_) : 1.0;
+  }
+
+ private:
+  EffectiveSaturation<Retention> se_;
+  double exponent_;
+};
+
+}  // namespace kolvat

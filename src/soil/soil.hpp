@@ -1,0 +1,32 @@
+#pragma once
+// A soil: its saturated hydraulic conductivity and water content, a water
+// retention curve and a relative conductivity curve, each given by the
+// parameters of its kind. A curve kind is added in a file of its own (its
+// parameters, its curve, and the parameters' curve() that makes it) and in
+// the list of its kinds here; soil_curves.hpp makes every curve from those.
+
+#include <variant>
+
+#include "soil/brooks_corey.hpp"
+#include "soil/gardner_exponential.hpp"
+#include "soil/gardner_rational.hpp"
+#include "soil/mualem.hpp"
+#include "soil/no_conductivity.hpp"
+#include "soil/no_retention.hpp"
+#include "soil/power_law.hpp"
+#include "soil/van_genuchten.hpp"
+
+namespace kolvat {
+
+using RetentionParameters = std::variant<VanGenuchten, BrooksCorey, NoRetention>;
+using ConductivityParameters =
+    std::variant<Mualem, PowerLaw, GardnerExponential, GardnerRational, NoConductivity>;
+
+struct Soil {
+  double saturated_conductivity = 0.0;   // m/s (ksat)
+  double saturated_water_content = 0.0;  // m3/m3 (ths), behind the wetting front
+  RetentionParameters retention = NoRetention{};
+  ConductivityParameters conductivity = NoConductivity{};
+};
+
+}  // namespace kolvat

@@ -1,0 +1,102 @@
+#pragma once
+// van Genuchten (1980) retention: Se = (1 + |alpha h|^n)^(-m) and
+// theta = thr + Se (ths - thr) at |h| > |hae|; Se = 1, through the same
+// formula, at heads up to the air-entry head and at a NaN head.
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "numerics/elementary_functions.hpp"
+#include "soil/curve_concepts.hpp"
+#include "soil/retention_at_nodes.hpp"
+
+namespace kolvat {
+
+class VanGenuchtenCurve;
+
+struct VanGenuchten {
+  double residual_water_content = 0.0;  // m3/m3 (thr)
+  double alpha = 0.0;                   // 1/m, multiplies the head
+  double n = 0.0;                       // -
+  double m = 0.0;                       // -
+  double air_entry_head = 0.0;          // m; heads up to its magnitude are saturated
+
+  // The curve of a soil whose saturated water content is ths (m3/m3).
+  VanGenuchtenCurve curve(double ths) const;
+};
+
+// The curve of a soil whose saturated water content is `saturated_water_content`
+// (m3/m3). It keeps a parameter itself or the operation its formula makes
+// on the parameters (a magnitude, a negation, ths - thr), so every value is
+// the one the formula gives.
+class VanGenuchtenCurve {
+ public:
+  VanGenuchtenCurve(const VanGenuchten& p, double saturated_water_content)
+      : air_entry_(std::abs(p.air_entry_head)),
+        alpha_(p.alpha),
+        n_(p.n),
+        minus_m_(-p.m),
+        thr_(p.residual_water_content),
+        ths_minus_thr_(saturated_water_content - p.residual_water_content) {}
+
+  double operator()(double h) const {
+    if (is_unsaturated(h)) return unsaturated(h);
+    return saturated();
+  }
+
+  // A NaN head fails the test and counts as saturated.
+  bool is_unsaturated(double h) const { return std::abs(h) > air_entry_; }
+
+  double saturated() const {
+    const double se = 1.0;  // saturated, yet through the formula: not always ths
+    return thr_ + se * ths_minus_thr_;
+  }
+
+  // The water content at a head known to be unsaturated, |h| > |hae|.
+  double unsaturated(double h) const { return from_power(power(h)); }
+
+  // unsaturated(h[j]) at the marked nodes, in its two stages; the others
+  // are left as they are.
+  template <std::size_t N>
+  void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
+                            std::array<double, N>& theta) const {
+    std::array<double, N> powers;
+    for (std::size_t j = 0; j < N; ++j) powers[j] = marked[j] ? power(h[j]) : 0.0;
+    for (std::size_t j = 0; j < N; ++j) {
+      if (marked[j]) theta[j] = from_power(powers[j]);
+    }
+  }
+
+  // operator() at every node (retention_at_nodes.hpp).
+  template <std::size_t N>
+  void at_nodes(const std::array<double, N>& h, std::array<double, N>& theta) const {
+    retention_at_nodes(*this, h, theta);
+  }
+
+  double residual_water_content() const { return thr_; }
+  double air_entry_head() const { return air_entry_; }
+
+ private:
+  // The stages of the formula: |alpha h|^n, then theta from it.
+  double power(double h) const { return math::pow(std::abs(alpha_ * h), n_); }
+  double from_power(double power_of_head) const {
+    const double se = math::pow(1.0 + power_of_head, minus_m_);
+    return thr_ + se * ths_minus_thr_;
+  }
+
+  double air_entry_;  // m, |hae|
+  double alpha_;      // 1/m
+  double n_;
+  double minus_m_;
+  double thr_;  // m3/m3
+  double ths_minus_thr_;
+};
+
+inline VanGenuchtenCurve VanGenuchten::curve(double ths) const {
+  return VanGenuchtenCurve(*this, ths);
+}
+
+static_assert(RetentionCurve<VanGenuchtenCurve>);
+
+}  // namespace kolvat

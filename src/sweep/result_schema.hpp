@@ -1,0 +1,56 @@
+#pragma once
+// The columns of a sweep's results, in one place: the table of runs (one
+// line a run) and the table of rows (one line a solution row). Each column
+// has its name, its unit, its meaning and the value it takes from a run; the
+// batch tool's CSV headers and lines, the Python module's tables and the
+// documentation of both are made from these lists. Values are in SI units,
+// as the names say.
+//
+// An output column is added here, in one entry.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "sweep/run_result.hpp"
+
+namespace kolvat {
+
+enum class ColumnType : unsigned char {
+  text,
+  integer,
+  real,    // empty where the run has no value: an empty CSV field, NaN in Python
+  letter,  // one character
+};
+
+// A value of a column: nothing, a text, an integer, a real or a letter.
+using Cell =
+    std::variant<std::monostate, std::string_view, std::string, std::int64_t, double, char>;
+
+struct RunColumn {
+  std::string_view name;
+  std::string_view unit;  // empty for none
+  std::string_view meaning;
+  ColumnType type;
+  Cell (*value)(const RunResult& run);
+};
+
+struct RowColumn {
+  std::string_view name;
+  std::string_view unit;
+  std::string_view meaning;
+  ColumnType type;
+  Cell (*value)(const RunResult& run, const SolutionRow& row);
+};
+
+std::span<const RunColumn> run_columns();
+std::span<const RowColumn> row_columns();
+
+// The status of a run as the table names it: its outcome's (ok,
+// no_bracket, not_converged, read_error, write_error), or failed when it
+// could not be made.
+std::string_view run_status_text(const RunResult& run);
+
+}  // namespace kolvat

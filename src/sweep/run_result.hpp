@@ -1,0 +1,32 @@
+#pragma once
+// Everything a sweep gives back of one run: its id, the record of its
+// outcome, milestones, warnings and rows, its report when asked for, and
+// the reason it could not be made at all.
+
+#include <optional>
+#include <string>
+
+#include "run/run_record.hpp"
+
+namespace kolvat {
+
+struct RunResult {
+  std::string id;
+  RunRecord record;
+  std::string report;  // kolvat's standard output, when the sweep renders reports
+  // Why the run could not be made (out of memory); the record is then empty.
+  std::optional<std::string> failure;
+  // Why the client's own work on the finished run failed (a report file
+  // that could not be written).
+  std::optional<std::string> finish_error;
+
+  bool ok() const { return !failure && record.outcome.ok(); }
+};
+
+// What is recorded of a run besides its values.
+struct RecordOptions {
+  bool report = false;     // render the report, byte for byte as kolvat prints it
+  bool search_on = false;  // at a missing bracket, search on as an answered pause would
+};
+
+}  // namespace kolvat

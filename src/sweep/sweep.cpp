@@ -1,0 +1,209 @@
+#include "sweep/sweep.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace kolvat {
+
+namespace {
+
+// The most runs a thread takes at once.
+constexpr std::size_t max_runs_taken = 16;
+
+std::size_t cache_capacity(const SweepOptions& options) {
+  if (options.cached_preparations != 0) return options.cached_preparations;
+  return 4 * std::max<std::size_t>(options.threads, 1);
+}
+
+}  // namespace
+
+std::size_t hardware_threads() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Sweep::Sweep(SweepOptions options)
+    : options_(std::move(options)),
+      window_(options_.window != 0
+                  ? options_.window
+                  : std::max<std::size_t>(16 * std::max<std::size_t>(options_.threads, 1), 64)),
+      preparations_(cache_capacity(options_)) {
+  const std::size_t threads = std::max<std::size_t>(options_.threads, 1);
+  threads_.reserve(threads);
+  try {
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  } catch (...) {
+    cancel();
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    throw;
+  }
+}
+
+Sweep::~Sweep() {
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.clear();
+    closing_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+// Only a thread that waits for work is woken.
+void Sweep::submit(SweepRun run) {
+  bool idle = false;
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.emplace_back(submitted_++, std::move(run));
+    idle = idle_threads_ != 0;
+  }
+  if (idle) work_ready_.notify_one();
+}
+
+// Runs submitted together take the lock once, so that a client filling its
+// window does not meet every thread at the lock one run at a time.
+void Sweep::submit(std::vector<SweepRun> runs) {
+  std::size_t idle = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    for (SweepRun& run : runs) queue_.emplace_back(submitted_++, std::move(run));
+    idle = idle_threads_;
+  }
+  if (idle == 0 || runs.empty()) return;
+  if (idle > 1 && runs.size() > 1) {
+    work_ready_.notify_all();
+  } else {
+    work_ready_.notify_one();
+  }
+}
+
+// The client's results are worth taking once the next run in order is done
+// and half the window has been started, so that it takes many runs at once
+// and gives more work in time, rather than one run at a time; or once half
+// a window of results waits, for a client that submits past the window.
+bool Sweep::worth_taking() const {
+  return !done_.empty() && done_.front().has_value() &&
+         (2 * queue_.size() <= window_ || 2 * done_count_ >= window_);
+}
+
+std::vector<RunResult> Sweep::take(std::chrono::milliseconds wait) {
+  std::vector<RunResult> results;
+  std::unique_lock lock(mutex_);
+  result_ready_.wait_for(lock, wait, [this] { return worth_taking(); });
+  while (!done_.empty() && done_.front().has_value()) {
+    results.push_back(std::move(*done_.front()));
+    done_.pop_front();
+    ++taken_;
+    --done_count_;
+  }
+  return results;
+}
+
+std::size_t Sweep::pending() const {
+  const std::lock_guard lock(mutex_);
+  return submitted_ - taken_;
+}
+
+// The queued runs are the last ones submitted: dropping them leaves the
+// runs under way, in order, for take(). A client waiting in take() on
+// another thread may now have its results.
+void Sweep::cancel() {
+  {
+    const std::lock_guard lock(mutex_);
+    submitted_ -= queue_.size();
+    queue_.clear();
+  }
+  result_ready_.notify_all();
+}
+
+RunResult Sweep::make(const SweepRun& run) {
+  LastPreparation none;
+  return make(run, none);
+}
+
+RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
+  RunResult result;
+  result.id = run.id;
+  if (const auto* error = std::get_if<ReadError>(&run.arguments)) {
+    result.record.outcome = *error;
+    return result;
+  }
+  const RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
+  PreparationKey key = PreparationKey::of(config);
+  if (last.key != key) {
+    last.preparation =
+        preparations_.get(key, [&] { return record_preparation(config, options_.record); });
+    last.key = std::move(key);
+  }
+  const RecordedPreparation* prepared = last.preparation.get();
+  result.record = prepared->so_far.record;
+  result.report = prepared->so_far.report;
+  if (prepared->solution) {
+    record_rows(*prepared->solution, config.arguments.setim, options_.record, result);
+  }
+  return result;
+}
+
+// A run done on a thread: the client's work on it included. A run that
+// cannot be made (memory) fails alone.
+RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
+  RunResult result;
+  try {
+    result = make(run, last);
+  } catch (const std::bad_alloc&) {
+    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt};
+  } catch (const std::exception& error) {
+    result = RunResult{run.id, {}, {}, error.what(), std::nullopt};
+  }
+  if (options_.finish) {
+    try {
+      result.finish_error = options_.finish(result);
+    } catch (const std::exception& error) {
+      result.finish_error = error.what();
+    }
+  }
+  return result;
+}
+
+// A thread takes its runs a few at a time when many wait, and hands their
+// results over together, so that the threads seldom meet at the lock.
+void Sweep::work() {
+  LastPreparation last;
+  std::vector<std::pair<std::size_t, SweepRun>> runs;
+  std::vector<std::pair<std::size_t, RunResult>> results;
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    ++idle_threads_;
+    work_ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+    --idle_threads_;
+    if (queue_.empty()) return;
+    const std::size_t count =
+        std::clamp<std::size_t>(queue_.size() / (4 * threads_.size()), 1, max_runs_taken);
+    for (std::size_t k = 0; k < count; ++k) {
+      runs.push_back(std::move(queue_.front()));
+      queue_.pop_front();
+    }
+    lock.unlock();
+    for (auto& [sequence, run] : runs) results.emplace_back(sequence, finished(run, last));
+    runs.clear();
+    lock.lock();
+    for (auto& [sequence, result] : results) {
+      const std::size_t slot = sequence - taken_;
+      if (done_.size() <= slot) done_.resize(slot + 1);
+      done_[slot] = std::move(result);
+      ++done_count_;
+    }
+    const bool wake = worth_taking();
+    lock.unlock();
+    results.clear();
+    if (wake) result_ready_.notify_one();
+  }
+}
+
+}  // namespace kolvat

@@ -1,0 +1,21 @@
+// Run ids: the soil's name made safe, then each number in its shortest form
+// without '+'.
+#include "sweep/run_id.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kolvat {
+namespace {
+
+TEST(RunId, NameAndNumbersAsTheBatchToolsGridWritesThem) {
+  EXPECT_EQ(run_id("loam", 1.5, 5e-6, std::nullopt), "loam_w1.5_r5e-06");
+  EXPECT_EQ(run_id("loam", 1.0, 0.0, 2e5), "loam_w1_r0_t2e05");
+  EXPECT_EQ(run_id("brooks-corey sand", -1.5, 1e-05, 0.5), "brooks-corey_sand_w-1.5_r1e-05_t0.5");
+  EXPECT_EQ(run_id("a/b", 1.0 / 3.0, 1e300, std::nullopt), "a_b_w0.3333333333333333_r1e300");
+  for (const char c : run_id("s\xC3\xA4nd", 1.0, 1.0, 1.0)) EXPECT_TRUE(is_id_character(c)) << c;
+}
+
+}  // namespace
+}  // namespace kolvat

@@ -1,0 +1,234 @@
+// The sweep engine: every run as a single recorded run makes it, whatever
+// the threads, delivered in the order of submission; one preparation for the
+// runs that differ only in their time; cancellation; a client past the
+// window; runs that fail alone; the client's own work on finished runs.
+#include "sweep/sweep.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sweep/recorded_run.hpp"
+
+namespace kolvat {
+namespace {
+
+using std::chrono::milliseconds;
+
+ParameterSource example(const std::string& soil) {
+  return ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/" + soil +
+                               "/kolvat.iso");
+}
+
+SweepRun sweep_run(const std::string& id, const std::string& soil, double rain,
+                   std::optional<double> setim = std::nullopt) {
+  return {id, example(soil), RunArguments{1.5, rain, setim}};
+}
+
+std::uint64_t bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
+
+void expect_same(const RunResult& a, const RunResult& b) {
+  EXPECT_EQ(a.record.outcome.status(), b.record.outcome.status());
+  EXPECT_EQ(a.record.warnings, b.record.warnings);
+  ASSERT_EQ(a.record.milestones.has_value(), b.record.milestones.has_value());
+  if (a.record.milestones) {
+    EXPECT_EQ(bits(a.record.milestones->tw), bits(b.record.milestones->tw));
+  }
+  ASSERT_EQ(a.record.rows.size(), b.record.rows.size());
+  for (std::size_t i = 0; i < a.record.rows.size(); ++i) {
+    EXPECT_EQ(bits(a.record.rows[i].F), bits(b.record.rows[i].F)) << i;
+    EXPECT_EQ(bits(a.record.rows[i].f), bits(b.record.rows[i].f)) << i;
+    EXPECT_EQ(bits(a.record.rows[i].z), bits(b.record.rows[i].z)) << i;
+  }
+  EXPECT_EQ(a.report, b.report);
+}
+
+// Everything the sweep delivers, until nothing is pending.
+std::vector<RunResult> drain(Sweep& sweep) {
+  std::vector<RunResult> results;
+  while (sweep.pending() != 0) {
+    for (RunResult& done : sweep.take(milliseconds(100))) results.push_back(std::move(done));
+  }
+  return results;
+}
+
+// Slow table runs and fast single times, mixed, so that later runs finish
+// first; the same times again, which share the preparations of the first.
+std::vector<SweepRun> mixed_runs() {
+  std::vector<SweepRun> runs;
+  const char* soils[] = {"loam", "sand", "clay", "brooks-corey-loam"};
+  for (int k = 0; k < 24; ++k) {
+    const std::string soil = soils[k % 4];
+    const std::string id = "run" + std::to_string(k);
+    if (k % 3 == 0) {
+      runs.push_back(sweep_run(id, soil, 0.0));
+    } else {
+      runs.push_back(sweep_run(id, soil, 5e-6, 600.0 * (k % 5 + 1)));
+    }
+  }
+  runs.push_back({"bad", example("loam"),
+                  ReadError{ReadErrorKind::syntax_error, 1, "command line", {1, 2, "x"}}});
+  return runs;
+}
+
+TEST(Sweep, ResultsAreSingleRunsInTheOrderOfSubmission) {
+  const RecordOptions options{true, false};
+  for (const std::size_t threads : {std::size_t{1}, std::size_t{8}}) {
+    SweepOptions sweep_options;
+    sweep_options.threads = threads;
+    sweep_options.record = options;
+    Sweep sweep(sweep_options);
+    const std::vector<SweepRun> runs = mixed_runs();
+    // One at a time, then in groups.
+    for (std::size_t i = 0; i < runs.size();) {
+      if (i < 7) {
+        sweep.submit(runs[i++]);
+        continue;
+      }
+      const std::size_t end = std::min(i + 5, runs.size());
+      sweep.submit(std::vector<SweepRun>(runs.begin() + i, runs.begin() + end));
+      i = end;
+    }
+    const std::vector<RunResult> results = drain(sweep);
+    ASSERT_EQ(results.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      SCOPED_TRACE(runs[i].id);
+      EXPECT_EQ(results[i].id, runs[i].id);
+      if (const auto* arguments = std::get_if<RunArguments>(&runs[i].arguments)) {
+        expect_same(results[i], record_run({*arguments, runs[i].parameter_file}, options));
+      }
+    }
+    // Arguments that did not read end their run with their error.
+    EXPECT_EQ(results.back().record.outcome.status(), RunStatus::read_error);
+    EXPECT_FALSE(results.back().ok());
+  }
+}
+
+TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
+  PreparationCache cache(4);
+  const RunConfig config{{1.5, 5e-6, 600.0}, example("loam")};
+  std::atomic<int> made{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&cache, &made, t] {
+      const RunConfig at_time{{1.5, 5e-6, 600.0 * (t + 1)}, example("loam")};
+      cache.get(PreparationKey::of(at_time), [&] {
+        ++made;
+        std::this_thread::sleep_for(milliseconds(20));
+        return record_preparation(at_time, {});
+      });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(made, 1);
+  // A table run, another rain or another soil is another preparation.
+  for (const RunConfig& other :
+       {RunConfig{{1.5, 5e-6, std::nullopt}, example("loam")},
+        RunConfig{{1.5, 4e-6, 600.0}, example("loam")},
+        RunConfig{{1.5, 5e-6, 600.0}, ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n")}}) {
+    EXPECT_NE(PreparationKey::of(other), PreparationKey::of(config));
+  }
+  EXPECT_EQ(PreparationKey::of({{-1.5, 5e-6, 60.0}, example("loam")}), PreparationKey::of(config));
+  // Texts in memory are the same parameter file by their characters, not
+  // by where they are held.
+  const auto in_memory = [](const char* text) {
+    return PreparationKey::of({{1.5, 5e-6, 60.0}, ParameterSource::in_memory(text)});
+  };
+  EXPECT_EQ(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("1e-5 0 0.4 0 0 0\n"));
+  EXPECT_NE(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("2e-5 0 0.4 0 0 0\n"));
+}
+
+// Cancelled, no queued run starts: every run made is delivered, in order,
+// and nothing after them. The client's work slows the runs down, so that
+// the cancellation comes while most still wait.
+TEST(Sweep, CancelledTheRunsNotStartedAreNeverMade) {
+  SweepOptions options;
+  options.threads = 2;
+  std::atomic<std::size_t> made{0};
+  options.finish = [&](RunResult&) -> std::optional<std::string> {
+    ++made;
+    std::this_thread::sleep_for(milliseconds(5));
+    return std::nullopt;
+  };
+  Sweep sweep(options);
+  constexpr int submitted = 200;
+  for (int k = 0; k < submitted; ++k)
+    sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
+  std::vector<RunResult> all;
+  while (all.empty()) all = sweep.take(milliseconds(100));
+  sweep.cancel();
+  for (RunResult& result : drain(sweep)) all.push_back(std::move(result));
+  EXPECT_LT(all.size(), static_cast<std::size_t>(submitted));
+  EXPECT_EQ(made, all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, "run" + std::to_string(i));
+  EXPECT_TRUE(sweep.take(milliseconds(0)).empty());
+}
+
+// A client that submits past the window gets the results that wait, at
+// once, while the queue is still long: here the only thread holds the
+// second run until the first has been taken.
+TEST(Sweep, AClientThatSubmitsPastTheWindowIsNotKeptWaiting) {
+  SweepOptions options;
+  options.threads = 1;
+  options.window = 2;
+  std::atomic<bool> taken{false};
+  options.finish = [&](RunResult& result) -> std::optional<std::string> {
+    if (result.id == "run1") {
+      while (!taken) std::this_thread::sleep_for(milliseconds(1));
+    }
+    return std::nullopt;
+  };
+  Sweep sweep(options);
+  for (int k = 0; k < 4; ++k) sweep.submit(sweep_run("run" + std::to_string(k), "loam", 0.0));
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<RunResult> first = sweep.take(std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  taken = true;
+  for (RunResult& result : drain(sweep)) first.push_back(std::move(result));
+  ASSERT_EQ(first.size(), 4u);
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].id, "run" + std::to_string(i));
+}
+
+// The client's work runs on the thread that made the run, before it is
+// delivered; its failure, returned or thrown, is the run's finish_error.
+TEST(Sweep, TheClientsWorkOnAFinishedRunAndItsFailure) {
+  SweepOptions options;
+  options.threads = 4;
+  options.record.report = true;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> on_caller{false};
+  options.finish = [&](RunResult& result) -> std::optional<std::string> {
+    if (std::this_thread::get_id() == caller) on_caller = true;
+    result.report.clear();
+    if (result.id == "refused") return "no room";
+    if (result.id == "thrown") throw std::runtime_error("gone");
+    return std::nullopt;
+  };
+  Sweep sweep(options);
+  for (const char* id : {"kept", "refused", "thrown"})
+    sweep.submit(sweep_run(id, "sand", 5e-6, 60.0));
+  const std::vector<RunResult> results = drain(sweep);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_FALSE(results[0].finish_error);
+  EXPECT_EQ(results[1].finish_error, "no room");
+  EXPECT_EQ(results[2].finish_error, "gone");
+  for (const RunResult& result : results) {
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.report, "");
+  }
+  EXPECT_FALSE(on_caller);
+}
+
+}  // namespace
+}  // namespace kolvat
