@@ -96,8 +96,8 @@ double c_exp(double x) { return std::exp(x); }
 
 // The array forms on each path the processor has, over the arguments in
 // arrays of 20 (a stage of the quadrature's nodes) or one array of 4096:
-// the time per element.
-void arrays_pow(benchmark::State& state, math::ElementaryPath path, std::size_t length) {
+// the time per element. `of_pow` chooses pow, or exp.
+void arrays(benchmark::State& state, math::ElementaryPath path, std::size_t length, bool of_pow) {
   if (!math::path_available(path)) {
     state.SkipWithError("path not available");
     return;
@@ -107,25 +107,12 @@ void arrays_pow(benchmark::State& state, math::ElementaryPath path, std::size_t 
   for (auto _ : state) {
     for (std::size_t i = 0; i < count; i += length) {
       const std::size_t n = std::min(length, count - i);
-      math::detail::pow_arrays(path, std::span(a.x).subspan(i, n), std::span(a.y).subspan(i, n),
-                               std::span(out).subspan(i, n));
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
-}
-
-void arrays_exp(benchmark::State& state, math::ElementaryPath path, std::size_t length) {
-  if (!math::path_available(path)) {
-    state.SkipWithError("path not available");
-    return;
-  }
-  const Arguments& a = arguments();
-  std::vector<double> out(count);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < count; i += length) {
-      const std::size_t n = std::min(length, count - i);
-      math::detail::exp_arrays(path, std::span(a.e).subspan(i, n), std::span(out).subspan(i, n));
+      const std::span<double> results = std::span(out).subspan(i, n);
+      if (of_pow) {
+        math::detail::pow_arrays(path, std::span(a.x).subspan(i, n), std::span(a.y).subspan(i, n), results);
+      } else {
+        math::detail::exp_arrays(path, std::span(a.e).subspan(i, n), results);
+      }
     }
     benchmark::DoNotOptimize(out.data());
   }
@@ -137,8 +124,8 @@ const int registered_arrays = [] {
     const std::string name(math::path_name(path));
     for (const std::size_t length : {std::size_t{20}, std::size_t{4096}}) {
       const std::string suffix = name + "/" + std::to_string(length);
-      benchmark::RegisterBenchmark(("pow/arrays/" + suffix).c_str(), arrays_pow, path, length);
-      benchmark::RegisterBenchmark(("exp/arrays/" + suffix).c_str(), arrays_exp, path, length);
+      benchmark::RegisterBenchmark(("pow/arrays/" + suffix).c_str(), arrays, path, length, true);
+      benchmark::RegisterBenchmark(("exp/arrays/" + suffix).c_str(), arrays, path, length, false);
     }
   }
   return 0;
