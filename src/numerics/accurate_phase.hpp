@@ -20,7 +20,7 @@ namespace kolvat::math::detail {
 template <int N>
 constexpr int accurate_error_exponent = 20 - 32 * N;
 
-// log x for x = 2^k m (a.cell, a.m_bits as the fast phase has them):
+// log x for x = 2^k m (a.cell, a.m_bits as the fast phases have them):
 // k ln2 - log r + log1p(z), log1p by its alternating series through
 // z^(4N+1), whose remainder is below 2^-(32N+8) |z|.
 template <int N>

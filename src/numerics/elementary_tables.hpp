@@ -328,8 +328,8 @@ inline constexpr double quick_expm1_tail[5] = {
     0x1.0000000000000p-1, 0x1.5555555555555p-3, 0x1.5555555555555p-5, 0x1.1111111111111p-7, 0x1.6c16c16c16c17p-10,
 };
 
-// Relative error bounds of the fast phase's result before its rounding
-// test (error_bounds.py), rounded up: pow's is pow_error_base +
+// Relative error bounds of the double-double phase's result before its
+// rounding test (error_bounds.py), rounded up: pow's is pow_error_base +
 // pow_error_per_y_z3 |y z^3| for the reduced argument z of x, exp's is
 // exp_error.
 constexpr double pow_error_base = 0x1.35be65286a025p-72;  // about 2^-71.73

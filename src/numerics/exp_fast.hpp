@@ -1,8 +1,8 @@
 #pragma once
-// The fast phase's exponential and its rounding test: exp(t_hi + t_lo) as a
-// double-double of relative error at most exp_error (error_bounds.py,
-// exp_relative_bound) for |t_hi| <= 708, and the double it rounds to when
-// an error bound given by the caller decides it.
+// The double-double phase's exponential and its rounding test:
+// exp(t_hi + t_lo) as a double-double of relative error at most exp_error
+// (error_bounds.py, exp_relative_bound) for |t_hi| <= 708, and the double
+// it rounds to when an error bound given by the caller decides it.
 
 #include <cmath>
 #include <cstdint>
@@ -13,8 +13,9 @@
 
 namespace kolvat::math::detail {
 
-// The result of a fast phase: `value` is the correctly rounded result when
-// `decided`; otherwise the accurate phase decides.
+// The result of the double-double phase: `value` is the correctly rounded
+// result when `decided`; otherwise the exact cases and the accurate phases
+// decide.
 struct FastResult {
   double value;
   bool decided;

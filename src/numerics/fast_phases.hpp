@@ -2,7 +2,7 @@
 // pow and exp on each path, compiled once per path: fast_phases.cpp holds
 // the portable ones and the fused ones, those compiled for the FMA
 // extension where it is chosen at run time. The whole functions are there
-// (screening, fast phase, the call of what follows), so that a call of
+// (screening, quick phase, the call of what follows), so that a call of
 // math::pow is one jump to the path's function.
 
 #include <cstdint>
@@ -34,7 +34,7 @@ inline bool pow_fast_takes(std::uint64_t x_bits, std::uint64_t y_bits) {
              static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low);
 }
 
-// Whether exp's fast phase takes x: 2^-54 <= |x| < 1024.
+// Whether exp's double-double phase takes x: 2^-54 <= |x| < 1024.
 inline bool exp_fast_takes(std::uint64_t x_bits) {
   const auto field = static_cast<unsigned>((x_bits >> 52) & 0x7ff);
   return field - (1023 - 54) < 64u;

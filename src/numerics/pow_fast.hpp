@@ -1,6 +1,7 @@
 #pragma once
-// The fast phase of pow(x, y) for a positive normal x and 2^-70 <= |y| <
-// 2^64: exp(y log x) in double-double arithmetic, with the rounding test.
+// The double-double phase of pow(x, y) for a positive normal x and 2^-70 <=
+// |y| < 2^64: exp(y log x) in double-double arithmetic, with the rounding
+// test.
 
 #include <cmath>
 #include <cstdint>

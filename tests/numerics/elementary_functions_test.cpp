@@ -1,7 +1,8 @@
 // The engine's pow and exp against MPFR: special values, the exact and
 // midpoint families, thresholds, random distributions of a million pairs
-// each (the engine's own arguments among them), both fast-phase paths, the
-// fast phase's error bound, and independence of the floating-point mode.
+// each (the engine's own arguments among them), every path with its array
+// forms, the fast phases' error bounds, and independence of the
+// floating-point mode.
 #include "numerics/elementary_functions.hpp"
 
 #include <gtest/gtest.h>

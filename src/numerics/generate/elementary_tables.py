@@ -35,6 +35,14 @@ def table_rows(w, values):
     w("    },")
 
 
+def coefficients(w, name, values):
+    """A polynomial's coefficients, on one line."""
+    w("inline constexpr double %s[%d] = {" % (name, len(values)))
+    w("    " + ", ".join(double_hex(c) for c in values) + ",")
+    w("};")
+    w("")
+
+
 def header_lines():
     out = []
     w = out.append
@@ -74,11 +82,7 @@ def header_lines():
     w("// log1p(z) = z - z^2/2 + z^3 Q(z), Q(z) = c3 + c4 z + ..., c_n = RN((-1)^(n+1) / n),")
     w("// stored as -2 c3, ..., -2 c8: Horner's scheme gives -2 Q(z), which multiplies")
     w("// z3 = RN(z RN(-z^2/2)), about -z^3/2.")
-    coeffs = log_poly_scaled()
-    w("inline constexpr double log1p_tail[%d] = {" % len(coeffs))
-    w("    " + ", ".join(double_hex(c) for c in coeffs) + ",")
-    w("};")
-    w("")
+    coefficients(w, "log1p_tail", log_poly_scaled())
     inv, shifter, c, c_hi, c_mid, c_lo = exp_step()
     w("// exp(t) = 2^(K / %d) exp(s), K = round(t %d / ln2), s = t - K (step + step_lo)," %
       (1 << EXP_INDEX_BITS, 1 << EXP_INDEX_BITS))
@@ -105,20 +109,12 @@ def header_lines():
     w("// exp(s) - 1 - s - s^2/2 = (s^3 / 2) P(s), P(s) = d3 + d4 s + ..., d_n = RN(2 / n!),")
     w("// stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme")
     w("// gives P(s).")
-    ec = exp_poly_scaled()
-    w("inline constexpr double expm1_tail[%d] = {" % len(ec))
-    w("    " + ", ".join(double_hex(c) for c in ec) + ",")
-    w("};")
-    w("")
+    coefficients(w, "expm1_tail", exp_poly_scaled())
     w("// The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4), c_n = RN(1 / n!).")
-    qc = quick_exp_poly()
-    w("inline constexpr double quick_expm1_tail[%d] = {" % len(qc))
-    w("    " + ", ".join(double_hex(c) for c in qc) + ",")
-    w("};")
-    w("")
+    coefficients(w, "quick_expm1_tail", quick_exp_poly())
     b = fast_phase_bounds()
-    w("// Relative error bounds of the fast phase's result before its rounding")
-    w("// test (error_bounds.py), rounded up: pow's is pow_error_base +")
+    w("// Relative error bounds of the double-double phase's result before its")
+    w("// rounding test (error_bounds.py), rounded up: pow's is pow_error_base +")
     w("// pow_error_per_y_z3 |y z^3| for the reduced argument z of x, exp's is")
     w("// exp_error.")
     w("constexpr double pow_error_base = %s;  // about 2^%.2f" % (double_hex(b["E0"]), b["log2_E0"]))

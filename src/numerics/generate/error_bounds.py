@@ -3,13 +3,16 @@
 Run by hand to see the derivation (python3 error_bounds.py); imported by
 elementary_tables.py, which writes the bounds into the header.
 
-Each operation of the fast phase (src/numerics/log_fast.hpp, exp_fast.hpp,
-pow_fast.hpp) is either exact, by the argument its comment gives, or a
-rounding to nearest: |RN(v) - v| <= u |v| with u = 2^-53, no underflow being
-possible in the fast range. The bounds below follow the operations in the
-order the code makes them, with the rounded form of each step (mul then
-add): a fused multiply-add rounds once where the sum of two roundings is
-bounded here, so the same bounds hold for the FMA path.
+Each operation of the fast phases (src/numerics/log_fast.hpp, quick_exp.hpp,
+quick_pow.hpp, exp_fast.hpp, pow_fast.hpp) is either exact, by the argument
+its comment gives, or a rounding to nearest: |RN(v) - v| <= u |v| with u =
+2^-53, no underflow being possible in the fast range. The bounds below
+follow the operations in the order the code makes them, with the rounded
+form of each step (mul then add): a fused multiply-add rounds once where
+the sum of two roundings is bounded here, so the same bounds hold for the
+FMA path. Where the two paths' steps differ (z - z^2/2 and T_hi (1 + s),
+exact in two parts on the portable path, one rounding and its rounded
+error with a fused multiply-add), the bound counts the larger.
 
 Magnitudes are bounded from above with the largest |z| of each table cell
 (exact, from table_design.py) and the largest |s| of the exponential's

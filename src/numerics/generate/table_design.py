@@ -129,7 +129,7 @@ def log_cells():
         assert Fraction(to_double(hi)) == hi
         cells.append({"i": i, "m_lo": m_lo, "m_hi": m_hi, "r": float(r), "hi": float(hi),
                       "lo": lo, "zmax": zmax, "minus_log_r": minus_log_r})
-    # The fast phase adds log_hi and log1p(z) by Fast2Sum: where k = 0, a
+    # The fast phases add log_hi and log1p(z) by Fast2Sum: where k = 0, a
     # non-zero log_hi must be at least as large as any |log1p(z)| of its cell.
     for c in cells:
         if c["hi"] != 0:
