@@ -2,8 +2,8 @@
 # Portable builds: the 32-bit Windows cross build with its tests under Wine,
 # the clang build, the AddressSanitizer/UndefinedBehaviorSanitizer build,
 # the ThreadSanitizer build, and the 64-bit ARM cross build run under qemu;
-# then the Unix build's goldens with glibc's FMA paths off and with the
-# engine's portable path forced. Every one prints the same bytes.
+# then the Unix build's goldens with glibc's FMA paths off and with each of
+# the engine's paths forced. Every one prints the same bytes.
 # Installs what a fresh Debian machine lacks for them (only what is missing),
 # then runs them. Needs no terminal, display or standard input.
 set -euo pipefail
@@ -44,27 +44,38 @@ for preset in windows clang sanitize tsan; do
 done
 .ci/no-libm-pow.sh build/windows/kolvat.exe build/windows/src/batch/kolvat-batch.exe
 
-# 64-bit ARM: the digest of pow and exp on both paths, and the golden cases.
+# The Windows build's goldens with each of its other paths
+# forced (the workflow above ran the automatic one).
+for path in portable fma sse2; do
+  KOLVAT_ELEMENTARY_PATH=$path ctest --test-dir build/windows -R Golden -j 8 \
+    --output-on-failure --repeat until-pass:3
+done
+
+# 64-bit ARM: the digest of pow and exp on every path, and the golden cases
+# on the automatic path (NEON) and the portable one.
 start=$SECONDS
 cmake --preset aarch64 >/dev/null
 cmake --build --preset aarch64
 qemu=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
-for path in fma portable; do
+for path in neon fma portable; do
   KOLVAT_ELEMENTARY_PATH=$path "${qemu[@]}" build/aarch64/tests/digest/kolvat_elementary_digest \
     tests/digest/elementary_digest.txt
 done
 .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
+KOLVAT_ELEMENTARY_PATH=portable .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
 echo "portable: aarch64 took $((SECONDS - start)) s"
 
 # The Unix build as an older or virtual CPU runs it (glibc's FMA code off),
-# and with the engine's portable path forced: the same goldens and digest.
+# and with each of the engine's paths forced: the same goldens and digest.
 if [ ! -x build/dev/kolvat ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev
 fi
 same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest" -j 8 --output-on-failure)
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 ctest "${same_bytes[@]}"
-KOLVAT_ELEMENTARY_PATH=portable ctest "${same_bytes[@]}"
+for path in portable fma sse2 avx2; do
+  KOLVAT_ELEMENTARY_PATH=$path ctest "${same_bytes[@]}"
+done
 
 # The Wine server of the Windows tests would end by itself in half a minute;
 # end it now so that nothing of this run outlives it.

@@ -5,20 +5,25 @@
 // at start-up: run once as is and once with
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 for the second.
 //
+// pow/arrays and exp/arrays time the array forms on each path, per element.
 // BM_accurate_share counts, on the engine's own argument distributions, the
-// calls whose fast phase leaves the result undecided (counter "undecided",
-// a fraction), and times what those cost on average per call.
+// calls that the quick phase and the double-double phase leave undecided
+// (counters "quick" and "double", fractions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "numerics/elementary_arguments.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/elementary_path.hpp"
 #include "numerics/fast_phases.hpp"
+#include "numerics/quick_pow.hpp"
 
 namespace kolvat::bench {
 namespace {
@@ -89,6 +94,43 @@ void latency_exp(benchmark::State& state) {
 double c_pow(double x, double y) { return std::pow(x, y); }  // NOLINT: the C library's, on purpose
 double c_exp(double x) { return std::exp(x); }
 
+// The array forms on each path the processor has, over the arguments in
+// arrays of 20 (a stage of the quadrature's nodes) or one array of 4096:
+// the time per element. `of_pow` chooses pow, or exp.
+void arrays(benchmark::State& state, math::ElementaryPath path, std::size_t length, bool of_pow) {
+  if (!math::path_available(path)) {
+    state.SkipWithError("path not available");
+    return;
+  }
+  const Arguments& a = arguments();
+  std::vector<double> out(count);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < count; i += length) {
+      const std::size_t n = std::min(length, count - i);
+      const std::span<double> results = std::span(out).subspan(i, n);
+      if (of_pow) {
+        math::detail::pow_arrays(path, std::span(a.x).subspan(i, n), std::span(a.y).subspan(i, n), results);
+      } else {
+        math::detail::exp_arrays(path, std::span(a.e).subspan(i, n), results);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+
+const int registered_arrays = [] {
+  for (const math::ElementaryPath path : math::all_elementary_paths) {
+    const std::string name(math::path_name(path));
+    for (const std::size_t length : {std::size_t{20}, std::size_t{4096}}) {
+      const std::string suffix = name + "/" + std::to_string(length);
+      benchmark::RegisterBenchmark(("pow/arrays/" + suffix).c_str(), arrays, path, length, true);
+      benchmark::RegisterBenchmark(("exp/arrays/" + suffix).c_str(), arrays, path, length, false);
+    }
+  }
+  return 0;
+}();
+
 BENCHMARK(throughput_pow<c_pow>)->Name("pow/throughput/c_library");
 BENCHMARK(throughput_pow<math::detail::pow_fused>)->Name("pow/throughput/engine_fma");
 BENCHMARK(throughput_pow<math::detail::pow_portable>)->Name("pow/throughput/engine_portable");
@@ -102,25 +144,33 @@ BENCHMARK(latency_exp<c_exp>)->Name("exp/latency/c_library");
 BENCHMARK(latency_exp<math::detail::exp_fused>)->Name("exp/latency/engine_fma");
 BENCHMARK(latency_exp<math::detail::exp_portable>)->Name("exp/latency/engine_portable");
 
-// The share of undecided fast phases on each distribution of the engine's
-// arguments, 2^20 draws each.
+// The share of arguments that each phase leaves undecided on each
+// distribution of the engine's arguments, 2^20 draws each: "quick" of the
+// quick phase (which the vector paths finish with a scalar call), "double"
+// of the double-double phase after it (which the exact cases and the
+// accurate phases finish); the time is that of the process's pow.
 void BM_accurate_share(benchmark::State& state) {
   const testing::PowDistribution& d = testing::pow_distributions()[static_cast<std::size_t>(state.range(0))];
-  std::int64_t undecided = 0;
+  std::int64_t quick = 0;
+  std::int64_t double_double = 0;
   std::int64_t total = 0;
   for (auto _ : state) {
     testing::ArgumentStream s(11);
     for (int i = 0; i < (1 << 20); ++i) {
       const testing::PowArgument a = d.draw(s);
       if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
-      const math::detail::FastResult r = math::detail::pow_fast_on_path(std::bit_cast<std::uint64_t>(a.x), a.y);
-      undecided += r.decided ? 0 : 1;
+      const auto x_bits = std::bit_cast<std::uint64_t>(a.x);
+      if (!math::detail::quick_pow<math::detail::SplitArithmetic>(x_bits, a.y).decided) {
+        ++quick;
+        double_double += math::detail::pow_fast_on_path(x_bits, a.y).decided ? 0 : 1;
+      }
       ++total;
       benchmark::DoNotOptimize(math::pow(a.x, a.y));
     }
   }
   state.SetLabel(std::string(d.name));
-  state.counters["undecided"] = static_cast<double>(undecided) / static_cast<double>(total);
+  state.counters["quick"] = static_cast<double>(quick) / static_cast<double>(total);
+  state.counters["double"] = static_cast<double>(double_double) / static_cast<double>(total);
   state.SetItemsProcessed(total);
 }
 BENCHMARK(BM_accurate_share)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);

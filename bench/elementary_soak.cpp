@@ -1,8 +1,10 @@
 // The soak of the correctly rounded pow and exp against MPFR: COUNT pairs
 // (default 10^9) drawn in turn from every distribution of the tests, on
 // THREADS threads (default: all), each block of pairs seeded by its number,
-// so that a run is reproducible and its parts can be rerun. Prints progress
-// to standard error, every mismatch to standard output, and a summary.
+// so that a run is reproducible and its parts can be rerun. Each pair is
+// computed by the single call and by the array forms of every path the
+// processor has. Prints progress to standard error, every mismatch to
+// standard output, and a summary.
 //
 //   kolvat_elementary_soak [COUNT] [THREADS] [FIRST_BLOCK]
 #include <atomic>
@@ -12,12 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "numerics/elementary_arguments.hpp"
 #include "numerics/elementary_functions.hpp"
+#include "numerics/elementary_path.hpp"
 #include "numerics/mpfr_oracle.hpp"
 
 namespace {
@@ -45,40 +51,63 @@ int main(int argc, char** argv) {
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> done{0};
   std::atomic<std::uint64_t> mismatches{0};
-  std::mutex out;
+  std::mutex out_lock;
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
       kolvat::testing::MpfrOracle oracle;
+      std::vector<double> x(block), y(block), want(block), out(block);
       for (std::uint64_t b = next++; b < blocks; b = next++) {
         const std::uint64_t number = first + b;
         kolvat::testing::ArgumentStream s(0x50a4000000000000u ^ (number * 0x9e3779b97f4a7c15u));
         const std::size_t kind = number % kinds;
+        const bool is_pow = kind < pows.size();
         for (std::uint64_t i = 0; i < block; ++i) {
-          double got = 0;
-          double want = 0;
-          char text[160];
-          if (kind < pows.size()) {
+          if (is_pow) {
             const kolvat::testing::PowArgument a = pows[kind].draw(s);
-            got = kolvat::math::pow(a.x, a.y);
-            want = oracle.pow(a.x, a.y);
-            std::snprintf(text, sizeof text, "pow(%a, %a)", a.x, a.y);
+            x[i] = a.x;
+            y[i] = a.y;
+            want[i] = oracle.pow(a.x, a.y);
           } else {
-            const double x = exps[kind - pows.size()].draw(s);
-            got = kolvat::math::exp(x);
-            want = oracle.exp(x);
-            std::snprintf(text, sizeof text, "exp(%a)", x);
+            x[i] = exps[kind - pows.size()].draw(s);
+            want[i] = oracle.exp(x[i]);
           }
-          if (!same_bits(got, want)) {
-            ++mismatches;
-            const std::lock_guard<std::mutex> lock(out);
-            std::printf("%s = %a, MPFR %a (block %" PRIu64 ")\n", text, got, want, number);
+        }
+        // The single calls, then the array forms of every path the
+        // processor has, in arrays of 20 (the nodes of a stage).
+        const auto report = [&](const char* how, std::uint64_t i, double got) {
+          ++mismatches;
+          const std::lock_guard<std::mutex> lock(out_lock);
+          if (is_pow) {
+            std::printf("%s pow(%a, %a) = %a, MPFR %a (block %" PRIu64 ")\n", how, x[i], y[i], got, want[i], number);
+          } else {
+            std::printf("%s exp(%a) = %a, MPFR %a (block %" PRIu64 ")\n", how, x[i], got, want[i], number);
+          }
+        };
+        for (std::uint64_t i = 0; i < block; ++i) {
+          const double got = is_pow ? kolvat::math::pow(x[i], y[i]) : kolvat::math::exp(x[i]);
+          if (!same_bits(got, want[i])) report("single call", i, got);
+        }
+        for (const kolvat::math::ElementaryPath path : kolvat::math::all_elementary_paths) {
+          if (!kolvat::math::path_available(path)) continue;
+          for (std::uint64_t i = 0; i < block; i += 20) {
+            const std::size_t n = std::min<std::uint64_t>(20, block - i);
+            const std::span<double> results = std::span(out).subspan(i, n);
+            if (is_pow) {
+              kolvat::math::detail::pow_arrays(path, std::span(x).subspan(i, n), std::span(y).subspan(i, n), results);
+            } else {
+              kolvat::math::detail::exp_arrays(path, std::span(x).subspan(i, n), results);
+            }
+          }
+          const std::string how = std::string(kolvat::math::path_name(path)) + " arrays";
+          for (std::uint64_t i = 0; i < block; ++i) {
+            if (!same_bits(out[i], want[i])) report(how.c_str(), i, out[i]);
           }
         }
         const std::uint64_t d = ++done;
         if (d % 256 == 0) {
-          const std::lock_guard<std::mutex> lock(out);
+          const std::lock_guard<std::mutex> lock(out_lock);
           std::fprintf(stderr, "soak: %" PRIu64 " of %" PRIu64 " blocks\n", d, blocks);
         }
       }

@@ -20,13 +20,12 @@ namespace kolvat::math::detail {
 template <int N>
 constexpr int accurate_error_exponent = 20 - 32 * N;
 
-// log x for x = 2^k m (a.cell, a.m_bits as the fast phase has them):
+// log x for x = 2^k m (a.cell, a.m_bits as the fast phases have them):
 // k ln2 - log r + log1p(z), log1p by its alternating series through
 // z^(4N+1), whose remainder is below 2^-(32N+8) |z|.
 template <int N>
-WideFloat<N> wide_log(const LogArgument& a) {
-  const LogCell& cell = log_cells[static_cast<unsigned>(a.cell)];
-  const double z = reduced_argument<SplitArithmetic>(a.m_bits, cell.r);  // exact
+WideFloat<N> wide_log(const LogArgument<>& a) {
+  const double z = reduced_argument<SplitArithmetic>(a.m_bits, log_table.reciprocal[a.cell]);  // exact
   const WideFloat<N> zw = wide::from_double_bits<N>(bits_of(z));
   const WideFloat<N> one = wide::from_integer<N>(1);
   constexpr int terms = 4 * N + 1;
@@ -37,9 +36,9 @@ WideFloat<N> wide_log(const LogArgument& a) {
   }
   const WideFloat<N> log1p = wide::multiply(zw, acc);
   const WideFloat<N> k_ln2 =
-      wide::multiply(wide::from_constant<N>(wide_ln2), wide::from_integer<N>(a.k));
+      wide::multiply(wide::from_constant<N>(wide_ln2), wide::from_integer<N>(static_cast<int>(a.k)));
   const WideFloat<N> minus_log_r =
-      wide::from_constant<N>(wide_minus_log_r[static_cast<unsigned>(a.cell)]);
+      wide::from_constant<N>(wide_minus_log_r[a.cell]);
   return wide::add(wide::add(k_ln2, minus_log_r), log1p);
 }
 

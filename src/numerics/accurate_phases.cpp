@@ -28,12 +28,12 @@ double underflowed() {
 }
 
 // x = 2^k m for a positive finite x, subnormals normalised by their bits.
-LogArgument any_log_argument(std::uint64_t x_bits) {
+LogArgument<> any_log_argument(std::uint64_t x_bits) {
   if (exponent_field(x_bits) != 0) return log_argument(x_bits);
   // The leading bit moved to position 52 gives the bits of x 2^shift, a
   // normal double.
   const int shift = std::countl_zero(x_bits) - 11;
-  LogArgument a = log_argument(x_bits << shift);
+  LogArgument<> a = log_argument(x_bits << shift);
   a.k -= shift;
   return a;
 }
@@ -49,7 +49,7 @@ std::optional<double> rounded_exp(const WideFloat<N>& t, bool checked = true) {
 }
 
 template <int N>
-std::optional<double> pow_phase(const LogArgument& a, double y, bool checked = true) {
+std::optional<double> pow_phase(const LogArgument<>& a, double y, bool checked = true) {
   const WideFloat<N> t = wide::multiply(wide::from_double_bits<N>(bits_of(y)), wide_log<N>(a));
   return rounded_exp(t, checked);
 }
@@ -61,7 +61,7 @@ double with_sign(double r, bool negative) { return negative ? -r : r; }
 double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
   x_bits &= ~sign_bit;
   if (const std::optional<double> exact = exact_power(x_bits, y)) return with_sign(*exact, negative);
-  const LogArgument a = any_log_argument(x_bits);
+  const LogArgument<> a = any_log_argument(x_bits);
   if (const std::optional<double> r = pow_phase<4>(a, y)) return with_sign(*r, negative);
   // No argument is known to need more than the 256-bit phase; were one to,
   // its nearest double at that precision is the answer given.

@@ -1,5 +1,5 @@
 #pragma once
-// What follows an undecided fast phase, or an argument outside its range:
+// What follows undecided fast phases, or an argument outside their range:
 // the exact and midpoint cases, the accurate phases, overflow and underflow.
 
 #include <cstdint>

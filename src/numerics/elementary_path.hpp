@@ -1,20 +1,38 @@
 #pragma once
 // Which implementation of the fast phases a process runs. Every path gives
 // the same results, bit for bit (each is correctly rounded); they differ in
-// speed and in what the processor must offer. The path is chosen once per
-// process, from the processor's features, unless the environment variable
-// KOLVAT_ELEMENTARY_PATH names one ("portable" or "fma"); a path the
-// processor lacks, or a name not known, leaves the automatic choice.
+// speed and in what the processor must offer. A path names the products
+// of single calls (Dekker's splitting or the fused multiply-add) and the
+// lanes of the array functions (elementary_functions.hpp). The path is
+// chosen once per process, from the processor's features, unless the
+// environment variable KOLVAT_ELEMENTARY_PATH names one ("portable", "fma",
+// "sse2", "avx2" or "neon"); a path the build or the processor lacks, or a
+// name not known, leaves the automatic choice.
 
 #include <atomic>
+#include <span>
 #include <string_view>
 
 namespace kolvat::math {
 
 enum class ElementaryPath {
-  portable,  // exact products by Dekker's splitting: any IEEE binary64 target
-  fma,       // exact products by fused multiply-add, where the processor has it
+  portable,  // Dekker's products, arrays one element at a time: any IEEE binary64 target
+  fma,       // fused multiply-adds, arrays one element at a time
+  sse2,      // as portable, arrays in two SSE2 lanes: every x86 processor
+  avx2,      // as fma, arrays in four AVX2 lanes: x86 with AVX2 and FMA
+  neon,      // as fma, arrays in two NEON lanes: 64-bit ARM
 };
+
+// Every path, in the order of the automatic choice's preference, last first.
+inline constexpr ElementaryPath all_elementary_paths[] = {
+    ElementaryPath::portable, ElementaryPath::sse2, ElementaryPath::fma, ElementaryPath::neon,
+    ElementaryPath::avx2};
+
+// Whether single calls on `path` use the fused multiply-add.
+constexpr bool fused_products(ElementaryPath path) {
+  return path == ElementaryPath::fma || path == ElementaryPath::avx2 ||
+         path == ElementaryPath::neon;
+}
 
 std::string_view path_name(ElementaryPath path);
 
@@ -34,5 +52,14 @@ inline ElementaryPath elementary_path() {
   if (chosen < 0) [[unlikely]] return detail::choose_elementary_path();
   return static_cast<ElementaryPath>(chosen);
 }
+
+namespace detail {
+// The array forms of pow and exp (elementary_functions.hpp) on a given
+// path, one that path_available accepts: for tests and benchmarks.
+void pow_arrays(ElementaryPath path, std::span<const double> x, std::span<const double> y,
+                std::span<double> out);
+void pow_arrays(ElementaryPath path, std::span<const double> x, double y, std::span<double> out);
+void exp_arrays(ElementaryPath path, std::span<const double> x, std::span<double> out);
+}  // namespace detail
 
 }  // namespace kolvat::math

@@ -8,7 +8,7 @@
 
 namespace kolvat::math {
 
-// Every argument outside the fast phase's range.
+// Every argument outside the double-double phase's range.
 double detail::exp_special(double x) {
   const std::uint64_t ax = detail::bits_of(x) & ~detail::sign_bit;
   const int field = detail::exponent_field(ax);
@@ -23,7 +23,7 @@ double detail::exp_special(double x) {
 }
 
 double exp(double x) {
-  return elementary_path() == ElementaryPath::fma ? detail::exp_fused(x) : detail::exp_portable(x);
+  return fused_products(elementary_path()) ? detail::exp_fused(x) : detail::exp_portable(x);
 }
 
 }  // namespace kolvat::math

@@ -1,8 +1,8 @@
 #pragma once
-// The fast phase's exponential and its rounding test: exp(t_hi + t_lo) as a
-// double-double of relative error at most exp_error (error_bounds.py,
-// exp_relative_bound) for |t_hi| <= 708, and the double it rounds to when
-// an error bound given by the caller decides it.
+// The double-double phase's exponential and its rounding test:
+// exp(t_hi + t_lo) as a double-double of relative error at most exp_error
+// (error_bounds.py, exp_relative_bound) for |t_hi| <= 708, and the double
+// it rounds to when an error bound given by the caller decides it.
 
 #include <cmath>
 #include <cstdint>
@@ -13,8 +13,9 @@
 
 namespace kolvat::math::detail {
 
-// The result of a fast phase: `value` is the correctly rounded result when
-// `decided`; otherwise the accurate phase decides.
+// The result of the double-double phase: `value` is the correctly rounded
+// result when `decided`; otherwise the exact cases and the accurate phases
+// decide.
 struct FastResult {
   double value;
   bool decided;
@@ -70,13 +71,15 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
   const double s1 = 1.0 + s_lo;                               // s1
   const double p_lo = A::multiply_add(r3, s1, c);             // p_lo
   // 2^(j/128) (1 + p).
-  const ExpPower& power = exp_powers[static_cast<unsigned>(k) & ((1u << exp_index_bits) - 1)];
-  const DoubleDouble ab = A::two_product(power.hi, p.hi);    // exact
-  const DoubleDouble hl = fast_two_sum(power.hi, ab.hi);     // exact: |p_hi| < 1
+  const auto j = static_cast<unsigned>(k) & ((1u << exp_index_bits) - 1);
+  const double power_hi = exp_table.hi[j];
+  const double power_lo = exp_table.lo[j];
+  const DoubleDouble ab = A::two_product(power_hi, p.hi);     // exact
+  const DoubleDouble hl = fast_two_sum(power_hi, ab.hi);      // exact: |p_hi| < 1
   const double d1 = hl.lo + ab.lo;                            // d1
-  const double d2 = A::multiply_add(power.lo, p.hi, power.lo);  // d2
+  const double d2 = A::multiply_add(power_lo, p.hi, power_lo);  // d2
   const double d3 = d1 + d2;                                  // d3
-  const double lo = A::multiply_add(power.hi, p_lo, d3);      // lo
+  const double lo = A::multiply_add(power_hi, p_lo, d3);      // lo
   return {hl.hi, lo, k >> exp_index_bits};
 }
 

@@ -1,35 +1,66 @@
 #include "numerics/fast_phases.hpp"
 
 #include "numerics/accurate_phases.hpp"
+#include "numerics/array_paths.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
 #include "numerics/elementary_tables.hpp"
 #include "numerics/exp_fast.hpp"
 #include "numerics/fma_support.hpp"
 #include "numerics/pow_fast.hpp"
+#include "numerics/quick_pow.hpp"
 
 namespace kolvat::math::detail {
 namespace {
 
+// What follows an undecided quick phase: the double-double phase in its
+// range, then the exact cases and the accurate phases; the special values
+// outside it.
+template <class Arithmetic>
+KOLVAT_ALWAYS_INLINE double pow_after_quick(double x, double y) {
+  const std::uint64_t x_bits = bits_of(x);
+  if (!pow_fast_takes(x_bits, bits_of(y))) return pow_special(x, y);
+  const FastResult r = pow_fast<Arithmetic>(x_bits, y);
+  if (r.decided) return r.value;
+  return pow_accurate(x_bits, y, false);
+}
+
+template <class Arithmetic>
+KOLVAT_ALWAYS_INLINE double exp_after_quick(double x) {
+  if (!exp_fast_takes(bits_of(x))) return exp_special(x);
+  const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
+  if (r.decided) return r.value;
+  return exp_accurate(x);
+}
+
+// The quick phase takes every y, and exp's every x: where |y log x| or |x|
+// is beyond its range (infinities and NaNs included) its test fails, and
+// where it is so small that the result rounds to 1 it decides 1
+// (docs/correct-rounding.md). The rest is out of the way of the straight
+// line, in the functions below.
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
   const std::uint64_t x_bits = bits_of(x);
-  if (pow_fast_takes(x_bits, bits_of(y))) [[likely]] {
-    const FastResult r = pow_fast<Arithmetic>(x_bits, y);
+  if (is_positive_normal(x_bits)) [[likely]] {
+    const QuickResult<Arithmetic> r = quick_pow<Arithmetic>(x_bits, y);
     if (r.decided) [[likely]] return r.value;
-    return pow_accurate(x_bits, y, false);
   }
-  return pow_special(x, y);
+  if constexpr (Arithmetic::fused) {
+    return pow_after_quick_fused(x, y);
+  } else {
+    return pow_after_quick_portable(x, y);
+  }
 }
 
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double exp_on(double x) {
-  if (exp_fast_takes(bits_of(x))) [[likely]] {
-    const FastResult r = exp_fast<Arithmetic>(x, 0.0, exp_test_error);
-    if (r.decided) [[likely]] return r.value;
-    return exp_accurate(x);
+  const QuickResult<Arithmetic> r = quick_exp<Arithmetic>(x);
+  if (r.decided) [[likely]] return r.value;
+  if constexpr (Arithmetic::fused) {
+    return exp_after_quick_fused(x);
+  } else {
+    return exp_after_quick_portable(x);
   }
-  return exp_special(x);
 }
 
 }  // namespace
@@ -37,6 +68,12 @@ KOLVAT_ALWAYS_INLINE double exp_on(double x) {
 double pow_portable(double x, double y) { return pow_on<SplitArithmetic>(x, y); }
 
 double exp_portable(double x) { return exp_on<SplitArithmetic>(x); }
+
+[[gnu::cold]] double pow_after_quick_portable(double x, double y) {
+  return pow_after_quick<SplitArithmetic>(x, y);
+}
+
+[[gnu::cold]] double exp_after_quick_portable(double x) { return exp_after_quick<SplitArithmetic>(x); }
 
 FastResult pow_fast_portable(std::uint64_t x_bits, double y) {
   return pow_fast<SplitArithmetic>(x_bits, y);
@@ -48,6 +85,14 @@ FastResult exp_fast_portable(double x) { return exp_fast<SplitArithmetic>(x, 0.0
 KOLVAT_FMA_TARGET double pow_fused(double x, double y) { return pow_on<FusedArithmetic>(x, y); }
 
 KOLVAT_FMA_TARGET double exp_fused(double x) { return exp_on<FusedArithmetic>(x); }
+
+[[gnu::cold]] KOLVAT_FMA_TARGET double pow_after_quick_fused(double x, double y) {
+  return pow_after_quick<FusedArithmetic>(x, y);
+}
+
+[[gnu::cold]] KOLVAT_FMA_TARGET double exp_after_quick_fused(double x) {
+  return exp_after_quick<FusedArithmetic>(x);
+}
 
 KOLVAT_FMA_TARGET FastResult pow_fast_fused(std::uint64_t x_bits, double y) {
   return pow_fast<FusedArithmetic>(x_bits, y);
@@ -61,6 +106,8 @@ KOLVAT_FMA_TARGET FastResult exp_fast_fused(double x) {
 // condition of their own.
 double pow_fused(double x, double y) { return pow_portable(x, y); }
 double exp_fused(double x) { return exp_portable(x); }
+double pow_after_quick_fused(double x, double y) { return pow_after_quick_portable(x, y); }
+double exp_after_quick_fused(double x) { return exp_after_quick_portable(x); }
 FastResult pow_fast_fused(std::uint64_t x_bits, double y) { return pow_fast_portable(x_bits, y); }
 FastResult exp_fast_fused(double x) { return exp_fast_portable(x); }
 #endif

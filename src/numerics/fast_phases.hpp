@@ -2,7 +2,7 @@
 // pow and exp on each path, compiled once per path: fast_phases.cpp holds
 // the portable ones and the fused ones, those compiled for the FMA
 // extension where it is chosen at run time. The whole functions are there
-// (screening, fast phase, the call of what follows), so that a call of
+// (screening, quick phase, the call of what follows), so that a call of
 // math::pow is one jump to the path's function.
 
 #include <cstdint>
@@ -18,18 +18,23 @@ double pow_fused(double x, double y);
 double exp_portable(double x);
 double exp_fused(double x);
 
-// Whether pow's fast phase takes (x, y): x positive and normal, 2^-70 <=
-// |y| < 2^64; one unsigned comparison each.
+// Whether x is positive and normal: one unsigned comparison.
+inline bool is_positive_normal(std::uint64_t x_bits) {
+  return x_bits - smallest_normal_bits < infinity_bits - smallest_normal_bits;
+}
+
+// Whether pow's double-double phase takes (x, y): x positive and normal,
+// 2^-70 <= |y| < 2^64.
 constexpr int pow_fast_y_field_low = 1023 - 70;
 constexpr int pow_fast_y_field_high = 1023 + 63;
 inline bool pow_fast_takes(std::uint64_t x_bits, std::uint64_t y_bits) {
   const auto y_field = static_cast<unsigned>((y_bits >> 52) & 0x7ff);
-  return x_bits - smallest_normal_bits < infinity_bits - smallest_normal_bits &&
+  return is_positive_normal(x_bits) &&
          y_field - pow_fast_y_field_low <=
              static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low);
 }
 
-// Whether exp's fast phase takes x: 2^-54 <= |x| < 1024.
+// Whether exp's double-double phase takes x: 2^-54 <= |x| < 1024.
 inline bool exp_fast_takes(std::uint64_t x_bits) {
   const auto field = static_cast<unsigned>((x_bits >> 52) & 0x7ff);
   return field - (1023 - 54) < 64u;
@@ -48,12 +53,12 @@ FastResult exp_fast_portable(double x);
 FastResult exp_fast_fused(double x);
 
 inline FastResult pow_fast_on_path(std::uint64_t x_bits, double y) {
-  return elementary_path() == ElementaryPath::fma ? pow_fast_fused(x_bits, y)
-                                                  : pow_fast_portable(x_bits, y);
+  return fused_products(elementary_path()) ? pow_fast_fused(x_bits, y)
+                                            : pow_fast_portable(x_bits, y);
 }
 
 inline FastResult exp_fast_on_path(double x) {
-  return elementary_path() == ElementaryPath::fma ? exp_fast_fused(x) : exp_fast_portable(x);
+  return fused_products(elementary_path()) ? exp_fast_fused(x) : exp_fast_portable(x);
 }
 
 }  // namespace kolvat::math::detail

@@ -1,7 +1,8 @@
 // pow(x, y), correctly rounded to nearest for every pair of doubles. The
-// fast phase takes a positive normal x and 2^-70 <= |y| < 2^64 (one test of
-// the arguments' bits); everything else is a special value or goes through
-// the same phases with |x| and a sign.
+// quick phase takes a positive normal x (one test of its bits) and every y,
+// the double-double phase what it leaves undecided with 2^-70 <= |y| <
+// 2^64; everything else is a special value or goes through the same phases
+// with |x| and a sign.
 #include <cstdint>
 
 #include "numerics/accurate_phases.hpp"
@@ -31,7 +32,7 @@ bool is_nan(std::uint64_t b) { return (b & ~detail::sign_bit) > detail::infinity
 
 }  // namespace
 
-// Every argument pair outside the fast phase's range.
+// Every argument pair outside the double-double phase's range.
 double detail::pow_special(double x, double y) {
   const std::uint64_t xb = bits_of(x);
   const std::uint64_t yb = bits_of(y);
@@ -80,8 +81,7 @@ double detail::pow_special(double x, double y) {
 }
 
 double pow(double x, double y) {
-  return elementary_path() == ElementaryPath::fma ? detail::pow_fused(x, y)
-                                                  : detail::pow_portable(x, y);
+  return fused_products(elementary_path()) ? detail::pow_fused(x, y) : detail::pow_portable(x, y);
 }
 
 }  // namespace kolvat::math

@@ -1,6 +1,7 @@
 #pragma once
-// The fast phase of pow(x, y) for a positive normal x and 2^-70 <= |y| <
-// 2^64: exp(y log x) in double-double arithmetic, with the rounding test.
+// The double-double phase of pow(x, y) for a positive normal x and 2^-70 <=
+// |y| < 2^64: exp(y log x) in double-double arithmetic, with the rounding
+// test.
 
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace kolvat::math::detail {
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE FastResult pow_fast(std::uint64_t x_bits, double y) {
   using A = Arithmetic;
-  const FastLog l = log_fast<A>(log_argument(x_bits));
+  const FastLog l = log_fast<A>(log_argument<A>(x_bits));
   // t = y log x: t_hi + t_lo = y (hi + lo) (1 + 3.01 2^-106), |t_lo| <= 2.01 2^-53 |t_hi|.
   const DoubleDouble t = A::two_product(y, l.hi);            // exact
   const double t_lo = A::multiply_add(y, l.lo, t.lo);

@@ -54,12 +54,18 @@ class BrooksCoreyCurve {
     return thr_ + se * ths_minus_thr_;
   }
 
-  // unsaturated(h[j]) at the marked nodes; the others are left as they are.
+  // unsaturated(h[j]) at the marked nodes, Se by one call of the array form
+  // of pow over every node (the unmarked nodes' values are left unused);
+  // the others are left as they are.
   template <std::size_t N>
   void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
                             std::array<double, N>& theta) const {
+    std::array<double, N> base;
+    for (std::size_t j = 0; j < N; ++j) base[j] = alpha_ * std::abs(h[j]);
+    std::array<double, N> se;
+    math::pow(base, minus_lambda_, se);
     for (std::size_t j = 0; j < N; ++j) {
-      if (marked[j]) theta[j] = unsaturated(h[j]);
+      if (marked[j]) theta[j] = thr_ + se[j] * ths_minus_thr_;
     }
   }
 

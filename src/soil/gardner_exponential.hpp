@@ -26,9 +26,11 @@ class GardnerExponentialCurve {
 
   double operator()(double h) const { return math::exp(minus_alpha_ * h); }
 
+  // operator() at every node: one call of the array form of exp.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
-    for (std::size_t j = 0; j < N; ++j) kr[j] = math::exp(minus_alpha_ * h[j]);
+    for (std::size_t j = 0; j < N; ++j) kr[j] = minus_alpha_ * h[j];
+    math::exp(kr, kr);
   }
 
  private:

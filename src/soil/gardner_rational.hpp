@@ -34,14 +34,14 @@ class GardnerRationalCurve {
     return 1.0;
   }
 
-  // operator() at every node: the test, the powers, then Kr.
+  // operator() at every node: the powers by one call of the array form of
+  // pow over every node (the saturated nodes' left unused), then Kr.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
-    std::array<bool, N> unsaturated;
-    for (std::size_t j = 0; j < N; ++j) unsaturated[j] = is_unsaturated(h[j]);
     std::array<double, N> powers;
-    for (std::size_t j = 0; j < N; ++j) powers[j] = unsaturated[j] ? power(h[j]) : 0.0;
-    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? 1.0 / (1.0 + powers[j]) : 1.0;
+    for (std::size_t j = 0; j < N; ++j) powers[j] = h[j] / head_scale_;
+    math::pow(powers, exponent_, powers);  // power(h[j])
+    for (std::size_t j = 0; j < N; ++j) kr[j] = is_unsaturated(h[j]) ? 1.0 / (1.0 + powers[j]) : 1.0;
   }
 
  private:

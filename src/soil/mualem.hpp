@@ -40,18 +40,19 @@ class MualemCurve {
     return std::sqrt(se) * ((1.0 - q) * (1.0 - q));
   }
 
-  // operator() at every node, one stage at a time. Where the saturation
-  // test made Se = 1, pow(Se, 1 / m) is 1 for every m (NaN too), and is
-  // written so.
+  // operator() at every node, one stage at a time, each pow one call of
+  // its array form over every node. Where the saturation test made Se = 1,
+  // pow(Se, 1 / m) is 1 for every m (NaN too), as the formula gives it.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     std::array<double, N> se;
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
     std::array<double, N> p;
-    for (std::size_t j = 0; j < N; ++j) p[j] = unsaturated[j] ? math::pow(se[j], inverse_m_) : 1.0;
+    math::pow(se, inverse_m_, p);
     std::array<double, N> q;
-    for (std::size_t j = 0; j < N; ++j) q[j] = math::pow(1.0 - p[j], m_);
+    for (std::size_t j = 0; j < N; ++j) q[j] = 1.0 - p[j];
+    math::pow(q, m_, q);
     for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
   }
 

@@ -32,13 +32,14 @@ class PowerLawCurve {
 
   double operator()(double h) const { return math::pow(se_(h), exponent_); }
 
-  // operator() at every node, Se first; 1^exponent is written as 1.
+  // operator() at every node, Se first, then one call of the array form of
+  // pow; where Se = 1 (saturated), 1^exponent is 1 for every exponent.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     std::array<double, N> se;
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
-    for (std::size_t j = 0; j < N; ++j) kr[j] = unsaturated[j] ? math::pow(se[j], exponent_) : 1.0;
+    math::pow(se, exponent_, kr);
   }
 
  private:

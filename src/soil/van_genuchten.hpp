@@ -56,15 +56,21 @@ class VanGenuchtenCurve {
   // The water content at a head known to be unsaturated, |h| > |hae|.
   double unsaturated(double h) const { return from_power(power(h)); }
 
-  // unsaturated(h[j]) at the marked nodes, in its two stages; the others
-  // are left as they are.
+  // unsaturated(h[j]) at the marked nodes, in its two stages, each one call
+  // of the array form of pow over every node (the unmarked nodes' values
+  // are left unused); the others are left as they are.
   template <std::size_t N>
   void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
                             std::array<double, N>& theta) const {
+    std::array<double, N> base;
+    for (std::size_t j = 0; j < N; ++j) base[j] = std::abs(alpha_ * h[j]);
     std::array<double, N> powers;
-    for (std::size_t j = 0; j < N; ++j) powers[j] = marked[j] ? power(h[j]) : 0.0;
+    math::pow(base, n_, powers);  // power(h[j])
+    for (std::size_t j = 0; j < N; ++j) base[j] = 1.0 + powers[j];
+    std::array<double, N> se;
+    math::pow(base, minus_m_, se);  // from_power's Se
     for (std::size_t j = 0; j < N; ++j) {
-      if (marked[j]) theta[j] = from_power(powers[j]);
+      if (marked[j]) theta[j] = thr_ + se[j] * ths_minus_thr_;
     }
   }
 

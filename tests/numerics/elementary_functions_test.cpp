@@ -1,7 +1,8 @@
 // The engine's pow and exp against MPFR: special values, the exact and
 // midpoint families, thresholds, random distributions of a million pairs
-// each (the engine's own arguments among them), both fast-phase paths, the
-// fast phase's error bound, and independence of the floating-point mode.
+// each (the engine's own arguments among them), every path with its array
+// forms, the fast phases' error bounds, and independence of the
+// floating-point mode.
 #include "numerics/elementary_functions.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include "numerics/floating_point_mode.hpp"
 #include "numerics/mpfr_oracle.hpp"
 #include "numerics/pow_fast.hpp"
+#include "numerics/quick_exp.hpp"
+#include "numerics/quick_pow.hpp"
 
 namespace kolvat {
 namespace {
@@ -91,6 +94,89 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The paths this build and processor have: each is tested, whichever the
+// process would choose.
+std::vector<math::ElementaryPath> available_paths() {
+  std::vector<math::ElementaryPath> paths;
+  for (const math::ElementaryPath p : math::all_elementary_paths) {
+    if (math::path_available(p)) paths.push_back(p);
+  }
+  return paths;
+}
+
+std::string named(math::ElementaryPath path) { return std::string(math::path_name(path)); }
+
+// x and y as arrays on every path, each result against `want`; and the
+// same-y form, pow(x[i], y[0]), against the single calls. Mismatches are
+// added to `found`.
+void check_pow_arrays(const std::vector<double>& x, const std::vector<double>& y,
+                      const std::vector<double>& want, std::vector<std::string>& found) {
+  std::vector<double> out(x.size());
+  std::vector<double> same_y(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) same_y[i] = math::pow(x[i], y[0]);
+  for (const math::ElementaryPath path : available_paths()) {
+    math::detail::pow_arrays(path, x, y, out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], want[i])) {
+        found.push_back(named(path) + " arrays: pow(" + shown(x[i]) + ", " + shown(y[i]) + ") = " +
+                        shown(out[i]) + ", want " + shown(want[i]));
+      }
+    }
+    math::detail::pow_arrays(path, x, y[0], out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], same_y[i])) {
+        found.push_back(named(path) + " arrays, one y: pow(" + shown(x[i]) + ", " + shown(y[0]) +
+                        ") = " + shown(out[i]) + ", single call " + shown(same_y[i]));
+      }
+    }
+  }
+}
+
+// pow's pairs (and their negated x) and exp's arguments through the array
+// forms of every path, against the single calls.
+void expect_arrays_give_single_calls(const std::vector<PowArgument>& pairs,
+                                     const std::vector<double>& exps, std::vector<std::string>& found);
+
+void check_exp_arrays(const std::vector<double>& x, const std::vector<double>& want,
+                      std::vector<std::string>& found) {
+  std::vector<double> out(x.size());
+  for (const math::ElementaryPath path : available_paths()) {
+    math::detail::exp_arrays(path, x, out);
+    for (std::size_t i = 0; i < x.size() && found.size() < 5; ++i) {
+      if (!same_bits(out[i], want[i])) {
+        found.push_back(named(path) + " arrays: exp(" + shown(x[i]) + ") = " + shown(out[i]) +
+                        ", want " + shown(want[i]));
+      }
+    }
+  }
+}
+
+void expect_arrays_give_single_calls(const std::vector<PowArgument>& pairs,
+                                     const std::vector<double>& exps, std::vector<std::string>& found) {
+  constexpr std::size_t chunk = 4096;
+  const std::size_t pow_chunks = (pairs.size() + chunk - 1) / chunk;
+  const std::size_t exp_chunks = (exps.size() + chunk - 1) / chunk;
+  found = in_parallel(pow_chunks + exp_chunks, [&](MpfrOracle&, std::size_t c, std::vector<std::string>& f) {
+    std::vector<double> x, y, want;
+    if (c < pow_chunks) {
+      for (std::size_t i = c * chunk; i < std::min(pairs.size(), (c + 1) * chunk); ++i) {
+        for (const double sign : {1.0, -1.0}) {
+          x.push_back(sign * pairs[i].x);
+          y.push_back(pairs[i].y);
+          want.push_back(math::pow(x.back(), y.back()));
+        }
+      }
+      check_pow_arrays(x, y, want, f);
+    } else {
+      const std::size_t first = (c - pow_chunks) * chunk;
+      x.assign(exps.begin() + static_cast<std::ptrdiff_t>(first),
+               exps.begin() + static_cast<std::ptrdiff_t>(std::min(exps.size(), first + chunk)));
+      for (const double e : x) want.push_back(math::exp(e));
+      check_exp_arrays(x, want, f);
+    }
+  });
+}
+
 // C's Annex F, case by case, with the signs of zeros and infinities.
 TEST(ElementaryFunctions, SpecialValuesOfPowAreAnnexF) {
   struct Case {
@@ -113,20 +199,33 @@ TEST(ElementaryFunctions, SpecialValuesOfPowAreAnnexF) {
       {-0x1p-1074, 3.0, -0.0}, {2.0, -1075.0, 0.0},   {2.0, -1074.0, 0x1p-1074}, {0.5, 1075.0, 0.0},
       {2.0, 1024.0, inf},     {2.0, 1023.0, 0x1p1023}, {-2.0, 1025.0, -inf},   {10.0, 400.0, inf},
   };
+  std::vector<double> x, y, want;
   for (const Case& c : cases) {
     EXPECT_TRUE(same_bits(math::pow(c.x, c.y), c.want))
         << "pow(" << shown(c.x) << ", " << shown(c.y) << ") = " << shown(math::pow(c.x, c.y))
         << ", want " << shown(c.want);
+    x.push_back(c.x);
+    y.push_back(c.y);
+    want.push_back(c.want);
   }
+  std::vector<std::string> bad;
+  check_pow_arrays(x, y, want, bad);
+  EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
 TEST(ElementaryFunctions, SpecialValuesOfExp) {
   const double cases[][2] = {{0.0, 1.0},  {-0.0, 1.0},        {inf, inf},  {-inf, 0.0}, {nan_value, nan_value},
                              {710.0, inf}, {-746.0, 0.0},      {0x1p-1074, 1.0}, {-0x1p-1074, 1.0},
                              {0x1p-55, 1.0}, {-0x1p-55, 1.0}, {1e308, inf}, {-1e308, 0.0}};
+  std::vector<double> x, want;
   for (const auto& c : cases) {
     EXPECT_TRUE(same_bits(math::exp(c[0]), c[1])) << "exp(" << shown(c[0]) << ") = " << shown(math::exp(c[0]));
+    x.push_back(c[0]);
+    want.push_back(c[1]);
   }
+  std::vector<std::string> bad;
+  check_exp_arrays(x, want, bad);
+  EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
 // Exact results, midpoints between doubles (which no precision decides),
@@ -144,6 +243,9 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
         }
       });
   EXPECT_TRUE(bad.empty()) << joined(bad);
+  std::vector<std::string> arrays;
+  expect_arrays_give_single_calls(pairs, exps, arrays);
+  EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
 // Every argument of the digest program's set, whose digest the builds
@@ -161,102 +263,262 @@ TEST(ElementaryFunctions, DigestSetMatchesMpfr) {
         }
       });
   EXPECT_TRUE(bad.empty()) << joined(bad);
+  std::vector<std::string> arrays;
+  expect_arrays_give_single_calls(set.pow_pairs, set.exp_arguments, arrays);
+  EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
-// The random distributions, each of KOLVAT_ELEMENTARY_TEST_PAIRS pairs.
-TEST(ElementaryFunctions, RandomDistributionsMatchMpfr) {
+// Any size (the tails of the vector paths' blocks), and the result written
+// over x or over y.
+TEST(ElementaryFunctions, ArrayFormsTakeAnySizeAndMayWriteInPlace) {
+  ArgumentStream s(0x51ce);
+  std::vector<std::string> bad;
+  for (const std::size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 20, 21, 37}) {
+    std::vector<double> x(n), y(n), pow_want(n), exp_want(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = s.uniform(0.0, 3.0);
+      y[i] = s.uniform(-4.0, 4.0);
+      pow_want[i] = math::pow(x[i], y[i]);
+      exp_want[i] = math::exp(y[i]);
+    }
+    for (const math::ElementaryPath path : available_paths()) {
+      std::vector<double> over_x = x;
+      math::detail::pow_arrays(path, over_x, y, over_x);
+      std::vector<double> over_y = y;
+      math::detail::pow_arrays(path, x, over_y, over_y);
+      std::vector<double> exp_over = y;
+      math::detail::exp_arrays(path, exp_over, exp_over);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!same_bits(over_x[i], pow_want[i]) || !same_bits(over_y[i], pow_want[i]) ||
+            !same_bits(exp_over[i], exp_want[i])) {
+          bad.push_back(named(path) + ", size " + std::to_string(n) + ", element " + std::to_string(i));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// The random distributions, each of KOLVAT_ELEMENTARY_TEST_PAIRS pairs,
+// in blocks: each block's arguments against MPFR through the single calls
+// of both products and the array forms of every path.
+TEST(ElementaryFunctions, RandomDistributionsMatchMpfrOnEveryPath) {
   constexpr std::size_t pairs = KOLVAT_ELEMENTARY_TEST_PAIRS;
+  constexpr std::size_t block = 4096;
+  const bool fused = math::path_available(math::ElementaryPath::fma);
   for (const testing::PowDistribution& d : testing::pow_distributions()) {
-    constexpr std::size_t block = 4096;
     const std::vector<std::string> bad =
         in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
           ArgumentStream s(0x5eed0000u + b * 7919u + d.name.size());
-          for (std::size_t i = 0; i < block; ++i) check_pow(o, d.draw(s), f);
+          std::vector<double> x(block), y(block), want(block);
+          for (std::size_t i = 0; i < block; ++i) {
+            const PowArgument a = d.draw(s);
+            x[i] = a.x;
+            y[i] = a.y;
+            want[i] = o.pow(a.x, a.y);
+            const double portable = math::detail::pow_portable(a.x, a.y);
+            const double fma = fused ? math::detail::pow_fused(a.x, a.y) : portable;
+            if ((!same_bits(portable, want[i]) || !same_bits(fma, want[i])) && f.size() < 5) {
+              f.push_back("pow(" + shown(a.x) + ", " + shown(a.y) + ") = " + shown(portable) +
+                          " portable, " + shown(fma) + " fma, MPFR " + shown(want[i]));
+            }
+          }
+          check_pow_arrays(x, y, want, f);
         });
     EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
   }
   for (const testing::ExpDistribution& d : testing::exp_distributions()) {
-    constexpr std::size_t block = 4096;
     const std::vector<std::string> bad =
         in_parallel(pairs / block, [&](MpfrOracle& o, std::size_t b, std::vector<std::string>& f) {
           ArgumentStream s(0xe8e80000u + b * 7919u + d.name.size());
-          for (std::size_t i = 0; i < block; ++i) check_exp(o, d.draw(s), f);
+          std::vector<double> x(block), want(block);
+          for (std::size_t i = 0; i < block; ++i) {
+            x[i] = d.draw(s);
+            want[i] = o.exp(x[i]);
+            const double portable = math::detail::exp_portable(x[i]);
+            const double fma = fused ? math::detail::exp_fused(x[i]) : portable;
+            if ((!same_bits(portable, want[i]) || !same_bits(fma, want[i])) && f.size() < 5) {
+              f.push_back("exp(" + shown(x[i]) + ") = " + shown(portable) + " portable, " +
+                          shown(fma) + " fma, MPFR " + shown(want[i]));
+            }
+          }
+          check_exp_arrays(x, want, f);
         });
     EXPECT_TRUE(bad.empty()) << d.name << ":\n" << joined(bad);
   }
 }
 
-// The two paths of the fast phase decide the same results, bit for bit,
-// and the fused one is the one chosen where the processor has FMA.
+// The two paths of each fast phase decide the same results, bit for bit.
+// (The quick phases are instantiated here for each path: the fused one
+// through the C library's fma, the same operation.)
 TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
   if (!math::path_available(math::ElementaryPath::fma)) GTEST_SKIP() << "no FMA on this processor";
+  using math::detail::FusedArithmetic;
+  using math::detail::SplitArithmetic;
   std::size_t compared = 0;
+  const auto agree = [&compared](auto p, auto f) {
+    if (!p.decided || !f.decided) return true;
+    ++compared;
+    return same_bits(p.value, f.value);
+  };
   for (const testing::PowDistribution& d : testing::pow_distributions()) {
     ArgumentStream s(0xfa57u);
     for (int i = 0; i < 200000; ++i) {
       const PowArgument a = d.draw(s);
       if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
       const auto xb = std::bit_cast<std::uint64_t>(a.x);
-      const math::detail::FastResult p = math::detail::pow_fast_portable(xb, a.y);
-      const math::detail::FastResult f = math::detail::pow_fast_fused(xb, a.y);
-      if (p.decided && f.decided) {
-        ASSERT_TRUE(same_bits(p.value, f.value)) << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
-        ++compared;
-      }
+      ASSERT_TRUE(agree(math::detail::pow_fast_portable(xb, a.y), math::detail::pow_fast_fused(xb, a.y)))
+          << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
+      ASSERT_TRUE(agree(math::detail::quick_pow<SplitArithmetic>(xb, a.y),
+                        math::detail::quick_pow<FusedArithmetic>(xb, a.y)))
+          << d.name << ": quick pow(" << shown(a.x) << ", " << shown(a.y) << ")";
     }
   }
   ArgumentStream s(0xe4u);
   for (int i = 0; i < 200000; ++i) {
     const double x = s.uniform(-708.0, 708.0);
-    const math::detail::FastResult p = math::detail::exp_fast_portable(x);
-    const math::detail::FastResult f = math::detail::exp_fast_fused(x);
-    if (p.decided && f.decided) {
-      ASSERT_TRUE(same_bits(p.value, f.value)) << "exp(" << shown(x) << ")";
-    }
+    ASSERT_TRUE(agree(math::detail::exp_fast_portable(x), math::detail::exp_fast_fused(x)))
+        << "exp(" << shown(x) << ")";
+    ASSERT_TRUE(agree(math::detail::quick_exp<SplitArithmetic>(x), math::detail::quick_exp<FusedArithmetic>(x)))
+        << "quick exp(" << shown(x) << ")";
   }
   EXPECT_GT(compared, 0u);
 }
 
-// The fast phase's double-double result is within the bound that its
-// rounding test uses (error_bounds.py): measured with MPFR at 300 bits on
-// the random distributions, on both paths.
-template <class Arithmetic>
-double worst_bound_ratio(const testing::PowDistribution& d, int count) {
-  mpfr_t a, b, exact, got;
-  mpfr_inits2(300, a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
+// The fast phases' results before their tests are within the bounds that
+// the tests use (error_bounds.py): measured with MPFR at 300 bits on the
+// random distributions, on both paths. `Phase` gives, for an argument in
+// its range, the value as hi + lo times 2^scale and its bound, relative.
+struct PhaseValue {
+  bool in_range;
+  double hi, lo;
+  long scale;
+  double bound;
+};
+
+class RelativeError {
+ public:
+  RelativeError() { mpfr_inits2(300, a_, b_, exact_, got_, static_cast<mpfr_ptr>(nullptr)); }
+  ~RelativeError() {
+    mpfr_clears(a_, b_, exact_, got_, static_cast<mpfr_ptr>(nullptr));
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+  }
+  RelativeError(const RelativeError&) = delete;
+  RelativeError& operator=(const RelativeError&) = delete;
+  // |v - x^y| / x^y, or |v - e^x| / e^x without y.
+  double of(const PhaseValue& v, double x, const double* y) {
+    mpfr_set_d(a_, x, MPFR_RNDN);
+    if (y != nullptr) {
+      mpfr_set_d(b_, *y, MPFR_RNDN);
+      mpfr_pow(exact_, a_, b_, MPFR_RNDN);
+    } else {
+      mpfr_exp(exact_, a_, MPFR_RNDN);
+    }
+    mpfr_set_d(got_, v.hi, MPFR_RNDN);
+    mpfr_add_d(got_, got_, v.lo, MPFR_RNDN);
+    mpfr_mul_2si(got_, got_, v.scale, MPFR_RNDN);
+    mpfr_sub(got_, got_, exact_, MPFR_RNDN);
+    mpfr_div(got_, got_, exact_, MPFR_RNDN);
+    return std::abs(mpfr_get_d(got_, MPFR_RNDN));
+  }
+
+ private:
+  mpfr_t a_, b_, exact_, got_;
+};
+
+using math::detail::DoubleDouble;
+
+// The double-double phase of pow, and the quick one.
+template <class A>
+PhaseValue double_double_pow_phase(double x, double y) {
+  using namespace math::detail;
+  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDouble t = A::two_product(y, l.hi);
+  const double t_lo = A::multiply_add(y, l.lo, t.lo);
+  const FastExp v = exp_fast_value<A>(t.hi, t_lo);
+  const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(y * l.z3);  // z3 = -z^3/2
+  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo, static_cast<long>(v.scale), bound};
+}
+
+template <class A>
+PhaseValue quick_pow_phase(double x, double y) {
+  using namespace math::detail;
+  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDouble t = A::two_product(y, l.hi);
+  const double t_lo = A::multiply_add(y, l.lo, t.lo);
+  const QuickExp<A> v = quick_exp_value<A>(t.hi, t_lo);
+  const double bound = quick_pow_error_base + quick_pow_error_per_t * std::abs(t.hi);
+  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo,
+          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), bound};
+}
+
+template <class A>
+PhaseValue quick_exp_phase(double x) {
+  using namespace math::detail;
+  const QuickExp<A> v = quick_exp_value<A>(x, 0.0);
+  return {std::abs(x) <= fast_exp_limit, v.hi, v.lo,
+          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), quick_exp_error};
+}
+
+template <PhaseValue (*Phase)(double, double)>
+double worst_pow_ratio(const testing::PowDistribution& d, int count) {
+  RelativeError error;
   ArgumentStream s(0xb0u + d.name.size());
   double worst = 0;
   for (int i = 0; i < count; ++i) {
     const PowArgument arg = d.draw(s);
     if (!(arg.x >= 0x1p-1022) || std::isinf(arg.x)) continue;
-    using namespace math::detail;
-    const FastLog l = log_fast<Arithmetic>(log_argument(std::bit_cast<std::uint64_t>(arg.x)));
-    const DoubleDouble t = Arithmetic::two_product(arg.y, l.hi);
-    const double t_lo = Arithmetic::multiply_add(arg.y, l.lo, t.lo);
-    if (!(std::abs(t.hi) <= fast_exp_limit)) continue;
-    const FastExp v = exp_fast_value<Arithmetic>(t.hi, t_lo);
-    const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(arg.y * l.z3);  // z3 = -z^3/2
-    mpfr_set_d(a, arg.x, MPFR_RNDN);
-    mpfr_set_d(b, arg.y, MPFR_RNDN);
-    mpfr_pow(exact, a, b, MPFR_RNDN);
-    mpfr_set_d(got, v.hi, MPFR_RNDN);
-    mpfr_add_d(got, got, v.lo, MPFR_RNDN);
-    mpfr_mul_2si(got, got, v.scale, MPFR_RNDN);
-    mpfr_sub(got, got, exact, MPFR_RNDN);
-    mpfr_div(got, got, exact, MPFR_RNDN);
-    worst = std::max(worst, std::abs(mpfr_get_d(got, MPFR_RNDN)) / bound);
+    const PhaseValue v = Phase(arg.x, arg.y);
+    if (v.in_range) worst = std::max(worst, error.of(v, arg.x, &arg.y) / v.bound);
   }
-  mpfr_clears(a, b, exact, got, static_cast<mpfr_ptr>(nullptr));
-  mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
   return worst;
 }
 
-TEST(ElementaryFunctions, FastPhaseErrorStaysWithinItsBound) {
-  for (const testing::PowDistribution& d : testing::pow_distributions()) {
-    EXPECT_LT(worst_bound_ratio<math::detail::SplitArithmetic>(d, 20000), 1.0) << d.name;
-    if (math::path_available(math::ElementaryPath::fma)) {
-      EXPECT_LT(worst_bound_ratio<math::detail::FusedArithmetic>(d, 20000), 1.0) << d.name;
-    }
+template <PhaseValue (*Phase)(double)>
+double worst_exp_ratio(const testing::ExpDistribution& d, int count) {
+  RelativeError error;
+  ArgumentStream s(0xe0u + d.name.size());
+  double worst = 0;
+  for (int i = 0; i < count; ++i) {
+    const double x = d.draw(s);
+    const PhaseValue v = Phase(x);
+    if (v.in_range) worst = std::max(worst, error.of(v, x, nullptr) / v.bound);
+  }
+  return worst;
+}
+
+// Each distribution on a thread of its own.
+template <class A>
+void expect_phases_within_bounds(std::string_view path) {
+  const auto& pow_sets = testing::pow_distributions();
+  const auto& exp_sets = testing::exp_distributions();
+  std::vector<double> worst(2 * pow_sets.size() + exp_sets.size());
+  std::vector<std::thread> pool;
+  for (std::size_t i = 0; i < pow_sets.size(); ++i) {
+    pool.emplace_back([&, i] {
+      worst[2 * i] = worst_pow_ratio<double_double_pow_phase<A>>(pow_sets[i], 20000);
+      worst[2 * i + 1] = worst_pow_ratio<quick_pow_phase<A>>(pow_sets[i], 20000);
+    });
+  }
+  for (std::size_t i = 0; i < exp_sets.size(); ++i) {
+    pool.emplace_back([&, i] {
+      worst[2 * pow_sets.size() + i] = worst_exp_ratio<quick_exp_phase<A>>(exp_sets[i], 20000);
+    });
+  }
+  for (std::thread& t : pool) t.join();
+  for (std::size_t i = 0; i < pow_sets.size(); ++i) {
+    EXPECT_LT(worst[2 * i], 1.0) << path << " double-double " << pow_sets[i].name;
+    EXPECT_LT(worst[2 * i + 1], 1.0) << path << " quick " << pow_sets[i].name;
+  }
+  for (std::size_t i = 0; i < exp_sets.size(); ++i) {
+    EXPECT_LT(worst[2 * pow_sets.size() + i], 1.0) << path << " quick " << exp_sets[i].name;
+  }
+}
+
+TEST(ElementaryFunctions, FastPhaseErrorsStayWithinTheirBounds) {
+  expect_phases_within_bounds<math::detail::SplitArithmetic>("portable");
+  if (math::path_available(math::ElementaryPath::fma)) {
+    expect_phases_within_bounds<math::detail::FusedArithmetic>("fma");
   }
 }
 
@@ -279,6 +541,29 @@ TEST(ElementaryFunctions, ResultsDoNotDependOnTheFloatingPointMode) {
     EXPECT_TRUE(same_bits(math::pow(-0.5, 1061.0), -0.0));
     EXPECT_TRUE(same_bits(math::exp(-740.0), 0.0));
     EXPECT_TRUE(same_bits(math::exp(0x1p-1070), 1.0));
+  }
+  // The array forms under the same mode, on every path.
+  std::vector<double> x, y;
+  for (const PowArgument& p : pairs) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  x.push_back(0.5);
+  y.push_back(1060.0);
+  for (const math::ElementaryPath path : available_paths()) {
+    std::vector<double> out(x.size());
+    std::vector<double> exps = {-740.0, 0x1p-1070};
+    {
+      FloatingPointModeScope mode;
+      math::detail::pow_arrays(path, x, y, out);
+      math::detail::exp_arrays(path, exps, exps);
+    }
+    for (std::size_t i = 0; i < std::size(pairs); ++i) {
+      EXPECT_TRUE(same_bits(out[i], outside[i])) << named(path) << " " << i;
+    }
+    EXPECT_TRUE(same_bits(out.back(), 0.0)) << named(path);
+    EXPECT_TRUE(same_bits(exps[0], 0.0)) << named(path);
+    EXPECT_TRUE(same_bits(exps[1], 1.0)) << named(path);
   }
   EXPECT_TRUE(same_bits(subnormal_outside, 0x1p-1060));
   EXPECT_GT(exp_subnormal_outside, 0.0);

@@ -17,13 +17,30 @@ from fractions import Fraction
 
 import mpmath
 
-from error_bounds import fast_phase_bounds
-from table_design import (EXP_INDEX_BITS, LOG_INDEX_BITS, LOG_OFFSET_BITS, LN2_HI_BITS,
-                          EXP_STEP_HI_BITS, accurate_limbs, big_words, double_hex, exp_step,
+from error_bounds import fast_phase_bounds, quick_phase_bounds
+from table_design import (EXP_INDEX_BITS, LOG_INDEX_BITS, LOG_OFFSET_BITS, LOG_R_BITS,
+                          LN2_HI_BITS, EXP_STEP_HI_BITS, accurate_limbs, big_words, double_hex, exp_step,
                           exp_table, ln2_split, log_cells, log_poly_scaled, exp_poly_scaled,
+                          quick_exp_poly,
                           to_double)
 
 mpmath.mp.prec = 600
+
+
+def table_rows(w, values):
+    """One member array of a table: four doubles a line."""
+    w("    {")
+    for i in range(0, len(values), 4):
+        w("        " + " ".join(double_hex(v) + "," for v in values[i:i + 4]))
+    w("    },")
+
+
+def coefficients(w, name, values):
+    """A polynomial's coefficients, on one line."""
+    w("inline constexpr double %s[%d] = {" % (name, len(values)))
+    w("    " + ", ".join(double_hex(c) for c in values) + ",")
+    w("};")
+    w("")
 
 
 def header_lines():
@@ -41,20 +58,21 @@ def header_lines():
     w("")
     cells = log_cells()
     w("// log x = k ln2 - log r + log1p(z), z = m r - 1: the cell of m is chosen by")
-    w("// bits %d..%d of bits(x) - offset; r has at most 9 significant bits so that z" %
-      (52 - LOG_INDEX_BITS, 51))
+    w("// bits %d..%d of bits(x) - offset; r has at most %d significant bits so that z" %
+      (52 - LOG_INDEX_BITS, 51, LOG_R_BITS))
     w("// is exact; -log r = log_hi + log_lo, log_hi a multiple of 2^-%d." % LN2_HI_BITS)
     w("constexpr std::uint64_t log_offset_bits = 0x%016xu;" % LOG_OFFSET_BITS)
     w("constexpr int log_index_bits = %d;" % LOG_INDEX_BITS)
-    w("struct LogCell {")
-    w("  double r;")
-    w("  double minus_log_r_hi;")
-    w("  double minus_log_r_lo;")
+    w("constexpr int log_reciprocal_bits = %d;" % LOG_R_BITS)
+    w("struct LogTable {")
+    w("  double reciprocal[%d];  // r" % len(cells))
+    w("  double minus_log_r_hi[%d];" % len(cells))
+    w("  double minus_log_r_lo[%d];" % len(cells))
     w("};")
-    w("inline constexpr std::array<LogCell, %d> log_cells{{" % len(cells))
-    for c in cells:
-        w("    {%s, %s, %s}," % (double_hex(c["r"]), double_hex(c["hi"]), double_hex(c["lo"])))
-    w("}};")
+    w("inline constexpr LogTable log_table{")
+    for key in ("r", "hi", "lo"):
+        table_rows(w, [c[key] for c in cells])
+    w("};")
     w("")
     hi, lo = ln2_split()
     w("// ln 2 = ln2_hi + ln2_lo, ln2_hi a multiple of 2^-%d (k ln2_hi is exact)." % LN2_HI_BITS)
@@ -62,13 +80,9 @@ def header_lines():
     w("constexpr double ln2_lo = %s;" % double_hex(lo))
     w("")
     w("// log1p(z) = z - z^2/2 + z^3 Q(z), Q(z) = c3 + c4 z + ..., c_n = RN((-1)^(n+1) / n),")
-    w("// stored as -2 c3, -2 c4, 4 c5, 4 c6, -8 c7, -8 c8: with n = -z^2/2 and n^2 in the")
-    w("// place of z^2 and z^4, Estrin's scheme then gives -2 Q(z).")
-    coeffs = log_poly_scaled()
-    w("inline constexpr std::array<double, %d> log1p_tail{{" % len(coeffs))
-    w("    " + ", ".join(double_hex(c) for c in coeffs) + ",")
-    w("}};")
-    w("")
+    w("// stored as -2 c3, ..., -2 c8: Horner's scheme gives -2 Q(z), which multiplies")
+    w("// z3 = RN(z RN(-z^2/2)), about -z^3/2.")
+    coefficients(w, "log1p_tail", log_poly_scaled())
     inv, shifter, c, c_hi, c_mid, c_lo = exp_step()
     w("// exp(t) = 2^(K / %d) exp(s), K = round(t %d / ln2), s = t - K (step + step_lo)," %
       (1 << EXP_INDEX_BITS, 1 << EXP_INDEX_BITS))
@@ -83,31 +97,39 @@ def header_lines():
     w("constexpr double exp_step_mid = %s;" % double_hex(c_mid))
     w("constexpr double exp_step_lo = %s;" % double_hex(c_lo))
     w("// 2^(j / %d) = hi + lo, each rounded to nearest." % (1 << EXP_INDEX_BITS))
-    w("struct ExpPower {")
-    w("  double hi;")
-    w("  double lo;")
-    w("};")
     table = exp_table()
-    w("inline constexpr std::array<ExpPower, %d> exp_powers{{" % len(table))
-    for h, l in table:
-        w("    {%s, %s}," % (double_hex(h), double_hex(l)))
-    w("}};")
+    w("struct ExpTable {")
+    w("  double hi[%d];" % len(table))
+    w("  double lo[%d];" % len(table))
+    w("};")
+    w("inline constexpr ExpTable exp_table{")
+    for part in (0, 1):
+        table_rows(w, [entry[part] for entry in table])
+    w("};")
     w("// exp(s) - 1 - s - s^2/2 = (s^3 / 2) P(s), P(s) = d3 + d4 s + ..., d_n = RN(2 / n!),")
     w("// stored as d3, d4, 2 d5, 2 d6: with s^2/2 in the place of s^2, Estrin's scheme")
     w("// gives P(s).")
-    ec = exp_poly_scaled()
-    w("inline constexpr std::array<double, %d> expm1_tail{{" % len(ec))
-    w("    " + ", ".join(double_hex(c) for c in ec) + ",")
-    w("}};")
-    w("")
+    coefficients(w, "expm1_tail", exp_poly_scaled())
+    w("// The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4), c_n = RN(1 / n!).")
+    coefficients(w, "quick_expm1_tail", quick_exp_poly())
     b = fast_phase_bounds()
-    w("// Relative error bounds of the fast phase's result before its rounding")
-    w("// test (error_bounds.py), rounded up: pow's is pow_error_base +")
+    w("// Relative error bounds of the double-double phase's result before its")
+    w("// rounding test (error_bounds.py), rounded up: pow's is pow_error_base +")
     w("// pow_error_per_y_z3 |y z^3| for the reduced argument z of x, exp's is")
     w("// exp_error.")
     w("constexpr double pow_error_base = %s;  // about 2^%.2f" % (double_hex(b["E0"]), b["log2_E0"]))
     w("constexpr double pow_error_per_y_z3 = %s;  // about 2^%.2f" % (double_hex(b["E3"]), b["log2_E3"]))
     w("constexpr double exp_error = %s;  // about 2^%.2f" % (double_hex(b["Eexp"]), b["log2_Eexp"]))
+    q = quick_phase_bounds()
+    w("// The quick phases' bounds (error_bounds.py, quick_phase_bounds), rounded up:")
+    w("// pow's is quick_pow_error_base + quick_pow_error_per_t |y log x|, exp's is")
+    w("// quick_exp_error; each includes the roundings of its own test.")
+    w("constexpr double quick_pow_error_base = %s;  // about 2^%.2f" %
+      (double_hex(q["Q0"]), q["log2_Q0"]))
+    w("constexpr double quick_pow_error_per_t = %s;  // about 2^%.2f" %
+      (double_hex(q["Q1"]), q["log2_Q1"]))
+    w("constexpr double quick_exp_error = %s;  // about 2^%.2f" %
+      (double_hex(q["Qexp"]), q["log2_Qexp"]))
     w("")
     limbs = accurate_limbs()
     w("// The accurate phases: -log r of every cell and ln 2 to %d bits, each as" % (32 * limbs))

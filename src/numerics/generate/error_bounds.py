@@ -3,13 +3,16 @@
 Run by hand to see the derivation (python3 error_bounds.py); imported by
 elementary_tables.py, which writes the bounds into the header.
 
-Each operation of the fast phase (src/numerics/log_fast.hpp, exp_fast.hpp,
-pow_fast.hpp) is either exact, by the argument its comment gives, or a
-rounding to nearest: |RN(v) - v| <= u |v| with u = 2^-53, no underflow being
-possible in the fast range. The bounds below follow the operations in the
-order the code makes them, with the rounded form of each step (mul then
-add): a fused multiply-add rounds once where the sum of two roundings is
-bounded here, so the same bounds hold for the FMA path.
+Each operation of the fast phases (src/numerics/log_fast.hpp, quick_exp.hpp,
+quick_pow.hpp, exp_fast.hpp, pow_fast.hpp) is either exact, by the argument
+its comment gives, or a rounding to nearest: |RN(v) - v| <= u |v| with u =
+2^-53, no underflow being possible in the fast range. The bounds below
+follow the operations in the order the code makes them, with the rounded
+form of each step (mul then add): a fused multiply-add rounds once where
+the sum of two roundings is bounded here, so the same bounds hold for the
+FMA path. Where the two paths' steps differ (z - z^2/2 and T_hi (1 + s),
+exact in two parts on the portable path, one rounding and its rounded
+error with a fused multiply-add), the bound counts the larger.
 
 Magnitudes are bounded from above with the largest |z| of each table cell
 (exact, from table_design.py) and the largest |s| of the exponential's
@@ -21,8 +24,9 @@ from fractions import Fraction
 
 import mpmath
 
-from table_design import (EXP_INDEX_BITS, LOG_POLY_LAST, EXP_POLY_LAST, exp_poly, exp_step,
-                          exp_table, ln2_split, log_cells, log_poly)
+from table_design import (EXP_INDEX_BITS, LOG_POLY_LAST, EXP_POLY_LAST, QUICK_EXP_POLY_LAST,
+                          exp_poly, exp_step, exp_table, ln2_split, log_cells, log_poly,
+                          quick_exp_poly)
 
 U = mpmath.mpf(2) ** -53
 MAX_K = 1075                     # |k| of x = 2^k m, subnormal x included
@@ -70,21 +74,27 @@ def mul_add(a, b, c):
 
 
 def poly_bound(coeffs, zmax, z2):
-    """Estrin's scheme of degree 3 or 5 as exp_fast.hpp and log_fast.hpp
-    evaluate it: the coefficients exact (their rounding is counted apart),
-    z exact, z2 = RN(z^2)."""
+    """Estrin's scheme of degree 3 as exp_fast.hpp evaluates it: the
+    coefficients exact (their rounding is counted apart), z exact, z2 =
+    RN(z^2)."""
     z = exact(zmax)
     c = [exact(abs(mpf(v))) for v in coeffs]
-    if len(coeffs) == 6:
-        z4 = mul(z2, z2)
-        e0 = mul_add(c[1], z, c[0])
-        e1 = mul_add(c[3], z, c[2])
-        e2 = mul_add(c[5], z, c[4])
-        return mul_add(z4, e2, mul_add(z2, e1, e0))
     assert len(coeffs) == 4
     e0 = mul_add(c[1], z, c[0])
     e1 = mul_add(c[3], z, c[2])
     return mul_add(e1, z2, e0)
+
+
+def horner_bound(coeffs, zmax):
+    """Horner's scheme as log_fast.hpp and quick_exp.hpp evaluate it, the
+    highest coefficient first: the coefficients exact (their rounding is
+    counted apart), z exact."""
+    z = exact(zmax)
+    c = [exact(abs(mpf(v))) for v in coeffs]
+    acc = mul_add(c[-1], z, c[-2])
+    for v in reversed(c[:-2]):
+        acc = mul_add(acc, z, v)
+    return acc
 
 
 def log_error_terms():
@@ -95,7 +105,7 @@ def log_error_terms():
     products z s_hi and z3 q, and the roundings of the sums of lo, whose
     partial sums are dominated by z3q in the cells where it matters), A the
     rest, relative: the tables' own errors, k ln2_lo, and the rounding of h
-    and lo (with |k| ln2 <= 2 |log x| when k != 0, and |log x| >= 2^-9.1
+    and lo (with |k| ln2 <= 2 |log x| when k != 0, and |log x| >= 2^-10.05
     where log_hi != 0)."""
     cells = log_cells()
     coeffs = log_poly()                     # c3 .. c9
@@ -105,7 +115,7 @@ def log_error_terms():
     q_trunc = zmax ** (LOG_POLY_LAST - 2) / (LOG_POLY_LAST + 1)
     q_coef = sum(abs(mpf(Fraction(coeffs[n - 3])) - mpmath.mpf((-1) ** (n + 1)) / n) *
                  zmax ** (n - 3) for n in range(3, LOG_POLY_LAST + 1))
-    q_poly = poly_bound(coeffs, zmax, Bound(zmax ** 2, U * zmax ** 2))
+    q_poly = horner_bound(coeffs, zmax)
     q_round = q_poly.err
     q_abs = mpmath.mpf(1) / 3 + zmax / 4 * 1.01
     # z3 = RN(z RN(z^2)) = z^3 (1 + d), |d| <= 2u + u^2; z3q = RN(z3 q).
@@ -120,9 +130,11 @@ def log_error_terms():
             continue
         log_min = abs(c["minus_log_r"]) - mpf(c["zmax"]) * 1.01
         table = abs(c["minus_log_r"] - mpf(c["hi"]) - mpf(c["lo"])) + 2 * U * abs(mpf(c["lo"]))
-        # The z-independent roundings: w2 = RN(k ln2_lo + log_lo), w3 =
-        # RN(-s_lo/2 + w2), w4 = RN(l + u_lo), w5 = RN(w3 + w4), and lo's of
-        # w5, all on u-small terms.
+        # The z-independent roundings: w2 = RN(k ln2_lo + log_lo), rho (the
+        # rounded error of v = RN(z - z^2/2): of one fused multiply-add, or
+        # of the sum of the exact product's and the Fast2Sum's errors), w4 =
+        # RN(h_lo + rho), w5 = RN(w2 + w4), and lo's of w5, all on u-small
+        # terms.
         small = 4 * U * abs(mpf(c["lo"])) + 4 * U * (U * mpf(c["zmax"]) + U * log_min * 2)
         worst = max(worst, (table + small) / log_min)
     k_terms = 2 / mpmath.log(2) * (ln2_rep + 2 * U * abs(mpf(ln2_lo)) * 5)
@@ -130,9 +142,12 @@ def log_error_terms():
     return c3, a
 
 
-def exp_relative_bound():
-    """eps: the computed (hi + lo) 2^scale is within eps |exp(t)| of
-    exp(t_hi + t_lo) for |t_hi| <= 708 and |t_lo| <= 2.01 u |t_hi|."""
+def exp_reduction():
+    """The reduction shared by both exponentials, for |t_hi| <= 708 and
+    |t_lo| <= 2.01 u |t_hi|: exp(t) = 2^(K/128) exp(s_hi + s_lo + d) with
+    s_hi = t_hi - K c exact, s_lo = RN(t_lo - RN(K c_lo)) and |d| <= s_lo_err.
+    Returns (s_max, s_lo_max, s_lo_err): the bounds of |s_hi|, |s_lo| and
+    |d|."""
     n = 1 << EXP_INDEX_BITS
     inv, shifter, c, c_hi, c_mid, c_lo = exp_step()
     step = mpmath.log(2) / n
@@ -147,7 +162,14 @@ def exp_relative_bound():
     # s_lo = RN(t_lo - RN(K c_lo)), s = s_hi + s_lo + (K's share of c_rep).
     s_lo_exact = t_lo_max + kmax * abs(mpf(c_lo))
     s_lo_err = U * kmax * abs(mpf(c_lo)) + U * s_lo_exact * (1 + U) + kmax * c_rep
-    s_lo = s_lo_exact * (1 + 2 * U)
+    return s_max, s_lo_exact * (1 + 2 * U), s_lo_err
+
+
+def exp_relative_bound():
+    """eps: the computed (hi + lo) 2^scale is within eps |exp(t)| of
+    exp(t_hi + t_lo) for |t_hi| <= 708 and |t_lo| <= 2.01 u |t_hi|."""
+    n = 1 << EXP_INDEX_BITS
+    s_max, s_lo, s_lo_err = exp_reduction()
     sh = s_max
     coeffs = exp_poly()
     p_trunc = 2 * sh ** (EXP_POLY_LAST - 2) / math.factorial(EXP_POLY_LAST + 1) * 1.01
@@ -208,6 +230,60 @@ def exp_relative_bound():
     return worst
 
 
+def quick_exp_bound():
+    """The quick exponential (quick_exp.hpp): hi + lo is within eps |v| of v
+    = 2^(j/128) exp(t - K ln2/128) for |t_hi| <= 708 and |t_lo| <= 2.01 u
+    |t_hi|. Returns (eps, lo_max): the relative bound, and the bound of |lo|
+    (whose roundings in the test the caller counts)."""
+    n = 1 << EXP_INDEX_BITS
+    s_max, sl_max, sl_err = exp_reduction()
+    sm = s_max
+    # q = RN(s2 p) for Q(s) = exp(s) - 1 - s = s^2 P(s), s2 = RN(s^2), p
+    # by Horner's scheme. The coefficients' own rounding and the truncation
+    # of the series after s^6 go into the error of the polynomial: q_poly.
+    coeffs = quick_exp_poly()                        # c2 .. c6
+    s2 = Bound(sm ** 2, U * sm ** 2)
+    pp = horner_bound(coeffs, sm)
+    last = QUICK_EXP_POLY_LAST
+    trunc = sm ** (last - 1) / math.factorial(last + 1) * 1.01
+    coef = sum(abs(mpf(Fraction(coeffs[k - 2])) - mpmath.mpf(1) / math.factorial(k)) *
+               sm ** (k - 2) for k in range(2, last + 1))
+    pp = Bound(pp.mag, pp.err + trunc + coef)
+    q = mul(s2, pp)                                  # |q - Q(s)| <= q.err
+    # g = RN(1 + s), gq = RN(g + q) for exp(s); r = RN(RN(sl gq) + q) for
+    # exp(s) - 1 - s + sl exp(s).
+    g = Bound(1 + sm, U * (1 + sm))
+    gq = add(g, q)
+    r = add(mul(exact(sl_max), gq), q)
+    # exp(s + sl + d) = exp(s) (1 + sl + d + rho), |rho| <= (|sl| + |d|)^2 / 2.01,
+    # so |1 + s + r - exp(s + sl + d)| <= d1.
+    rho = (sl_max + sl_err) ** 2 * 0.51 * mpmath.exp(2 * sl_max)
+    d1 = r.err + mpmath.exp(sm) * (sl_err + rho)
+    worst = mpmath.mpf(0)
+    lo_max = mpmath.mpf(0)
+    for j, (hi, lo) in enumerate(exp_table()):
+        th, tl = mpf(hi), abs(mpf(lo))
+        t_exact = mpmath.power(2, mpmath.mpf(j) / n)
+        tau = abs(t_exact - th - mpf(lo))            # the table's own error
+        # a_hi + a_lo = T_hi s and h_hi + h_lo = T_hi + a_hi exactly; w =
+        # RN(h_lo + a_lo), x = RN(RN(T_lo g) + w), lo = RN(RN(T_hi r) + x).
+        h_lo = U * th * (1 + sm) * (1 + U) ** 2
+        a_lo = U * th * sm * (1 + U)
+        w = add(Bound(h_lo), Bound(a_lo))
+        x = add(mul(exact(tl), g), w)
+        lo_b = add(mul(exact(th), r), x)
+        # hi + lo = T_hi (1 + s + r) + T_lo (1 + s) + T_lo (g - 1 - s) + the
+        # roundings of w, x and lo (lo's error but for T_hi times r's, which
+        # D1 holds); the exact value is (T_hi + T_lo + tau) (1 + s + r - D1),
+        # |D1| <= d1.
+        e = (lo_b.err - th * r.err) + tl * r.mag * (1 + U) + tau * mpmath.exp(sm) * 1.01
+        e += (th + tl) * d1
+        v_min = t_exact * mpmath.exp(-sm - sl_max - sl_err)
+        worst = max(worst, e / v_min)
+        lo_max = max(lo_max, lo_b.mag + lo_b.err)
+    return worst, lo_max
+
+
 def round_up(v):
     target = v * SAFETY
     d = float(target)
@@ -239,6 +315,48 @@ def fast_phase_bounds():
     return out
 
 
+def log_relative_growth():
+    """W: C3 |z|^3 <= C3 W |log x| for every positive normal x. In the cell
+    around 1, where log x = log1p(z), |z|^3 / |log x| <= z^2 / (1 - |z|/2);
+    in a cell with r != 1 and k = 0, |z|^3 <= zmax^3 and |log x| >= |log r|
+    - 1.01 zmax; with k != 0, |log x| >= ln 2 - 0.35."""
+    w = mpmath.mpf(0)
+    zmax_all = mpmath.mpf(0)
+    for c in log_cells():
+        zmax = mpf(c["zmax"])
+        zmax_all = max(zmax_all, zmax)
+        if c["r"] == 1:
+            w = max(w, zmax ** 2 / (1 - zmax / 2))
+        else:
+            w = max(w, zmax ** 3 / (abs(c["minus_log_r"]) - zmax * 1.01))
+    return max(w, zmax_all ** 3 / (mpmath.log(2) - mpmath.mpf("0.35")))
+
+
+def quick_phase_bounds():
+    """The quick phases' rounding tests (quick_pow.hpp, quick_exp.hpp).
+
+    pow: t_hi + t_lo = y (h + lo) (1 + 3.01 u^2) and |y (h + lo) - y log x| <=
+    (C3 W + A) |y log x|, so the result is exp(t + dt) times (1 + eps), eps
+    the quick exponential's, with |dt| <= (C3 W + A + 3.01 u^2) |t| (1 +
+    2^-50), and |e^dt (1 + eps) - 1| <= (eps + |dt|) (1 + 2^-40). The test
+    computes err = 2 (Q0 + Q1 |t_hi|) with two roundings (|t| <= |t_hi| (1 +
+    2^-51)), and rounds lo +- err: at most u (|lo| + err), |lo| <= lo_max,
+    which Q0 also holds (the factor 2 stands for |v| < 2, v >= 0.99).
+    exp: t_lo = 0 and err = 2 Qexp."""
+    c3, a = log_error_terms()
+    w = log_relative_growth()
+    eps, lo_max = quick_exp_bound()
+    grow = (1 + mpmath.mpf(2) ** -40) * (1 + 4 * U) * (1 + mpmath.mpf(2) ** -51) ** 2
+    q1 = (c3 * w + a + 3.01 * U ** 2) * (1 + mpmath.mpf(2) ** -50) * grow
+    test = U * lo_max / mpmath.mpf("0.99")
+    q0 = (eps + test) * grow
+    out = {"Q0": round_up(q0), "Q1": round_up(q1), "Qexp": round_up(q0), "eps": eps,
+           "W": w}
+    for key in ("Q0", "Q1", "Qexp"):
+        out["log2_" + key] = math.log2(out[key])
+    return out
+
+
 if __name__ == "__main__":
     mpmath.mp.prec = 600
     b = fast_phase_bounds()
@@ -246,3 +364,7 @@ if __name__ == "__main__":
     print("pow: E0 = 2^%.3f, E1 = 2^%.3f per unit of |y log x|, E3 = 2^%.3f per unit of |y z^3|" %
           (b["log2_E0"], b["log2_E1"], b["log2_E3"]))
     print("exp: E  = 2^%.3f" % b["log2_Eexp"])
+    q = quick_phase_bounds()
+    print("quick phase: exp eps <= 2^%.3f; pow Q0 = 2^%.3f, Q1 = 2^%.3f per unit of |y log x|; "
+          "exp Q = 2^%.3f" % (float(mpmath.log(q["eps"], 2)), q["log2_Q0"], q["log2_Q1"],
+                              q["log2_Qexp"]))

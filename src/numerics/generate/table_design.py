@@ -14,15 +14,17 @@ from fractions import Fraction
 import mpmath
 
 LOG_INDEX_BITS = 8
-# bits(x) - LOG_OFFSET_BITS puts m in [0x1.6ap-1, 0x1.6ap+0): 1 is a cell
-# boundary, the cells below 1 are 2^-9 wide and those above 2^-8.
-LOG_OFFSET_BITS = 0x3FE6A00000000000
-LOG_R_BITS = 9          # significant bits of r: z = m r - 1 is then exact
+# bits(x) - LOG_OFFSET_BITS puts m in [0x1.698p-1, 0x1.698p+0): 1 is in the
+# middle of its cell's bit patterns, [1 - 2^-10, 1 + 2^-9); the cells below
+# it are 2^-9 wide and those above 2^-8.
+LOG_OFFSET_BITS = 0x3FE6980000000000
+LOG_R_BITS = 10         # significant bits of r: z = m r - 1 is then exact
 LN2_HI_BITS = 42        # ln2_hi and every log_hi are multiples of 2^-42
 EXP_INDEX_BITS = 7
 EXP_STEP_HI_BITS = 36   # |K| < 2^17 in the fast range, so K c_hi is exact
 LOG_POLY_LAST = 8       # log1p's series through z^8
 EXP_POLY_LAST = 6       # exp's through s^6
+QUICK_EXP_POLY_LAST = 6  # the quick phase's exp, also through s^6
 ACCURATE_WORDS = 8      # 256-bit constants for the accurate phases
 
 
@@ -101,8 +103,8 @@ def log_cells():
     cells = []
     for i in range(1 << LOG_INDEX_BITS):
         m_lo, m_hi = log_cell_range(i)
-        if m_lo == 1 or m_hi == 1:
-            r = Fraction(1)
+        if m_lo <= 1 < m_hi:
+            r = Fraction(1)  # z = x - 1 exactly near 1: no table error there
         else:
             center = (m_lo + m_hi) / 2
             best = None
@@ -127,7 +129,7 @@ def log_cells():
         assert Fraction(to_double(hi)) == hi
         cells.append({"i": i, "m_lo": m_lo, "m_hi": m_hi, "r": float(r), "hi": float(hi),
                       "lo": lo, "zmax": zmax, "minus_log_r": minus_log_r})
-    # The fast phase adds log_hi and log1p(z) by Fast2Sum: where k = 0, a
+    # The fast phases add log_hi and log1p(z) by Fast2Sum: where k = 0, a
     # non-zero log_hi must be at least as large as any |log1p(z)| of its cell.
     for c in cells:
         if c["hi"] != 0:
@@ -150,18 +152,25 @@ def exp_poly():
     return [to_double(Fraction(2, math.factorial(n))) for n in range(3, EXP_POLY_LAST + 1)]
 
 
-# The fast phases evaluate their polynomials with -z^2/2 (log) and s^2/2
-# (exp) in the place of the square, which they have exactly: the
-# coefficients are scaled by powers of 2 (exact), so that the log's Estrin
-# nodes give -2 Q(z) for Q of log_poly, and the exponential's P(s) for P of
-# exp_poly. The error analysis is that of the unscaled form: a power-of-2
-# scaling commutes with every rounding.
-LOG_POLY_SCALE = [-2, -2, 4, 4, -8, -8]
+# The fast phases' logarithm multiplies its tail by z3 = RN(z RN(-z^2/2)),
+# about -z^3/2, so its coefficients are scaled by -2 and Horner's scheme gives
+# -2 Q(z) for Q of log_poly. The double-double exponential evaluates its
+# polynomial with s^2/2, which it has exactly, in the place of s^2: its
+# coefficients are scaled by powers of 2 so that Estrin's scheme gives P(s)
+# for P of exp_poly. The error analysis is that of the unscaled form: a
+# power-of-2 scaling commutes with every rounding.
+LOG_POLY_SCALE = [-2, -2, -2, -2, -2, -2]
 EXP_POLY_SCALE = [1, 1, 2, 2]
 
 
 def log_poly_scaled():
     return [c * k for c, k in zip(log_poly(), LOG_POLY_SCALE)]
+
+
+def quick_exp_poly():
+    """The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4),
+    c_n = RN(1 / n!)."""
+    return [to_double(Fraction(1, math.factorial(n))) for n in range(2, QUICK_EXP_POLY_LAST + 1)]
 
 
 def exp_poly_scaled():
