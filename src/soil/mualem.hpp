@@ -42,7 +42,7 @@ class MualemCurve {
 
   // operator() at every node, one stage at a time, each pow one call of
   // its array form over every node. Where the saturation test made Se = 1,
-  // pow(Se, 1 / m) is 1 for every m (NaN too), as the formula gives it.
+  // Se^(1 / m) is 1 for every m (NaN too), as the formula gives it.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     std::array<double, N> se;
