@@ -30,6 +30,11 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
     bytes, and a text column of the rows as (its texts once a run, the
     count of rows of each run)."""
 
+def duplicate_id(soil_names: Sequence[str], wtds: Sequence[float], rains: Sequence[float],
+                 setims: Sequence[float]) -> Optional[str]:
+    """Why two runs of the product would share an id (names alike once made
+    safe for ids, a value given twice), or None."""
+
 def table_times(tw: float, count: int) -> np.ndarray:
     """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""
 

@@ -10,14 +10,12 @@ from __future__ import annotations
 import os
 from typing import Iterable, Optional, Sequence, Tuple, Union
 
-import numpy as np
-
+from .arguments import Number, axis_values, count, run_numbers
 from .errors import ParameterFileError
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
 
-Number = Union[float, int, str]
 _ON_BRACKET = {"stop": False, "continue": True}
 
 
@@ -32,16 +30,6 @@ def _search_on(on_bracket: str) -> bool:
         return _ON_BRACKET[on_bracket]
     except KeyError:
         raise ValueError(f"on_bracket must be 'stop' or 'continue', not {on_bracket!r}") from None
-
-
-def _numbers(wtd: Number, rain: Number, setim: Optional[Number]):
-    """The three numbers; texts are read as the command line reads them
-    (so "1.5D+2" and "1.5-3" are numbers), floats are taken as they are."""
-    values = [wtd, rain] + ([] if setim is None else [setim])
-    if not any(isinstance(v, str) for v in values):
-        return float(wtd), float(rain), None if setim is None else float(setim)
-    texts = [v if isinstance(v, str) else repr(float(v)) for v in values]
-    return _engine().read_arguments(texts)
 
 
 def _rows(columns) -> dict:
@@ -69,12 +57,14 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
-    Raises ParameterFileError when the parameter file does not read, and
-    ArgumentError when a number given as text does not.
+    Raises ParameterFileError when the parameter file does not read,
+    ArgumentError when a number given as text does not, ValueError for a
+    text that is not one number ("1,2") and TypeError for what is neither
+    a number nor a text.
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
-    wtd, rain, setim = _numbers(wtd, rain, setim)
+    wtd, rain, setim = run_numbers(wtd, rain, setim)
     soil = _soil(soil)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
     if result["status"] == "read_error":
@@ -88,13 +78,6 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
                label=soil.name, report=result["report"].decode("latin-1"), message=result["message"])
 
 
-def _values(name: str, values: Iterable[float]) -> list:
-    values = [float(v) for v in np.atleast_1d(np.asarray(values, dtype=float))]
-    if not values:
-        raise ValueError(f"{name} needs at least one value")
-    return values
-
-
 def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
           rain: Iterable[float], setim: Optional[Iterable[float]] = None,
           jobs: Optional[int] = None, on_bracket: str = "stop",
@@ -106,22 +89,27 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     Returns (runs, rows) in the layout of the batch tool's runs.csv and
     rows.csv, in product order (soil, then wtd, then rain, then setim):
     DataFrames when pandas is installed (or `pandas=True`), else dicts of
-    numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM]. A soil whose parameter
+    numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names
+    alike once made safe for ids ("a b", "a_b") or a value given twice
+    raise ValueError. Each value is a real number or the text of one, as
+    for `run`. A soil whose parameter
     file does not read gives runs with status "read_error"; a run that does
     not converge ends only itself. Ctrl-C stops the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
     """
+    if isinstance(soils, (Soil, str, os.PathLike)):
+        soils = [soils]
     soils = [_soil(s) for s in soils]
     if not soils:
         raise ValueError("soils needs at least one soil")
-    names = [s.name for s in soils]
-    if len(set(names)) != len(names):
-        raise ValueError(f"soil names must differ, for the ids: {names}")
-    if jobs is not None and jobs < 1:
-        raise ValueError("jobs must be at least 1")
-    setims = None if setim is None else _values("setim", setim)
-    runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils],
-                                 _values("wtd", wtd), _values("rain", rain), setims,
-                                 jobs or 0, _search_on(on_bracket))
+    wtds, rains = axis_values("wtd", wtd), axis_values("rain", rain)
+    setims = None if setim is None else axis_values("setim", setim)
+    threads = 0 if jobs is None else count("jobs", jobs)
+    search_on = _search_on(on_bracket)
+    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [])
+    if repeated is not None:
+        raise ValueError(f"every run needs its own id: {repeated}")
+    runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims,
+                                 threads, search_on)
     return as_frames(table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows),
                      pandas)

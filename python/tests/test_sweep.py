@@ -91,15 +91,45 @@ def test_data_frames_and_warnings():
     assert rows.dtypes["row"] == np.int64 and rows.dtypes["F_m"] == np.float64
 
 
+def _named(soil, name):
+    return kolvat.Soil.from_text(soil.to_text(), name)
+
+
 @pytest.mark.parametrize("call, message", [
     (lambda s: kolvat.sweep([], wtd=[1], rain=[1e-6]), "soils"),
     (lambda s: kolvat.sweep(s, wtd=[], rain=[1e-6]), "wtd"),
-    (lambda s: kolvat.sweep([s[0], s[0]], wtd=[1], rain=[1e-6]), "names must differ"),
-    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], jobs=0), "jobs"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], jobs=0), "jobs must be at least 1, not 0"),
+    (lambda s: kolvat.sweep(s, wtd=["1,2"], rain=[1e-6]), "wtd: '1,2' is not one number"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=["5e-6x"]), "rain: '5e-6x' is not a number"),
+    # Every run has an id of its own, as grid and the manifest require.
+    (lambda s: kolvat.sweep([s[0], s[0]], wtd=[1], rain=[1e-6]),
+     "every run needs its own id: soils: loam is given twice"),
+    (lambda s: kolvat.sweep([_named(s[0], "a b"), _named(s[0], "a_b")], wtd=[1], rain=[1e-6]),
+     "soils: 'a b' and 'a_b' would both be a_b in the ids"),
+    (lambda s: kolvat.sweep(s, wtd=[1.5, 1, "1.5D0"], rain=[1e-6]), "wtd: 1.5 is given twice"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6, 1e-6]), "rain: 1e-06 is given twice"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], setim=[60, 60.0]), "setim: 60 is given twice"),
 ])
 def test_bad_sweeps(soils, call, message):
     with pytest.raises(ValueError, match=message):
         call(soils)
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (dict(wtd=[True]), r"wtd must be a real number, not True \(bool\)"),
+    (dict(rain=[b"1e-6"]), "rain must be a real number"),
+    (dict(jobs=2.7), r"jobs must be a whole number, not 2.7 \(float\)"),
+    (dict(jobs=True), "jobs must be a whole number"),
+])
+def test_type_mix_ups_in_a_sweep(soils, arguments, message):
+    with pytest.raises(TypeError, match=message):
+        kolvat.sweep(soils, **{"wtd": [1.0], "rain": [1e-6], **arguments})
+
+
+def test_axes_take_one_value_texts_and_numpy_arrays(soils):
+    runs, _ = kolvat.sweep(soils[0], wtd="1.5D0", rain=np.array([1e-6, 5e-6]),
+                           setim=(np.int64(600),), pandas=False)
+    assert list(runs["id"]) == ["loam_w1.5_r1e-06_t600", "loam_w1.5_r5e-06_t600"]
 
 
 BATCH = os.environ.get("KOLVAT_BATCH")

@@ -124,6 +124,18 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   return py::make_tuple(columns.runs(), columns.rows());
 }
 
+// Why two runs of the product would share an id, or None.
+std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
+                                        std::vector<double> wtds, std::vector<double> rains,
+                                        std::vector<double> setims) {
+  SweepPlan plan;
+  for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
+  plan.wtds = std::move(wtds);
+  plan.rains = std::move(rains);
+  plan.setims = std::move(setims);
+  return plan.duplicate_id();
+}
+
 const char* type_name(ColumnType type) {
   switch (type) {
     case ColumnType::text:
@@ -197,6 +209,8 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
         py::arg("jobs"), py::arg("search_on"),
         "The runs of a cartesian product on threads: (runs columns, rows columns).");
+  m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
+        py::arg("setims"), "Why two runs of the product would share an id, or None.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),
