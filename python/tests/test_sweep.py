@@ -2,7 +2,9 @@
 in the batch tool's table layout."""
 
 import os
+import resource
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -130,6 +132,38 @@ def test_axes_take_one_value_texts_and_numpy_arrays(soils):
     runs, _ = kolvat.sweep(soils[0], wtd="1.5D0", rain=np.array([1e-6, 5e-6]),
                            setim=(np.int64(600),), pandas=False)
     assert list(runs["id"]) == ["loam_w1.5_r1e-06_t600", "loam_w1.5_r5e-06_t600"]
+
+
+THREADS_REFUSED = """
+import sys, kolvat
+soil = kolvat.Soil.from_file(sys.argv[1])
+try:
+    kolvat.sweep([soil], wtd=[1.5], rain=[1e-7 * k for k in range(1, 2001)], jobs=1000)
+except RuntimeError as error:
+    print(error)
+runs, rows = kolvat.sweep([soil], wtd=[1.5], rain=[1e-6, 5e-6], jobs=2, pandas=False)
+print(list(runs["status"]))
+"""
+
+
+def _at_most_300_processes():
+    resource.setrlimit(resource.RLIMIT_NPROC, (300, 300))
+    if os.geteuid() == 0:  # the limit does not hold root: run as nobody
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+@pytest.mark.skipif(os.name != "posix", reason="needs ulimit -u")
+def test_threads_the_system_refuses_raise_an_exception(python_env):
+    child = subprocess.run([sys.executable, "-c", THREADS_REFUSED, str(EXAMPLES / "loam")],
+                           env=dict(python_env, OPENBLAS_NUM_THREADS="1"),
+                           preexec_fn=_at_most_300_processes, stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=120)
+    assert child.returncode == 0, child.stderr
+    refused, statuses = child.stdout.splitlines()
+    assert refused.startswith("the sweep could not start its 1000 threads (")
+    assert refused.endswith("): the system allows no more; ask for fewer with jobs=")
+    assert statuses == "['ok', 'ok']"
 
 
 BATCH = os.environ.get("KOLVAT_BATCH")

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -66,9 +68,24 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
 // taken, with the GIL released while it works; at least every
 // `signal_poll` Python may handle a signal: Ctrl-C cancels the sweep, waits
 // for the runs under way and raises KeyboardInterrupt.
+// The sweep's threads started, or a Python error that says how many the
+// system refused (a limit on processes or on memory), so that the caller can
+// ask for fewer.
+std::unique_ptr<Sweep> started(SweepOptions options) {
+  const std::size_t threads = options.threads;
+  try {
+    return std::make_unique<Sweep>(std::move(options));
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("the sweep could not start its " + std::to_string(threads) +
+                             " threads (" + error.what() +
+                             "): the system allows no more; ask for fewer with jobs=");
+  }
+}
+
 ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
   ResultColumns columns;
-  Sweep sweep(std::move(options));
+  const std::unique_ptr<Sweep> started_sweep = started(std::move(options));
+  Sweep& sweep = *started_sweep;
   const std::size_t window = sweep.window();
   std::size_t submitted = 0;
   std::size_t taken = 0;
