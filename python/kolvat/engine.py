@@ -75,7 +75,8 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               label=soil.name, report=result["report"].decode("latin-1"), message=result["message"])
+               soil=soil.name, label=soil.name, report=result["report"].decode("latin-1"),
+               message=result["message"])
 
 
 def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
