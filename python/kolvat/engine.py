@@ -41,15 +41,24 @@ def _rows(columns) -> dict:
     return rows
 
 
+# A soil named as in a batch manifest: example:NAME is a shipped soil.
+EXAMPLE_PREFIX = "example:"
+
+
 def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
-    return soil if isinstance(soil, Soil) else Soil.from_file(soil)
+    if isinstance(soil, Soil):
+        return soil
+    if isinstance(soil, str) and soil.startswith(EXAMPLE_PREFIX):
+        return Soil.example(soil[len(EXAMPLE_PREFIX):])
+    return Soil.from_file(soil)
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         setim: Optional[Number] = None, on_bracket: str = "stop") -> Run:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
 
-    soil: a Soil, or the path of a parameter file (or of its folder).
+    soil: a Soil, the path of a parameter file (or of its folder), or
+    "example:NAME" for a shipped soil (Soil.example).
     wtd: water-table depth (m); rain: rainfall intensity (m/s), 0 for a
     surface ponded from the start; setim: one time (s) for a single-time
     run, None for the table of 210 rows. Numbers given as text are read as

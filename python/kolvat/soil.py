@@ -7,7 +7,7 @@ import os
 from pathlib import Path
 from typing import Dict, Optional, Union
 
-from . import soil_records
+from . import example_soils, soil_records
 from .arguments import real
 from .curves import (BrooksCorey, ConductivityCurve, GardnerExponential, Mualem, PowerLaw,
                      RetentionCurve, SaturatedRate, VanGenuchten, curve_from_engine)
@@ -30,7 +30,9 @@ class Soil:
     """The bytes of a parameter file, a name for them, and the values the
     program's reader takes from them.
 
-    Build one with `Soil.from_file` or `Soil.from_text`, or from its curves
+    Build one with `Soil.from_file` or `Soil.from_text`, take a shipped one
+    by name with `Soil.example("loam")` (`Soil.examples()` lists them), or
+    build one from its curves
     with `Soil.from_curves` and the shorthands `van_genuchten`,
     `brooks_corey` and `gardner` (SI units: m/s, m, 1/m, m3/m3). The text is
     read by the program's own reader, so a file that does not read raises
@@ -89,6 +91,23 @@ class Soil:
         _check_name(name)
         data, parameters = _engine().read_parameter_file(str(path))
         return cls(data, name, parameters, str(path))
+
+    @classmethod
+    def example(cls, name: str) -> "Soil":
+        """A soil shipped with kolvat, by name ("loam", "brooks-corey-sand",
+        "gardner-loam"; `Soil.examples()` lists them with their sources),
+        read from the installed package: the same file as examples/NAME.
+        An unknown name raises ValueError naming the closest ones."""
+        file = example_soils.parameter_file(name)
+        if isinstance(file, Path):
+            return cls.from_file(file, name)
+        return cls.from_text(file.read_bytes(), name)
+
+    @staticmethod
+    def examples() -> Dict[str, str]:
+        """The soils shipped with kolvat: each name, in alphabetical order,
+        and the sentence that gives the sources of its values."""
+        return example_soils.sources()
 
     @classmethod
     def from_text(cls, text: Union[str, bytes], name: str = "soil") -> "Soil":

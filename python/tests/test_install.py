@@ -34,13 +34,15 @@ def _clean_env(**extra):
 def test_installed_package_gives_the_executables_report(prefix):
     site = prefix / "lib" / f"python{sys.version_info[0]}.{sys.version_info[1]}" / "site-packages"
     assert (site / "kolvat" / "__init__.py").is_file()
-    script = ("import kolvat; print(kolvat.__file__); "
+    script = ("import kolvat; print(kolvat.__file__); print(kolvat.Soil.example('loam').path); "
               "print(kolvat.run(kolvat.Soil.from_file('kolvat.iso'), 1.5, 5e-6).report(), end='')")
     child = subprocess.run([sys.executable, "-c", script], cwd=EXAMPLES / "loam",
                            env=_clean_env(PYTHONPATH=str(site)), capture_output=True, timeout=60)
     assert child.returncode == 0, child.stderr
-    where, report = child.stdout.split(b"\n", 1)
+    where, example, report = child.stdout.split(b"\n", 2)
     assert Path(where.decode()).resolve().is_relative_to(prefix.resolve())
+    # The shipped soils are found in the installed package.
+    assert Path(example.decode()).resolve() == (site / "kolvat" / "soils" / "loam" / "kolvat.iso").resolve()
     expected = subprocess.run([str(prefix / "bin" / "kolvat"), "1.5", "5e-6"], cwd=EXAMPLES / "loam",
                               capture_output=True, stdin=subprocess.DEVNULL, timeout=60).stdout
     assert report == expected

@@ -8,7 +8,7 @@ import sys
 import numpy as np
 import pytest
 
-from conftest import EXAMPLES, run_executable
+from conftest import EXAMPLES, SHIPPED_SOILS, run_executable
 
 kolvat = pytest.importorskip("kolvat")
 pytest.importorskip("kolvat._kolvat")
@@ -191,3 +191,28 @@ def test_real_numbers_of_any_kind_make_the_same_soil():
     retention = kolvat.VanGenuchten(np.float32(0.5), np.int64(3), 2)
     assert given == kolvat.Soil.van_genuchten(**LOAM)
     assert [type(v) for v in vars(retention).values()] == [float] * 5
+
+
+def test_shipped_soils_by_name_are_the_examples(report_of):
+    sources = kolvat.Soil.examples()
+    assert list(sources) == SHIPPED_SOILS
+    for name in SHIPPED_SOILS:
+        soil = kolvat.Soil.example(name)
+        assert (soil.name, soil.to_bytes()) == (name, (EXAMPLES / name / "kolvat.iso").read_bytes())
+        assert sources[name] == (EXAMPLES / name / "README.md").read_text().strip()
+    assert sources["loam"].startswith("Loam: van Genuchten retention and Mualem conductivity "
+                                      "from Carsel and Parrish (1988)")
+    # As a batch manifest names them.
+    assert kolvat.run("example:sand", 1.5, 5e-6).report() == report_of("sand", 1.5, 5e-6)
+
+
+@pytest.mark.parametrize("name, error, message", [
+    ("lome", ValueError, r"no shipped soil is called 'lome'; did you mean loam\? \(the shipped "
+                         r"soils: brooks-corey-clay, "),
+    ("", ValueError, "no shipped soil is called ''"),
+    ("../loam", ValueError, "no shipped soil"),
+    (3, TypeError, "a soil's name is a str"),
+])
+def test_an_unknown_shipped_soil(name, error, message):
+    with pytest.raises(error, match=message):
+        kolvat.Soil.example(name)
