@@ -55,3 +55,23 @@ def test_installed_plot_command_reads_a_piped_report(prefix, tmp_path):
                           capture_output=True, timeout=120)
     assert pipe.returncode == 0, pipe.stderr
     assert out.read_bytes()[:4] == b"\x89PNG"
+
+
+def test_installed_batch_tool_takes_shipped_soils_from_its_prefix(prefix, tmp_path):
+    batch = prefix / "bin" / "kolvat-batch"
+    if not batch.exists():
+        pytest.skip("kolvat-batch is not in this build")
+    pytest.importorskip("kolvat._kolvat")
+    import kolvat
+
+    # The installed copy, changed, is the one example:loam names.
+    installed = prefix / "share" / "kolvat" / "examples" / "loam" / "kolvat.iso"
+    changed = installed.read_text().replace("2.888888888888889e-6", "5e-6", 1)
+    assert changed != installed.read_text()
+    installed.write_text(changed)
+    (tmp_path / "m.csv").write_text("id,soil,wtd,rain,setim\na,example:loam,1.5,5e-6,\n")
+    done = subprocess.run([str(batch), "run", str(tmp_path / "m.csv"), "--out", str(tmp_path / "o"),
+                           "--quiet"], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    runs, _ = kolvat.read_tables(tmp_path / "o", pandas=False)
+    assert runs["tw_s"][0] == kolvat.run(kolvat.Soil.from_text(changed), 1.5, 5e-6).summary["tw"]
