@@ -11,7 +11,9 @@ import os
 from typing import Iterable, Optional, Sequence, Tuple, Union
 
 from .arguments import Number, axis_values, count, run_numbers
+from .cluster import sweep_on
 from .errors import ParameterFileError
+from .progress import SweepProgress
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
@@ -88,10 +90,12 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
                message=result["message"])
 
 
-def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
-          rain: Iterable[float], setim: Optional[Iterable[float]] = None,
+def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]],
+          wtd: Union[Number, Iterable[Number]], rain: Union[Number, Iterable[Number]],
+          setim: Optional[Union[Number, Iterable[Number]]] = None,
           jobs: Optional[int] = None, on_bracket: str = "stop",
-          pandas: Optional[bool] = None) -> Tuple[object, object]:
+          pandas: Optional[bool] = None, client=None,
+          progress: Optional[bool] = None) -> Tuple[object, object]:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released.
@@ -102,10 +106,16 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names
     alike once made safe for ids ("a b", "a_b") or a value given twice
     raise ValueError. Each value is a real number or the text of one, as
-    for `run`. A soil whose parameter
-    file does not read gives runs with status "read_error"; a run that does
-    not converge ends only itself. Ctrl-C stops the sweep: no new run
+    for `run`. A soil whose parameter file does not read gives runs with
+    status "read_error"; a run that does not converge ends only itself. Ctrl-C stops the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
+
+    client: a Dask distributed Client; the sweep is then cut into parts of
+    consecutive runs made on its workers (each part on `jobs` threads,
+    default 1, beside the worker's other threads), with the same tables.
+    progress: a progress bar on standard error or in a notebook (tqdm):
+    None shows it for a long sweep at a terminal or in a notebook, True
+    always, False never.
     """
     if isinstance(soils, (Soil, str, os.PathLike)):
         soils = [soils]
@@ -119,7 +129,12 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [])
     if repeated is not None:
         raise ValueError(f"every run needs its own id: {repeated}")
-    runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims,
-                                 threads, search_on)
-    return as_frames(table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows),
-                     pandas)
+    plan = ([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims)
+    total = len(soils) * len(wtds) * len(rains) * (1 if setims is None else len(setims))
+    with SweepProgress(total, progress) as shown:
+        if client is not None:
+            tables = sweep_on(client, plan, total, threads or 1, search_on, shown)
+        else:
+            runs, rows = _engine().sweep(*plan, threads, search_on, progress=shown.done)
+            tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
+    return as_frames(*tables, pandas)

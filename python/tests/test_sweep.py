@@ -188,3 +188,100 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
                 assert np.array_equal(table[column], other[column], equal_nan=True), column
             else:
                 assert list(table[column]) == list(other[column]), column
+
+
+def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
+    distributed = pytest.importorskip("distributed")
+    broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
+    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso")
+    product = dict(soils=soils + [broken, nan_alpha], wtd=WTDS, rain=RAINS, setim=[600.0, 2e5],
+                   pandas=False)
+    local = kolvat.sweep(**product)
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        with distributed.get_task_stream(client) as tasks:
+            spread = kolvat.sweep(**product, client=client, progress=True)
+        workers = {task["worker"] for task in tasks.data}
+    assert len(workers) == 2  # both worker processes made parts
+    for mine, theirs in zip(local, spread):
+        assert list(mine) == list(theirs)
+        for column in mine:
+            assert mine[column].dtype.kind == theirs[column].dtype.kind, column
+            assert np.array_equal(mine[column], theirs[column],
+                                  equal_nan=mine[column].dtype.kind == "f"), column
+    assert set(local[0]["status"]) == {"ok", "read_error", "not_converged"}
+    pytest.importorskip("tqdm")
+    assert f"{len(local[0]['id'])}/{len(local[0]['id'])}" in capfd.readouterr().err
+
+
+@pytest.mark.parametrize("total, threads, expected", [
+    (10, 1, [(0, 3), (3, 3), (6, 2), (8, 2)]),
+    (3, 8, [(0, 1), (1, 1), (2, 1)]),
+    (1, 0, [(0, 1)]),
+])
+def test_parts_of_a_spread_sweep_cover_every_run_once(total, threads, expected):
+    from kolvat.cluster import parts
+
+    assert parts(total, threads) == expected
+
+
+def test_progress_on_request_and_never_when_unasked(soils, capfd):
+    pytest.importorskip("tqdm")
+    product = dict(wtd=[1.0], rain=[1e-6, 5e-6], pandas=False)
+    kolvat.sweep(soils, **product, progress=True)
+    shown = capfd.readouterr().err
+    assert "kolvat.sweep" in shown and "6/6" in shown
+    for progress in (False, None):  # standard error is no terminal here
+        kolvat.sweep(soils, **product, progress=progress)
+        assert capfd.readouterr().err == ""
+    with pytest.raises(TypeError, match="progress must be None, True or False"):
+        kolvat.sweep(soils, **product, progress="yes")
+
+
+PROGRESS_AT_A_TERMINAL = """
+import sys, kolvat
+kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-7 * k for k in range(1, 81)], jobs=1)
+print("done")
+"""
+
+
+@pytest.mark.skipif(os.name != "posix", reason="needs a pseudo-terminal")
+def test_a_long_sweep_shows_its_progress_at_a_terminal(python_env):
+    pytest.importorskip("tqdm")
+    import pty
+
+    terminal, child_side = pty.openpty()
+    child = subprocess.Popen([sys.executable, "-c", PROGRESS_AT_A_TERMINAL, str(EXAMPLES / "loam")],
+                             env=python_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=child_side)
+    os.close(child_side)
+    shown = b""
+    try:
+        while True:
+            try:
+                chunk = os.read(terminal, 4096)
+            except OSError:  # the child has closed its side
+                break
+            if not chunk:
+                break
+            shown += chunk
+        assert child.wait(timeout=120) == 0
+    finally:
+        child.kill()
+        os.close(terminal)
+    assert child.stdout.read() == b"done\n"
+    assert b"kolvat.sweep" in shown and b"80/80" in shown
+
+
+def test_progress_asked_for_without_tqdm(python_env):
+    script = ("import sys; sys.modules['tqdm'] = None\n"
+              "import kolvat\n"
+              "try:\n"
+              "    kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-6], progress=True)\n"
+              "except ImportError as error:\n"
+              "    print(error)\n"
+              "print(len(kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-6], pandas=False)[0]['id']))\n")
+    child = subprocess.run([sys.executable, "-c", script, str(EXAMPLES / "loam")], env=python_env,
+                           capture_output=True, text=True, timeout=60)
+    assert child.stdout == "progress=True needs tqdm (Debian: python3-tqdm)\n1\n", child.stderr
