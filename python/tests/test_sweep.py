@@ -3,8 +3,11 @@ in the batch tool's table layout."""
 
 import os
 import resource
+import shutil
 import subprocess
 import sys
+import tempfile
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -153,12 +156,31 @@ def _at_most_300_processes():
         os.setuid(65534)
 
 
+def _open_to_all(python_env):
+    """A folder that any user reads, with a copy of this package and of the
+    loam: the child may run as nobody, who need not read the build tree."""
+    import kolvat
+
+    folder = Path(tempfile.mkdtemp(prefix="kolvat-nproc-"))
+    folder.chmod(0o755)
+    shutil.copytree(Path(kolvat.__file__).parent, folder / "kolvat",
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copyfile(EXAMPLES / "loam" / "kolvat.iso", folder / "loam.iso")
+    for path in folder.rglob("*"):
+        path.chmod(0o755 if path.is_dir() else 0o644)
+    return folder, dict(python_env, PYTHONPATH=str(folder), OPENBLAS_NUM_THREADS="1")
+
+
 @pytest.mark.skipif(os.name != "posix", reason="needs ulimit -u")
 def test_threads_the_system_refuses_raise_an_exception(python_env):
-    child = subprocess.run([sys.executable, "-c", THREADS_REFUSED, str(EXAMPLES / "loam")],
-                           env=dict(python_env, OPENBLAS_NUM_THREADS="1"),
-                           preexec_fn=_at_most_300_processes, stdin=subprocess.DEVNULL,
-                           capture_output=True, text=True, timeout=120)
+    folder, env = _open_to_all(python_env)
+    try:
+        child = subprocess.run([sys.executable, "-c", THREADS_REFUSED, str(folder / "loam.iso")],
+                               cwd=folder, env=env, preexec_fn=_at_most_300_processes,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=120)
+    finally:
+        shutil.rmtree(folder)
     assert child.returncode == 0, child.stderr
     refused, statuses = child.stdout.splitlines()
     assert refused.startswith("the sweep could not start its 1000 threads (")
