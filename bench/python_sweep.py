@@ -122,7 +122,7 @@ def bench(name, soils, wtds, rains, setims, loop_in_order):
 
     def sweep():
         return kolvat.sweep([loaded[f] for f in folders], wtd=wtds, rain=rains, setim=setims,
-                            jobs=JOBS, pandas=False)
+                            jobs=JOBS, pandas=False, progress=False)
 
     # The three ways in turn, each best of REPEATS, so that a change in the
     # machine's load touches them alike.

@@ -1,11 +1,11 @@
 """kolvat from Python: runs of the column model in-process, and their pictures.
 
     import kolvat
-    soil = kolvat.Soil.from_file("examples/loam/kolvat.iso")
+    soil = kolvat.Soil.example("loam")    # or Soil.from_file("examples/loam/kolvat.iso")
     run = kolvat.run(soil, 1.5, 5e-6)     # water table 1.5 m, rain 5e-6 m/s
     run.summary["tw"]                     # s
     print(run.report(), end="")           # the bytes `kolvat 1.5 5e-6` prints
-    kolvat.plot(run)
+    kolvat.plot(run).figure.savefig("loam.png")
 
 Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
 Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
@@ -41,15 +41,17 @@ __all__ = [
 
 def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     """Draws a run: F(t) (cm) and f(t) (cm/h) on twin axes, z(t) (cm) below,
-    phases shaded, tp and tw marked; returns its RunAxes. See
-    kolvat.plotting.plot for the options; matplotlib is loaded here."""
+    phases shaded, tp and tw marked; returns its RunAxes, whose `.figure`
+    is the picture. See kolvat.plotting.plot for the options; matplotlib is
+    loaded here."""
     from .plotting import plot as draw
 
     return draw(run, ax, **options)
 
 
 def plot_runs(runs: Sequence[Run], ax: Any = None) -> "RunAxes":
-    """Several runs on one picture (see kolvat.plotting.plot_runs)."""
+    """Several runs on one picture, one colour each, under a title that says
+    what varies (see kolvat.plotting.plot_runs)."""
     from .plotting import plot_runs as draw
 
     return draw(runs, ax)

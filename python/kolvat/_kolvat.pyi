@@ -1,7 +1,7 @@
 """Type stubs of the compiled engine (used through kolvat.run, kolvat.sweep,
 kolvat.Soil and kolvat.read_report; not a public interface)."""
 
-from typing import Dict, List, Optional, Sequence, Tuple
+from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
@@ -24,11 +24,20 @@ def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
 
 def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           rains: Sequence[float], setims: Optional[Sequence[float]], jobs: int,
-          search_on: bool) -> Tuple[Dict[str, object], Dict[str, object]]:
-    """The runs of the product on `jobs` threads (0: all hardware threads):
-    the runs columns and the rows columns of the result schema; letters as
-    bytes, and a text column of the rows as (its texts once a run, the
-    count of rows of each run)."""
+          search_on: bool, first: Optional[int] = None, count: Optional[int] = None,
+          progress: Optional[Callable[[int], object]] = None
+          ) -> Tuple[Dict[str, object], Dict[str, object]]:
+    """The runs of the product on `jobs` threads (0: all hardware threads),
+    or the `count` runs from index `first` of it: the runs columns and the
+    rows columns of the result schema; letters as bytes, and a text column
+    of the rows as (its texts once a run, the count of rows of each run).
+    `progress`, when given, is called with the number of runs done as they
+    are done; an exception it raises stops the sweep."""
+
+def duplicate_id(soil_names: Sequence[str], wtds: Sequence[float], rains: Sequence[float],
+                 setims: Sequence[float]) -> Optional[str]:
+    """Why two runs of the product would share an id (names alike once made
+    safe for ids, a value given twice), or None."""
 
 def table_times(tw: float, count: int) -> np.ndarray:
     """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""

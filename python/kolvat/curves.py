@@ -11,8 +11,20 @@ a saturated zone takes the retention curve's air-entry head.
 
 from __future__ import annotations
 
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 from typing import Optional, Union
+
+from .arguments import real
+
+
+def _check_reals(curve: object) -> None:
+    """Every field a real number, kept as a float (None where a field may be
+    left to its default): a bool or a text is a mix-up, never a value."""
+    for field in fields(curve):
+        value = getattr(curve, field.name)
+        if value is not None or field.default is not None:
+            object.__setattr__(curve, field.name,
+                               real(f"{type(curve).__name__}.{field.name}", value))
 
 
 @dataclass(frozen=True)
@@ -30,6 +42,7 @@ class VanGenuchten:
     air_entry_head: float = 0.0
 
     def __post_init__(self) -> None:
+        _check_reals(self)
         if self.m is None:
             object.__setattr__(self, "m", 1.0 - 1.0 / self.n)
 
@@ -48,6 +61,9 @@ class BrooksCorey:
     pore_size_index: float
     air_entry_head: Optional[float] = None
 
+    def __post_init__(self) -> None:
+        _check_reals(self)
+
 
 @dataclass(frozen=True)
 class Mualem:
@@ -55,6 +71,9 @@ class Mualem:
     m: - (usually the van Genuchten m)."""
 
     m: float
+
+    def __post_init__(self) -> None:
+        _check_reals(self)
 
 
 @dataclass(frozen=True)
@@ -64,6 +83,9 @@ class PowerLaw:
 
     exponent: float
 
+    def __post_init__(self) -> None:
+        _check_reals(self)
+
 
 @dataclass(frozen=True)
 class GardnerExponential:
@@ -71,6 +93,9 @@ class GardnerExponential:
     1/m. It has no saturated zone."""
 
     alpha: float
+
+    def __post_init__(self) -> None:
+        _check_reals(self)
 
 
 @dataclass(frozen=True)
@@ -82,6 +107,9 @@ class GardnerRational:
 
     head_scale: float
     exponent: float
+
+    def __post_init__(self) -> None:
+        _check_reals(self)
 
 
 @dataclass(frozen=True)
@@ -95,6 +123,10 @@ class SaturatedRate:
     divisor: float = 1.0
 
     def __post_init__(self) -> None:
+        if not isinstance(self.rule, str):
+            raise TypeError(f"rule must be one of {', '.join(SATURATED_RATE_RULES)}, "
+                            f"not {self.rule!r} ({type(self.rule).__name__})")
+        object.__setattr__(self, "divisor", real("SaturatedRate.divisor", self.divisor))
         if self.rule not in SATURATED_RATE_RULES:
             raise ValueError(f"rule must be one of {', '.join(SATURATED_RATE_RULES)}, "
                              f"not {self.rule!r}")

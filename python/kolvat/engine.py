@@ -10,14 +10,14 @@ from __future__ import annotations
 import os
 from typing import Iterable, Optional, Sequence, Tuple, Union
 
-import numpy as np
-
+from .arguments import Number, axis_values, count, run_numbers
+from .cluster import sweep_on
 from .errors import ParameterFileError
+from .progress import SweepProgress
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
 
-Number = Union[float, int, str]
 _ON_BRACKET = {"stop": False, "continue": True}
 
 
@@ -34,16 +34,6 @@ def _search_on(on_bracket: str) -> bool:
         raise ValueError(f"on_bracket must be 'stop' or 'continue', not {on_bracket!r}") from None
 
 
-def _numbers(wtd: Number, rain: Number, setim: Optional[Number]):
-    """The three numbers; texts are read as the command line reads them
-    (so "1.5D+2" and "1.5-3" are numbers), floats are taken as they are."""
-    values = [wtd, rain] + ([] if setim is None else [setim])
-    if not any(isinstance(v, str) for v in values):
-        return float(wtd), float(rain), None if setim is None else float(setim)
-    texts = [v if isinstance(v, str) else repr(float(v)) for v in values]
-    return _engine().read_arguments(texts)
-
-
 def _rows(columns) -> dict:
     table = table_from_engine(ROW_COLUMNS, columns)
     rows = empty_rows()
@@ -53,15 +43,24 @@ def _rows(columns) -> dict:
     return rows
 
 
+# A soil named as in a batch manifest: example:NAME is a shipped soil.
+EXAMPLE_PREFIX = "example:"
+
+
 def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
-    return soil if isinstance(soil, Soil) else Soil.from_file(soil)
+    if isinstance(soil, Soil):
+        return soil
+    if isinstance(soil, str) and soil.startswith(EXAMPLE_PREFIX):
+        return Soil.example(soil[len(EXAMPLE_PREFIX):])
+    return Soil.from_file(soil)
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         setim: Optional[Number] = None, on_bracket: str = "stop") -> Run:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
 
-    soil: a Soil, or the path of a parameter file (or of its folder).
+    soil: a Soil, the path of a parameter file (or of its folder), or
+    "example:NAME" for a shipped soil (Soil.example).
     wtd: water-table depth (m); rain: rainfall intensity (m/s), 0 for a
     surface ponded from the start; setim: one time (s) for a single-time
     run, None for the table of 210 rows. Numbers given as text are read as
@@ -69,12 +68,14 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
-    Raises ParameterFileError when the parameter file does not read, and
-    ArgumentError when a number given as text does not.
+    Raises ParameterFileError when the parameter file does not read,
+    ArgumentError when a number given as text does not, ValueError for a
+    text that is not one number ("1,2") and TypeError for what is neither
+    a number nor a text.
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
-    wtd, rain, setim = _numbers(wtd, rain, setim)
+    wtd, rain, setim = run_numbers(wtd, rain, setim)
     soil = _soil(soil)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
     if result["status"] == "read_error":
@@ -85,20 +86,16 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               label=soil.name, report=result["report"].decode("latin-1"), message=result["message"])
+               soil=soil.name, label=soil.name, report=result["report"].decode("latin-1"),
+               message=result["message"])
 
 
-def _values(name: str, values: Iterable[float]) -> list:
-    values = [float(v) for v in np.atleast_1d(np.asarray(values, dtype=float))]
-    if not values:
-        raise ValueError(f"{name} needs at least one value")
-    return values
-
-
-def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
-          rain: Iterable[float], setim: Optional[Iterable[float]] = None,
+def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]],
+          wtd: Union[Number, Iterable[Number]], rain: Union[Number, Iterable[Number]],
+          setim: Optional[Union[Number, Iterable[Number]]] = None,
           jobs: Optional[int] = None, on_bracket: str = "stop",
-          pandas: Optional[bool] = None) -> Tuple[object, object]:
+          pandas: Optional[bool] = None, client=None,
+          progress: Optional[bool] = None) -> Tuple[object, object]:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released.
@@ -106,22 +103,38 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     Returns (runs, rows) in the layout of the batch tool's runs.csv and
     rows.csv, in product order (soil, then wtd, then rain, then setim):
     DataFrames when pandas is installed (or `pandas=True`), else dicts of
-    numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM]. A soil whose parameter
-    file does not read gives runs with status "read_error"; a run that does
-    not converge ends only itself. Ctrl-C stops the sweep: no new run
+    numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names
+    alike once made safe for ids ("a b", "a_b") or a value given twice
+    raise ValueError. Each value is a real number or the text of one, as
+    for `run`. A soil whose parameter file does not read gives runs with
+    status "read_error"; a run that does not converge ends only itself. Ctrl-C stops the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
+
+    client: a Dask distributed Client; the sweep is then cut into parts of
+    consecutive runs made on its workers (each part on `jobs` threads,
+    default 1, beside the worker's other threads), with the same tables.
+    progress: a progress bar on standard error or in a notebook (tqdm):
+    None shows it for a long sweep at a terminal or in a notebook, True
+    always, False never.
     """
+    if isinstance(soils, (Soil, str, os.PathLike)):
+        soils = [soils]
     soils = [_soil(s) for s in soils]
     if not soils:
         raise ValueError("soils needs at least one soil")
-    names = [s.name for s in soils]
-    if len(set(names)) != len(names):
-        raise ValueError(f"soil names must differ, for the ids: {names}")
-    if jobs is not None and jobs < 1:
-        raise ValueError("jobs must be at least 1")
-    setims = None if setim is None else _values("setim", setim)
-    runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils],
-                                 _values("wtd", wtd), _values("rain", rain), setims,
-                                 jobs or 0, _search_on(on_bracket))
-    return as_frames(table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows),
-                     pandas)
+    wtds, rains = axis_values("wtd", wtd), axis_values("rain", rain)
+    setims = None if setim is None else axis_values("setim", setim)
+    threads = 0 if jobs is None else count("jobs", jobs)
+    search_on = _search_on(on_bracket)
+    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [])
+    if repeated is not None:
+        raise ValueError(f"every run needs its own id: {repeated}")
+    plan = ([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims)
+    total = len(soils) * len(wtds) * len(rains) * (1 if setims is None else len(setims))
+    with SweepProgress(total, progress) as shown:
+        if client is not None:
+            tables = sweep_on(client, plan, total, threads or 1, search_on, shown)
+        else:
+            runs, rows = _engine().sweep(*plan, threads, search_on, progress=shown.done)
+            tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
+    return as_frames(*tables, pandas)

@@ -1,13 +1,17 @@
-"""Pictures of a run: F(t) and f(t) on twin axes, z(t) below them.
+"""Pictures of runs: F(t) and f(t) on twin axes, z(t) below them.
 
 The rows are drawn in the report's units (time in h, F and z in cm, f in
-cm/h), the phases are shaded (rain-limited, ponded, saturated) and the
-milestones tp and tw are marked on both panels.
+cm/h), with the rain as a reference line on the rate axis and the depth
+axis running down from the surface. One run has its phases shaded
+(rain-limited, ponded, saturated) and tp and tw marked across both panels;
+several runs take one colour each, with tp and tw marked on each run's own
+lines, and a title that says what varies between them. The axes' limits
+always hold every run drawn on them.
 """
 
 from __future__ import annotations
 
-from typing import NamedTuple, Optional, Sequence
+from typing import List, NamedTuple, Optional, Sequence, Tuple
 
 import numpy as np
 
@@ -19,15 +23,26 @@ RATE_COLOUR = "#c0392b"
 MILESTONE_COLOUR = "0.25"
 PHASE_COLOURS = {"A": "#4c9be8", "B": "#f0a73a", "C": "#5bb56a"}
 _PHASE_ALPHA = 0.13
+# The marks of the milestones on a run's lines, when runs are compared.
+MILESTONE_MARKERS = {"tp": "o", "tw": "s"}
+_MILESTONE_NAMES = {"tp": "ponding", "tw": "front at zsat"}
+# Room above the largest value on each axis.
+_HEADROOM = 1.05
 
 
 class RunAxes(NamedTuple):
     """The axes of a run picture: `flux` holds F(t) (cm), `rate` its twin
-    with f(t) (cm/h), `depth` the front depth z(t) (cm, downwards)."""
+    with f(t) (cm/h), `depth` the front depth z(t) (cm, downwards from the
+    surface); `figure` is the matplotlib Figure that holds them (to save:
+    `kolvat.plot(run).figure.savefig("run.png")`)."""
 
     flux: object
     rate: object
     depth: object
+
+    @property
+    def figure(self):
+        return self.flux.figure
 
 
 def _new_axes() -> RunAxes:
@@ -53,7 +68,6 @@ def _finish_axes(flux, depth) -> RunAxes:
     rate.set_ylabel("infiltration rate f (cm/h)")
     depth.set_ylabel("front depth z (cm)")
     depth.set_xlabel("time (h)")
-    depth.invert_yaxis()
     flux.tick_params(labelbottom=False)
     for axes in (flux, depth):
         axes.grid(True, color="0.88", linewidth=0.6)
@@ -71,25 +85,68 @@ def _axes_for(ax) -> RunAxes:
     return _split_axes(ax)
 
 
-def _phase_spans(run: Run):
-    """(phase, start h, end h) for each stretch of rows in one phase. A
-    stretch opens at its milestone (tp for ponded, tw for saturated; 0 for
-    the first) and closes where the next opens, or at the last row."""
+def _hours(seconds) -> float:
+    return seconds / SECONDS_PER_HOUR
+
+
+def _milestone(run: Run, name: str) -> Optional[float]:
+    """tp or tw (s) when the run has it: tp only when the surface ponds
+    during the rain."""
+    seconds = run.summary.get(name)
+    if seconds is None or not np.isfinite(seconds) or (name == "tp" and seconds <= 0.0):
+        return None
+    return seconds
+
+
+def _table_spans(run: Run) -> List[Tuple[str, float, float]]:
+    """The stretches of a table's rows in one phase. A stretch opens at its
+    milestone (tp for ponded, tw for saturated; 0 for the first) and closes
+    where the next opens, or at the last row."""
     phase = run.rows["phase"]
-    time = run.rows["time"] / SECONDS_PER_HOUR
-    opens = {"B": run.summary.get("tp", 0.0) / SECONDS_PER_HOUR,
-             "C": run.summary.get("tw", 0.0) / SECONDS_PER_HOUR}
+    time = _hours(run.rows["time"])
+    opens = {"B": _hours(run.summary.get("tp", 0.0)), "C": _hours(run.summary.get("tw", 0.0))}
     firsts = [i for i in range(len(phase)) if i == 0 or phase[i] != phase[i - 1]]
     starts = [0.0] + [opens.get(phase[i], time[i - 1]) for i in firsts[1:]]
-    ends = starts[1:] + [time[-1]] if len(time) else []
+    ends = starts[1:] + [time[-1]]
     return [(phase[i], start, end) for i, start, end in zip(firsts, starts, ends)]
+
+
+def _single_time_spans(run: Run, right: float) -> List[Tuple[str, float, float]]:
+    """The phases around a single-time run's row, from its milestones, up to
+    `right` (h): rain-limited until tp, ponded until tw, saturated after.
+    Without ponding during the rain, the stretch before tw is the row's
+    phase when the row lies in it, ponded from the start for no rain, and
+    left unshaded when nothing tells."""
+    tp, tw = _milestone(run, "tp"), _milestone(run, "tw")
+    if tw is None:
+        return []
+    time, phase = run.rows["time"][0], run.rows["phase"][0]
+    if tp is not None:
+        before = [("A", 0.0, _hours(tp)), ("B", _hours(tp), _hours(tw))]
+    elif time < tw and phase in ("A", "B"):
+        before = [(phase, 0.0, _hours(tw))]
+    elif run.rain == 0.0:
+        before = [("B", 0.0, _hours(tw))]
+    else:
+        before = []
+    return [span for span in before if span[2] > span[1]] + [("C", _hours(tw), right)]
+
+
+def _phase_spans(run: Run, right: Optional[float] = None):
+    """(phase, start h, end h) of each stretch of the run in one phase."""
+    if len(run.rows["time"]) == 0:
+        return []
+    if len(run.rows["time"]) == 1:
+        return _single_time_spans(run, right if right is not None else
+                                  _hours(max(run.rows["time"][0], run.summary.get("tw", 0.0))))
+    return _table_spans(run)
 
 
 def _shade_phases(axes: RunAxes, run: Run) -> None:
     from matplotlib.patches import Patch
 
     seen = []
-    for phase, start, end in _phase_spans(run):
+    for phase, start, end in _phase_spans(run, axes.flux.get_xlim()[1]):
         for panel in (axes.flux, axes.depth):
             panel.axvspan(start, end, color=PHASE_COLOURS[phase],
                           alpha=_PHASE_ALPHA, linewidth=0)
@@ -98,18 +155,18 @@ def _shade_phases(axes: RunAxes, run: Run) -> None:
     handles = [Patch(color=PHASE_COLOURS[p], alpha=0.35, label=PHASES[p])
                for p in seen]
     if handles:
-        axes.depth.legend(handles=handles, loc="lower left", fontsize="small",
+        # The front only deepens: the upper right of its panel stays empty.
+        axes.depth.legend(handles=handles, loc="upper right", fontsize="small",
                           framealpha=0.9, title="phase", title_fontsize="small")
 
 
-def _mark_milestones(axes: RunAxes, run: Run, colour) -> None:
-    tp = run.summary.get("tp", 0.0)
-    tw = run.summary.get("tw")
-    marks = [("tp", tp)] if tp > 0.0 else []
-    if tw is not None and np.isfinite(tw):
-        marks.append(("tw", tw))
-    for name, seconds in marks:
-        hours = seconds / SECONDS_PER_HOUR
+def _milestone_lines(axes: RunAxes, run: Run, colour) -> None:
+    """tp and tw across both panels, labelled above: for a run drawn alone."""
+    for name in ("tp", "tw"):
+        seconds = _milestone(run, name)
+        if seconds is None:
+            continue
+        hours = _hours(seconds)
         for panel in (axes.flux, axes.depth):
             panel.axvline(hours, color=colour, linestyle=":", linewidth=1.2)
         axes.flux.annotate(f"{name} = {hours:.3g} h", xy=(hours, 1.0),
@@ -117,39 +174,159 @@ def _mark_milestones(axes: RunAxes, run: Run, colour) -> None:
                            xytext=(0, 3), textcoords="offset points",
                            ha="center", va="bottom", fontsize="small",
                            color=colour, annotation_clip=True)
+
+
+def _values_at(run: Run, seconds: float, column: str) -> Optional[float]:
+    """A row value at a time between the rows, from the table (which starts
+    at F = z = 0); None for a single-time run, which cannot tell."""
+    time = run.rows["time"]
+    if len(time) < 2:
+        return None
+    return float(np.interp(seconds, np.concatenate([[0.0], time]),
+                           np.concatenate([[0.0], run.rows[column]])))
+
+
+def _milestone_marks(axes: RunAxes, run: Run, colour) -> None:
+    """tp and tw on the run's own F and z lines: where runs are compared.
+    F at tp is all the rain so far, F at tw is cumfw and z at tw is zsat."""
+    for name in ("tp", "tw"):
+        seconds = _milestone(run, name)
+        if seconds is None:
+            continue
+        if name == "tp":
+            flux = run.rain * seconds if run.rain is not None else _values_at(run, seconds, "F")
+            depth = _values_at(run, seconds, "z")
+        else:
+            flux, depth = run.summary.get("cumfw"), run.summary.get("zsat")
+        for panel, value, unit in ((axes.flux, flux, CM_PER_M), (axes.depth, depth, CM_PER_M)):
+            if value is not None and np.isfinite(value):
+                panel.plot([_hours(seconds)], [value * unit], linestyle="none",
+                           marker=MILESTONE_MARKERS[name], markersize=6, color=colour,
+                           markerfacecolor="white", label=f"_{name}")
+
+
+def _mark_saturated_zone(axes: RunAxes, run: Run) -> None:
     zsat = run.summary.get("zsat")
     if zsat is not None and np.isfinite(zsat):
         axes.depth.axhline(zsat * CM_PER_M, color="0.45", linestyle="--",
                            linewidth=0.8)
-        axes.depth.annotate(f"zsat = {zsat * CM_PER_M:.4g} cm", xy=(0.5, zsat * CM_PER_M),
+        # At the left, which the front leaves at once.
+        axes.depth.annotate(f"zsat = {zsat * CM_PER_M:.4g} cm", xy=(0.01, zsat * CM_PER_M),
                             xycoords=("axes fraction", "data"),
-                            xytext=(0, 3), textcoords="offset points", ha="center",
+                            xytext=(0, 3), textcoords="offset points", ha="left",
                             fontsize="small", color="0.35", annotation_clip=True)
 
 
-def _title(run: Run) -> str:
+def _rain_line(axes: RunAxes, run: Run, colour, label: str):
+    """The rain as a reference on the rate axis: what the soil takes while
+    rain-limited, and the ceiling of the rate after."""
+    if run.rain is None or not np.isfinite(run.rain) or run.rain <= 0.0:
+        return None
+    return axes.rate.axhline(run.rain * CM_H_PER_M_S, color=colour, linestyle=":",
+                             linewidth=1.0, label=label)
+
+
+def _finite(values) -> List[float]:
+    return [float(v) for v in np.ravel(values) if v is not None and np.isfinite(v)]
+
+
+def _top(values: Sequence[float]) -> float:
+    top = max(values, default=0.0) * _HEADROOM
+    return top if top > 0.0 else 1.0
+
+
+def _rescale(axes: RunAxes, runs: Sequence[Run]) -> None:
+    """Limits that hold every run drawn on the axes: time from 0 past the
+    last row (and past the milestones of a run of a single row), F and f
+    from 0, the depth from the surface down past the deepest front and
+    zsat."""
+    right = max((_hours(t) for run in runs for t in _finite(run.rows["time"][-1:])), default=0.0)
+    for run in runs:
+        if len(run.rows["time"]) == 1:
+            moments = _finite([run.rows["time"][0], _milestone(run, "tp"), _milestone(run, "tw")])
+            right = max(right, _HEADROOM * _hours(max(moments, default=0.0)))
+    if right > 0.0:
+        axes.flux.set_xlim(0.0, right)
+    axes.flux.set_ylim(0.0, _top([CM_PER_M * v for run in runs for v in _finite(
+        np.concatenate([run.rows["F"], [run.summary.get("cumfw", np.nan)]]))]))
+    axes.rate.set_ylim(0.0, _top([CM_H_PER_M_S * v for run in runs for v in _finite(
+        np.concatenate([run.rows["f"], [run.rain if run.rain is not None else np.nan]]))]))
+    axes.depth.set_ylim(_top([CM_PER_M * v for run in runs for v in _finite(
+        np.concatenate([run.rows["z"], [run.summary.get("zsat", np.nan)]]))]), 0.0)
+
+
+def _runs_drawn(axes: RunAxes, run: Run) -> List[Run]:
+    """The runs drawn on these axes so far, this one included (kept on the
+    upper Axes, so that a later call on the same axes scales to all)."""
+    drawn = getattr(axes.flux, "_kolvat_runs", []) + [run]
+    axes.flux._kolvat_runs = drawn
+    return drawn
+
+
+def _described(run: Run) -> List[Tuple[str, str]]:
+    """(what, its value as shown) for what is known of a run's inputs."""
     parts = []
+    if run.soil is not None:
+        parts.append(("soil", run.soil))
     if run.wtd is not None:
-        parts.append(f"water table {run.wtd:g} m")
+        parts.append(("water table", f"water table {run.wtd:g} m"))
     if run.rain is not None:
-        parts.append("ponded from the start" if run.rain == 0.0
-                     else f"rain {run.rain * CM_H_PER_M_S:.4g} cm/h")
-    text = ", ".join(parts)
-    return f"{run.label}: {text}" if run.label and text else (run.label or text)
+        parts.append(("rain", "ponded from the start" if run.rain == 0.0
+                      else f"rain {run.rain * CM_H_PER_M_S:.4g} cm/h"))
+    if run.setim is not None:
+        parts.append(("time", f"at {_hours(run.setim):.4g} h"))
+    return parts
+
+
+def _title(run: Run) -> str:
+    text = ", ".join(shown for what, shown in _described(run) if what != "soil")
+    name = run.soil if run.soil is not None else run.label
+    return f"{name}: {text}" if name and text else (name or text)
+
+
+_PLURALS = {"soil": "soils", "water table": "water tables", "rain": "rains", "time": "times"}
+
+
+def compared(runs: Sequence[Run]) -> Tuple[str, List[str]]:
+    """The title of several runs, which says what varies between them and
+    what they share, and each run's name in the legend: its label where the
+    labels differ, and the values that vary."""
+    described = [dict(_described(run)) for run in runs]
+    common, varying = [], []
+    for what in _PLURALS:
+        values = [d.get(what) for d in described]
+        if None in values:
+            continue
+        (common if len(set(values)) == 1 else varying).append(what)
+    labels_differ = len({run.label for run in runs}) == len(runs) and all(r.label for r in runs)
+    names = []
+    for run, values in zip(runs, described):
+        shown = [values[what] for what in varying
+                 if not (labels_differ and values[what] == run.label)]
+        names.append(", ".join(([run.label] if labels_differ else []) + shown))
+    what_varies = [_PLURALS[what] for what in varying] or ["runs"]
+    if labels_differ and "soil" not in varying and "runs" not in what_varies:
+        what_varies.insert(0, "runs")
+    title = " and ".join(what_varies) + " compared"
+    shared = [described[0][what] for what in common]
+    return (f"{title}: {', '.join(shared)}" if shared else title), names
 
 
 def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
          phases: bool = True) -> RunAxes:
-    """Draws one run and returns its axes.
+    """Draws one run and returns its axes (`.figure` is their Figure).
 
     F(t) (cm) is drawn solid and f(t) (cm/h) dashed on its twin axis, z(t)
-    (cm, downwards) below; time in h. `ax` is None (a new figure), an Axes
-    (split into the two panels), a pair of Axes (upper, lower) or the
-    RunAxes of an earlier call, to draw several runs on one picture.
+    (cm, down from the surface) below; time in h; the rain is a dotted line
+    on the rate axis. `ax` is None (a new figure), an Axes (split into the
+    two panels), a pair of Axes (upper, lower) or the RunAxes of an earlier
+    call, to draw several runs on one picture; the limits then hold them all.
     Without `colour`, F and z are blue and f red, each axis label in its
-    line's colour; with it, all three lines take that colour (one per run).
-    `phases` shades the rain-limited, ponded and saturated stretches; tp and
-    tw are marked on both panels.
+    line's colour, and tp and tw are marked across both panels; with it, all
+    of the run's lines take that colour (one per run) and tp and tw are
+    marked on its own lines (circle tp, square tw). `phases` shades the
+    rain-limited, ponded and saturated stretches, around the row's time for
+    a single-time run.
     """
     axes = _axes_for(ax)
     label = label if label is not None else run.label
@@ -158,7 +335,7 @@ def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
     if colour is None:
         axes.flux.yaxis.label.set_color(flux_colour)
         axes.rate.yaxis.label.set_color(rate_colour)
-    time = run.rows["time"] / SECONDS_PER_HOUR
+    time = _hours(run.rows["time"])
     marker = "o" if len(time) == 1 else None
     axes.flux.plot(time, run.rows["F"] * CM_PER_M, color=flux_colour,
                    marker=marker, label=f"F {label}".rstrip())
@@ -166,36 +343,61 @@ def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
                    linestyle="--", marker=marker, label=f"f {label}".rstrip())
     axes.depth.plot(time, run.rows["z"] * CM_PER_M, color=flux_colour,
                     marker=marker, label=f"z {label}".rstrip())
+    rain = _rain_line(axes, run, rate_colour,
+                      "_rain" if colour else f"rain {(run.rain or 0) * CM_H_PER_M_S:.4g} cm/h")
+    if colour is None:
+        _milestone_lines(axes, run, MILESTONE_COLOUR)
+    else:
+        _milestone_marks(axes, run, colour)
+    _mark_saturated_zone(axes, run)
+    _rescale(axes, _runs_drawn(axes, run))
     if phases:
         _shade_phases(axes, run)
-    _mark_milestones(axes, run, colour or MILESTONE_COLOUR)
-    axes.rate.set_ylim(bottom=0.0)
-    axes.flux.set_ylim(bottom=0.0)
-    ends = [line.get_xdata()[-1] for line in axes.flux.get_lines()
-            if not line.get_label().startswith("_") and len(line.get_xdata())]
-    right = max(ends, default=0.0)
-    if len(time) == 1:
-        # One row alone says little: show it against the milestones.
-        marks = [run.summary.get(k, 0.0) / SECONDS_PER_HOUR for k in ("tp", "tw")]
-        right = 1.05 * max([right, axes.flux.get_xlim()[1]] + marks)
-    if right > 0.0:
-        axes.flux.set_xlim(0.0, right)
     lines = [line for line in axes.flux.get_lines() + axes.rate.get_lines()
-             if not line.get_label().startswith("_")]
-    axes.flux.legend(handles=lines, loc="lower center", fontsize="small",
-                     framealpha=0.9)
+             if not line.get_label().startswith("_") and line is not rain]
+    axes.flux.legend(handles=lines + ([rain] if rain is not None and colour is None else []),
+                     loc="lower center", fontsize="small", framealpha=0.9)
     if axes.flux.get_title() == "":
         axes.flux.set_title(_title(run), pad=18)
     return axes
 
 
+def _comparison_legend(axes: RunAxes, runs: Sequence[Run], names: Sequence[str],
+                       colours: Sequence[str]) -> None:
+    from matplotlib.lines import Line2D
+
+    runs_shown = [Line2D([], [], color=c, label=name or f"run {i + 1}")
+                  for i, (name, c) in enumerate(zip(names, colours))]
+    grey = MILESTONE_COLOUR
+    styles = [Line2D([], [], color=grey, label="F"),
+              Line2D([], [], color=grey, linestyle="--", label="f"),
+              Line2D([], [], color=grey, linestyle=":", label="rain")]
+    styles += [Line2D([], [], color=grey, linestyle="none", marker=MILESTONE_MARKERS[m],
+                      markerfacecolor="white", label=f"{m} ({_MILESTONE_NAMES[m]})")
+               for m in MILESTONE_MARKERS
+               if any(_milestone(run, m) is not None for run in runs)]
+    # The front only deepens: the upper right of its panel stays empty.
+    if axes.flux.get_legend() is not None:
+        axes.flux.get_legend().remove()
+    axes.depth.legend(handles=runs_shown + styles, loc="upper right", fontsize="small",
+                      framealpha=0.9, ncol=2)
+
+
 def plot_runs(runs: Sequence[Run], ax=None) -> RunAxes:
-    """Several runs on one picture (to compare soils): phases are shaded
-    only when there is a single run."""
+    """Runs on one picture. One run is drawn as `plot` draws it; several
+    take one colour each, with tp and tw on their own lines and no phase
+    shading, in limits that hold them all, under a title that says what
+    varies (soils, water tables, rains) and what they share."""
+    runs = list(runs)
+    if not runs:
+        raise ValueError("plot_runs needs at least one run")
     axes = None if ax is None else _axes_for(ax)
-    for number, run in enumerate(runs):
-        colour = None if len(runs) == 1 else f"C{number % 10}"
-        axes = plot(run, axes, colour=colour, phases=len(runs) == 1)
-    if len(runs) > 1:
-        axes.flux.set_title(", ".join(run.label for run in runs if run.label), pad=18)
+    if len(runs) == 1:
+        return plot(runs[0], axes)
+    title, names = compared(runs)
+    colours = [f"C{number % 10}" for number in range(len(runs))]
+    for run, name, colour in zip(runs, names, colours):
+        axes = plot(run, axes, label=name, colour=colour, phases=False)
+    _comparison_legend(axes, runs, names, colours)
+    axes.flux.set_title(title, pad=18)
     return axes

@@ -11,6 +11,7 @@ saturated from tw on; ponded in between; the table's times at steps of tw).
 from __future__ import annotations
 
 import math
+import sys
 from typing import Dict, List, Optional
 
 import numpy as np
@@ -108,6 +109,24 @@ class _Parsed:
         else:
             self._summary_line(text)
 
+    def cut_short(self, text: str, table: bool) -> Optional[str]:
+        """How a report that ended its run normally is incomplete, or None.
+        A run that stopped at a missing bracket or did not converge ends
+        where its report says so."""
+        if not (text.endswith("\n") or text.endswith(_PAUSE_PROMPT)):
+            return "its last line is not whole"
+        if self.not_converged or self.bracket_at_row is not None:
+            return None
+        missing = [label for label, key in _SUMMARY_LABELS.items() if key not in self.summary]
+        if missing:
+            return f"it has no '{missing[0].rstrip('=')}' line"
+        if not self.in_table:
+            return "it has no table"
+        expected = len(_engine().table_times(self.summary["tw"], sys.maxsize)) if table else 1
+        if len(self.rows) != expected:
+            return f"it has {len(self.rows)} of its {expected} rows"
+        return None
+
     def _summary_line(self, text: str) -> None:
         for label, key in _SUMMARY_LABELS.items():
             if text.startswith(label):
@@ -151,22 +170,32 @@ def _phases(parsed: _Parsed, time: np.ndarray, f_cm_h: np.ndarray) -> np.ndarray
     return np.frombuffer(letters, dtype="S1").astype("<U1")
 
 
-def read_report(text: str, label: str = "", setim: Optional[float] = None) -> Run:
+def read_report(text: str, label: str = "", setim: Optional[float] = None,
+                partial: bool = False) -> Run:
     """Reads the standard output of one kolvat run.
 
     `setim` (s), when given, marks a single-time run; otherwise a report of
     one row is taken as one and a report of more rows as a table.
-    Raises ReportFormatError when the text holds no rainfall line.
+    Raises ReportFormatError when the text holds no rainfall line, and
+    when the report is cut short (a file torn by a crash or a full disk):
+    its last line not whole, a summary line or the table missing, rows
+    missing from its table (unless the run stopped at a missing bracket or
+    did not converge, as the report then says). `partial=True` reads what
+    there is.
     """
     parsed = _Parsed()
     for line in text.splitlines():
         parsed.line(line)
     if parsed.rain is None:
         raise ReportFormatError("no 'Rainfall intensity' line: not a kolvat report")
+    table = setim is None and len(parsed.rows) != 1
+    if not partial:
+        problem = parsed.cut_short(text, table)
+        if problem is not None:
+            raise ReportFormatError(f"the report is cut short: {problem}")
     rows = empty_rows()
     if parsed.rows:
         values = np.array(parsed.rows, dtype=float)
-        table = setim is None and len(values) > 1
         rows["time"] = _row_times(parsed, values[:, 0], table)
         rows["F"] = values[:, 1] * M_PER_CM
         rows["f"] = values[:, 2] * M_S_PER_CM_H

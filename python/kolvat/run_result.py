@@ -44,6 +44,7 @@ class Run:
         wtd: water-table depth (m) the run was made with, or None if unknown.
         rain: rainfall intensity (m/s), or None if unknown.
         setim: the one time (s) of a single-time run, None for a table run.
+        soil: the name of the soil the run was made with, or None if unknown.
         label: a short name for legends (the soil's name or a batch id).
         message: why the run ended early (the missing bracket or the
             non-convergence, as the batch tool words it); empty when ok.
@@ -52,8 +53,8 @@ class Run:
     def __init__(self, *, status: str, summary: Mapping[str, float],
                  warnings: Sequence[str], rows: Mapping[str, np.ndarray],
                  wtd: Optional[float] = None, rain: Optional[float] = None,
-                 setim: Optional[float] = None, label: str = "",
-                 report: Optional[str] = None, message: str = "") -> None:
+                 setim: Optional[float] = None, soil: Optional[str] = None,
+                 label: str = "", report: Optional[str] = None, message: str = "") -> None:
         self.status = status
         self.summary: Dict[str, float] = dict(summary)
         self.warnings: List[str] = list(warnings)
@@ -61,6 +62,7 @@ class Run:
         self.wtd = wtd
         self.rain = rain
         self.setim = setim
+        self.soil = soil
         self.label = label
         self.message = message
         self._report = report

@@ -7,7 +7,8 @@ import os
 from pathlib import Path
 from typing import Dict, Optional, Union
 
-from . import soil_records
+from . import example_soils, soil_records
+from .arguments import real
 from .curves import (BrooksCorey, ConductivityCurve, GardnerExponential, Mualem, PowerLaw,
                      RetentionCurve, SaturatedRate, VanGenuchten, curve_from_engine)
 
@@ -20,11 +21,18 @@ def _engine():
     return _kolvat
 
 
+def _check_name(name: object) -> None:
+    if not isinstance(name, str):
+        raise TypeError(f"name must be a str, not {name!r} ({type(name).__name__})")
+
+
 class Soil:
     """The bytes of a parameter file, a name for them, and the values the
     program's reader takes from them.
 
-    Build one with `Soil.from_file` or `Soil.from_text`, or from its curves
+    Build one with `Soil.from_file` or `Soil.from_text`, take a shipped one
+    by name with `Soil.example("loam")` (`Soil.examples()` lists them), or
+    build one from its curves
     with `Soil.from_curves` and the shorthands `van_genuchten`,
     `brooks_corey` and `gardner` (SI units: m/s, m, 1/m, m3/m3). The text is
     read by the program's own reader, so a file that does not read raises
@@ -71,19 +79,47 @@ class Soil:
     def from_file(cls, path: Union[str, os.PathLike], name: Optional[str] = None) -> "Soil":
         """Reads a parameter file, or the kolvat.iso of a folder. The name is
         the folder's for a file called kolvat.iso, else the file's stem.
-        A missing file raises ParameterFileError 29, a directory 39."""
+        A missing file (a folder without kolvat.iso among them) raises
+        ParameterFileError 29, as kolvat and kolvat-batch give it; a file
+        that cannot be read, or is not a regular file (a FIFO, a device) or
+        is larger than 1 MiB, raises ParameterFileError 39."""
         path = Path(path)
-        if path.is_dir() and (path / PARAMETER_FILE).exists():
+        if path.is_dir():
             path = path / PARAMETER_FILE
         if name is None:
             name = path.parent.resolve().name if path.name == PARAMETER_FILE else path.stem
+        _check_name(name)
         data, parameters = _engine().read_parameter_file(str(path))
         return cls(data, name, parameters, str(path))
 
     @classmethod
+    def example(cls, name: str) -> "Soil":
+        """A soil shipped with kolvat, by name ("loam", "brooks-corey-sand",
+        "gardner-loam"; `Soil.examples()` lists them with their sources),
+        read from the installed package: the same file as examples/NAME.
+        An unknown name raises ValueError naming the closest ones."""
+        file = example_soils.parameter_file(name)
+        if isinstance(file, Path):
+            return cls.from_file(file, name)
+        return cls.from_text(file.read_bytes(), name)
+
+    @staticmethod
+    def examples() -> Dict[str, str]:
+        """The soils shipped with kolvat: each name, in alphabetical order,
+        and the sentence that gives the sources of its values."""
+        return example_soils.sources()
+
+    @classmethod
     def from_text(cls, text: Union[str, bytes], name: str = "soil") -> "Soil":
-        """A parameter file given as its text."""
-        data = text.encode("latin-1") if isinstance(text, str) else bytes(text)
+        """A parameter file given as its text (str, or bytes as the file
+        holds them)."""
+        if isinstance(text, str):
+            data = text.encode("latin-1")
+        elif isinstance(text, (bytes, bytearray, memoryview)):
+            data = bytes(text)
+        else:
+            raise TypeError(f"text must be a str or bytes, not {text!r} ({type(text).__name__})")
+        _check_name(name)
         return cls(data, name, _engine().check_parameter_text(data, PARAMETER_FILE))
 
     @classmethod
@@ -96,12 +132,14 @@ class Soil:
         curves (kolvat.VanGenuchten, ...), the saturated-phase rate and the
         Green-Ampt suction head (m, unused by the model). Written as a
         parameter file and read back, so that its values are the run's;
-        raises ValueError for a pair of curves no parameter file holds."""
+        raises ValueError for a pair of curves no parameter file holds, and
+        TypeError for a value that is not a real number (a bool, a text)."""
         return cls.from_text(soil_records.parameter_file_text(
-            saturated_conductivity=saturated_conductivity,
-            saturated_water_content=saturated_water_content, retention=retention,
-            conductivity=conductivity, saturated_rate=saturated_rate,
-            green_ampt_suction_head=green_ampt_suction_head), name)
+            saturated_conductivity=real("saturated_conductivity", saturated_conductivity),
+            saturated_water_content=real("saturated_water_content", saturated_water_content),
+            retention=retention, conductivity=conductivity, saturated_rate=saturated_rate,
+            green_ampt_suction_head=real("green_ampt_suction_head", green_ampt_suction_head)),
+            name)
 
     @classmethod
     def van_genuchten(cls, *, saturated_conductivity: float, saturated_water_content: float,
@@ -133,7 +171,8 @@ class Soil:
         air_entry_head m, default 1/alpha) with the power-law conductivity
         Kr = Se^power_law_exponent (default 3 + 2/lambda); the other values as
         for `from_curves`."""
-        exponent = (3.0 + 2.0 / pore_size_index if power_law_exponent is None
+        exponent = (3.0 + 2.0 / real("pore_size_index", pore_size_index)
+                    if power_law_exponent is None
                     else power_law_exponent)
         return cls.from_curves(
             saturated_conductivity=saturated_conductivity,

@@ -34,13 +34,15 @@ def _clean_env(**extra):
 def test_installed_package_gives_the_executables_report(prefix):
     site = prefix / "lib" / f"python{sys.version_info[0]}.{sys.version_info[1]}" / "site-packages"
     assert (site / "kolvat" / "__init__.py").is_file()
-    script = ("import kolvat; print(kolvat.__file__); "
+    script = ("import kolvat; print(kolvat.__file__); print(kolvat.Soil.example('loam').path); "
               "print(kolvat.run(kolvat.Soil.from_file('kolvat.iso'), 1.5, 5e-6).report(), end='')")
     child = subprocess.run([sys.executable, "-c", script], cwd=EXAMPLES / "loam",
                            env=_clean_env(PYTHONPATH=str(site)), capture_output=True, timeout=60)
     assert child.returncode == 0, child.stderr
-    where, report = child.stdout.split(b"\n", 1)
+    where, example, report = child.stdout.split(b"\n", 2)
     assert Path(where.decode()).resolve().is_relative_to(prefix.resolve())
+    # The shipped soils are found in the installed package.
+    assert Path(example.decode()).resolve() == (site / "kolvat" / "soils" / "loam" / "kolvat.iso").resolve()
     expected = subprocess.run([str(prefix / "bin" / "kolvat"), "1.5", "5e-6"], cwd=EXAMPLES / "loam",
                               capture_output=True, stdin=subprocess.DEVNULL, timeout=60).stdout
     assert report == expected
@@ -53,3 +55,23 @@ def test_installed_plot_command_reads_a_piped_report(prefix, tmp_path):
                           capture_output=True, timeout=120)
     assert pipe.returncode == 0, pipe.stderr
     assert out.read_bytes()[:4] == b"\x89PNG"
+
+
+def test_installed_batch_tool_takes_shipped_soils_from_its_prefix(prefix, tmp_path):
+    batch = prefix / "bin" / "kolvat-batch"
+    if not batch.exists():
+        pytest.skip("kolvat-batch is not in this build")
+    pytest.importorskip("kolvat._kolvat")
+    import kolvat
+
+    # The installed copy, changed, is the one example:loam names.
+    installed = prefix / "share" / "kolvat" / "examples" / "loam" / "kolvat.iso"
+    changed = installed.read_text().replace("2.888888888888889e-6", "5e-6", 1)
+    assert changed != installed.read_text()
+    installed.write_text(changed)
+    (tmp_path / "m.csv").write_text("id,soil,wtd,rain,setim\na,example:loam,1.5,5e-6,\n")
+    done = subprocess.run([str(batch), "run", str(tmp_path / "m.csv"), "--out", str(tmp_path / "o"),
+                           "--quiet"], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    runs, _ = kolvat.read_tables(tmp_path / "o", pandas=False)
+    assert runs["tw_s"][0] == kolvat.run(kolvat.Soil.from_text(changed), 1.5, 5e-6).summary["tw"]

@@ -41,8 +41,13 @@ def test_plotted_data_are_the_rows_in_report_units(report_of, tmp_path):
     assert [(s.min(), s.max()) for s in spans] == pytest.approx(
         [(0.0, run.summary["tp"] / 3600), (run.summary["tp"] / 3600, run.summary["tw"] / 3600),
          (run.summary["tw"] / 3600, hours[-1])])
+    # The rain, as a reference on the rate axis; the depth from the surface.
+    (rain,) = [l for l in axes.rate.get_lines() if l.get_label() == "rain 1.8 cm/h"]
+    assert list(rain.get_ydata()) == [1.8, 1.8]
+    assert axes.depth.get_ylim() == pytest.approx((150.0 * 1.05, 0.0))
     out = tmp_path / "loam.png"
-    axes.flux.figure.savefig(out)
+    assert axes.figure is axes.flux.figure
+    axes.figure.savefig(out)
     assert out.read_bytes()[:8] == PNG_MAGIC
 
 
@@ -67,6 +72,87 @@ def test_into_given_axes_and_several_runs(report_of):
         == ["z loam", "z sand"]
     assert len(axes.flux.patches) == 0  # no phase shading when comparing
     plt.close("all")
+
+
+def _marks(panel, name):
+    return [(tuple(l.get_xydata()[0]), l.get_color()) for l in panel.get_lines()
+            if l.get_label() == f"_{name}"]
+
+
+def test_runs_compared_each_in_its_colour_within_limits_that_hold_them_all(report_of):
+    runs = [read_report(report_of(soil, 1.5, 5e-6), label=soil) for soil in ("loam", "sand")]
+    axes = kolvat.plot_runs(runs)
+    # The first run no longer fixes the limits: sand's F ends at 53.6 cm.
+    ends = [(r.rows["time"][-1] / 3600, r.rows["F"][-1] * 100) for r in runs]
+    assert axes.flux.get_xlim()[1] >= max(t for t, _ in ends)
+    assert axes.flux.get_ylim()[1] >= max(F for _, F in ends) > 53
+    assert axes.depth.get_ylim()[1] == 0.0 and axes.depth.get_ylim()[0] >= 150.0
+    for panel, name in ((axes.flux, "F"), (axes.rate, "f"), (axes.depth, "z")):
+        assert [l.get_color() for l in panel.get_lines() if l.get_label().startswith(name)] == \
+            ["C0", "C1"]
+    # tp and tw on each run's own lines, in its colour: F(tp) is all the rain
+    # so far, F(tw) the cumulative infiltration at tw, z(tw) is zsat.
+    for run, colour in zip(runs, ("C0", "C1")):
+        tp, tw = run.summary["tp"], run.summary["tw"]
+        assert ((tw / 3600, run.summary["cumfw"] * 100), colour) in _marks(axes.flux, "tw")
+        assert ((tw / 3600, run.summary["zsat"] * 100), colour) in _marks(axes.depth, "tw")
+        if tp > 0:
+            assert ((tp / 3600, run.rain * tp * 100), colour) in _marks(axes.flux, "tp")
+    assert [m[1] for m in _marks(axes.flux, "tp")] == ["C0"]  # sand never ponds
+    # No milestone lines across the panels, no labels stacked on each other.
+    assert len(axes.flux.texts) == 0 and len(axes.flux.patches) == 0
+    assert axes.flux.get_title() == "runs compared: water table 1.5 m, rain 1.8 cm/h"
+    legend = [t.get_text() for t in axes.depth.get_legend().get_texts()]
+    assert legend[:2] == ["loam", "sand"] and "tp (ponding)" in legend
+    # A run drawn later on the same axes widens them again.
+    more = read_report(report_of("loamy-sand", 1.5, 5e-7), label="later")
+    kolvat.plot(more, axes, colour="C2")
+    assert axes.flux.get_xlim()[1] >= more.rows["time"][-1] / 3600 > ends[1][0]
+    import matplotlib.pyplot as plt
+    plt.close("all")
+
+
+def _engine_run(soil, wtd, rain, label=None):
+    pytest.importorskip("kolvat._kolvat")
+    from conftest import EXAMPLES
+
+    run = kolvat.run(EXAMPLES / soil, wtd, rain)
+    if label is not None:
+        run.label = label
+    return run
+
+
+@pytest.mark.parametrize("runs, title, names", [
+    (lambda: [_engine_run("loam", 1.5, 5e-6), _engine_run("sand", 1.5, 5e-6)],
+     "soils compared: water table 1.5 m, rain 1.8 cm/h", ["loam", "sand"]),
+    (lambda: [_engine_run("loam", 1, 5e-6), _engine_run("loam", 2, 5e-6)],
+     "water tables compared: loam, rain 1.8 cm/h", ["water table 1 m", "water table 2 m"]),
+    (lambda: [_engine_run("loam", 1, 0.0), _engine_run("sand", 2, 5e-6)],
+     "soils and water tables and rains compared",
+     ["loam, water table 1 m, ponded from the start", "sand, water table 2 m, rain 1.8 cm/h"]),
+    (lambda: [_engine_run("loam", 1.5, 5e-6, "wet"), _engine_run("loam", 1.5, 1e-6, "dry")],
+     "runs and rains compared: loam, water table 1.5 m",
+     ["wet, rain 1.8 cm/h", "dry, rain 0.36 cm/h"]),
+])
+def test_the_title_says_what_varies(runs, title, names):
+    assert kolvat.plotting.compared(runs()) == (title, names)
+
+
+def test_a_single_time_run_is_shaded_around_its_time_from_the_surface():
+    pytest.importorskip("kolvat._kolvat")
+    from conftest import EXAMPLES
+
+    run = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, 30000.0)
+    axes = kolvat.plot(run)
+    tp, tw, right = run.summary["tp"] / 3600, run.summary["tw"] / 3600, axes.flux.get_xlim()[1]
+    spans = [(p, s, e) for p, s, e in kolvat.plotting._phase_spans(run, right)]
+    assert spans == [("A", 0.0, tp), ("B", tp, tw), ("C", tw, right)]
+    # The row's own phase is the one shaded at its time.
+    (here,) = [p for p, s, e in spans if s <= 30000.0 / 3600 < e]
+    assert here == run.rows["phase"][0] == "B"
+    assert right > tw and axes.depth.get_ylim() == pytest.approx((150.0 * 1.05, 0.0))
+    rain_only = kolvat.run(EXAMPLES / "sand", 1.5, 1e-6, 3600.0)
+    assert [p for p, _, _ in kolvat.plotting._phase_spans(rain_only, 100.0)] == ["A", "C"]
 
 
 def _plot_command(args, env, **kwargs):
@@ -95,6 +181,31 @@ def test_command_draws_runs_of_a_batch_folder(python_env, tmp_path):
     assert out.read_text().lstrip().startswith("<?xml")
 
 
+def test_command_draws_report_files_and_refuses_a_torn_one(report_of, python_env, tmp_path):
+    for soil in ("loam", "sand"):
+        (tmp_path / f"{soil}.txt").write_text(report_of(soil, 1.5, 5e-6))
+    out = tmp_path / "both.png"
+    done = _plot_command([str(tmp_path / "loam.txt"), str(tmp_path / "sand.txt"), "-o", str(out)],
+                         python_env)
+    assert done.returncode == 0, done.stderr
+    assert out.read_bytes()[:8] == PNG_MAGIC
+    # One of them from standard input, named by --label.
+    piped = _plot_command([str(tmp_path / "loam.txt"), "-", "--label", "l", "--label", "s",
+                           "-o", str(out)], python_env, input=report_of("sand", 1.5, 5e-6).encode())
+    assert piped.returncode == 0, piped.stderr
+    # A report cut at 3,000 bytes is refused, and nothing is drawn.
+    torn = tmp_path / "torn.txt"
+    torn.write_text(report_of("loam", 1.5, 5e-6)[:3000])
+    out.unlink()
+    for args, stdin in (([str(tmp_path / "sand.txt"), str(torn)], None),
+                        ([], torn.read_bytes())):
+        done = _plot_command(args + ["-o", str(out)], python_env, input=stdin)
+        where = f"{torn}: " if args else ""
+        assert (done.returncode, done.stderr.decode()) == \
+            (1, f"kolvat-plot: {where}the report is cut short: its last line is not whole\n")
+        assert not out.exists()
+
+
 def test_command_writes_the_path_given_and_reports_what_it_cannot_write(report_of, python_env, tmp_path):
     report = report_of("loam", 1.5, 5e-6).encode()
     done = _plot_command(["-o", str(tmp_path / "picture")], python_env, input=report)
@@ -110,6 +221,11 @@ def test_command_writes_the_path_given_and_reports_what_it_cannot_write(report_o
     (["-o", "x.png"], b"not a report\n", 1, b"kolvat-plot: no 'Rainfall intensity' line"),
     (["nowhere", "--id", "a", "-o", "x.png"], b"", 1, b"runs.csv: no such file"),
     (["--id", "a", "-o", "x.png"], b"", 2, b"--id needs a batch folder"),
+    (["nowhere.txt", "-o", "x.png"], b"", 1, b"kolvat-plot: nowhere.txt: No such file or directory"),
+    ([".", "-o", "x.png"], b"", 2, b"a batch folder needs at least one --id"),
+    ([".", "a.txt", "--id", "a", "-o", "x.png"], b"", 2, b"a batch folder is drawn alone"),
+    (["-", "-", "-o", "x.png"], b"", 2, b"standard input can be read once"),
+    (["-", "--label", "a", "--label", "b", "-o", "x.png"], b"", 2, b"2 --label for 1 reports"),
     ([], b"", 2, b"-o/--output"),
 ])
 def test_command_errors(python_env, tmp_path, args, stdin, status, message):

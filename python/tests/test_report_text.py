@@ -63,7 +63,7 @@ def test_single_time_run(report_of):
 def test_warnings_are_kept():
     text = (" Water table depth at (m): 1.500\n warning: vnmvg<1 !!!\n"
             " Rainfall intensity (m/s)=  5.000000000000000E-006\n")
-    run = read_report(text)
+    run = read_report(text, partial=True)
     assert run.warnings == ["warning: vnmvg<1 !!!"]
     assert len(run.rows["time"]) == 0 and run.summary == {}
 
@@ -82,3 +82,36 @@ def test_non_convergence_and_overflowing_fields():
 def test_text_that_is_no_report_is_refused():
     with pytest.raises(ReportFormatError, match="not a kolvat report"):
         read_report("kolvat: severe (29): file not found, unit 7, file kolvat.iso\n")
+
+
+def _cut_at_line(text, line):
+    return "".join(text.splitlines(keepends=True)[:line])
+
+
+@pytest.mark.parametrize("cut, problem", [
+    (lambda r: r[:3000], "its last line is not whole"),
+    (lambda r: r[:-1], "its last line is not whole"),
+    (lambda r: _cut_at_line(r, 3), "it has no 'Shift time, to(s,h)' line"),
+    (lambda r: _cut_at_line(r, 7), "it has no table"),
+    (lambda r: _cut_at_line(r, 60), "it has 51 of its 210 rows"),
+    (lambda r: r.replace(r.splitlines(keepends=True)[100], ""), "it has 209 of its 210 rows"),
+])
+def test_a_torn_report_is_refused(report_of, cut, problem):
+    text = report_of("loam", 1.5, 5e-6)
+    with pytest.raises(ReportFormatError) as refused:
+        read_report(cut(text))
+    assert str(refused.value) == f"the report is cut short: {problem}"
+    assert read_report(cut(text), partial=True).summary["tp"] == 4075.11535101773
+
+
+def test_reports_of_runs_that_stopped_early_are_whole():
+    import kolvat
+    from conftest import EXAMPLES, SOURCE_DIR
+
+    stopped = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100).report()
+    assert read_report(stopped).status == "no_bracket"
+    with pytest.raises(ReportFormatError, match="it has 0 of its 1 rows"):
+        read_report(stopped.replace("root must be bracketed in NRSOL1\nPAUSE prompt> ", ""),
+                    setim=-100)
+    failed = kolvat.run(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso", 1.5, 5e-6)
+    assert read_report(failed.report()).status == "not_converged"

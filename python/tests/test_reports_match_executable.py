@@ -3,6 +3,7 @@ every golden case: the shipped examples in table, single-time, rain and
 ponded runs, the special cases, the answered pauses and the read errors."""
 
 import csv
+import re
 import shutil
 
 import numpy as np
@@ -29,24 +30,31 @@ def _cases():
             yield pytest.param(case, args, id=case["name"])
 
 
-def _soil_path(case, tmp_path):
-    """The parameter file as the executable finds it: kolvat.iso in a folder."""
+def _soil_folder(case, tmp_path):
+    """The folder the executable runs in: kolvat.iso in it, as the case has it."""
     target = tmp_path / "kolvat.iso"
     if case["soil"] == "-":
-        return target
+        return tmp_path
     source = SOURCE_DIR / case["soil"]
     if source.is_dir():
         target.mkdir()
     else:
         shutil.copyfile(source, target)
-    return target
+    return tmp_path
 
 
 @pytest.mark.parametrize("case, args", list(_cases()))
 def test_report_is_the_executables_output(case, args, tmp_path):
     status = int(case["status"])
+    # The command line joins its arguments and reads the record; Python
+    # takes each number alone, and refuses a text that is not one number.
+    several = [a for a in args if not re.fullmatch(r"[A-Za-z0-9.+-]+", a)]
+    if several:
+        with pytest.raises(ValueError, match=f"'{re.escape(several[0])}' is not one number"):
+            kolvat.run(_soil_folder(case, tmp_path), *args)
+        return
     try:
-        run = kolvat.run(_soil_path(case, tmp_path), *args,
+        run = kolvat.run(_soil_folder(case, tmp_path), *args,
                          on_bracket=ON_BRACKET[case["input"]])
     except kolvat.ReadError as error:
         assert (error.status, isinstance(error, kolvat.ArgumentError)) == \

@@ -63,6 +63,39 @@ def test_numbers_given_as_text_read_as_on_the_command_line():
     assert ", unit 1, file command line, " in error.value.diagnostic
 
 
+def test_real_numbers_of_any_kind_are_taken_as_they_are():
+    from fractions import Fraction
+
+    expected = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, 3600.0).report()
+    for wtd, rain, setim in [(np.float32(1.5), np.float64(5e-6), np.int64(3600)),
+                             (Fraction(3, 2), 5e-6, 3600), ("1.5", np.float64(5e-6), "36D2")]:
+        run = kolvat.run(EXAMPLES / "loam", wtd, rain, setim)
+        assert (run.wtd, run.rain, run.setim, run.report()) == (1.5, 5e-6, 3600.0, expected)
+        assert type(run.wtd) is float and type(run.setim) is float
+
+
+@pytest.mark.parametrize("wtd, rain, error, message", [
+    # Texts the reader would take as several values, or as none.
+    ("1,2", 5e-6, ValueError, "wtd: '1,2' is not one number"),
+    (1.5, "1.5/", ValueError, "rain: '1.5/' is not one number"),
+    (1.5, "2*1.5", ValueError, "rain: '2[*]1.5' is not one number"),
+    (1.5, "5e-6 1", ValueError, "rain: '5e-6 1' is not one number"),
+    (1.5, "", ValueError, "rain: '' is not one number"),
+    # What is neither a number nor a text.
+    (True, 5e-6, TypeError, r"wtd must be a real number or the text of one, not True \(bool\)"),
+    (1.5, np.bool_(False), TypeError, "rain must be"),
+    (1.5, b"5e-6", TypeError, r"not b'5e-6' \(bytes\)"),
+    (1.5, None, TypeError, r"not None \(NoneType\)"),
+    (1.5, 5e-6j, TypeError, r"\(complex\)"),
+    ([1.5], 5e-6, TypeError, r"\(list\)"),
+])
+def test_a_number_is_one_real_number_or_its_text(wtd, rain, error, message):
+    with pytest.raises(error, match=message):
+        kolvat.run(EXAMPLES / "loam", wtd, rain)
+    with pytest.raises(TypeError, match="setim"):
+        kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, True)
+
+
 def test_missing_bracket_stops_or_searches_on():
     # A time before the rain starts: the search is given ends that do not
     # bracket a root.

@@ -1,10 +1,14 @@
 """kolvat.Soil: parameter files read by the program's reader, and built
 from curves to text that reads back to the same numbers."""
 
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
-from conftest import EXAMPLES, run_executable
+from conftest import EXAMPLES, SHIPPED_SOILS, run_executable
 
 kolvat = pytest.importorskip("kolvat")
 pytest.importorskip("kolvat._kolvat")
@@ -103,14 +107,112 @@ def test_a_file_without_curves():
     assert soil.saturated_rate == kolvat.SaturatedRate()
 
 
-@pytest.mark.parametrize("make, status, in_diagnostic", [
-    (lambda d: kolvat.Soil.from_file(d / "none.iso"), 29, "none.iso"),
-    (lambda d: kolvat.Soil.from_file(d), 39, ""),
-    (lambda d: kolvat.Soil.from_text("1e-6 0.1 abc\n"), 59, "kolvat.iso"),
-    (lambda d: kolvat.Soil.from_text("1e-6 0.1 0.4 0 0 0\n1.5\n1 0.05 2 1.5 0.3\n1 0.3\n"),
-     24, "kolvat.iso"),
+def _folder_whose_file_is_a_folder(d):
+    (d / "kolvat.iso").mkdir()
+    return d
+
+
+def _file_over_a_mebibyte(d):
+    big = d / "big.iso"
+    big.write_bytes((EXAMPLES / "loam" / "kolvat.iso").read_bytes() + b" " * (1 << 21))
+    return big
+
+
+@pytest.mark.parametrize("path, status, in_diagnostic", [
+    (lambda d: d / "none.iso", 29, "file not found, unit 7, file {d}/none.iso"),
+    # A folder without kolvat.iso: the code kolvat and kolvat-batch give.
+    (lambda d: d, 29, "file not found, unit 7, file {d}/kolvat.iso"),
+    (_folder_whose_file_is_a_folder, 39, "error during read, unit 7, file {d}/kolvat.iso"),
+    (_file_over_a_mebibyte, 39, "file {d}/big.iso, larger than 1 MiB"),
 ])
-def test_files_that_do_not_read(tmp_path, make, status, in_diagnostic):
+def test_files_that_do_not_read(tmp_path, path, status, in_diagnostic):
     with pytest.raises(kolvat.ParameterFileError) as error:
-        make(tmp_path)
-    assert error.value.status == status and in_diagnostic in error.value.diagnostic
+        kolvat.Soil.from_file(path(tmp_path))
+    assert error.value.status == status
+    assert in_diagnostic.format(d=tmp_path) in error.value.diagnostic
+
+
+@pytest.mark.parametrize("text, status", [
+    ("1e-6 0.1 abc\n", 59),
+    ("1e-6 0.1 0.4 0 0 0\n1.5\n1 0.05 2 1.5 0.3\n1 0.3\n", 24),
+])
+def test_texts_that_do_not_read(text, status):
+    with pytest.raises(kolvat.ParameterFileError) as error:
+        kolvat.Soil.from_text(text)
+    assert error.value.status == status and "kolvat.iso" in error.value.diagnostic
+
+
+@pytest.mark.skipif(not hasattr(os, "mkfifo"), reason="needs FIFOs")
+def test_a_fifo_or_a_device_is_refused_at_once(tmp_path, python_env):
+    # In a child, so that a read that waits fails the test by its timeout.
+    fifo = tmp_path / "fifo.iso"
+    os.mkfifo(fifo)
+    linked = tmp_path / "zero"
+    linked.mkdir()
+    (linked / "kolvat.iso").symlink_to("/dev/zero")
+    script = ("import sys, kolvat\n"
+              "for path in sys.argv[1:]:\n"
+              "    try:\n"
+              "        kolvat.Soil.from_file(path)\n"
+              "    except kolvat.ParameterFileError as error:\n"
+              "        print(error.diagnostic)\n")
+    child = subprocess.run([sys.executable, "-c", script, str(fifo), "/dev/zero", str(linked)],
+                           env=python_env, stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=60)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.splitlines() == [
+        f"kolvat: severe (39): error during read, unit 7, file {path}, not a regular file"
+        for path in (fifo, "/dev/zero", linked / "kolvat.iso")]
+
+
+@pytest.mark.parametrize("make, message", [
+    (lambda: kolvat.Soil.from_text(123), r"text must be a str or bytes, not 123 \(int\)"),
+    (lambda: kolvat.Soil.from_text("1e-6 0.1 0.4 0 0 0\n", name=7), "name must be a str"),
+    (lambda: kolvat.Soil.van_genuchten(**dict(LOAM, saturated_conductivity=True)),
+     r"saturated_conductivity must be a real number, not True \(bool\)"),
+    (lambda: kolvat.Soil.van_genuchten(**dict(LOAM, alpha="3.6")),
+     r"VanGenuchten.alpha must be a real number, not '3.6' \(str\)"),
+    (lambda: kolvat.Soil.brooks_corey(saturated_conductivity=1e-6, saturated_water_content=0.4,
+                                      residual_water_content=0.05, alpha=4.0,
+                                      pore_size_index="0.5"), "pore_size_index"),
+    (lambda: kolvat.Mualem(None), r"Mualem.m must be a real number, not None"),
+    (lambda: kolvat.PowerLaw(np.bool_(True)), "PowerLaw.exponent"),
+    # The option code given for the rule's name is never taken as 2.
+    (lambda: kolvat.SaturatedRate(2.7), r"rule must be one of .*, not 2.7 \(float\)"),
+    (lambda: kolvat.SaturatedRate(divisor="1"), "SaturatedRate.divisor"),
+])
+def test_type_mix_ups_are_refused(make, message):
+    with pytest.raises(TypeError, match=message):
+        make()
+
+
+def test_real_numbers_of_any_kind_make_the_same_soil():
+    given = kolvat.Soil.van_genuchten(**{k: np.float64(v) for k, v in LOAM.items()})
+    retention = kolvat.VanGenuchten(np.float32(0.5), np.int64(3), 2)
+    assert given == kolvat.Soil.van_genuchten(**LOAM)
+    assert [type(v) for v in vars(retention).values()] == [float] * 5
+
+
+def test_shipped_soils_by_name_are_the_examples(report_of):
+    sources = kolvat.Soil.examples()
+    assert list(sources) == SHIPPED_SOILS
+    for name in SHIPPED_SOILS:
+        soil = kolvat.Soil.example(name)
+        assert (soil.name, soil.to_bytes()) == (name, (EXAMPLES / name / "kolvat.iso").read_bytes())
+        assert sources[name] == (EXAMPLES / name / "README.md").read_text().strip()
+    assert sources["loam"].startswith("Loam: van Genuchten retention and Mualem conductivity "
+                                      "from Carsel and Parrish (1988)")
+    # As a batch manifest names them.
+    assert kolvat.run("example:sand", 1.5, 5e-6).report() == report_of("sand", 1.5, 5e-6)
+
+
+@pytest.mark.parametrize("name, error, message", [
+    ("lome", ValueError, r"no shipped soil is called 'lome'; did you mean loam\? \(the shipped "
+                         r"soils: brooks-corey-clay, "),
+    ("", ValueError, "no shipped soil is called ''"),
+    ("../loam", ValueError, "no shipped soil"),
+    (3, TypeError, "a soil's name is a str"),
+])
+def test_an_unknown_shipped_soil(name, error, message):
+    with pytest.raises(error, match=message):
+        kolvat.Soil.example(name)

@@ -2,7 +2,12 @@
 in the batch tool's table layout."""
 
 import os
+import resource
+import shutil
 import subprocess
+import sys
+import tempfile
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -91,15 +96,96 @@ def test_data_frames_and_warnings():
     assert rows.dtypes["row"] == np.int64 and rows.dtypes["F_m"] == np.float64
 
 
+def _named(soil, name):
+    return kolvat.Soil.from_text(soil.to_text(), name)
+
+
 @pytest.mark.parametrize("call, message", [
     (lambda s: kolvat.sweep([], wtd=[1], rain=[1e-6]), "soils"),
     (lambda s: kolvat.sweep(s, wtd=[], rain=[1e-6]), "wtd"),
-    (lambda s: kolvat.sweep([s[0], s[0]], wtd=[1], rain=[1e-6]), "names must differ"),
-    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], jobs=0), "jobs"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], jobs=0), "jobs must be at least 1, not 0"),
+    (lambda s: kolvat.sweep(s, wtd=["1,2"], rain=[1e-6]), "wtd: '1,2' is not one number"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=["5e-6x"]), "rain: '5e-6x' is not a number"),
+    # Every run has an id of its own, as grid and the manifest require.
+    (lambda s: kolvat.sweep([s[0], s[0]], wtd=[1], rain=[1e-6]),
+     "every run needs its own id: soils: loam is given twice"),
+    (lambda s: kolvat.sweep([_named(s[0], "a b"), _named(s[0], "a_b")], wtd=[1], rain=[1e-6]),
+     "soils: 'a b' and 'a_b' would both be a_b in the ids"),
+    (lambda s: kolvat.sweep(s, wtd=[1.5, 1, "1.5D0"], rain=[1e-6]), "wtd: 1.5 is given twice"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6, 1e-6]), "rain: 1e-06 is given twice"),
+    (lambda s: kolvat.sweep(s, wtd=[1], rain=[1e-6], setim=[60, 60.0]), "setim: 60 is given twice"),
 ])
 def test_bad_sweeps(soils, call, message):
     with pytest.raises(ValueError, match=message):
         call(soils)
+
+
+@pytest.mark.parametrize("arguments, message", [
+    (dict(wtd=[True]), r"wtd must be a real number, not True \(bool\)"),
+    (dict(rain=[b"1e-6"]), "rain must be a real number"),
+    (dict(jobs=2.7), r"jobs must be a whole number, not 2.7 \(float\)"),
+    (dict(jobs=True), "jobs must be a whole number"),
+])
+def test_type_mix_ups_in_a_sweep(soils, arguments, message):
+    with pytest.raises(TypeError, match=message):
+        kolvat.sweep(soils, **{"wtd": [1.0], "rain": [1e-6], **arguments})
+
+
+def test_axes_take_one_value_texts_and_numpy_arrays(soils):
+    runs, _ = kolvat.sweep(soils[0], wtd="1.5D0", rain=np.array([1e-6, 5e-6]),
+                           setim=(np.int64(600),), pandas=False)
+    assert list(runs["id"]) == ["loam_w1.5_r1e-06_t600", "loam_w1.5_r5e-06_t600"]
+
+
+THREADS_REFUSED = """
+import sys, kolvat
+soil = kolvat.Soil.from_file(sys.argv[1])
+try:
+    kolvat.sweep([soil], wtd=[1.5], rain=[1e-7 * k for k in range(1, 2001)], jobs=1000)
+except RuntimeError as error:
+    print(error)
+runs, rows = kolvat.sweep([soil], wtd=[1.5], rain=[1e-6, 5e-6], jobs=2, pandas=False)
+print(list(runs["status"]))
+"""
+
+
+def _at_most_300_processes():
+    resource.setrlimit(resource.RLIMIT_NPROC, (300, 300))
+    if os.geteuid() == 0:  # the limit does not hold root: run as nobody
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def _open_to_all(python_env):
+    """A folder that any user reads, with a copy of this package and of the
+    loam: the child may run as nobody, who need not read the build tree."""
+    import kolvat
+
+    folder = Path(tempfile.mkdtemp(prefix="kolvat-nproc-"))
+    folder.chmod(0o755)
+    shutil.copytree(Path(kolvat.__file__).parent, folder / "kolvat",
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copyfile(EXAMPLES / "loam" / "kolvat.iso", folder / "loam.iso")
+    for path in folder.rglob("*"):
+        path.chmod(0o755 if path.is_dir() else 0o644)
+    return folder, dict(python_env, PYTHONPATH=str(folder), OPENBLAS_NUM_THREADS="1")
+
+
+@pytest.mark.skipif(os.name != "posix", reason="needs ulimit -u")
+def test_threads_the_system_refuses_raise_an_exception(python_env):
+    folder, env = _open_to_all(python_env)
+    try:
+        child = subprocess.run([sys.executable, "-c", THREADS_REFUSED, str(folder / "loam.iso")],
+                               cwd=folder, env=env, preexec_fn=_at_most_300_processes,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                               timeout=120)
+    finally:
+        shutil.rmtree(folder)
+    assert child.returncode == 0, child.stderr
+    refused, statuses = child.stdout.splitlines()
+    assert refused.startswith("the sweep could not start its 1000 threads (")
+    assert refused.endswith("): the system allows no more; ask for fewer with jobs=")
+    assert statuses == "['ok', 'ok']"
 
 
 BATCH = os.environ.get("KOLVAT_BATCH")
@@ -124,3 +210,100 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
                 assert np.array_equal(table[column], other[column], equal_nan=True), column
             else:
                 assert list(table[column]) == list(other[column]), column
+
+
+def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
+    distributed = pytest.importorskip("distributed")
+    broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
+    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso")
+    product = dict(soils=soils + [broken, nan_alpha], wtd=WTDS, rain=RAINS, setim=[600.0, 2e5],
+                   pandas=False)
+    local = kolvat.sweep(**product)
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        with distributed.get_task_stream(client) as tasks:
+            spread = kolvat.sweep(**product, client=client, progress=True)
+        workers = {task["worker"] for task in tasks.data}
+    assert len(workers) == 2  # both worker processes made parts
+    for mine, theirs in zip(local, spread):
+        assert list(mine) == list(theirs)
+        for column in mine:
+            assert mine[column].dtype.kind == theirs[column].dtype.kind, column
+            assert np.array_equal(mine[column], theirs[column],
+                                  equal_nan=mine[column].dtype.kind == "f"), column
+    assert set(local[0]["status"]) == {"ok", "read_error", "not_converged"}
+    pytest.importorskip("tqdm")
+    assert f"{len(local[0]['id'])}/{len(local[0]['id'])}" in capfd.readouterr().err
+
+
+@pytest.mark.parametrize("total, threads, expected", [
+    (10, 1, [(0, 3), (3, 3), (6, 2), (8, 2)]),
+    (3, 8, [(0, 1), (1, 1), (2, 1)]),
+    (1, 0, [(0, 1)]),
+])
+def test_parts_of_a_spread_sweep_cover_every_run_once(total, threads, expected):
+    from kolvat.cluster import parts
+
+    assert parts(total, threads) == expected
+
+
+def test_progress_on_request_and_never_when_unasked(soils, capfd):
+    pytest.importorskip("tqdm")
+    product = dict(wtd=[1.0], rain=[1e-6, 5e-6], pandas=False)
+    kolvat.sweep(soils, **product, progress=True)
+    shown = capfd.readouterr().err
+    assert "kolvat.sweep" in shown and "6/6" in shown
+    for progress in (False, None):  # standard error is no terminal here
+        kolvat.sweep(soils, **product, progress=progress)
+        assert capfd.readouterr().err == ""
+    with pytest.raises(TypeError, match="progress must be None, True or False"):
+        kolvat.sweep(soils, **product, progress="yes")
+
+
+PROGRESS_AT_A_TERMINAL = """
+import sys, kolvat
+kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-7 * k for k in range(1, 81)], jobs=1)
+print("done")
+"""
+
+
+@pytest.mark.skipif(os.name != "posix", reason="needs a pseudo-terminal")
+def test_a_long_sweep_shows_its_progress_at_a_terminal(python_env):
+    pytest.importorskip("tqdm")
+    import pty
+
+    terminal, child_side = pty.openpty()
+    child = subprocess.Popen([sys.executable, "-c", PROGRESS_AT_A_TERMINAL, str(EXAMPLES / "loam")],
+                             env=python_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=child_side)
+    os.close(child_side)
+    shown = b""
+    try:
+        while True:
+            try:
+                chunk = os.read(terminal, 4096)
+            except OSError:  # the child has closed its side
+                break
+            if not chunk:
+                break
+            shown += chunk
+        assert child.wait(timeout=120) == 0
+    finally:
+        child.kill()
+        os.close(terminal)
+    assert child.stdout.read() == b"done\n"
+    assert b"kolvat.sweep" in shown and b"80/80" in shown
+
+
+def test_progress_asked_for_without_tqdm(python_env):
+    script = ("import sys; sys.modules['tqdm'] = None\n"
+              "import kolvat\n"
+              "try:\n"
+              "    kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-6], progress=True)\n"
+              "except ImportError as error:\n"
+              "    print(error)\n"
+              "print(len(kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-6], pandas=False)[0]['id']))\n")
+    child = subprocess.run([sys.executable, "-c", script, str(EXAMPLES / "loam")], env=python_env,
+                           capture_output=True, text=True, timeout=60)
+    assert child.stdout == "progress=True needs tqdm (Debian: python3-tqdm)\n1\n", child.stderr

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/manifest_numbers.hpp"
+#include "batch/shipped_soils.hpp"
 #include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
@@ -84,8 +85,12 @@ class RecordChecker {
   void check_soil(const CsvField& field) {
     if (field.text.empty()) fail(field, "empty soil");
     if (field.text == last_soil_) return;
+    const std::optional<std::string> shipped = shipped_soil_file(field.text);
+    if (shipped && shipped->empty()) {
+      fail(field, "soil '" + field.text + "': no shipped soil has that name");
+    }
     std::error_code error;
-    if (!std::filesystem::exists(field.text, error)) {
+    if (!shipped && !std::filesystem::exists(field.text, error)) {
       fail(field, "soil '" + field.text + "' does not exist");
     }
     last_soil_ = field.text;
@@ -190,6 +195,7 @@ bool ManifestStream::next(ManifestEntry& entry) {
 }
 
 std::string parameter_file_of(const std::string& soil) {
+  if (auto shipped = shipped_soil_file(soil)) return shipped->empty() ? soil : *shipped;
   std::error_code error;
   if (!std::filesystem::is_directory(soil, error)) return soil;
   if (!soil.empty() && (soil.back() == '/' || soil.back() == '\\')) return soil + "kolvat.iso";

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -62,26 +64,62 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   return d;
 }
 
-// The sweep's runs in product order, a bounded window ahead of the results
+// Which runs of the product a call makes: `count` of them from `first`, so
+// that a sweep spread over a cluster makes its parts apart.
+struct PlanPart {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+// The sweep's threads started, or a Python error that says how many the
+// system refused (a limit on processes or on memory), so that the caller can
+// ask for fewer.
+std::unique_ptr<Sweep> started(SweepOptions options) {
+  const std::size_t threads = options.threads;
+  try {
+    return std::make_unique<Sweep>(std::move(options));
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("the sweep could not start its " + std::to_string(threads) +
+                             " threads (" + error.what() +
+                             "): the system allows no more; ask for fewer with jobs=");
+  }
+}
+
+// Cancels the sweep, waits for the runs under way and raises the Python
+// error that is set (KeyboardInterrupt, or the progress callback's).
+[[noreturn]] void stop(Sweep& sweep) {
+  sweep.cancel();
+  {
+    py::gil_scoped_release release;
+    while (sweep.pending() != 0) sweep.take(signal_poll);
+  }
+  throw py::error_already_set();
+}
+
+// The part's runs in product order, a bounded window ahead of the results
 // taken, with the GIL released while it works; at least every
-// `signal_poll` Python may handle a signal: Ctrl-C cancels the sweep, waits
-// for the runs under way and raises KeyboardInterrupt.
-ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
+// `signal_poll` Python may handle a signal (Ctrl-C cancels the sweep, waits
+// for the runs under way and raises KeyboardInterrupt) and hears of the
+// runs done, when it asked to.
+ResultColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions options,
+                        const py::object& progress) {
   ResultColumns columns;
-  Sweep sweep(std::move(options));
+  const std::unique_ptr<Sweep> started_sweep = started(std::move(options));
+  Sweep& sweep = *started_sweep;
   const std::size_t window = sweep.window();
   std::size_t submitted = 0;
   std::size_t taken = 0;
-  while (taken < plan.run_count()) {
+  std::size_t reported = 0;
+  while (taken < part.count) {
     {
       py::gil_scoped_release release;
       const auto until = std::chrono::steady_clock::now() + signal_poll;
-      while (taken < plan.run_count() && std::chrono::steady_clock::now() < until) {
-        while (submitted < plan.run_count() && submitted - taken < window) {
+      while (taken < part.count && std::chrono::steady_clock::now() < until) {
+        while (submitted < part.count && submitted - taken < window) {
           std::vector<SweepRun> runs;
-          while (runs.size() < submit_group && submitted < plan.run_count() &&
+          while (runs.size() < submit_group && submitted < part.count &&
                  submitted - taken < window) {
-            runs.push_back(plan.at(submitted++));
+            runs.push_back(plan.at(part.first + submitted++));
           }
           sweep.submit(std::move(runs));
         }
@@ -91,13 +129,15 @@ ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
         }
       }
     }
-    if (PyErr_CheckSignals() != 0) {
-      sweep.cancel();
-      {
-        py::gil_scoped_release release;
-        while (sweep.pending() != 0) sweep.take(signal_poll);
+    if (PyErr_CheckSignals() != 0) stop(sweep);
+    if (!progress.is_none() && taken != reported) {
+      reported = taken;
+      try {
+        progress(taken);
+      } catch (py::error_already_set& error) {
+        error.restore();
+        stop(sweep);
       }
-      throw py::error_already_set();
     }
   }
   return columns;
@@ -105,7 +145,9 @@ ResultColumns run_sweep(const SweepPlan& plan, SweepOptions options) {
 
 py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
-                std::optional<std::vector<double>> setims, unsigned jobs, bool search_on) {
+                std::optional<std::vector<double>> setims, unsigned jobs, bool search_on,
+                std::optional<std::size_t> first, std::optional<std::size_t> count,
+                const py::object& progress) {
   SweepPlan plan;
   for (const auto& [text, name] : soils) {
     plan.soils.push_back({std::make_shared<const std::string>(text), name});
@@ -113,15 +155,30 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   if (setims) plan.setims = std::move(*setims);
+  PlanPart part{first.value_or(0), 0};
+  if (part.first > plan.run_count()) throw py::value_error("first is past the last run");
+  part.count = std::min(count.value_or(plan.run_count()), plan.run_count() - part.first);
   SweepOptions options;
   options.threads = std::clamp<std::size_t>(jobs == 0 ? hardware_threads() : jobs, 1,
-                                            std::max<std::size_t>(plan.run_count(), 1));
+                                            std::max<std::size_t>(part.count, 1));
   options.record.search_on = search_on;
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;
-  const ResultColumns columns = run_sweep(plan, std::move(options));
+  const ResultColumns columns = run_sweep(plan, part, std::move(options), progress);
   return py::make_tuple(columns.runs(), columns.rows());
+}
+
+// Why two runs of the product would share an id, or None.
+std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
+                                        std::vector<double> wtds, std::vector<double> rains,
+                                        std::vector<double> setims) {
+  SweepPlan plan;
+  for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
+  plan.wtds = std::move(wtds);
+  plan.rains = std::move(rains);
+  plan.setims = std::move(setims);
+  return plan.duplicate_id();
 }
 
 const char* type_name(ColumnType type) {
@@ -195,8 +252,12 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),
         py::arg("search_on"), "One run of a parameter file's text, with its report.");
   m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
-        py::arg("jobs"), py::arg("search_on"),
-        "The runs of a cartesian product on threads: (runs columns, rows columns).");
+        py::arg("jobs"), py::arg("search_on"), py::arg("first") = py::none(),
+        py::arg("count") = py::none(), py::arg("progress") = py::none(),
+        "The runs of a cartesian product on threads, all of them or `count` from `first`: "
+        "(runs columns, rows columns); progress(runs done) is called as they are done.");
+  m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
+        py::arg("setims"), "Why two runs of the product would share an id, or None.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),

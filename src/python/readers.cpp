@@ -1,7 +1,12 @@
 #include "python/readers.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -21,6 +26,10 @@ namespace {
 // A depth within [0, 10) m: the parameter file is then read to its last
 // record, as every run with such a depth reads it.
 constexpr double checking_wtd = 1.0;
+
+// Far above any parameter file (a few hundred bytes): a larger file is not
+// one, and is not read into memory.
+constexpr std::size_t largest_parameter_file = 1 << 20;
 
 }  // namespace
 
@@ -107,11 +116,67 @@ py::dict read_records(Channel file) {
 
 }  // namespace
 
+namespace {
+
+// Closes a descriptor on every path out.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+ReadError file_error(ReadErrorKind kind, const std::string& path, std::string why = {}) {
+  ReadError error{kind, parameter_file_unit, path};
+  error.where = std::move(why);
+  return error;
+}
+
+// The bytes of a parameter file, read once. Only a regular file of at most
+// largest_parameter_file bytes is read: a FIFO, a device such as /dev/zero
+// or a huge file would hang or fill memory. The file is opened without
+// waiting (a FIFO without a writer would block the open itself) and checked
+// on the descriptor, so that nothing can be swapped in between.
+std::variant<std::string, ReadError> parameter_file_bytes(const std::string& path) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) {
+    return file_error(errno == ENOENT ? ReadErrorKind::file_not_found : ReadErrorKind::read_error,
+                      path);
+  }
+  struct stat status{};
+  if (::fstat(file.fd, &status) != 0) return file_error(ReadErrorKind::read_error, path);
+  if (S_ISDIR(status.st_mode)) return file_error(ReadErrorKind::read_error, path);
+  if (!S_ISREG(status.st_mode)) {
+    return file_error(ReadErrorKind::read_error, path, "not a regular file");
+  }
+  const auto too_large = [&path] {
+    return file_error(ReadErrorKind::read_error, path,
+                      "larger than 1 MiB, too large for a parameter file");
+  };
+  if (static_cast<std::uintmax_t>(status.st_size) > largest_parameter_file) return too_large();
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return file_error(ReadErrorKind::read_error, path);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > largest_parameter_file) return too_large();  // it grew
+  }
+  return bytes;
+}
+
+}  // namespace
+
 py::tuple read_parameter_file_at(const std::string& path) {
-  py::dict parameters = read_records(Channel::open_existing(path, parameter_file_unit));
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return py::make_tuple(py::bytes(bytes), parameters);
+  std::variant<std::string, ReadError> bytes = parameter_file_bytes(path);
+  if (const auto* error = std::get_if<ReadError>(&bytes)) raise_read_error(*error, "ParameterFileError");
+  const std::string& text = std::get<std::string>(bytes);
+  py::dict parameters = read_records(Channel::in_memory(text, parameter_file_unit, path));
+  return py::make_tuple(py::bytes(text), parameters);
 }
 
 py::dict check_parameter_text(const std::string& text, const std::string& name) {

@@ -1,10 +1,47 @@
 #include "python/sweep_plan.hpp"
 
 #include <optional>
+#include <unordered_map>
 
 #include "sweep/run_id.hpp"
 
 namespace kolvat::python {
+
+namespace {
+
+// An id is the soil's part and each value's, in their places, so the ids of
+// a product differ when each axis names its values once.
+template <class Values, class Shown>
+std::optional<std::string> repeated(const char* axis, const Values& values, Shown shown) {
+  std::unordered_map<std::string, std::string> given;  // id part: the value that gave it
+  for (const auto& value : values) {
+    const auto [name, part] = shown(value);
+    const auto [earlier, added] = given.try_emplace(part, name);
+    if (added) continue;
+    if (earlier->second == name) return std::string(axis) + ": " + name + " is given twice";
+    return std::string(axis) + ": '" + earlier->second + "' and '" + name + "' would both be " +
+           part + " in the ids";
+  }
+  return std::nullopt;
+}
+
+std::pair<std::string, std::string> number_shown(double value) {
+  std::string part;
+  append_id_number(part, value);
+  return {part, part};
+}
+
+}  // namespace
+
+std::optional<std::string> SweepPlan::duplicate_id() const {
+  auto problem = repeated("soils", soils, [](const SweepSoil& soil) {
+    return std::pair{soil.name, id_safe_name(soil.name)};
+  });
+  if (!problem) problem = repeated("wtd", wtds, number_shown);
+  if (!problem) problem = repeated("rain", rains, number_shown);
+  if (!problem) problem = repeated("setim", setims, number_shown);
+  return problem;
+}
 
 std::size_t SweepPlan::run_count() const {
   return soils.size() * wtds.size() * rains.size() * (setims.empty() ? 1 : setims.size());

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SweepPlan {
   std::vector<double> setims;  // s; empty: one table run per column
 
   std::size_t run_count() const;
+  // Why two runs of the product would have the same id (two soil names
+  // alike once made safe for ids, or a value given twice), or nothing.
+  std::optional<std::string> duplicate_id() const;
   // The run at `index` of the product.
   SweepRun at(std::size_t index) const;
 };

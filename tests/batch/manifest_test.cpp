@@ -97,6 +97,28 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
   EXPECT_EQ(stream.hash(), check.hash);
 }
 
+// example:NAME is a shipped soil, found wherever the manifest is; a name
+// that is not one, or that tries to be a path, is refused at the check.
+TEST(Manifest, ShippedSoilsByName) {
+  const WorkingFolder folder("manifest-shipped");
+  write_text("m.csv", header + "a,example:loam,1.5,5e-6,\nb,example:brooks-corey-sand,1,0,\n");
+  EXPECT_EQ(check_manifest("m.csv", "m.csv").runs, 2u);
+  const std::string examples = std::string(KOLVAT_SOURCE_DIR) + "/examples/";
+  for (const std::string name : {"loam", "brooks-corey-sand"}) {
+    EXPECT_EQ(testing::read_text(parameter_file_of("example:" + name)),
+              testing::read_text(examples + name + "/kolvat.iso"));
+  }
+  for (const std::string soil : {"example:lome", "example:", "example:../loam", "example:.",
+                                 "example:loam/kolvat.iso"}) {
+    EXPECT_EQ(check_error(header + "a," + soil + ",1.5,5e-6,\n"),
+              "m.csv:2:3: soil '" + soil + "': no shipped soil has that name");
+  }
+  // A folder of that name beside the manifest is not what example: means.
+  std::filesystem::create_directories("example:lome");
+  EXPECT_EQ(check_error(header + "a,example:lome,1.5,5e-6,\n"),
+            "m.csv:2:3: soil 'example:lome': no shipped soil has that name");
+}
+
 TEST(Manifest, IdsThatDifferAreNeverTakenForDuplicates) {
   // Many ids, so that a weak id comparison would show.
   const WorkingFolder folder("manifest-many");

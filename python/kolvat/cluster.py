@@ -1,0 +1,67 @@
+"""Sweeps on a Dask distributed cluster (Debian python3-distributed):
+the product cut into parts of consecutive runs, each part made by the
+engine on a worker, and the parts' tables joined in product order, so that
+the tables are those of a sweep in this process. The workers need the
+kolvat package, the same version as the client's.
+"""
+
+from __future__ import annotations
+
+from typing import List, Sequence, Tuple
+
+import numpy as np
+
+from .progress import SweepProgress
+from .tables import ROW_COLUMNS, RUN_COLUMNS, Table, table_from_engine
+
+# Parts for each worker thread: enough to even out parts that run longer
+# than others, and to show progress as they end.
+PARTS_PER_THREAD = 4
+
+
+def parts(total: int, threads: int) -> List[Tuple[int, int]]:
+    """(first run, run count) of each part: as many parts as
+    PARTS_PER_THREAD for each thread allows, of sizes differing by one."""
+    count = max(1, min(total, PARTS_PER_THREAD * max(threads, 1)))
+    size, longer = divmod(total, count)
+    bounds, first = [], 0
+    for k in range(count):
+        runs = size + (1 if k < longer else 0)
+        bounds.append((first, runs))
+        first += runs
+    return bounds
+
+
+def make_part(plan, jobs: int, search_on: bool, first: int, count: int) -> Tuple[Table, Table]:
+    """One part, on a worker: its runs and rows tables."""
+    from . import _kolvat
+
+    soils, wtds, rains, setims = plan
+    runs, rows = _kolvat.sweep(soils, wtds, rains, setims, jobs, search_on, first, count)
+    return table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
+
+
+def _joined(tables: Sequence[Table], columns: Sequence[str]) -> Table:
+    return {name: np.concatenate([table[name] for table in tables]) for name in columns}
+
+
+def sweep_on(client, plan, total: int, jobs: int, search_on: bool,
+             progress: SweepProgress) -> Tuple[Table, Table]:
+    """The sweep of `plan` (soils, wtds, rains, setims) made on the
+    client's cluster, each part on `jobs` threads of a worker."""
+    from distributed import as_completed
+
+    threads = sum(client.nthreads().values())
+    # The plan goes with each part: soils of a few hundred bytes and the
+    # axes' numbers, no more than a part's results bring back.
+    futures = {client.submit(make_part, plan, jobs, search_on, first, count, pure=False): count
+               for first, count in parts(total, threads)}
+    try:
+        for future in as_completed(list(futures)):
+            progress.add(futures[future])
+        results = client.gather(list(futures))
+    except BaseException:
+        client.cancel(list(futures))
+        raise
+    return (_joined([runs for runs, _ in results], RUN_COLUMNS),
+            _joined([rows for _, rows in results], ROW_COLUMNS))
