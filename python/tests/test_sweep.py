@@ -261,8 +261,11 @@ def test_progress_on_request_and_never_when_unasked(soils, capfd):
         kolvat.sweep(soils, **product, progress="yes")
 
 
+# The bar waits a second before it shows; the child shows it at once, so
+# that the test does not depend on how fast the runs are.
 PROGRESS_AT_A_TERMINAL = """
-import sys, kolvat
+import sys, kolvat, kolvat.progress
+kolvat.progress.QUIET_SECONDS = 0.0
 kolvat.sweep([sys.argv[1]], wtd=[1.5], rain=[1e-7 * k for k in range(1, 81)], jobs=1)
 print("done")
 """
