@@ -108,7 +108,7 @@ py::dict read_records(Channel file) {
 }  // namespace
 
 py::tuple read_parameter_file_at(const std::string& path) {
-  py::dict parameters = read_records(Channel::open_existing(path, parameter_file_unit));
+  py::dict parameters = read_records(open_parameter_file(path));
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return py::make_tuple(py::bytes(bytes), parameters);

@@ -225,6 +225,10 @@ ParameterFile parameter_file_of(const FileValues& v, bool has_water_table, doubl
 
 }  // namespace
 
+Channel open_parameter_file(const std::string& path) {
+  return Channel::open_existing(path, parameter_file_unit, parameter_file_max_bytes);
+}
+
 std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
                                                            RunReceiver& receiver) {
   FileValues values;

@@ -2,6 +2,8 @@
 // The parameter file: soil constants, then the optional water-table,
 // retention, conductivity and option records, read into the model's types.
 
+#include <cstdint>
+#include <string>
 #include <variant>
 
 #include "infiltration/saturated_rate.hpp"
@@ -13,6 +15,10 @@ namespace kolvat {
 
 inline constexpr int parameter_file_unit = 7;
 
+// The largest parameter file read: far above any real soil's few records,
+// so that a path to a huge file is refused rather than read.
+inline constexpr std::uint64_t parameter_file_max_bytes = 1024 * 1024;
+
 // WTD when the file has no water-table record.
 inline constexpr double wtd_without_water_table = 999.0;
 
@@ -23,6 +29,11 @@ struct ParameterFile {
   double wtd = 0.0;                      // m; wtd_without_water_table without a water-table record
   SaturatedRate saturated_rate;
 };
+
+// Opens the parameter file at `path` on its unit: a regular file of at
+// most parameter_file_max_bytes, else a channel that has failed already
+// (a FIFO or /dev/zero is refused at once, never read).
+Channel open_parameter_file(const std::string& path);
 
 // Reads the parameter file from `file`, open at its first record. With a
 // water-table record the depth is `command_line_wtd`, and for a depth in

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
@@ -56,6 +62,45 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
   }
 }
+
+#if !defined(_WIN32)
+// A parameter file that is not a regular file, or far too large for one,
+// ends the run at once with its diagnostic, before anything is printed: a
+// FIFO with no writer does not hold the run, nor does /dev/zero keep it
+// reading. Each run is under `timeout`, which would end it with 137.
+TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
+  TempDir dir(current_test_name());
+  const std::filesystem::path file = dir.path() / "kolvat.iso";
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO, not a regular file",
+       [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a character device, not a regular file",
+       [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"a directory, not a regular file", [&] { std::filesystem::create_directory(file); }},
+      {"a file of 2097152 bytes, more than the 1048576 allowed",
+       [&] {
+         // A sound soil, padded with blanks to 2 MiB.
+         const std::string soil = "2.9e-6 0.09 0.43 0 0 0\n";
+         dir.write("kolvat.iso", soil + std::string(2 * 1024 * 1024 - soil.size(), ' '));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    const ProgramResult result =
+        run_program(dir.path(), {"-s", "KILL", "20", KOLVAT_EXE, "1.5", "5e-6"}, "timeout");
+    EXPECT_EQ(result.status, 39);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " +
+                              c.what + "\n");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kolvat::testing
