@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "infiltration/saturated_rate.hpp"
+#include "run/run_config.hpp"
 #include "run/run_events.hpp"
 #include "soil/soil.hpp"
 #include "textio/record_reader.hpp"
@@ -22,6 +23,9 @@ inline constexpr std::uint64_t parameter_file_max_bytes = 1024 * 1024;
 // WTD when the file has no water-table record.
 inline constexpr double wtd_without_water_table = 999.0;
 
+// The curve records are read only for a water-table depth in [0, this) m.
+inline constexpr double curve_records_max_wtd = 10.0;
+
 struct ParameterFile {
   Soil soil;
   double green_ampt_suction_head = 0.0;  // m (psif); read, used by no equation of the model
@@ -34,6 +38,8 @@ struct ParameterFile {
 // most parameter_file_max_bytes, else a channel that has failed already
 // (a FIFO or /dev/zero is refused at once, never read).
 Channel open_parameter_file(const std::string& path);
+// The same for a run's source: the file, or its text held in memory.
+Channel open_parameter_file(const ParameterSource& source);
 
 // Reads the parameter file from `file`, open at its first record. With a
 // water-table record the depth is `command_line_wtd`, and for a depth in

@@ -10,11 +10,6 @@ namespace kolvat {
 
 namespace {
 
-Channel parameter_channel(const ParameterSource& source) {
-  if (source.text) return Channel::in_memory(*source.text, parameter_file_unit, source.name);
-  return open_parameter_file(source.name);
-}
-
 MissingBracketHandler asking(RunReceiver& receiver) {
   return [&receiver](const MissingBracket& bracket) { return receiver.missing_bracket(bracket); };
 }
@@ -50,7 +45,7 @@ Preparation ended_before_rows(RunOutcome outcome) {
 }
 
 Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
-  Channel file = parameter_channel(config.parameter_file);
+  Channel file = open_parameter_file(config.parameter_file);
   std::variant<ParameterFile, ReadError> read =
       read_parameter_file(file, config.arguments.parameter_file_wtd(), receiver);
   if (const auto* error = std::get_if<ReadError>(&read)) {
