@@ -87,7 +87,12 @@ def test_data_frames_and_warnings():
                                       residual_water_content=0.05, alpha=0.0, n=0.9, name="odd")
     runs, rows = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
-    assert runs.loc[0, "warnings"] == "warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
+    # The file's warnings as printed, then the input checks' findings.
+    assert runs.loc[0, "warnings"].split("; ") == [
+        "warning: vnmvg<1 !!!", "warning: alpha = 0 !!!",
+        "alpha = 0 1/m: alpha must be greater than 0",
+        "n = 0.9: the van Genuchten n must be greater than 1",
+        "m = -0.11111111111111116: the van Genuchten m must be greater than 0 and at most 1"]
     assert rows.dtypes["row"] == np.int64 and rows.dtypes["F_m"] == np.float64
 
 

@@ -47,7 +47,8 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   RunResult result;
   {
     py::gil_scoped_release release;
-    result = record_run(config, {true, search_on});
+    // A Soil is checked when it is made: one made with check=False runs.
+    result = record_run(config, {.report = true, .search_on = search_on, .run_invalid_soil = true});
   }
   ResultColumns columns;
   columns.add(result);
@@ -56,7 +57,7 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   d["code"] = exit_status(result.record.outcome);
   d["message"] = outcome_message(result.record.outcome);
   d["milestones"] = milestones_tuple(result.record.milestones);
-  d["warnings"] = result.record.warnings;
+  d["warnings"] = run_warnings(result);
   d["rows"] = columns.rows();
   d["report"] = py::bytes(result.report);
   return d;
@@ -117,6 +118,7 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   options.threads = std::clamp<std::size_t>(jobs == 0 ? hardware_threads() : jobs, 1,
                                             std::max<std::size_t>(plan.run_count(), 1));
   options.record.search_on = search_on;
+  options.record.run_invalid_soil = true;  // as in run_one
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;

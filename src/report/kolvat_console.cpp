@@ -64,6 +64,8 @@ int exit_status(const RunOutcome& outcome) {
       return diagnostic_number(std::get<ReadError>(outcome.cause()).kind);
     case RunStatus::write_error:
       return write_diagnostic_number;
+    case RunStatus::invalid_soil:
+      return refused_input_status;
   }
   return 0;
 }

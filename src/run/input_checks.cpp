@@ -199,6 +199,12 @@ std::optional<InputFinding> check_water_table(const ParameterFile& file) {
   return InputFinding{Severity::warning, "WTD", wtd, "m", std::string(water_table_rule(wtd))};
 }
 
+std::vector<InputFinding> check_parameter_file(const ParameterFile& file) {
+  std::vector<InputFinding> findings = check_soil(file);
+  if (auto water_table = check_water_table(file)) findings.push_back(std::move(*water_table));
+  return findings;
+}
+
 std::vector<InputFinding> check_inputs(const RunConfig& config) {
   std::vector<InputFinding> findings = check_run_numbers(config.arguments);
   if (has_error(findings)) return findings;
@@ -209,9 +215,7 @@ std::vector<InputFinding> check_inputs(const RunConfig& config) {
       read_parameter_file(channel, config.arguments.parameter_file_wtd(), quiet);
   const auto* file = std::get_if<ParameterFile>(&read);
   if (file == nullptr) return findings;
-  findings = check_soil(*file);
-  if (auto water_table = check_water_table(*file)) findings.push_back(std::move(*water_table));
-  return findings;
+  return check_parameter_file(*file);
 }
 
 }  // namespace kolvat

@@ -14,30 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "run/input_finding.hpp"
 #include "run/parameter_file.hpp"
 #include "run/run_arguments.hpp"
 #include "run/run_config.hpp"
 
 namespace kolvat {
-
-enum class Severity : unsigned char { error, warning };
-
-struct InputFinding {
-  Severity severity;
-  // The documented name: WTD, rain, setim; ksat, ths, thr, alpha, n, m,
-  // lambda, hae, kpar, hcg, xsat.
-  std::string_view field;
-  double value;
-  std::string_view unit;  // of the value; empty for none
-  std::string rule;       // what the value breaks, in words
-
-  // "VALUE UNIT: RULE", the value in its shortest form that reads back to
-  // the same double, e.g. "-5e-06 m/s: a rainfall intensity cannot be
-  // negative (0: ponded from the start)".
-  std::string value_and_rule() const;
-  // "FIELD = VALUE UNIT: RULE".
-  std::string text() const;
-};
 
 bool has_error(std::span<const InputFinding> findings);
 
@@ -62,6 +44,10 @@ std::vector<InputFinding> check_soil(const ParameterFile& file);
 // was read with is outside [0, 10) m, so that no curve record was read: the
 // soil runs without its retention and conductivity curves.
 std::optional<InputFinding> check_water_table(const ParameterFile& file);
+
+// What a run checks once its parameter file is read: the soil's errors,
+// then the water table's warning.
+std::vector<InputFinding> check_parameter_file(const ParameterFile& file);
 
 // Everything the checks find in a run's inputs before it is made: the
 // numbers' errors; then, when the numbers may run and the parameter file

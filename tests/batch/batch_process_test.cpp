@@ -66,11 +66,16 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   }
   dir.write("m.csv", manifest);
 
-  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports"});
+  // kolvat runs the soil it warns about; so does the batch when allowed.
+  const std::vector<std::string> command = {"run",       "m.csv", "--out",
+                                            "out",       "--reports", "--allow-invalid-soil"};
+  const ProgramResult result = batch(dir.path(), command);
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
   EXPECT_EQ(result.err, "");
   // Resuming the finished batch runs nothing and still reports the failures.
-  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports", "--resume"}).status, 1);
+  std::vector<std::string> resume = command;
+  resume.push_back("--resume");
+  EXPECT_EQ(batch(dir.path(), resume).status, 1);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -101,9 +106,10 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
       EXPECT_NE(record[4], "");
     }
   }
+  // The parameter warnings as kolvat prints them, then the checks' finding.
   EXPECT_EQ(records[9][9],
             "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
-            "Conductivity Curve Type !!");
+            "Conductivity Curve Type !!; n = 0.9: the van Genuchten n must be greater than 1");
   // The same numbers, read from different texts, give the same rows.
   const auto rows = csv_records(dir.path() / "out" / "rows.csv");
   std::vector<std::vector<std::string>> table_rows;
@@ -156,7 +162,8 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
     SCOPED_TRACE(answer);
     const bool search_on = answer == "continue";
     const ProgramResult result =
-        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer});
+        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer,
+                           "--allow-invalid-soil"});
     EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence, at least
     const auto runs = csv_records(dir.path() / answer / "runs.csv");
     ASSERT_EQ(runs.size(), 3u);
@@ -179,6 +186,59 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
     EXPECT_EQ(runs[2][2], "1");
     EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
   }
+}
+
+// A soil that breaks a rule is bad input: refused as invalid_soil, with
+// code 2 and its errors as the message, unless the batch is told to run it,
+// its findings then among the warnings. A water table at or below 10 m runs
+// and says that it has no curves.
+TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
+  const TempDir dir("batch-invalid-soil");
+  copy_examples(dir.path(), {"loam"});
+  std::filesystem::create_directories(dir.path() / "warned");
+  dir.write("warned/kolvat.iso", warned_soil);
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\n"
+            "loam,loam,1.5,5e-6,\n"
+            "warned,warned,1.5,5e-6,\n"
+            "deep,loam,12,5e-6,\n");
+  const std::string n_rule = "n = 0.9: the van Genuchten n must be greater than 1";
+  const std::string printed =
+      "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+      "Type !!";
+  const std::string deep =
+      "WTD = 12 m: a water table at or below 10 m: the curve records are not read, and the soil "
+      "runs without its retention and conductivity curves";
+
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "refused"}).status, 1);
+  const auto refused = csv_records(dir.path() / "refused" / "runs.csv");
+  ASSERT_EQ(refused.size(), 4u);
+  EXPECT_EQ(refused[1][1], "ok");
+  EXPECT_EQ(refused[2][1], "invalid_soil");
+  EXPECT_EQ(refused[2][2], "2");
+  EXPECT_EQ(refused[2][3], n_rule);
+  EXPECT_EQ(refused[2][4], "");  // not run: no milestones
+  EXPECT_EQ(refused[2][9], printed);
+  EXPECT_EQ(refused[3][1], "ok");
+  EXPECT_EQ(refused[3][9], deep);
+  for (const auto& row : csv_records(dir.path() / "refused" / "rows.csv")) {
+    EXPECT_NE(row[0], "warned");
+  }
+  // Resumed, a batch keeps its choice.
+  EXPECT_EQ(
+      batch(dir.path(), {"run", "m.csv", "--out", "refused", "--resume", "--allow-invalid-soil"})
+          .status,
+      2);
+
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "allowed", "--allow-invalid-soil"}).status,
+            0);
+  const auto allowed = csv_records(dir.path() / "allowed" / "runs.csv");
+  ASSERT_EQ(allowed.size(), 4u);
+  EXPECT_EQ(allowed[2][1], "ok");
+  EXPECT_EQ(allowed[2][2], "0");
+  EXPECT_EQ(allowed[2][3], "");
+  EXPECT_EQ(allowed[2][9], printed + "; " + n_rule);
+  EXPECT_EQ(allowed[3][9], deep);
 }
 
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
