@@ -45,6 +45,8 @@ def _soil_path(case, tmp_path):
 @pytest.mark.parametrize("case, args", list(_cases()))
 def test_report_is_the_executables_output(case, args, tmp_path):
     status = int(case["status"])
+    if status == 2:
+        pytest.skip("arguments the executable refuses before the run")
     try:
         run = kolvat.run(_soil_path(case, tmp_path), *args,
                          on_bracket=ON_BRACKET[case["input"]])

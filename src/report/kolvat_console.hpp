@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "run/input_finding.hpp"
 #include "run/run_events.hpp"
 
 namespace kolvat {
@@ -22,11 +24,21 @@ inline constexpr int refused_input_status = 2;
 // refused_input_status for a soil refused.
 int exit_status(const RunOutcome& outcome);
 
+// The line on standard error for an argument the input checks refuse,
+// "kolvat: severe (2): refused argument, rain = -5e-06 m/s: ...", and for
+// a finding of the soil or the water table, "kolvat: warning: ...".
+std::string refused_argument_line(const InputFinding& finding);
+std::string warning_line(const InputFinding& finding);
+
 // Runs kolvat once with the given arguments (program name excluded) and
 // returns the exit status. The parameter file is read from the working
 // directory; the report goes to `out`, which is closed at the end, a read
 // or write diagnostic to `err`, and the pause reads `in`. The first failure
 // is the one reported: one line on `err`, and its number as the status.
+// Arguments that the input checks refuse end kolvat before the run, with a
+// line on `err` for each and refused_input_status; what the checks find in
+// the soil and the water table is a warning line on `err`, and the report
+// and status are the run's.
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out = stdout,
                std::FILE* in = stdin, std::FILE* err = stderr);
 

@@ -148,16 +148,20 @@ const std::string stopped = "tty-stop";
 const std::string searched_on = "tty-cont";
 #endif
 
+// Runs of soils that kolvat warns about, as kolvat runs them: one whose
+// negative ksat leaves the ponding search without a bracket, one whose NaN
+// alpha leaves every search without convergence.
 TEST(BatchRun, AMissingBracketNeverWaits) {
   const TempDir dir("batch-bracket");
-  copy_examples(dir.path(), {"loam"});
-  std::filesystem::create_directories(dir.path() / "nan");
-  std::filesystem::copy_file(source_dir / "tests/golden/soils/nan-alpha.iso",
-                             dir.path() / "nan" / "kolvat.iso");
+  for (const char* soil : {"negative-ksat", "nan-alpha"}) {
+    std::filesystem::create_directories(dir.path() / soil);
+    std::filesystem::copy_file(source_dir / "tests/golden/soils" / (std::string(soil) + ".iso"),
+                               dir.path() / soil / "kolvat.iso");
+  }
   dir.write("m.csv",
             "id,soil,wtd,rain,setim\n"
-            "negative-time,loam,1.5,5e-6,-100\n"
-            "non-convergence-table,nan,1.5,5e-6,\n");
+            "negative-ksat,negative-ksat,1.5,5e-6,3600\n"
+            "non-convergence-table,nan-alpha,1.5,5e-6,\n");
   for (const std::string& answer : {std::string("stop"), std::string("continue")}) {
     SCOPED_TRACE(answer);
     const bool search_on = answer == "continue";
@@ -170,16 +174,16 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
     const auto report = [&](const std::string& id) {
       return read_file_bytes(dir.path() / answer / "reports" / (id + ".txt"));
     };
-    // The bracket is met in the search for the one row: stopped, the run
-    // keeps its summary and no row; searching on, it has its row.
+    // The bracket is met in the search for the ponding depth: stopped, the
+    // run ends before its summary; searching on, it has its summary and row.
     EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
     EXPECT_EQ(runs[1][2], "0");
-    EXPECT_NE(runs[1][4], "");
-    EXPECT_EQ(report("negative-time"),
-              golden_report("negative-time-" + (search_on ? searched_on : stopped)));
+    EXPECT_EQ(runs[1][4] == "", !search_on);
+    EXPECT_EQ(report("negative-ksat"),
+              golden_report("negative-ksat-" + (search_on ? searched_on : stopped)));
     std::size_t rows = 0;
     for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
-      if (row[0] == "negative-time") ++rows;
+      if (row[0] == "negative-ksat") ++rows;
     }
     EXPECT_EQ(rows, search_on ? 1u : 0u);
     EXPECT_EQ(runs[2][1], "not_converged");
