@@ -281,15 +281,26 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard1", "shard3", "--out", "m3"}).status, 2);
 }
 
+// A word, a NaN rain, a negative time, a decimal comma: each is found at
+// the check, and nothing is run or written.
 TEST(BatchRun, ABadManifestEndsTheToolBeforeAnythingIsWritten) {
   const TempDir dir("batch-bad-manifest");
   copy_examples(dir.path(), {"loam"});
-  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,x\n");
-  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
-            "m.csv:3:17: setim: 'x' is not a number");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"b,loam,1.5,5e-6,x", "m.csv:3:17: setim: 'x' is not a number"},
+      {"b,loam,1.5,nan,", "m.csv:3:12: rain: nan m/s: not a finite number"},
+      {"b,loam,1.5,5e-6,-100",
+       "m.csv:3:17: setim: -100 s: a time cannot be negative: times count from the start of the "
+       "rain"},
+      {"b,loam,\"1,5\",5e-6,", "m.csv:3:8: wtd: '1,5' is not one number; decimals take a point"},
+  };
+  for (const auto& [line, error] : cases) {
+    dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\n" + line + "\n");
+    const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")), error);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+  }
 }
 
 TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
@@ -313,6 +324,31 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status, 2);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
+}
+
+// grid takes each value as one number, and refuses those that no run
+// takes, naming the option and the value.
+TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
+  const TempDir dir("batch-grid-checks");
+  copy_examples(dir.path(), {"loam"});
+  const std::string rain_rule = "a rainfall intensity cannot be negative (0: ponded from the start)";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--wtd", "1.5", "--rain", "-5e-6"}, "--rain: -5e-06 m/s: " + rain_rule},
+      {{"--wtd", "1.5", "--rain", "5e-6,-1e-6"}, "--rain: -1e-06 m/s: " + rain_rule},
+      {{"--wtd", "NaN", "--rain", "5e-6"}, "--wtd: nan m: not a finite number"},
+      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "60,inf"}, "--setim: inf s: not a finite number"},
+      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "-60"},
+       "--setim: -60 s: a time cannot be negative: times count from the start of the rain"},
+  };
+  for (const auto& [values, error] : cases) {
+    std::vector<std::string> args = {"grid", "--soil", "loam"};
+    args.insert(args.end(), values.begin(), values.end());
+    const ProgramResult result = batch(dir.path(), args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
+              "kolvat-batch grid: " + error);
+  }
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
