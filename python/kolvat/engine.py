@@ -13,6 +13,7 @@ from typing import Iterable, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from .errors import ParameterFileError
+from .input_checks import check_numbers, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
@@ -69,13 +70,18 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
-    Raises ParameterFileError when the parameter file does not read, and
-    ArgumentError when a number given as text does not.
+    Raises ParameterFileError when the parameter file does not read,
+    ArgumentError when a number given as text does not, and ValueError for
+    a NaN or infinite number or a negative rain or setim; warns
+    (kolvat.InputWarning) of a water table at or below 10 m, at which the
+    soil runs without its curves.
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     wtd, rain, setim = _numbers(wtd, rain, setim)
-    soil = _soil(soil)
+    soil = _soil(soil)  # a path is read and checked as Soil.from_file does
+    check_numbers(wtd, rain, setim)
+    warn_of_water_table(soil.to_bytes(), wtd, setim is not None)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
@@ -108,7 +114,9 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     DataFrames when pandas is installed (or `pandas=True`), else dicts of
     numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM]. A soil whose parameter
     file does not read gives runs with status "read_error"; a run that does
-    not converge ends only itself. Ctrl-C stops the sweep: no new run
+    not converge ends only itself. A NaN or infinite value, a negative rain
+    or setim raise ValueError before any run; a water table at or below
+    10 m warns as in `run`. Ctrl-C stops the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
     """
     soils = [_soil(s) for s in soils]
@@ -120,8 +128,18 @@ def sweep(soils: Sequence[Union[Soil, str, os.PathLike]], wtd: Iterable[float],
     if jobs is not None and jobs < 1:
         raise ValueError("jobs must be at least 1")
     setims = None if setim is None else _values("setim", setim)
+    wtds, rains = _values("wtd", wtd), _values("rain", rain)
+    for w in wtds:
+        check_numbers(w, 0.0, None)
+    for r in rains:
+        check_numbers(0.0, r, None)
+    for t in setims or []:
+        check_numbers(0.0, 0.0, t)
+    for s in soils:
+        for w in wtds:
+            warn_of_water_table(s.to_bytes(), w, setims is not None)
     runs, rows = _engine().sweep([(s.to_bytes(), s.name) for s in soils],
-                                 _values("wtd", wtd), _values("rain", rain), setims,
+                                 wtds, rains, setims,
                                  jobs or 0, _search_on(on_bracket))
     return as_frames(table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows),
                      pandas)

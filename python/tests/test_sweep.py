@@ -69,7 +69,8 @@ def test_thread_count_changes_nothing(soils):
 
 def test_failed_runs_end_only_themselves(soils):
     broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
-    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso")
+    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso",
+                                      check=False)
     runs, rows = kolvat.sweep([broken, nan_alpha, soils[0]], wtd=[1.5], rain=[5e-6],
                               pandas=False)
     assert list(runs["status"]) == ["read_error", "not_converged", "ok"]
@@ -84,7 +85,8 @@ def test_failed_runs_end_only_themselves(soils):
 def test_data_frames_and_warnings():
     pd = pytest.importorskip("pandas")
     low_n = kolvat.Soil.van_genuchten(saturated_conductivity=1e-6, saturated_water_content=0.4,
-                                      residual_water_content=0.05, alpha=0.0, n=0.9, name="odd")
+                                      residual_water_content=0.05, alpha=0.0, n=0.9, name="odd",
+                                      check=False)
     runs, rows = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
     # The file's warnings as printed, then the input checks' findings.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "infiltration/column_solution.hpp"
+#include "python/input_findings.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/sweep_plan.hpp"
@@ -192,6 +193,12 @@ PYBIND11_MODULE(_kolvat, m) {
         "Reads a parameter file: (its bytes, its values). Raises ParameterFileError.");
   m.def("check_parameter_text", &check_parameter_text, py::arg("text"), py::arg("name"),
         "Reads parameter-file text: its values. Raises ParameterFileError.");
+  m.def("soil_findings", &soil_findings, py::arg("text"),
+        "The input checks' errors of a soil's parameter-file text.");
+  m.def("number_findings", &number_findings, py::arg("wtd"), py::arg("rain"), py::arg("setim"),
+        "The input checks' errors of a run's numbers.");
+  m.def("run_findings", &run_findings, py::arg("text"), py::arg("wtd"), py::arg("rain"),
+        py::arg("setim"), "The input checks' findings of a run's numbers and soil.");
   m.def("read_arguments", &read_argument_texts, py::arg("texts"),
         "Reads argument texts as the command line does: (wtd, rain, setim).");
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),
