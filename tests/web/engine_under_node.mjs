@@ -3,7 +3,9 @@
 // them. Its report must be the expected output byte for byte, its code the
 // exit status and a read failure's message the diagnostic; its summary and
 // rows must be the numbers the report prints, within the report's
-// rounding.
+// rounding. Its input checks must find what kolvat finds: an error for
+// the arguments kolvat refuses (status 2), and the warning kolvat prints
+// first for a soil or a water table.
 //
 //   node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS
 //
@@ -107,7 +109,7 @@ function problems(testCase, result) {
   if (difference) found.push(difference);
   if (result.code !== testCase.status) found.push(`code ${result.code}, expected ${testCase.status}`);
   const failed = result.status === "read_error";
-  if (failed !== (testCase.stderrClass !== "")) found.push(`status ${result.status}`);
+  if (failed !== testCase.stderrClass.startsWith("kolvat: severe")) found.push(`status ${result.status}`);
   if (failed && !result.message.startsWith(testCase.stderrClass)) {
     found.push(`message ${JSON.stringify(result.message)}, expected ${testCase.stderrClass}`);
   }
@@ -120,12 +122,32 @@ function problems(testCase, result) {
   return found.concat(valueProblems(result));
 }
 
+const WARNING = "kolvat: warning: ";
+
+// What the checks find, against kolvat's refusal or first warning.
+function checkProblems(testCase, findings) {
+  const refused = testCase.status === 2;
+  const errors = findings.filter((f) => f.severity === "error");
+  if (refused !== (errors.length > 0 && errors.every((f) => ["WTD", "rain", "setim"].includes(f.field)))) {
+    return [`findings ${JSON.stringify(findings)}, status ${testCase.status}`];
+  }
+  const warned = testCase.stderrClass.startsWith(WARNING);
+  const first = findings.length > 0 ? findings[0].text : "";
+  if (warned && first !== testCase.stderrClass.slice(WARNING.length)) {
+    return [`first finding ${JSON.stringify(first)}, expected ${testCase.stderrClass}`];
+  }
+  if (!warned && !refused && findings.length > 0) return [`findings ${JSON.stringify(findings)}`];
+  return [];
+}
+
 const cases = readCases(sourceDir).filter(expressible);
 let failed = 0;
 for (const testCase of cases) {
   const text = readFileSync(join(sourceDir, testCase.soil), "latin1");
   const [wtd, rain, setim] = testCase.args.map(Number);
-  const found = problems(testCase, engine.run(text, wtd, rain, setim));
+  let found = checkProblems(testCase, engine.check(text, wtd, rain, setim));
+  // kolvat refuses these before the run: there is no report to compare.
+  if (testCase.status !== 2) found = found.concat(problems(testCase, engine.run(text, wtd, rain, setim)));
   if (found.length > 0) {
     ++failed;
     console.log(
