@@ -21,8 +21,10 @@ GOLDEN_SOILS = SOURCE_DIR / "tests" / "golden" / "soils"
 @pytest.mark.parametrize("change, named", [
     (dict(saturated_conductivity=0.0), "ksat = 0 m/s: the saturated conductivity must be greater"),
     (dict(saturated_conductivity=math.nan), "ksat = nan m/s: not a finite number"),
-    (dict(saturated_water_content=43.0), "ths = 43 m3/m3: the saturated water content must be at most 1"),
-    (dict(residual_water_content=0.43), "thr = 0.43 m3/m3: the residual water content must be less than ths = 0.43"),
+    (dict(saturated_water_content=43.0),
+     "ths = 43 m3/m3: the saturated water content must be at most 1"),
+    (dict(residual_water_content=0.43),
+     "thr = 0.43 m3/m3: the residual water content must be less than ths = 0.43"),
     (dict(alpha=-3.6), "alpha = -3.6 1/m: alpha must be greater than 0"),
     (dict(n=1.0), "n = 1: the van Genuchten n must be greater than 1"),
     (dict(m=1.5), "m = 1.5: the van Genuchten m must be greater than 0 and at most 1"),

@@ -18,8 +18,8 @@ std::string_view run_status_name(RunStatus status);
 
 // Why the run ended early, in one line: the search's ends and estimate,
 // the non-convergence, the diagnostic of the failed read or write, or the
-// soil's errors joined with "; "; empty when the run is complete. Numbers are in their shortest form that
-// reads back to the same double.
+// soil's errors joined with "; "; empty when the run is complete. Numbers
+// are in their shortest form that reads back to the same double.
 std::string outcome_message(const RunOutcome& outcome);
 
 // The findings' texts, joined with "; ".
