@@ -65,7 +65,13 @@ OpenedFile open_regular_file(const std::string& path, std::uint64_t max_bytes) {
   OpenedFile opened;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
+    // A directory does not open at all here: say so, as the other
+    // systems do once it is open.
     opened.missing = names_nothing(path);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+      opened.refusal = "a directory, not a regular file";
+    }
     return opened;
   }
   struct _stat64 status;
