@@ -79,8 +79,8 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     wtd, rain, setim = _numbers(wtd, rain, setim)
-    soil = _soil(soil)  # a path is read and checked as Soil.from_file does
     check_numbers(wtd, rain, setim)
+    soil = _soil(soil)  # a path is read and checked as Soil.from_file does
     warn_of_water_table(soil.to_bytes(), wtd, setim is not None)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
     if result["status"] == "read_error":
