@@ -1,14 +1,19 @@
-// The page's worker: the engine runs here, off the page's thread, one run at
-// a time in the order asked. The worker's script is the engine's
+// The page's worker: the engine runs here, off the page's thread, one
+// request at a time in the order asked: a run, or (kind "check") the input
+// checks' findings of the same inputs. The worker's script is the engine's
 // (kolvat-engine.js, which defines createKolvatEngine) followed by this file.
 "use strict";
 
 const engineReady = createKolvatEngine();
 
 self.onmessage = async (event) => {
-  const { id, parameterText, wtd, rain, setim } = event.data;
+  const { id, kind, parameterText, wtd, rain, setim } = event.data;
   try {
     const engine = await engineReady;
+    if (kind === "check") {
+      self.postMessage({ id, result: engine.check(parameterText, wtd, rain, setim) });
+      return;
+    }
     const start = performance.now();
     const result = engine.run(parameterText, wtd, rain, setim);
     result.milliseconds = performance.now() - start;

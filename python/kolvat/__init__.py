@@ -20,6 +20,7 @@ from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, P
                      SaturatedRate, VanGenuchten)
 from .engine import run, sweep
 from .errors import ArgumentError, ParameterFileError, ReadError
+from .input_checks import InputWarning
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
@@ -32,7 +33,7 @@ __version__ = "1.0"
 
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
-    "GardnerRational", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
+    "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
     "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep",

@@ -12,6 +12,17 @@ def read_parameter_file(path: str) -> Tuple[bytes, Dict[str, object]]:
 def check_parameter_text(text: bytes, name: str) -> Dict[str, object]:
     """Reads parameter-file text: its values. Raises kolvat.ParameterFileError."""
 
+def soil_findings(text: bytes) -> List[Tuple[str, str, float, str]]:
+    """The input checks' errors of a soil's text: (severity, field, value, text)."""
+
+def number_findings(wtd: float, rain: float,
+                    setim: Optional[float]) -> List[Tuple[str, str, float, str]]:
+    """The input checks' errors of a run's numbers."""
+
+def run_findings(text: bytes, wtd: float, rain: float,
+                 setim: Optional[float]) -> List[Tuple[str, str, float, str]]:
+    """The input checks' findings of a run: its numbers, then its soil and water table."""
+
 def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]:
     """Reads two or three argument texts as the command line does:
     (wtd m, rain m/s, setim s or None). Raises kolvat.ArgumentError."""

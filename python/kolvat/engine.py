@@ -14,6 +14,7 @@ from .arguments import Number, axis_values, count, run_numbers
 from .cluster import sweep_on
 from .errors import ParameterFileError
 from .progress import SweepProgress
+from .input_checks import check_numbers, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
@@ -71,12 +72,16 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     Raises ParameterFileError when the parameter file does not read,
     ArgumentError when a number given as text does not, ValueError for a
     text that is not one number ("1,2") and TypeError for what is neither
-    a number nor a text.
+    a number nor a text, and ValueError for a NaN or infinite number or a
+    negative rain or setim; warns (kolvat.InputWarning) of a water table at
+    or below 10 m, at which the soil runs without its curves.
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     wtd, rain, setim = run_numbers(wtd, rain, setim)
-    soil = _soil(soil)
+    check_numbers(wtd, rain, setim)
+    soil = _soil(soil)  # a path is read and checked as Soil.from_file does
+    warn_of_water_table(soil.to_bytes(), wtd, setim is not None)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
@@ -107,7 +112,10 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     alike once made safe for ids ("a b", "a_b") or a value given twice
     raise ValueError. Each value is a real number or the text of one, as
     for `run`. A soil whose parameter file does not read gives runs with
-    status "read_error"; a run that does not converge ends only itself. Ctrl-C stops the sweep: no new run
+    status "read_error"; a run that does not converge ends only itself. A
+    NaN or infinite value, a negative rain or setim raise ValueError before
+    any run; a water table at or below 10 m warns as in `run`. Ctrl-C stops
+    the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
 
     client: a Dask distributed Client; the sweep is then cut into parts of
@@ -129,6 +137,15 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [])
     if repeated is not None:
         raise ValueError(f"every run needs its own id: {repeated}")
+    for w in wtds:
+        check_numbers(w, 0.0, None)
+    for r in rains:
+        check_numbers(0.0, r, None)
+    for t in setims or []:
+        check_numbers(0.0, 0.0, t)
+    for s in soils:
+        for w in wtds:
+            warn_of_water_table(s.to_bytes(), w, setims is not None)
     plan = ([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims)
     total = len(soils) * len(wtds) * len(rains) * (1 if setims is None else len(setims))
     with SweepProgress(total, progress) as shown:

@@ -17,15 +17,15 @@ ROW_COLUMNS = (
 # name: (unit, meaning, type)
 RUN_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),
-    "status": ("", "ok, no_bracket, not_converged, read_error, write_error or failed", "text"),
-    "code": ("", "kolvat's exit status for the run (1 for a run that failed)", "integer"),
-    "message": ("", "why the run ended early: the search, or the diagnostic; empty when ok", "text"),
+    "status": ("", "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a rule, not run) or failed", "text"),
+    "code": ("", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)", "integer"),
+    "message": ("", "why the run ended early: the search, the diagnostic, or the soil's errors; empty when ok", "text"),
     "tp_s": ("s", "time to ponding; 0 without ponding", "real"),
     "to_s": ("s", "shift time of the ponded solution; 0 without ponding", "real"),
     "zsat_m": ("m", "depth to the top of the saturated zone", "real"),
     "tw_s": ("s", "time the wetting front reaches zsat", "real"),
     "cumfw_m": ("m", "cumulative infiltration at tw", "real"),
-    "warnings": ("", "the parameter warnings, as printed, joined with \"; \"", "text"),
+    "warnings": ("", "the parameter warnings, as printed, then the input checks' findings of the soil and the water table, joined with \"; \"", "text"),
 }
 ROW_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),

@@ -9,6 +9,7 @@ from typing import Dict, Optional, Union
 
 from . import example_soils, soil_records
 from .arguments import real
+from .input_checks import check_soil
 from .curves import (BrooksCorey, ConductivityCurve, GardnerExponential, Mualem, PowerLaw,
                      RetentionCurve, SaturatedRate, VanGenuchten, curve_from_engine)
 
@@ -37,7 +38,11 @@ class Soil:
     `brooks_corey` and `gardner` (SI units: m/s, m, 1/m, m3/m3). The text is
     read by the program's own reader, so a file that does not read raises
     `ParameterFileError` here, with the diagnostic the executable would give
-    for a water table within [0, 10) m.
+    for a water table within [0, 10) m. A soil that breaks a rule of the
+    input checks (ksat <= 0, ths > 1, thr >= ths, alpha <= 0, van Genuchten
+    n <= 1 or m outside (0, 1], a NaN or infinite value) raises ValueError
+    naming each value and rule, unless made with `check=False`: it then runs
+    as the executable runs it, its findings among the run's warnings.
 
     Attributes (None where the file does not read):
         saturated_conductivity: ksat (m/s).
@@ -76,7 +81,8 @@ class Soil:
             "retention", "conductivity", "saturated_rate", "has_water_table")}
 
     @classmethod
-    def from_file(cls, path: Union[str, os.PathLike], name: Optional[str] = None) -> "Soil":
+    def from_file(cls, path: Union[str, os.PathLike], name: Optional[str] = None, *,
+                  check: bool = True) -> "Soil":
         """Reads a parameter file, or the kolvat.iso of a folder. The name is
         the folder's for a file called kolvat.iso, else the file's stem.
         A missing file (a folder without kolvat.iso among them) raises
@@ -90,6 +96,8 @@ class Soil:
             name = path.parent.resolve().name if path.name == PARAMETER_FILE else path.stem
         _check_name(name)
         data, parameters = _engine().read_parameter_file(str(path))
+        if check:
+            check_soil(data, name)
         return cls(data, name, parameters, str(path))
 
     @classmethod
@@ -110,7 +118,8 @@ class Soil:
         return example_soils.sources()
 
     @classmethod
-    def from_text(cls, text: Union[str, bytes], name: str = "soil") -> "Soil":
+    def from_text(cls, text: Union[str, bytes], name: str = "soil", *,
+                  check: bool = True) -> "Soil":
         """A parameter file given as its text (str, or bytes as the file
         holds them)."""
         if isinstance(text, str):
@@ -120,13 +129,17 @@ class Soil:
         else:
             raise TypeError(f"text must be a str or bytes, not {text!r} ({type(text).__name__})")
         _check_name(name)
-        return cls(data, name, _engine().check_parameter_text(data, PARAMETER_FILE))
+        parameters = _engine().check_parameter_text(data, PARAMETER_FILE)
+        if check:
+            check_soil(data, name)
+        return cls(data, name, parameters)
 
     @classmethod
     def from_curves(cls, *, saturated_conductivity: float, saturated_water_content: float,
                     retention: RetentionCurve, conductivity: ConductivityCurve,
                     saturated_rate: SaturatedRate = SaturatedRate(),
-                    green_ampt_suction_head: float = 0.0, name: str = "soil") -> "Soil":
+                    green_ampt_suction_head: float = 0.0, name: str = "soil",
+                    check: bool = True) -> "Soil":
         """A soil from its curves: saturated_conductivity (m/s),
         saturated_water_content (m3/m3), the retention and conductivity
         curves (kolvat.VanGenuchten, ...), the saturated-phase rate and the
@@ -139,7 +152,7 @@ class Soil:
             saturated_water_content=real("saturated_water_content", saturated_water_content),
             retention=retention, conductivity=conductivity, saturated_rate=saturated_rate,
             green_ampt_suction_head=real("green_ampt_suction_head", green_ampt_suction_head)),
-            name)
+            name, check=check)
 
     @classmethod
     def van_genuchten(cls, *, saturated_conductivity: float, saturated_water_content: float,
@@ -147,7 +160,7 @@ class Soil:
                       m: Optional[float] = None, mualem_m: Optional[float] = None,
                       saturated_rate: SaturatedRate = SaturatedRate(),
                       green_ampt_suction_head: float = 0.0,
-                      name: str = "van-genuchten") -> "Soil":
+                      name: str = "van-genuchten", check: bool = True) -> "Soil":
         """van Genuchten retention (alpha 1/m, n, m default 1 - 1/n) with
         Mualem conductivity (mualem_m, default m); the other values as for
         `from_curves`."""
@@ -157,7 +170,7 @@ class Soil:
             saturated_water_content=saturated_water_content, retention=retention,
             conductivity=Mualem(retention.m if mualem_m is None else mualem_m),
             saturated_rate=saturated_rate, green_ampt_suction_head=green_ampt_suction_head,
-            name=name)
+            name=name, check=check)
 
     @classmethod
     def brooks_corey(cls, *, saturated_conductivity: float, saturated_water_content: float,
@@ -166,7 +179,7 @@ class Soil:
                      power_law_exponent: Optional[float] = None,
                      saturated_rate: SaturatedRate = SaturatedRate(),
                      green_ampt_suction_head: float = 0.0,
-                     name: str = "brooks-corey") -> "Soil":
+                     name: str = "brooks-corey", check: bool = True) -> "Soil":
         """Brooks-Corey retention (alpha 1/m, pore_size_index lambda,
         air_entry_head m, default 1/alpha) with the power-law conductivity
         Kr = Se^power_law_exponent (default 3 + 2/lambda); the other values as
@@ -179,13 +192,14 @@ class Soil:
             saturated_water_content=saturated_water_content,
             retention=BrooksCorey(residual_water_content, alpha, pore_size_index, air_entry_head),
             conductivity=PowerLaw(exponent), saturated_rate=saturated_rate,
-            green_ampt_suction_head=green_ampt_suction_head, name=name)
+            green_ampt_suction_head=green_ampt_suction_head, name=name, check=check)
 
     @classmethod
     def gardner(cls, *, saturated_conductivity: float, saturated_water_content: float,
                 residual_water_content: float, alpha: float, n: float, gardner_alpha: float,
                 m: Optional[float] = None, saturated_rate: SaturatedRate = SaturatedRate(),
-                green_ampt_suction_head: float = 0.0, name: str = "gardner") -> "Soil":
+                green_ampt_suction_head: float = 0.0, name: str = "gardner",
+                check: bool = True) -> "Soil":
         """van Genuchten retention with the Gardner exponential conductivity
         Kr = exp(-gardner_alpha h), gardner_alpha in 1/m; the other values as
         for `van_genuchten`."""
@@ -194,7 +208,7 @@ class Soil:
             saturated_water_content=saturated_water_content,
             retention=VanGenuchten(residual_water_content, alpha, n, m),
             conductivity=GardnerExponential(gardner_alpha), saturated_rate=saturated_rate,
-            green_ampt_suction_head=green_ampt_suction_head, name=name)
+            green_ampt_suction_head=green_ampt_suction_head, name=name, check=check)
 
     def to_text(self) -> str:
         """The parameter file's text; written to kolvat.iso, the executable

@@ -27,7 +27,8 @@ def _subnormals_survive():
 @pytest.mark.parametrize("work", [
     lambda: kolvat.run(EXAMPLES / "loam", 1.5, 5e-6),
     lambda: kolvat.sweep([EXAMPLES / "clay"], wtd=[1.5], rain=[1e-6, 5e-6], jobs=2),
-    lambda: kolvat.Soil.from_text("1e-310 0.1 0.4 0 0 0\n"),
+    # A subnormal ksat, which the run's mode reads as 0: made unchecked.
+    lambda: kolvat.Soil.from_text("1e-310 0.1 0.4 0 0 0\n", check=False),
     lambda: kolvat.run(EXAMPLES / "loam", "1.5", "1e-320"),
 ])
 def test_subnormals_after_a_run_are_still_subnormal(work):

@@ -106,12 +106,16 @@ def test_a_torn_report_is_refused(report_of, cut, problem):
 
 def test_reports_of_runs_that_stopped_early_are_whole():
     import kolvat
-    from conftest import EXAMPLES, SOURCE_DIR
+    from conftest import SOURCE_DIR
 
-    stopped = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100).report()
+    golden_soils = SOURCE_DIR / "tests" / "golden" / "soils"
+    # A negative ksat, run anyway, stops at a missing bracket.
+    negative_ksat = kolvat.Soil.from_file(golden_soils / "negative-ksat.iso", check=False)
+    stopped = kolvat.run(negative_ksat, 1.5, 5e-6, 3600).report()
     assert read_report(stopped).status == "no_bracket"
-    with pytest.raises(ReportFormatError, match="it has 0 of its 1 rows"):
+    with pytest.raises(ReportFormatError, match="it has no 'Time to ponding"):
         read_report(stopped.replace("root must be bracketed in NRSOL1\nPAUSE prompt> ", ""),
-                    setim=-100)
-    failed = kolvat.run(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso", 1.5, 5e-6)
+                    setim=3600)
+    failed = kolvat.run(kolvat.Soil.from_file(golden_soils / "nan-alpha.iso", check=False),
+                        1.5, 5e-6)
     assert read_report(failed.report()).status == "not_converged"

@@ -53,9 +53,15 @@ def test_report_is_the_executables_output(case, args, tmp_path):
         with pytest.raises(ValueError, match=f"'{re.escape(several[0])}' is not one number"):
             kolvat.run(_soil_folder(case, tmp_path), *args)
         return
+    soil = _soil_folder(case, tmp_path)
+    if status == 2:  # refused before the run, as the executable refuses it
+        with pytest.raises(ValueError):
+            kolvat.run(soil, *args)
+        return
+    if case["stderr"].startswith("kolvat: warning:") and "WTD = " not in case["stderr"]:
+        soil = kolvat.Soil.from_file(soil, check=False)  # a soil kolvat warns of
     try:
-        run = kolvat.run(_soil_folder(case, tmp_path), *args,
-                         on_bracket=ON_BRACKET[case["input"]])
+        run = kolvat.run(soil, *args, on_bracket=ON_BRACKET[case["input"]])
     except kolvat.ReadError as error:
         assert (error.status, isinstance(error, kolvat.ArgumentError)) == \
             (status, ", unit 1, file command line" in error.diagnostic)

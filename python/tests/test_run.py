@@ -97,14 +97,14 @@ def test_a_number_is_one_real_number_or_its_text(wtd, rain, error, message):
 
 
 def test_missing_bracket_stops_or_searches_on():
-    # A time before the rain starts: the search is given ends that do not
-    # bracket a root.
-    stopped = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100)
+    # A negative ksat, run anyway: the ponding search is given ends that do
+    # not bracket a root.
+    soil = kolvat.Soil.from_file(GOLDEN_SOILS / "negative-ksat.iso", check=False)
+    stopped = kolvat.run(soil, 1.5, 5e-6, 3600)
     assert stopped.status == "no_bracket" and len(stopped.rows["time"]) == 0
     assert stopped.message.startswith("the search ends ") and "do not bracket a root" in stopped.message
-    assert stopped.summary["tw"] > 0
     assert stopped.report().endswith("root must be bracketed in NRSOL1\nPAUSE prompt> ")
-    going_on = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, -100, on_bracket="continue")
+    going_on = kolvat.run(soil, 1.5, 5e-6, 3600, on_bracket="continue")
     assert going_on.status == "ok" and len(going_on.rows["time"]) == 1
     assert going_on.report().startswith(stopped.report())
     with pytest.raises(ValueError, match="on_bracket"):
@@ -112,7 +112,7 @@ def test_missing_bracket_stops_or_searches_on():
 
 
 def test_non_convergence_ends_the_run_with_its_record():
-    run = kolvat.run(GOLDEN_SOILS / "nan-alpha.iso", 1.5, 5e-6)
+    run = kolvat.run(kolvat.Soil.from_file(GOLDEN_SOILS / "nan-alpha.iso", check=False), 1.5, 5e-6)
     assert run.status == "not_converged"
     assert run.message.startswith("no convergence after 350 iterations")
     assert "ERROR: The solution did not converge: iter= 350" in run.report().splitlines()[-1]
@@ -147,7 +147,9 @@ def test_the_place_of_a_failed_read(text, status, record, column, offending):
 def test_a_missing_bracket_never_waits_for_standard_input():
     # Standard input a pipe that stays open: a pause would wait forever.
     child = subprocess.run(
-        [sys.executable, "-c", "import kolvat, sys; r = kolvat.run(sys.argv[1], 1.5, 5e-6, -100); "
-                               "print(r.status)", str(EXAMPLES / "loam")],
+        [sys.executable, "-c", "import kolvat, sys; "
+                               "s = kolvat.Soil.from_file(sys.argv[1], check=False); "
+                               "print(kolvat.run(s, 1.5, 5e-6, 3600).status)",
+         str(GOLDEN_SOILS / "negative-ksat.iso")],
         stdin=subprocess.PIPE, capture_output=True, timeout=60)
     assert child.stdout == b"no_bracket\n", child.stderr

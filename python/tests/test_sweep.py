@@ -74,7 +74,8 @@ def test_thread_count_changes_nothing(soils):
 
 def test_failed_runs_end_only_themselves(soils):
     broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
-    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso")
+    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso",
+                                      check=False)
     runs, rows = kolvat.sweep([broken, nan_alpha, soils[0]], wtd=[1.5], rain=[5e-6],
                               pandas=False)
     assert list(runs["status"]) == ["read_error", "not_converged", "ok"]
@@ -89,10 +90,16 @@ def test_failed_runs_end_only_themselves(soils):
 def test_data_frames_and_warnings():
     pd = pytest.importorskip("pandas")
     low_n = kolvat.Soil.van_genuchten(saturated_conductivity=1e-6, saturated_water_content=0.4,
-                                      residual_water_content=0.05, alpha=0.0, n=0.9, name="odd")
+                                      residual_water_content=0.05, alpha=0.0, n=0.9, name="odd",
+                                      check=False)
     runs, rows = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
-    assert runs.loc[0, "warnings"] == "warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
+    # The file's warnings as printed, then the input checks' findings.
+    assert runs.loc[0, "warnings"].split("; ") == [
+        "warning: vnmvg<1 !!!", "warning: alpha = 0 !!!",
+        "alpha = 0 1/m: alpha must be greater than 0",
+        "n = 0.9: the van Genuchten n must be greater than 1",
+        "m = -0.11111111111111116: the van Genuchten m must be greater than 0 and at most 1"]
     assert rows.dtypes["row"] == np.int64 and rows.dtypes["F_m"] == np.float64
 
 
@@ -215,7 +222,8 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
 def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
     distributed = pytest.importorskip("distributed")
     broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
-    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso")
+    nan_alpha = kolvat.Soil.from_file(SOURCE_DIR / "tests" / "golden" / "soils" / "nan-alpha.iso",
+                                      check=False)
     product = dict(soils=soils + [broken, nan_alpha], wtd=WTDS, rain=RAINS, setim=[600.0, 2e5],
                    pandas=False)
     local = kolvat.sweep(**product)

@@ -39,6 +39,9 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("--on-bracket", options.on_bracket,
                   "At a missing bracket: end the run (stop) or search on (continue)")
       ->check(CLI::IsMember({"stop", "continue"}));
+  run->add_flag("--allow-invalid-soil", options.allow_invalid_soil,
+                "Run a soil that breaks a rule of the input checks, its findings in the warnings "
+                "column, instead of refusing it as invalid_soil");
   run->add_flag("--quiet", options.quiet, "No progress line");
 }
 

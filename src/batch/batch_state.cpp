@@ -32,7 +32,8 @@ std::string value_of(const std::string& text, const std::string& key) {
 std::string BatchState::text() const {
   return "kolvat-batch state 1\nmanifest-fnv1a64 " + hex(manifest_hash) + "\nmanifest-runs " +
          std::to_string(manifest_runs) + "\nshard " + shard + "\non-bracket " + on_bracket +
-         "\nreports " + (reports ? "yes" : "no") + "\n";
+         "\nreports " + (reports ? "yes" : "no") + "\ninvalid-soil " +
+         (run_invalid_soil ? "run" : "refuse") + "\n";
 }
 
 std::optional<std::string> stored_state(const std::string& directory) {
@@ -47,7 +48,7 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
       value_of(stored, "manifest-runs") != value_of(now, "manifest-runs")) {
     return "the manifest has changed since the batch started";
   }
-  for (const char* option : {"shard", "on-bracket", "reports"}) {
+  for (const char* option : {"shard", "on-bracket", "reports", "invalid-soil"}) {
     const std::string before = value_of(stored, option);
     if (before != value_of(now, option)) {
       return std::string("the batch started with ") + option + " " + before + ", not " +

@@ -15,6 +15,7 @@ struct BatchState {
   std::string shard;       // "K/N"
   std::string on_bracket;  // "stop" or "continue"
   bool reports = false;
+  bool run_invalid_soil = false;  // --allow-invalid-soil
 
   std::string text() const;
 };

@@ -50,11 +50,11 @@ void check_names_once(const std::vector<std::string>& names, const char* option)
   }
 }
 
-void check_values(const std::vector<std::string>& values, const char* option) {
+void check_values(const std::vector<std::string>& values, const char* option, RunNumber number) {
   if (values.empty()) throw GridError(std::string("--") + option + " needs at least one value");
   std::vector<std::string> names;
   for (const std::string& value : values) {
-    if (const auto wrong = number_field_problem(value)) {
+    if (const auto wrong = number_field_problem(value, number)) {
       throw GridError(std::string("--") + option + ": " + *wrong);
     }
     names.push_back(id_number(value));
@@ -73,9 +73,9 @@ void check_axes(const GridAxes& axes) {
   std::vector<std::string> names;
   for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));
   check_names_once(names, "soil");
-  check_values(axes.wtds, "wtd");
-  check_values(axes.rains, "rain");
-  if (!axes.setims.empty()) check_values(axes.setims, "setim");
+  check_values(axes.wtds, "wtd", RunNumber::wtd);
+  check_values(axes.rains, "rain", RunNumber::rain);
+  if (!axes.setims.empty()) check_values(axes.setims, "setim", RunNumber::setim);
 }
 
 class ManifestWriter {

@@ -17,6 +17,12 @@ namespace {
 enum Column { id_column, soil_column, wtd_column, rain_column, setim_column, column_count };
 constexpr const char* column_names[column_count] = {"id", "soil", "wtd", "rain", "setim"};
 
+RunNumber number_of(Column column) {
+  return column == wtd_column ? RunNumber::wtd
+         : column == rain_column ? RunNumber::rain
+                                 : RunNumber::setim;
+}
+
 std::FILE* open_manifest(const std::string& path, const std::string& shown_as) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw ManifestError(shown_as, 0, 0, "cannot open the manifest");
@@ -65,7 +71,7 @@ class RecordChecker {
     for (const Column column : {wtd_column, rain_column, setim_column}) {
       const CsvField& field = record.fields[column];
       if (column == setim_column && field.text.empty()) continue;
-      const std::optional<std::string> wrong = number_field_problem(field.text);
+      const std::optional<std::string> wrong = number_field_problem(field.text, number_of(column));
       if (wrong) fail(field, std::string(column_names[column]) + ": " + *wrong);
     }
   }

@@ -15,14 +15,17 @@ bool is_number_character(char c) {
 
 }  // namespace
 
-std::optional<std::string> number_field_problem(const std::string& text) {
+std::optional<std::string> number_field_problem(const std::string& text, RunNumber number) {
   if (text.empty()) return "empty, a number is needed";
   if (!std::all_of(text.begin(), text.end(), is_number_character)) {
-    return "'" + text + "' is not one number";
+    const bool comma = text.find(',') != std::string::npos;
+    return "'" + text + "' is not one number" + (comma ? "; decimals take a point" : "");
   }
   const std::array<std::string_view, 2> texts{text, text};
-  if (std::holds_alternative<ReadError>(read_arguments(texts))) {
-    return "'" + text + "' is not a number";
+  const std::variant<RunArguments, ReadError> read = read_arguments(texts);
+  if (std::holds_alternative<ReadError>(read)) return "'" + text + "' is not a number";
+  if (auto refused = check_run_number(number, std::get<RunArguments>(read).wtd)) {
+    return refused->value_and_rule();
   }
   return std::nullopt;
 }

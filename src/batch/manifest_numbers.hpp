@@ -7,14 +7,17 @@
 #include <variant>
 
 #include "batch/manifest.hpp"
+#include "run/input_checks.hpp"
 #include "run/run_arguments.hpp"
 
 namespace kolvat::batch {
 
 // What is wrong with a wtd, rain or setim field, or nothing. A field must be
 // one number: the reader would also take blanks, commas, slashes and
-// repeat counts, which would let one field give the value of another.
-std::optional<std::string> number_field_problem(const std::string& text);
+// repeat counts, which would let one field give the value of another. The
+// number must then pass the input checks: no NaN or infinity, no negative
+// rain or time.
+std::optional<std::string> number_field_problem(const std::string& text, RunNumber number);
 
 // The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts, or the
 // reader's error when they do not read.

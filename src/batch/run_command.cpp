@@ -77,8 +77,9 @@ int run_command(const RunOptions& options) {
     return status_refused;
   }
 
-  const BatchState state{check.hash, check.runs, shard->text(), options.on_bracket,
-                         options.reports};
+  const BatchState state{check.hash,      check.runs,
+                         shard->text(),   options.on_bracket,
+                         options.reports, options.allow_invalid_soil};
   try {
     fs::create_directories(out, error);
     if (error) return refuse(out + ": " + error.message());
@@ -93,7 +94,7 @@ int run_command(const RunOptions& options) {
 
     SweepOptions sweep;
     sweep.threads = thread_count(options.jobs);
-    sweep.record = {options.reports, options.on_bracket == "continue"};
+    sweep.record = {options.reports, options.on_bracket == "continue", options.allow_invalid_soil};
     BatchOutput output(out, *from, options.reports);
     ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from->completed,
                           shard->size_of(check.runs));

@@ -14,6 +14,7 @@ struct RunOptions {
   std::string shard = "1/1";
   bool resume = false;
   std::string on_bracket = "stop";
+  bool allow_invalid_soil = false;  // run a soil that breaks a rule, not refuse it
   bool quiet = false;
 };
 

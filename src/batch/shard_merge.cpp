@@ -90,11 +90,13 @@ MergePlan plan_merge(const std::vector<std::string>& folders) {
       plan.state.shard = "1/1";
       plan.state.on_bracket = state_value(*state, "on-bracket");
       plan.state.reports = state_value(*state, "reports") == "yes";
+      plan.state.run_invalid_soil = state_value(*state, "invalid-soil") == "run";
       plan.state.manifest_hash = std::stoull(state_value(*state, "manifest-fnv1a64"), nullptr, 16);
       plan.runs = plan.state.manifest_runs = std::stoull(state_value(*state, "manifest-runs"));
       plan.shards.resize(shard->n);
     }
-    for (const char* key : {"manifest-fnv1a64", "manifest-runs", "on-bracket", "reports"}) {
+    for (const char* key :
+         {"manifest-fnv1a64", "manifest-runs", "on-bracket", "reports", "invalid-soil"}) {
       if (state_value(*state, key) != state_value(first_state, key)) {
         throw MergeError(folder + ": another batch than " + folders.front() + " (" + key + ")");
       }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "infiltration/column_solution.hpp"
+#include "python/input_findings.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/sweep_plan.hpp"
@@ -49,7 +50,8 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   RunResult result;
   {
     py::gil_scoped_release release;
-    result = record_run(config, {true, search_on});
+    // A Soil is checked when it is made: one made with check=False runs.
+    result = record_run(config, {.report = true, .search_on = search_on, .run_invalid_soil = true});
   }
   ResultColumns columns;
   columns.add(result);
@@ -58,7 +60,7 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   d["code"] = exit_status(result.record.outcome);
   d["message"] = outcome_message(result.record.outcome);
   d["milestones"] = milestones_tuple(result.record.milestones);
-  d["warnings"] = result.record.warnings;
+  d["warnings"] = run_warnings(result);
   d["rows"] = columns.rows();
   d["report"] = py::bytes(result.report);
   return d;
@@ -162,6 +164,7 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   options.threads = std::clamp<std::size_t>(jobs == 0 ? hardware_threads() : jobs, 1,
                                             std::max<std::size_t>(part.count, 1));
   options.record.search_on = search_on;
+  options.record.run_invalid_soil = true;  // as in run_one
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;
@@ -247,6 +250,12 @@ PYBIND11_MODULE(_kolvat, m) {
         "Reads a parameter file: (its bytes, its values). Raises ParameterFileError.");
   m.def("check_parameter_text", &check_parameter_text, py::arg("text"), py::arg("name"),
         "Reads parameter-file text: its values. Raises ParameterFileError.");
+  m.def("soil_findings", &soil_findings, py::arg("text"),
+        "The input checks' errors of a soil's parameter-file text.");
+  m.def("number_findings", &number_findings, py::arg("wtd"), py::arg("rain"), py::arg("setim"),
+        "The input checks' errors of a run's numbers.");
+  m.def("run_findings", &run_findings, py::arg("text"), py::arg("wtd"), py::arg("rain"),
+        py::arg("setim"), "The input checks' findings of a run's numbers and soil.");
   m.def("read_arguments", &read_argument_texts, py::arg("texts"),
         "Reads argument texts as the command line does: (wtd, rain, setim).");
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),

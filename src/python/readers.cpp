@@ -27,10 +27,6 @@ namespace {
 // record, as every run with such a depth reads it.
 constexpr double checking_wtd = 1.0;
 
-// Far above any parameter file (a few hundred bytes): a larger file is not
-// one, and is not read into memory.
-constexpr std::size_t largest_parameter_file = 1 << 20;
-
 }  // namespace
 
 void raise_read_error(const ReadError& failure, const char* error_class) {
@@ -133,7 +129,7 @@ ReadError file_error(ReadErrorKind kind, const std::string& path, std::string wh
 }
 
 // The bytes of a parameter file, read once. Only a regular file of at most
-// largest_parameter_file bytes is read: a FIFO, a device such as /dev/zero
+// parameter_file_max_bytes bytes is read: a FIFO, a device such as /dev/zero
 // or a huge file would hang or fill memory. The file is opened without
 // waiting (a FIFO without a writer would block the open itself) and checked
 // on the descriptor, so that nothing can be swapped in between.
@@ -153,7 +149,7 @@ std::variant<std::string, ReadError> parameter_file_bytes(const std::string& pat
     return file_error(ReadErrorKind::read_error, path,
                       "larger than 1 MiB, too large for a parameter file");
   };
-  if (static_cast<std::uintmax_t>(status.st_size) > largest_parameter_file) return too_large();
+  if (static_cast<std::uintmax_t>(status.st_size) > parameter_file_max_bytes) return too_large();
   std::string bytes;
   char buffer[8192];
   for (;;) {
@@ -164,7 +160,7 @@ std::variant<std::string, ReadError> parameter_file_bytes(const std::string& pat
       return file_error(ReadErrorKind::read_error, path);
     }
     bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > largest_parameter_file) return too_large();  // it grew
+    if (bytes.size() > parameter_file_max_bytes) return too_large();  // it grew
   }
   return bytes;
 }

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "report/console_pause.hpp"
 #include "report/report_writer.hpp"
 #include "report/usage_text.hpp"
+#include "run/input_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
 
@@ -34,24 +37,56 @@ std::optional<std::string> failure_diagnostic(const RunOutcome& outcome) {
   return std::nullopt;
 }
 
+// The report on standard output, the checks' findings of the soil and
+// the water table as warnings on standard error: kolvat runs the soil it
+// is given, and its report keeps its bytes.
+class ConsoleReport : public ReportWriter {
+ public:
+  ConsoleReport(RecordSink& out, std::FILE* in, std::FILE* err)
+      : ReportWriter(out,
+                     [in](RecordSink& sink, std::string_view message) {
+                       return pause_at_console(sink, in, message);
+                     }),
+        err_(err) {}
+
+  bool input_findings(std::span<const InputFinding> findings) override {
+    for (const InputFinding& finding : findings) write_diagnostic(err_, warning_line(finding));
+    return true;
+  }
+
+ private:
+  std::FILE* err_;
+};
+
 // The outcome of kolvat's arguments: the run's, or the failed read of the
-// arguments themselves. The usage text is a complete run.
-RunOutcome run_from_arguments(std::span<const std::string_view> args, RecordSink& out,
-                              std::FILE* in) {
+// arguments themselves; nothing when the checks refuse them, each refusal
+// written to `err`. The usage text is a complete run.
+std::optional<RunOutcome> run_from_arguments(std::span<const std::string_view> args,
+                                             RecordSink& out, std::FILE* in, std::FILE* err) {
   if (!is_run_argument_count(args.size())) {
     write_usage(out);
     return RunOutcome();
   }
   std::variant<RunArguments, ReadError> arguments = read_arguments(args);
   if (const auto* error = std::get_if<ReadError>(&arguments)) return *error;
+  const std::vector<InputFinding> refused = check_run_numbers(std::get<RunArguments>(arguments));
+  for (const InputFinding& finding : refused) write_diagnostic(err, refused_argument_line(finding));
+  if (!refused.empty()) return std::nullopt;
   const RunConfig config{std::get<RunArguments>(arguments), ParameterSource{}};
-  ReportWriter report(out, [in](RecordSink& sink, std::string_view message) {
-    return pause_at_console(sink, in, message);
-  });
+  ConsoleReport report(out, in, err);
   return run(config, report);
 }
 
 }  // namespace
+
+std::string refused_argument_line(const InputFinding& finding) {
+  return "kolvat: severe (" + std::to_string(refused_input_status) + "): refused argument, " +
+         finding.text();
+}
+
+std::string warning_line(const InputFinding& finding) {
+  return "kolvat: warning: " + finding.text();
+}
 
 int exit_status(const RunOutcome& outcome) {
   switch (outcome.status()) {
@@ -64,6 +99,8 @@ int exit_status(const RunOutcome& outcome) {
       return diagnostic_number(std::get<ReadError>(outcome.cause()).kind);
     case RunStatus::write_error:
       return write_diagnostic_number;
+    case RunStatus::invalid_soil:
+      return refused_input_status;
   }
   return 0;
 }
@@ -71,8 +108,10 @@ int exit_status(const RunOutcome& outcome) {
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE* in,
                std::FILE* err) {
   RecordSink sink = RecordSink::to_file(out);
-  RunOutcome outcome = run_from_arguments(args, sink, in);
+  std::optional<RunOutcome> ended = run_from_arguments(args, sink, in, err);
   sink.close();
+  if (!ended) return refused_input_status;
+  RunOutcome outcome = std::move(*ended);
   // The first failure is the one reported: a run that ended with a
   // diagnostic keeps it and its status; one that did not may yet fail to
   // close its output.

@@ -4,22 +4,41 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "run/input_finding.hpp"
 #include "run/run_events.hpp"
 
 namespace kolvat {
 
+// The exit status of input refused before a run: kolvat's for an argument
+// that the input checks refuse (a negative rain or time, a NaN or infinite
+// number), which no other failure gives; and the batch's code for a soil
+// refused as invalid_soil.
+inline constexpr int refused_input_status = 2;
+
 // The exit status of kolvat for a run's outcome: 0 for a complete run and
 // for one ended at a missing bracket (a pause answered so), 1 when a search
-// did not converge, and a failed read's or write's diagnostic number.
+// did not converge, a failed read's or write's diagnostic number, and
+// refused_input_status for a soil refused.
 int exit_status(const RunOutcome& outcome);
+
+// The line on standard error for an argument the input checks refuse,
+// "kolvat: severe (2): refused argument, rain = -5e-06 m/s: ...", and for
+// a finding of the soil or the water table, "kolvat: warning: ...".
+std::string refused_argument_line(const InputFinding& finding);
+std::string warning_line(const InputFinding& finding);
 
 // Runs kolvat once with the given arguments (program name excluded) and
 // returns the exit status. The parameter file is read from the working
 // directory; the report goes to `out`, which is closed at the end, a read
 // or write diagnostic to `err`, and the pause reads `in`. The first failure
 // is the one reported: one line on `err`, and its number as the status.
+// Arguments that the input checks refuse end kolvat before the run, with a
+// line on `err` for each and refused_input_status; what the checks find in
+// the soil and the water table is a warning line on `err`, and the report
+// and status are the run's.
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out = stdout,
                std::FILE* in = stdin, std::FILE* err = stderr);
 

@@ -41,8 +41,6 @@ constexpr std::int32_t conductivity_power_law = 2;
 constexpr std::int32_t conductivity_gardner_exponential = 3;
 constexpr std::int32_t conductivity_gardner_rational = 4;
 
-// The curve records are read only for a water table in [0, max).
-constexpr double max_water_table_depth = 10.0;
 // A retention or conductivity record read as text is cut to this length.
 constexpr std::size_t line_buffer_length = 72;
 // The first field of record 2 is read as text of this length to test
@@ -225,6 +223,15 @@ ParameterFile parameter_file_of(const FileValues& v, bool has_water_table, doubl
 
 }  // namespace
 
+Channel open_parameter_file(const std::string& path) {
+  return Channel::open_existing(path, parameter_file_unit, parameter_file_max_bytes);
+}
+
+Channel open_parameter_file(const ParameterSource& source) {
+  if (source.text) return Channel::in_memory(*source.text, parameter_file_unit, source.name);
+  return open_parameter_file(source.name);
+}
+
 std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
                                                            RunReceiver& receiver) {
   FileValues values;
@@ -233,7 +240,7 @@ std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double
   if (file.failed()) return *file.error();
   if (!has_water_table) return parameter_file_of(values, false, wtd_without_water_table);
   const double wtd = command_line_wtd;
-  if (!(wtd >= 0.0 && wtd < max_water_table_depth)) return parameter_file_of(values, true, wtd);
+  if (!(wtd >= 0.0 && wtd < curve_records_max_wtd)) return parameter_file_of(values, true, wtd);
 
   receiver.water_table(wtd);
   // A failed read ends the reading; the records after it read nothing.

@@ -4,16 +4,12 @@
 #include <vector>
 
 #include "numerics/floating_point_mode.hpp"
+#include "run/input_checks.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
 
 namespace {
-
-Channel open_parameter_file(const ParameterSource& source) {
-  if (source.text) return Channel::in_memory(*source.text, parameter_file_unit, source.name);
-  return Channel::open_existing(source.name, parameter_file_unit);
-}
 
 MissingBracketHandler asking(RunReceiver& receiver) {
   return [&receiver](const MissingBracket& bracket) { return receiver.missing_bracket(bracket); };
@@ -45,6 +41,17 @@ std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
   }
 }
 
+// The soil's errors, when the receiver would not run it; the receiver is
+// given every finding first.
+std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters, RunReceiver& receiver) {
+  std::vector<InputFinding> findings = check_parameter_file(parameters);
+  if (findings.empty() || receiver.input_findings(findings) || !has_error(findings)) {
+    return std::nullopt;
+  }
+  std::erase_if(findings, [](const InputFinding& f) { return f.severity != Severity::error; });
+  return InvalidSoil{std::move(findings)};
+}
+
 Preparation ended_before_rows(RunOutcome outcome) {
   return {std::nullopt, std::move(outcome)};
 }
@@ -58,6 +65,9 @@ Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   }
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   const ParameterFile& parameters = std::get<ParameterFile>(read);
+  if (auto refused = refused_soil(parameters, receiver)) {
+    return ended_before_rows(ended(receiver, std::move(*refused)));
+  }
   const double rain = config.arguments.rain;
   const SoilColumn column(parameters.soil, parameters.wtd);
   receiver.rainfall(rain);

@@ -4,13 +4,16 @@
 
 #include <concepts>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "infiltration/column_solution.hpp"
 #include "infiltration/milestones.hpp"
 #include "infiltration/search_stop.hpp"
+#include "run/input_finding.hpp"
 #include "textio/read_error.hpp"
 #include "textio/write_error.hpp"
 
@@ -27,16 +30,23 @@ struct SolutionRow {
   double z;     // m, depth of the wetting front
 };
 
-enum class RunStatus { ok, no_bracket, not_converged, read_error, write_error };
+enum class RunStatus { ok, no_bracket, not_converged, read_error, write_error, invalid_soil };
+
+// A soil that breaks the rules of the input checks, which the receiver
+// chose not to run: the errors found.
+struct InvalidSoil {
+  std::vector<InputFinding> errors;
+};
 
 // How a run ended: complete, or the reason it stopped early: a search whose
 // ends did not bracket a root and that the receiver chose to end there, a
-// search that did not converge, a read that failed, or the receiver's own
-// output that failed.
+// search that did not converge, a read that failed, the receiver's own
+// output that failed, or a soil the receiver would not run.
 class RunOutcome {
  public:
   // The alternatives are in the order of RunStatus.
-  using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError>;
+  using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError,
+                             InvalidSoil>;
 
   RunOutcome() = default;
   template <class Reason>
@@ -59,6 +69,11 @@ class RunReceiver {
 
   virtual void water_table(double /*wtd*/) {}         // curve records follow
   virtual void warning(std::string_view /*text*/) {}  // a parameter warning
+  // The findings of the checks on the soil and the water table
+  // (check_parameter_file), when there are any, once the file is read. True
+  // to run on; false ends a run whose findings hold an error, as
+  // invalid_soil (a warning alone never ends a run).
+  virtual bool input_findings(std::span<const InputFinding> /*findings*/) { return true; }
   virtual void rainfall(double /*rain*/) {}
   virtual void special_case(SpecialCase) {}
   virtual void summary(const Milestones&) {}

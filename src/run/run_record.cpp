@@ -18,6 +18,8 @@ std::string_view run_status_name(RunStatus status) {
       return "read_error";
     case RunStatus::write_error:
       return "write_error";
+    case RunStatus::invalid_soil:
+      return "invalid_soil";
   }
   return "unknown";
 }
@@ -29,6 +31,12 @@ void RunRecorder::water_table(double wtd) {
 void RunRecorder::warning(std::string_view text) {
   record_.warnings.emplace_back(text);
   if (forward_) forward_->warning(text);
+}
+
+bool RunRecorder::input_findings(std::span<const InputFinding> findings) {
+  record_.findings.assign(findings.begin(), findings.end());
+  if (forward_) forward_->input_findings(findings);
+  return answers_.run_invalid_soil;
 }
 
 void RunRecorder::rainfall(double rain) {
@@ -54,7 +62,7 @@ void RunRecorder::row(const SolutionRow& row) {
 }
 
 bool RunRecorder::missing_bracket(const MissingBracket& bracket) {
-  return forward_ ? forward_->missing_bracket(bracket) : search_on_;
+  return forward_ ? forward_->missing_bracket(bracket) : answers_.search_on;
 }
 
 void RunRecorder::not_converged(const NonConvergence& nonconvergence) {
@@ -63,6 +71,15 @@ void RunRecorder::not_converged(const NonConvergence& nonconvergence) {
 
 std::optional<WriteError> RunRecorder::output_error() const {
   return forward_ ? forward_->output_error() : std::nullopt;
+}
+
+std::string joined_texts(std::span<const InputFinding> findings) {
+  std::string joined;
+  for (const InputFinding& finding : findings) {
+    if (!joined.empty()) joined += "; ";
+    joined += finding.text();
+  }
+  return joined;
 }
 
 std::string outcome_message(const RunOutcome& outcome) {
@@ -86,6 +103,7 @@ std::string outcome_message(const RunOutcome& outcome) {
     }
     std::string operator()(const ReadError& error) const { return error.diagnostic(); }
     std::string operator()(const WriteError& error) const { return error.diagnostic(); }
+    std::string operator()(const InvalidSoil& soil) const { return joined_texts(soil.errors); }
   };
   return std::visit(Message{}, outcome.cause());
 }

@@ -19,7 +19,7 @@ class RunReceivers {
         report_(options.report
                     ? std::make_unique<ReportWriter>(sink_, answered_pause(options.search_on))
                     : nullptr),
-        recorder_(record, report_.get(), options.search_on) {}
+        recorder_(record, report_.get(), {options.search_on, options.run_invalid_soil}) {}
 
   RunReceiver& receiver() { return recorder_; }
   std::string report() { return sink_.take_captured(); }

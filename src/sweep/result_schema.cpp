@@ -8,10 +8,10 @@ namespace kolvat {
 
 namespace {
 
-// The warning lines of a run, joined with "; ".
+// The warnings column.
 std::string joined_warnings(const RunResult& run) {
   std::string joined;
-  for (const std::string& warning : run.record.warnings) {
+  for (const std::string& warning : run_warnings(run)) {
     if (!joined.empty()) joined += "; ";
     joined += warning;
   }
@@ -33,13 +33,17 @@ Cell row_value(const RunResult&, const SolutionRow& row) {
 constexpr std::array<RunColumn, 10> runs = {{
     {"id", "", "the run's id", ColumnType::text,
      [](const RunResult& run) -> Cell { return std::string_view(run.id); }},
-    {"status", "", "ok, no_bracket, not_converged, read_error, write_error or failed",
+    {"status", "",
+     "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a "
+     "rule, not run) or failed",
      ColumnType::text, [](const RunResult& run) -> Cell { return run_status_text(run); }},
-    {"code", "", "kolvat's exit status for the run (1 for a run that failed)", ColumnType::integer,
+    {"code", "", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)",
+     ColumnType::integer,
      [](const RunResult& run) -> Cell {
        return std::int64_t{run.failure ? 1 : exit_status(run.record.outcome)};
      }},
-    {"message", "", "why the run ended early: the search, or the diagnostic; empty when ok",
+    {"message", "",
+     "why the run ended early: the search, the diagnostic, or the soil's errors; empty when ok",
      ColumnType::text,
      [](const RunResult& run) -> Cell {
        return run.failure ? *run.failure : outcome_message(run.record.outcome);
@@ -54,7 +58,10 @@ constexpr std::array<RunColumn, 10> runs = {{
      milestone<&Milestones::tw>},
     {"cumfw_m", "m", "cumulative infiltration at tw", ColumnType::real,
      milestone<&Milestones::cumfw>},
-    {"warnings", "", "the parameter warnings, as printed, joined with \"; \"", ColumnType::text,
+    {"warnings", "",
+     "the parameter warnings, as printed, then the input checks' findings of the soil and the "
+     "water table, joined with \"; \"",
+     ColumnType::text,
      [](const RunResult& run) -> Cell { return joined_warnings(run); }},
 }};
 
@@ -79,6 +86,15 @@ std::span<const RunColumn> run_columns() {
 
 std::span<const RowColumn> row_columns() {
   return rows;
+}
+
+std::vector<std::string> run_warnings(const RunResult& run) {
+  std::vector<std::string> warnings = run.record.warnings;
+  const bool refused = run.record.outcome.status() == RunStatus::invalid_soil;
+  for (const InputFinding& finding : run.record.findings) {
+    if (!refused || finding.severity != Severity::error) warnings.push_back(finding.text());
+  }
+  return warnings;
 }
 
 std::string_view run_status_text(const RunResult& run) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "sweep/run_result.hpp"
 
@@ -49,8 +50,14 @@ std::span<const RunColumn> run_columns();
 std::span<const RowColumn> row_columns();
 
 // The status of a run as the table names it: its outcome's (ok,
-// no_bracket, not_converged, read_error, write_error), or failed when it
-// could not be made.
+// no_bracket, not_converged, read_error, write_error, invalid_soil), or
+// failed when it could not be made.
 std::string_view run_status_text(const RunResult& run);
+
+// The warnings of a run, as its warnings column joins them: the parameter
+// warnings as printed, then the texts of the input checks' findings of
+// the soil and the water table that did not end it (the errors of a
+// refused soil are its message).
+std::vector<std::string> run_warnings(const RunResult& run);
 
 }  // namespace kolvat

@@ -27,6 +27,9 @@ struct RunResult {
 struct RecordOptions {
   bool report = false;     // render the report, byte for byte as kolvat prints it
   bool search_on = false;  // at a missing bracket, search on as an answered pause would
+  // Run a soil that breaks a rule of the input checks, its findings then
+  // among the warnings; without, the run ends as invalid_soil.
+  bool run_invalid_soil = false;
 };
 
 }  // namespace kolvat

@@ -111,6 +111,10 @@ std::string ReadError::diagnostic() const {
   append_number(line, unit);
   line += ", file ";
   line += file;
+  if (!detail.empty()) {
+    line += ": ";
+    line += detail;
+  }
   append_place(line, place, where);
   return line;
 }

@@ -36,11 +36,14 @@ struct ReadError {
   std::string file;
   ReadPlace place = {};
   std::string where = {};  // the record in other words ("argument 2"), or empty
+  // Why the file is not read at all ("a FIFO, not a regular file"), or empty.
+  std::string detail = {};
 
   // The line for standard error, without its line end: after the fixed
   // prefix, the file, then where the read stopped, e.g.
   //   ..., file kolvat.iso, record 3, column 12, at 'O.078'
   //   ..., file kolvat.iso, after record 4, the last of the file
+  //   ..., file kolvat.iso: a FIFO, not a regular file
   // A value is shown with every byte outside printable ASCII as \xNN, and a
   // value that starts with a UTF-8 byte-order mark says so.
   std::string diagnostic() const;

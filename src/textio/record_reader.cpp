@@ -1,8 +1,6 @@
 #include "textio/record_reader.hpp"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "textio/byte_source.hpp"
@@ -98,19 +96,18 @@ Channel::Channel(Channel&&) noexcept = default;
 Channel& Channel::operator=(Channel&&) noexcept = default;
 Channel::~Channel() = default;
 
-Channel Channel::open_existing(const std::string& path, int unit) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    std::error_code ignored;
-    const bool missing =
-        std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found;
+Channel Channel::open_existing(const std::string& path, int unit, std::uint64_t max_bytes) {
+  OpenedFile opened = open_regular_file(path, max_bytes);
+  if (opened.file == nullptr) {
     Channel failed = in_memory({}, unit, path);
-    failed.fail({missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error, unit, path});
+    const ReadErrorKind kind =
+        opened.missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error;
+    failed.fail({kind, unit, path, {}, {}, std::move(opened.refusal)});
     return failed;
   }
-  auto impl = std::make_unique<Impl>(file, RecordCursor::Framing::lines, unit, path);
+  auto impl = std::make_unique<Impl>(opened.file, RecordCursor::Framing::lines, unit, path);
   // Reading the first bytes now makes a path that opens but cannot be read
-  // (a directory, on some systems) fail here, before anything is used.
+  // fail here, before anything is used.
   if (impl->source.peek() == ByteSource::read_failed) {
     impl->error = ReadError{ReadErrorKind::read_error, unit, path};
   }

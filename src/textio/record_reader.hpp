@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "textio/read_error.hpp"
+#include "textio/regular_file.hpp"
 
 namespace kolvat {
 
@@ -77,10 +78,13 @@ class ReadTarget {
 
 class Channel {
  public:
-  // Opens an existing file for sequential reading. A missing file, or one
-  // that cannot be read, gives a channel that has failed already
-  // (file_not_found, read_error).
-  static Channel open_existing(const std::string& path, int unit);
+  // Opens an existing regular file of at most `max_bytes` bytes for
+  // sequential reading. A missing file gives a channel that has failed
+  // already with file_not_found; one that cannot be read, is not a regular
+  // file (a FIFO, a device, a directory) or is larger, with read_error,
+  // its detail saying why when the reason is one of these.
+  static Channel open_existing(const std::string& path, int unit,
+                               std::uint64_t max_bytes = any_size);
   // A channel over records held in memory (lines separated by line feeds).
   static Channel in_memory(std::string records, int unit, std::string name);
   // The buffer LINE as one record of its own length, unit -1, file

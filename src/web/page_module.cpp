@@ -1,6 +1,11 @@
-// kolvat-engine.js: the page's engine as a WebAssembly module with one
-// call, run(parameterText, wtd, rain, setim), setim a number or undefined.
-// It returns a plain object in the run layer's SI units:
+// kolvat-engine.js: the page's engine as a WebAssembly module with two
+// calls. check(parameterText, wtd, rain, setim) gives the input checks'
+// findings, an array of {severity ("error" or "warning"), field (the
+// documented name: WTD, rain, setim, ksat, ths, ...), value, text ("FIELD =
+// VALUE UNIT: RULE")}: the numbers' errors, then, when they may run, the
+// soil's errors and the water table's warning. run(parameterText, wtd,
+// rain, setim), setim a number or undefined, returns a plain object in the
+// run layer's SI units:
 //   status, code, message  as the batch tool names them (ok, no_bracket,
 //                          not_converged, read_error), the executable's
 //                          exit status, and why the run ended early;
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "report/kolvat_console.hpp"
+#include "run/input_checks.hpp"
 #include "sweep/result_schema.hpp"
 #include "web/page_run.hpp"
 
@@ -58,9 +64,26 @@ val summary_object(const std::optional<Milestones>& milestones) {
   return object;
 }
 
+std::optional<double> time_of(const val& setim) {
+  return setim.isNumber() ? std::optional<double>(setim.as<double>()) : std::nullopt;
+}
+
+val check(const std::string& parameter_text, double wtd, double rain, val setim) {
+  val findings = val::array();
+  for (const InputFinding& f : check_inputs(
+           {{wtd, rain, time_of(setim)}, ParameterSource::in_memory(parameter_text)})) {
+    val finding = val::object();
+    finding.set("severity", std::string(f.severity == Severity::error ? "error" : "warning"));
+    finding.set("field", std::string(f.field));
+    finding.set("value", f.value);
+    finding.set("text", f.text());
+    findings.call<void>("push", finding);
+  }
+  return findings;
+}
+
 val run(const std::string& parameter_text, double wtd, double rain, val setim) {
-  const std::optional<double> time =
-      setim.isNumber() ? std::optional<double>(setim.as<double>()) : std::nullopt;
+  const std::optional<double> time = time_of(setim);
   const RunResult page_run = run_for_page({parameter_text, wtd, rain, time});
   const RunRecord& record = page_run.record;
   val warnings = val::array();
@@ -80,5 +103,6 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
 }  // namespace kolvat::web
 
 EMSCRIPTEN_BINDINGS(kolvat_engine) {
+  emscripten::function("check", &kolvat::web::check);
   emscripten::function("run", &kolvat::web::run);
 }

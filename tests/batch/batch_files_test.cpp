@@ -120,6 +120,10 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   other = state;
   other.reports = false;
   EXPECT_EQ(resume_conflict(state.text(), other), "the batch started with reports yes, not no");
+  other = state;
+  other.run_invalid_soil = true;
+  EXPECT_EQ(resume_conflict(state.text(), other),
+            "the batch started with invalid-soil refuse, not run");
 }
 
 const std::string runs_head(runs_header());

@@ -66,11 +66,16 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   }
   dir.write("m.csv", manifest);
 
-  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports"});
+  // kolvat runs the soil it warns about; so does the batch when allowed.
+  const std::vector<std::string> command = {"run",       "m.csv", "--out",
+                                            "out",       "--reports", "--allow-invalid-soil"};
+  const ProgramResult result = batch(dir.path(), command);
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
   EXPECT_EQ(result.err, "");
   // Resuming the finished batch runs nothing and still reports the failures.
-  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports", "--resume"}).status, 1);
+  std::vector<std::string> resume = command;
+  resume.push_back("--resume");
+  EXPECT_EQ(batch(dir.path(), resume).status, 1);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -101,9 +106,10 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
       EXPECT_NE(record[4], "");
     }
   }
+  // The parameter warnings as kolvat prints them, then the checks' finding.
   EXPECT_EQ(records[9][9],
             "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
-            "Conductivity Curve Type !!");
+            "Conductivity Curve Type !!; n = 0.9: the van Genuchten n must be greater than 1");
   // The same numbers, read from different texts, give the same rows.
   const auto rows = csv_records(dir.path() / "out" / "rows.csv");
   std::vector<std::vector<std::string>> table_rows;
@@ -142,43 +148,101 @@ const std::string stopped = "tty-stop";
 const std::string searched_on = "tty-cont";
 #endif
 
+// Runs of soils that kolvat warns about, as kolvat runs them: one whose
+// negative ksat leaves the ponding search without a bracket, one whose NaN
+// alpha leaves every search without convergence.
 TEST(BatchRun, AMissingBracketNeverWaits) {
   const TempDir dir("batch-bracket");
-  copy_examples(dir.path(), {"loam"});
-  std::filesystem::create_directories(dir.path() / "nan");
-  std::filesystem::copy_file(source_dir / "tests/golden/soils/nan-alpha.iso",
-                             dir.path() / "nan" / "kolvat.iso");
+  for (const char* soil : {"negative-ksat", "nan-alpha"}) {
+    std::filesystem::create_directories(dir.path() / soil);
+    std::filesystem::copy_file(source_dir / "tests/golden/soils" / (std::string(soil) + ".iso"),
+                               dir.path() / soil / "kolvat.iso");
+  }
   dir.write("m.csv",
             "id,soil,wtd,rain,setim\n"
-            "negative-time,loam,1.5,5e-6,-100\n"
-            "non-convergence-table,nan,1.5,5e-6,\n");
+            "negative-ksat,negative-ksat,1.5,5e-6,3600\n"
+            "non-convergence-table,nan-alpha,1.5,5e-6,\n");
   for (const std::string& answer : {std::string("stop"), std::string("continue")}) {
     SCOPED_TRACE(answer);
     const bool search_on = answer == "continue";
     const ProgramResult result =
-        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer});
+        batch(dir.path(), {"run", "m.csv", "--out", answer, "--reports", "--on-bracket", answer,
+                           "--allow-invalid-soil"});
     EXPECT_EQ(result.status, 1) << result.err;  // the non-convergence, at least
     const auto runs = csv_records(dir.path() / answer / "runs.csv");
     ASSERT_EQ(runs.size(), 3u);
     const auto report = [&](const std::string& id) {
       return read_file_bytes(dir.path() / answer / "reports" / (id + ".txt"));
     };
-    // The bracket is met in the search for the one row: stopped, the run
-    // keeps its summary and no row; searching on, it has its row.
+    // The bracket is met in the search for the ponding depth: stopped, the
+    // run ends before its summary; searching on, it has its summary and row.
     EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
     EXPECT_EQ(runs[1][2], "0");
-    EXPECT_NE(runs[1][4], "");
-    EXPECT_EQ(report("negative-time"),
-              golden_report("negative-time-" + (search_on ? searched_on : stopped)));
+    EXPECT_EQ(runs[1][4] == "", !search_on);
+    EXPECT_EQ(report("negative-ksat"),
+              golden_report("negative-ksat-" + (search_on ? searched_on : stopped)));
     std::size_t rows = 0;
     for (const auto& row : csv_records(dir.path() / answer / "rows.csv")) {
-      if (row[0] == "negative-time") ++rows;
+      if (row[0] == "negative-ksat") ++rows;
     }
     EXPECT_EQ(rows, search_on ? 1u : 0u);
     EXPECT_EQ(runs[2][1], "not_converged");
     EXPECT_EQ(runs[2][2], "1");
     EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
   }
+}
+
+// A soil that breaks a rule is bad input: refused as invalid_soil, with
+// code 2 and its errors as the message, unless the batch is told to run it,
+// its findings then among the warnings. A water table at or below 10 m runs
+// and says that it has no curves.
+TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
+  const TempDir dir("batch-invalid-soil");
+  copy_examples(dir.path(), {"loam"});
+  std::filesystem::create_directories(dir.path() / "warned");
+  dir.write("warned/kolvat.iso", warned_soil);
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\n"
+            "loam,loam,1.5,5e-6,\n"
+            "warned,warned,1.5,5e-6,\n"
+            "deep,loam,12,5e-6,\n");
+  const std::string n_rule = "n = 0.9: the van Genuchten n must be greater than 1";
+  const std::string printed =
+      "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic Conductivity Curve "
+      "Type !!";
+  const std::string deep =
+      "WTD = 12 m: a water table at or below 10 m: the curve records are not read, and the soil "
+      "runs without its retention and conductivity curves";
+
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "refused"}).status, 1);
+  const auto refused = csv_records(dir.path() / "refused" / "runs.csv");
+  ASSERT_EQ(refused.size(), 4u);
+  EXPECT_EQ(refused[1][1], "ok");
+  EXPECT_EQ(refused[2][1], "invalid_soil");
+  EXPECT_EQ(refused[2][2], "2");
+  EXPECT_EQ(refused[2][3], n_rule);
+  EXPECT_EQ(refused[2][4], "");  // not run: no milestones
+  EXPECT_EQ(refused[2][9], printed);
+  EXPECT_EQ(refused[3][1], "ok");
+  EXPECT_EQ(refused[3][9], deep);
+  for (const auto& row : csv_records(dir.path() / "refused" / "rows.csv")) {
+    EXPECT_NE(row[0], "warned");
+  }
+  // Resumed, a batch keeps its choice.
+  EXPECT_EQ(
+      batch(dir.path(), {"run", "m.csv", "--out", "refused", "--resume", "--allow-invalid-soil"})
+          .status,
+      2);
+
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "allowed", "--allow-invalid-soil"}).status,
+            0);
+  const auto allowed = csv_records(dir.path() / "allowed" / "runs.csv");
+  ASSERT_EQ(allowed.size(), 4u);
+  EXPECT_EQ(allowed[2][1], "ok");
+  EXPECT_EQ(allowed[2][2], "0");
+  EXPECT_EQ(allowed[2][3], "");
+  EXPECT_EQ(allowed[2][9], printed + "; " + n_rule);
+  EXPECT_EQ(allowed[3][9], deep);
 }
 
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
@@ -217,15 +281,26 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard1", "shard3", "--out", "m3"}).status, 2);
 }
 
+// A word, a NaN rain, a negative time, a decimal comma: each is found at
+// the check, and nothing is run or written.
 TEST(BatchRun, ABadManifestEndsTheToolBeforeAnythingIsWritten) {
   const TempDir dir("batch-bad-manifest");
   copy_examples(dir.path(), {"loam"});
-  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,x\n");
-  const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
-            "m.csv:3:17: setim: 'x' is not a number");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"b,loam,1.5,5e-6,x", "m.csv:3:17: setim: 'x' is not a number"},
+      {"b,loam,1.5,nan,", "m.csv:3:12: rain: nan m/s: not a finite number"},
+      {"b,loam,1.5,5e-6,-100",
+       "m.csv:3:17: setim: -100 s: a time cannot be negative: times count from the start of the "
+       "rain"},
+      {"b,loam,\"1,5\",5e-6,", "m.csv:3:8: wtd: '1,5' is not one number; decimals take a point"},
+  };
+  for (const auto& [line, error] : cases) {
+    dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\n" + line + "\n");
+    const ProgramResult result = batch(dir.path(), {"run", "m.csv", "--out", "out"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")), error);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
+  }
 }
 
 TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
@@ -249,6 +324,31 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status, 2);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
+}
+
+// grid takes each value as one number, and refuses those that no run
+// takes, naming the option and the value.
+TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
+  const TempDir dir("batch-grid-checks");
+  copy_examples(dir.path(), {"loam"});
+  const std::string rain_rule = "a rainfall intensity cannot be negative (0: ponded from the start)";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--wtd", "1.5", "--rain", "-5e-6"}, "--rain: -5e-06 m/s: " + rain_rule},
+      {{"--wtd", "1.5", "--rain", "5e-6,-1e-6"}, "--rain: -1e-06 m/s: " + rain_rule},
+      {{"--wtd", "NaN", "--rain", "5e-6"}, "--wtd: nan m: not a finite number"},
+      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "60,inf"}, "--setim: inf s: not a finite number"},
+      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "-60"},
+       "--setim: -60 s: a time cannot be negative: times count from the start of the rain"},
+  };
+  for (const auto& [values, error] : cases) {
+    std::vector<std::string> args = {"grid", "--soil", "loam"};
+    args.insert(args.end(), values.begin(), values.end());
+    const ProgramResult result = batch(dir.path(), args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
+              "kolvat-batch grid: " + error);
+  }
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {

@@ -52,10 +52,23 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a,loam,1.5,,\n", "m.csv:2:12: rain: empty, a number is needed"},
       // One field may not give the value of the next, as kolvat's joined
       // arguments would let it.
-      {header + "a,loam,\"1,2\",5e-6,\n", "m.csv:2:8: wtd: '1,2' is not one number"},
+      {header + "a,loam,\"1,2\",5e-6,\n",
+       "m.csv:2:8: wtd: '1,2' is not one number; decimals take a point"},
       {header + "a,loam,1.5,5e-6,2*3\n", "m.csv:2:17: setim: '2*3' is not one number"},
       {header + "a,loam,1.5,5e-6, 3\n", "m.csv:2:17: setim: ' 3' is not one number"},
       {header + "a,loam,1.5,\"5e-6,\n", "m.csv:2:12: quoted field not closed"},
+      // Numbers that the input checks refuse.
+      {header + "a,loam,nan,5e-6,\n", "m.csv:2:8: wtd: nan m: not a finite number"},
+      {header + "a,loam,1.5,NaN,\n", "m.csv:2:12: rain: nan m/s: not a finite number"},
+      {header + "a,loam,1.5,-Inf,\n", "m.csv:2:12: rain: -inf m/s: not a finite number"},
+      {header + "a,loam,1.5,-5e-6,\n",
+       "m.csv:2:12: rain: -5e-06 m/s: a rainfall intensity cannot be negative (0: ponded from "
+       "the start)"},
+      {header + "a,loam,1.5,5e-6,-100\n",
+       "m.csv:2:17: setim: -100 s: a time cannot be negative: times count from the start of the "
+       "rain"},
+      {header + "a,loam,1.5,5e-6,infinity\n",
+       "m.csv:2:17: setim: inf s: not a finite number"},
       {header + "a,loam,1.5,5e-6,\nb,loam,1.5,5e-6,\na,loam,1,1e-6,\n",
        "m.csv:4:1: id 'a' is already used on line 2"},
       // The first bad line is the one reported.
@@ -76,7 +89,7 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
       "id,soil,wtd,rain,setim\r\n"
       "A-1.x_y,loam,1.5D+2,5e-6,\r\n"
       "b,\"loam.iso\",.5,1.5-3,3600\r\n"
-      "c,loam/,1.,0,-100\r\n";
+      "c,loam/,-1.,0,0\r\n";
   write_text("m.csv", manifest);
   const ManifestCheck check = check_manifest("m.csv", "m.csv");
   EXPECT_EQ(check.runs, 3u);
@@ -92,7 +105,7 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "0 2 A-1.x_y loam/kolvat.iso 1.5D+2 5e-6 []",
                       "1 3 b loam.iso .5 1.5-3 [3600]",
-                      "2 4 c loam/kolvat.iso 1. 0 [-100]",
+                      "2 4 c loam/kolvat.iso -1. 0 [0]",
                   }));
   EXPECT_EQ(stream.hash(), check.hash);
 }

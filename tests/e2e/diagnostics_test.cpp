@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "support/expected_texts.hpp"
 #include "support/kolvat_process.hpp"
@@ -56,6 +62,94 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
   }
 }
+
+// An argument the input checks refuse ends kolvat before the run, with a
+// line naming it and its value for each, and status 2: nothing is printed,
+// and the parameter file is not even opened (there is none here).
+TEST(Executable, RefusesANegativeRainOrTimeAndNonFiniteArgumentsWithStatus2) {
+  const std::string rain_rule =
+      ": a rainfall intensity cannot be negative (0: ponded from the start)";
+  const std::string time_rule =
+      ": a time cannot be negative: times count from the start of the rain";
+  const std::string refused = "kolvat: severe (2): refused argument, ";
+  const std::string end(line_end);
+  struct Case {
+    std::initializer_list<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"1.5", "-1e-6"}, refused + "rain = -1e-06 m/s" + rain_rule + end},
+      {{"1.5", "5e-6", "-100"}, refused + "setim = -100 s" + time_rule + end},
+      {{"NaN", "5e-6"}, refused + "WTD = nan m: not a finite number" + end},
+      {{"1.5", "Inf", "-Infinity"},
+       refused + "rain = inf m/s: not a finite number" + end + refused +
+           "setim = -inf s: not a finite number" + end},
+      // A comma separates two values: the rain here is the -2 of argument 1.
+      {{"1,-2", "3"}, refused + "rain = -2 m/s" + rain_rule + end},
+  };
+  TempDir dir(current_test_name());
+  for (const Case& c : cases) {
+    const ProgramResult result = run_program(dir.path(), c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// What the checks find in a soil and its water table is a warning on
+// standard error, one line each; the report is the one documented, its
+// own warnings included, and so is the status.
+TEST(Executable, WarnsOfASoilThatBreaksRulesAndRunsIt) {
+  TempDir dir(current_test_name());
+  dir.write("kolvat.iso", "2.9e-6 0.1 43 0 0 0\n1.0\n1 0.05 2.0 0.9 0.5\n1 0.5\n1 1.0\n");
+  const ProgramResult warned = run_program(dir.path(), {"1.5", "0", "3600"});
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.err,
+            lines({"kolvat: warning: ths = 43 m3/m3: the saturated water content must be at most 1 "
+                   "(a fraction, not a percentage)",
+                   "kolvat: warning: n = 0.9: the van Genuchten n must be greater than 1"}));
+  EXPECT_EQ(warned.out.substr(0, warned.out.find("Rainfall")),
+            lines({" Water table depth at (m): 1.500", " warning: vnmvg<1 !!!"}) + " ");
+}
+
+#if !defined(_WIN32)
+// A parameter file that is not a regular file, or far too large for one,
+// ends the run at once with its diagnostic, before anything is printed: a
+// FIFO with no writer does not hold the run, nor does /dev/zero keep it
+// reading. Each run is under `timeout`, which would end it with 137.
+TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
+  TempDir dir(current_test_name());
+  const std::filesystem::path file = dir.path() / "kolvat.iso";
+  struct Case {
+    std::string what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a FIFO, not a regular file",
+       [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a character device, not a regular file",
+       [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+      {"a directory, not a regular file", [&] { std::filesystem::create_directory(file); }},
+      {"a file of 2097152 bytes, more than the 1048576 allowed",
+       [&] {
+         // A sound soil, padded with blanks to 2 MiB.
+         const std::string soil = "2.9e-6 0.09 0.43 0 0 0\n";
+         dir.write("kolvat.iso", soil + std::string(2 * 1024 * 1024 - soil.size(), ' '));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    const ProgramResult result =
+        run_program(dir.path(), {"-s", "KILL", "20", KOLVAT_EXE, "1.5", "5e-6"}, "timeout");
+    EXPECT_EQ(result.status, 39);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " +
+                              c.what + "\n");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kolvat::testing

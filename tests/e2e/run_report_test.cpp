@@ -114,17 +114,6 @@ TEST(NoCurveSoil, RainAboveKsatPondsAtOnce) {
   EXPECT_EQ(report.rows[209].text.substr(24, 12), "      7.2000");  // saturated: capped
 }
 
-TEST(NoCurveSoil, NegativeRainGivesZeroMilestonesAndSaturatedRows) {
-  const Report report = run(no_curves, {"1.5", "-1e-6"});
-  EXPECT_EQ(report.summary, summary_records(-1e-6, 0.0, 0.0, 999.0, 0.0, 0.0));
-  ASSERT_EQ(report.rows.size(), 210u);
-  const double f = (999.0 * 0.02) * (ksat / 1.0);
-  const std::vector<double> times = table_times(0.001);
-  for (std::size_t k = 0; k < times.size(); ++k) {
-    EXPECT_EQ(report.rows[k].text, table_row(times[k], (times[k] - 0.0) * f + 0.0, f, 999.0));
-  }
-}
-
 TEST(NoCurveSoil, ShortArrivalTimeUsesTheSmallestStep) {
   // Unknown curve codes read nothing; with WTD = 0.01 m the front reaches
   // zsat at tw = 0.4 * 0.01 / 0.05 = 0.08 s, below 200 * 0.001 s.

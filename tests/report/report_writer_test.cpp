@@ -1,8 +1,8 @@
 // The report as a library: every golden case that needs no answer at the
 // console, run in process through a ReportWriter into memory, gives the
 // bytes the executable writes to standard output, its exit status and the
-// class of its diagnostic. The bracket report is checked with the pause
-// answered each way.
+// start of the first line of its standard error. The bracket report is
+// checked with the pause answered each way.
 #include "report/report_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "golden/output_text.hpp"
 #include "report/kolvat_console.hpp"
 #include "report/usage_text.hpp"
+#include "run/input_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
 
@@ -66,8 +67,22 @@ ParameterSource parameter_source(const Case& c) {
 struct Report {
   std::string out;
   int status = 0;
-  std::optional<std::string> failure;  // the diagnostic of a failed read
+  std::vector<std::string> err;  // the lines on standard error
   std::vector<std::string> pause_messages;
+};
+
+// The report, and the warnings that kolvat writes to standard error.
+class WarningReport : public ReportWriter {
+ public:
+  WarningReport(RecordSink& out, Pause pause, std::vector<std::string>& err)
+      : ReportWriter(out, std::move(pause)), err_(err) {}
+  bool input_findings(std::span<const InputFinding> findings) override {
+    for (const InputFinding& finding : findings) err_.push_back(warning_line(finding));
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& err_;
 };
 
 // The case run as the executable runs it, with `answer` to every pause.
@@ -83,17 +98,24 @@ Report report_of(const Case& c, bool answer) {
   std::variant<RunArguments, ReadError> arguments = read_arguments(args);
   if (const auto* error = std::get_if<ReadError>(&arguments)) {  // the arguments themselves
     report.status = diagnostic_number(error->kind);
-    report.failure = error->diagnostic();
+    report.err.push_back(error->diagnostic());
+  } else if (const auto refused = check_run_numbers(std::get<RunArguments>(arguments));
+             !refused.empty()) {
+    report.status = refused_input_status;
+    for (const InputFinding& finding : refused) report.err.push_back(refused_argument_line(finding));
   } else {
     const RunConfig config{std::get<RunArguments>(arguments), parameter_source(c)};
-    ReportWriter writer(sink, [&report, answer](RecordSink&, std::string_view message) {
-      report.pause_messages.emplace_back(message);
-      return answer;
-    });
+    WarningReport writer(
+        sink,
+        [&report, answer](RecordSink&, std::string_view message) {
+          report.pause_messages.emplace_back(message);
+          return answer;
+        },
+        report.err);
     const RunOutcome outcome = run(config, writer);
     report.status = exit_status(outcome);
     if (const auto* failed = std::get_if<ReadError>(&outcome.cause())) {
-      report.failure = failed->diagnostic();
+      report.err.push_back(failed->diagnostic());
     }
   }
   report.out = sink.captured();
@@ -119,10 +141,10 @@ TEST_P(InMemoryReport, IsTheExecutablesStandardOutput) {
   EXPECT_EQ(report.status, c.status);
   EXPECT_TRUE(report.pause_messages.empty());
   if (c.stderr_class.empty()) {
-    EXPECT_FALSE(report.failure) << *report.failure;
+    EXPECT_TRUE(report.err.empty()) << report.err.front();
   } else {
-    ASSERT_TRUE(report.failure);
-    EXPECT_TRUE(report.failure->starts_with(c.stderr_class)) << *report.failure;
+    ASSERT_FALSE(report.err.empty());
+    EXPECT_TRUE(report.err.front().starts_with(c.stderr_class)) << report.err.front();
   }
 }
 
@@ -145,19 +167,21 @@ std::string without_console_pause(std::string out) {
   return out;
 }
 
-Case negative_time_case(const char* name) {
+// A soil with a negative ksat: the search for the ponding depth has no
+// bracket.
+Case negative_ksat_case(const char* name) {
   Case c;
   c.name = name;
-  c.soil = "examples/loam/kolvat.iso";
-  c.args = {"1.5", "5e-6", "-100"};
+  c.soil = "tests/golden/soils/negative-ksat.iso";
+  c.args = {"1.5", "5e-6", "3600"};
   return c;
 }
 
 TEST(InMemoryReport, MissingBracketAnsweredEachWay) {
   for (const bool answer : {false, true}) {
-    const char* name = answer ? "negative-time-tty-cont" : "negative-time-tty-stop";
+    const char* name = answer ? "negative-ksat-tty-cont" : "negative-ksat-tty-stop";
     SCOPED_TRACE(name);
-    const Report report = report_of(negative_time_case(name), answer);
+    const Report report = report_of(negative_ksat_case(name), answer);
     EXPECT_EQ(report.pause_messages,
               std::vector<std::string>{std::string(missing_bracket_message)});
     EXPECT_EQ(report.out, without_console_pause(expected_output(name)));

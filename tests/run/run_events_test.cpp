@@ -86,14 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
                           config(loam, 1.5, 5e-6, -100.0),
                           {"water_table", "rainfall", "summary", "table_begins", "missing_bracket"},
                           RunStatus::no_bracket},
+                      // The checks' findings once the file is read: here a NaN alpha,
+                      // which the receiver runs; and a water table whose curves are not
+                      // read.
                       OrderCase{"not_converged",
                                 config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6),
-                                {"water_table", "rainfall", "not_converged"},
+                                {"water_table", "input_findings", "rainfall", "not_converged"},
                                 RunStatus::not_converged},
+                      OrderCase{"deep_water_table",
+                                config(loam, 12.0, 5e-6),
+                                {"input_findings", "rainfall", "summary", "table_begins",
+                                 "row x210"},
+                                RunStatus::ok},
                       OrderCase{"missing_file",
                                 config("no-such-directory/kolvat.iso", 1.5, 5e-6),
                                 {},
                                 RunStatus::read_error}));
+
+// A receiver that will not run a soil with an error ends the run after the
+// file's warnings, before anything of the report that the soil makes; a
+// warning alone never ends a run.
+TEST(RunEvents, AReceiverMayRefuseASoilThatBreaksARule) {
+  RecordingReceiver refusing(false, false);
+  const RunOutcome refused = run(config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6), refusing);
+  EXPECT_EQ(refusing.collapsed(), (Events{"water_table", "input_findings"}));
+  ASSERT_EQ(refused.status(), RunStatus::invalid_soil);
+  const auto& errors = std::get<InvalidSoil>(refused.cause()).errors;
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(), "alpha = nan 1/m: not a finite number");
+  EXPECT_EQ(refusing.findings.size(), 1u);
+
+  RecordingReceiver deep(false, false);
+  EXPECT_EQ(run(config(loam, 12.0, 0.0), deep).status(), RunStatus::ok);
+  ASSERT_EQ(deep.findings.size(), 1u);
+  EXPECT_EQ(deep.findings[0].severity, Severity::warning);
+}
 
 TEST(RunEvents, TheRowsOfATableInOrder) {
   RecordingReceiver receiver;
@@ -206,7 +233,9 @@ TEST(RunEvents, AFailedOutputEndsTheRunAtOnce) {
       {config(loam, 1.5, 5e-6), 0, {"water_table"}},
       {config(loam, 1.5, 5e-6, -100.0), 3, {"water_table", "rainfall", "summary"}},
       {config(loam, 1.5, 5e-6, -100.0), 4, {"water_table", "rainfall", "summary", "table_begins"}},
-      {config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6), 2, {"water_table", "rainfall"}},
+      {config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6),
+       3,
+       {"water_table", "input_findings", "rainfall"}},
       {config("tests/golden/soils/syntax-in-record-3.iso", 1.5, 5e-6), 0, {"water_table"}},
   };
   for (const Case& c : cases) {

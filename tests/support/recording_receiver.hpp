@@ -13,14 +13,16 @@ namespace kolvat::testing {
 
 class RecordingReceiver : public RunReceiver {
  public:
-  // The answer given to every missing bracket.
-  explicit RecordingReceiver(bool search_on_missing_bracket = false)
-      : search_on_(search_on_missing_bracket) {}
+  // The answers given to every missing bracket and to the input checks'
+  // findings.
+  explicit RecordingReceiver(bool search_on_missing_bracket = false, bool run_on_findings = true)
+      : search_on_(search_on_missing_bracket), run_on_findings_(run_on_findings) {}
 
   // One name per event, in the order given.
   std::vector<std::string> events;
   std::vector<double> water_tables;
   std::vector<std::string> warnings;
+  std::vector<InputFinding> findings;
   std::optional<double> rain;
   std::optional<SpecialCase> special;
   std::optional<Milestones> milestones;
@@ -35,6 +37,11 @@ class RecordingReceiver : public RunReceiver {
   void warning(std::string_view text) override {
     events.emplace_back("warning");
     warnings.emplace_back(text);
+  }
+  bool input_findings(std::span<const InputFinding> f) override {
+    events.emplace_back("input_findings");
+    findings.assign(f.begin(), f.end());
+    return run_on_findings_;
   }
   void rainfall(double r) override {
     events.emplace_back("rainfall");
@@ -78,6 +85,7 @@ class RecordingReceiver : public RunReceiver {
 
  private:
   bool search_on_;
+  bool run_on_findings_;
 };
 
 }  // namespace kolvat::testing

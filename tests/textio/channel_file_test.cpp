@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "test_support.hpp"
 #include "textio/record_reader.hpp"
@@ -199,9 +204,41 @@ TEST(OpenExisting, DirectoryIs39) {
   Channel channel = Channel::open_existing(dir.path(""), 7);
   EXPECT_EQ(failure_of(channel).kind, ReadErrorKind::read_error);
   EXPECT_EQ(failure_of(channel).diagnostic(),
-            "kolvat: severe (39): error during read, unit 7, file " + dir.path(""));
+            "kolvat: severe (39): error during read, unit 7, file " + dir.path("") +
+                ": a directory, not a regular file");
   double x = 0;
   EXPECT_EQ(channel.read_free_form({x}, report_both), ReadStatus::read_error);
+}
+
+// Only a regular file is read, and only up to the size asked for: a FIFO
+// without a writer and an endless device are refused at once, unread.
+TEST(OpenExisting, AnythingButARegularFileOfTheSizeAllowedIs39WithItsReason) {
+  FixtureDirectory dir("kinds");
+  const std::string limit_sized = dir.write("limit.iso", std::string(64, ' ') + "\n");
+  const std::string larger = dir.write("larger.iso", std::string(65, ' ') + "\n");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {larger, "a file of 66 bytes, more than the 65 allowed"},
+  };
+#if !defined(_WIN32)
+  const std::string fifo = dir.path("fifo.iso");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo, "a FIFO, not a regular file"});
+  cases.push_back({"/dev/zero", "a character device, not a regular file"});
+#endif
+  for (const Case& c : cases) {
+    const Channel channel = Channel::open_existing(c.path, 7, 65);
+    EXPECT_EQ(failure_of(channel).kind, ReadErrorKind::read_error) << c.path;
+    EXPECT_EQ(failure_of(channel).diagnostic(),
+              "kolvat: severe (39): error during read, unit 7, file " + c.path + ": " + c.reason);
+  }
+  Channel fits = Channel::open_existing(limit_sized, 7, 65);
+  char word[4] = "old";
+  EXPECT_EQ(fits.read_free_form({word}, report_end_of_file), ReadStatus::end_of_file);
+  EXPECT_FALSE(fits.failed());
 }
 
 TEST(OpenExisting, EmptyFileHasNoRecords) {

@@ -95,7 +95,8 @@ after(async () => {
 
 // A new tab. Whatever its page reports on the console, its failed requests
 // and its uncaught errors are collected in `problems`; every postMessage to
-// the engine's worker is counted in window.engineRequests.
+// the engine's worker asking for a run (not for its input checks) is
+// counted in window.engineRequests.
 async function newPage() {
   const page = await browser.newPage();
   const problems = [];
@@ -109,7 +110,7 @@ async function newPage() {
     window.engineRequests = 0;
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (...args) {
-      window.engineRequests += 1;
+      if (args[0] && args[0].kind !== "check") window.engineRequests += 1;
       return post.apply(this, args);
     };
   });
@@ -477,21 +478,29 @@ test("bad input shows its message beside the field and runs nothing", async () =
     [
       { soil: "entered", curve: "van-genuchten", values: { n: "0.9" } },
       "field-n",
-      "n must be greater than 1; it is 0.9",
+      "n = 0.9: the van Genuchten n must be greater than 1",
     ],
     [
       { soil: "entered", curve: "brooks-corey", values: { ths: "43", lambda: "0.5" } },
       "field-ths",
-      "ths must be at most 1 (a fraction, not a percentage); it is 43",
+      "ths = 43 m3/m3: the saturated water content must be at most 1 (a fraction, not a percentage)",
     ],
     [
       { soil: "entered", curve: "gardner", values: { ksat: "0" } },
       "field-ksat",
-      "ksat must be greater than 0 (m/s); it is 0",
+      "ksat = 0 m/s: the saturated conductivity must be greater than 0",
     ],
     [{ soil: "loam", wtd: "1,5" }, "field-wtd", "write the decimals after a point: 1.5, not 1,5"],
-    [{ soil: "loam", rain: "-18" }, "field-rain", "the rain must not be negative; it is -18"],
-    [{ soil: "loam", time: "-100" }, "field-time", "the time must not be negative; it is -100"],
+    [
+      { soil: "loam", rain: "-18" },
+      "field-rain",
+      "rain = -5e-06 m/s: a rainfall intensity cannot be negative (0: ponded from the start)",
+    ],
+    [
+      { soil: "loam", time: "-100" },
+      "field-time",
+      "setim = -360000 s: a time cannot be negative: times count from the start of the rain",
+    ],
     [
       { soil: "entered", curve: "van-genuchten", values: { alpha: "abc" } },
       "field-alpha",
@@ -523,7 +532,8 @@ test("bad input shows its message beside the field and runs nothing", async () =
       { error: message, invalid: "true", focused: true, described: true },
       message,
     );
-    assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: 1 value needs mending/);
+    // n = 0.9 leaves m = 1 - 1/n below 0: two values to mend.
+    assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: [12] values? needs? mending/);
     // Mend it for the next case.
     await page.evaluate(() => document.body.removeAttribute("data-state"));
     await page.select("#soil", "loam");
@@ -538,7 +548,7 @@ test("bad input shows its message beside the field and runs nothing", async () =
   await runForm(page, { soil: "loam", wtd: "12", rain: "0", rainUnit: "mm/h" });
   assert.match(
     await page.$eval("#field-wtd-note", (p) => p.textContent),
-    /^at 12 m \(10 m or deeper\) no curve is read/,
+    /^WTD = 12 m: a water table at or below 10 m: the curve records are not read/,
   );
   assert.deepEqual(
     (await download(page, "#download-report")).bytes,
@@ -559,7 +569,7 @@ test("bad input shows its message beside the field and runs nothing", async () =
       requests: window.engineRequests,
       results: document.getElementById("results").hidden,
     })),
-    { error: "n must be greater than 1; it is 0.9", requests: 0, results: true },
+    { error: "n = 0.9: the van Genuchten n must be greater than 1", requests: 0, results: true },
   );
   assert.deepEqual(linkProblems, []);
   await linked.close();

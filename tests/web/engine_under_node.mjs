@@ -3,7 +3,9 @@
 // them. Its report must be the expected output byte for byte, its code the
 // exit status and a read failure's message the diagnostic; its summary and
 // rows must be the numbers the report prints, within the report's
-// rounding.
+// rounding. Its input checks must find what kolvat finds: an error for
+// the arguments kolvat refuses (status 2), and the warning kolvat prints
+// first for a soil or a water table.
 //
 //   node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS
 //
@@ -107,7 +109,7 @@ function problems(testCase, result) {
   if (difference) found.push(difference);
   if (result.code !== testCase.status) found.push(`code ${result.code}, expected ${testCase.status}`);
   const failed = result.status === "read_error";
-  if (failed !== (testCase.stderrClass !== "")) found.push(`status ${result.status}`);
+  if (failed !== testCase.stderrClass.startsWith("kolvat: severe")) found.push(`status ${result.status}`);
   if (failed && !result.message.startsWith(testCase.stderrClass)) {
     found.push(`message ${JSON.stringify(result.message)}, expected ${testCase.stderrClass}`);
   }
@@ -120,12 +122,88 @@ function problems(testCase, result) {
   return found.concat(valueProblems(result));
 }
 
+const WARNING = "kolvat: warning: ";
+
+// What the checks find, against kolvat's refusal or first warning.
+function checkProblems(testCase, findings) {
+  const refused = testCase.status === 2;
+  const errors = findings.filter((f) => f.severity === "error");
+  if (refused !== (errors.length > 0 && errors.every((f) => ["WTD", "rain", "setim"].includes(f.field)))) {
+    return [`findings ${JSON.stringify(findings)}, status ${testCase.status}`];
+  }
+  const warned = testCase.stderrClass.startsWith(WARNING);
+  const first = findings.length > 0 ? findings[0].text : "";
+  if (warned && first !== testCase.stderrClass.slice(WARNING.length)) {
+    return [`first finding ${JSON.stringify(first)}, expected ${testCase.stderrClass}`];
+  }
+  if (!warned && !refused && findings.length > 0) return [`findings ${JSON.stringify(findings)}`];
+  return [];
+}
+
+// The soils entered in the page, written as the page writes them, and
+// checked by the engine: each rule refuses its side of the boundary, and
+// the edges run.
+function enteredSoilProblems() {
+  const parameterFile = createRequire(import.meta.url)(join(sourceDir, "web", "js", "parameter-file.js"));
+  const common = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6 };
+  const base = {
+    "van-genuchten": { ...common, n: 1.56, m: 0.358974358974359 },
+    gardner: { ...common, n: 1.56, m: 0.358974358974359, kpar: 1 },
+    "brooks-corey": { ...common, lambda: 0.3 },
+  };
+  const cases = [
+    ["van-genuchten", { ksat: 0 }, ["ksat = 0 m/s: the saturated conductivity must be greater than 0"]],
+    ["brooks-corey", { ksat: -1e-6 }, ["ksat = -1e-06 m/s: the saturated conductivity must be greater than 0"]],
+    [
+      "van-genuchten",
+      { ths: 43 },
+      ["ths = 43 m3/m3: the saturated water content must be at most 1 (a fraction, not a percentage)"],
+    ],
+    ["gardner", { thr: 0.43 }, ["thr = 0.43 m3/m3: the residual water content must be less than ths = 0.43"]],
+    // hae left empty is 1/alpha.
+    [
+      "brooks-corey",
+      { alpha: 0 },
+      ["alpha = 0 1/m: alpha must be greater than 0", "hae = inf m: not a finite number"],
+    ],
+    ["van-genuchten", { n: 1 }, ["n = 1: the van Genuchten n must be greater than 1"]],
+    // m left empty is 1 - 1/n, which breaks its own rule.
+    [
+      "gardner",
+      { n: 0.9, m: undefined },
+      [
+        "n = 0.9: the van Genuchten n must be greater than 1",
+        "m = -0.11111111111111116: the van Genuchten m must be greater than 0 and at most 1",
+      ],
+    ],
+    ["van-genuchten", { m: 0 }, ["m = 0: the van Genuchten m must be greater than 0 and at most 1"]],
+    ["gardner", { m: 1.01 }, ["m = 1.01: the van Genuchten m must be greater than 0 and at most 1"]],
+    ["van-genuchten", { ths: 1, m: 1 }, []],
+    ["van-genuchten", { m: undefined }, []],
+    ["brooks-corey", { n: 0.5, m: 2 }, []],
+  ];
+  const found = [];
+  for (const [curve, change, expected] of cases) {
+    const text = parameterFile.parameterText(curve, { ...base[curve], ...change });
+    const texts = engine.check(text, 1.5, 5e-6, undefined).map((finding) => finding.text);
+    if (JSON.stringify(texts) !== JSON.stringify(expected)) {
+      found.push(`${curve} ${JSON.stringify(change)}: ${JSON.stringify(texts)}, expected ${JSON.stringify(expected)}`);
+    }
+  }
+  return found;
+}
+
+const entered = enteredSoilProblems();
+if (entered.length > 0) console.log(`FAIL the checks of entered soils\n  ${entered.join("\n  ")}`);
+
 const cases = readCases(sourceDir).filter(expressible);
-let failed = 0;
+let failed = entered.length > 0 ? 1 : 0;
 for (const testCase of cases) {
   const text = readFileSync(join(sourceDir, testCase.soil), "latin1");
   const [wtd, rain, setim] = testCase.args.map(Number);
-  const found = problems(testCase, engine.run(text, wtd, rain, setim));
+  let found = checkProblems(testCase, engine.check(text, wtd, rain, setim));
+  // kolvat refuses these before the run: there is no report to compare.
+  if (testCase.status !== 2) found = found.concat(problems(testCase, engine.run(text, wtd, rain, setim)));
   if (found.length > 0) {
     ++failed;
     console.log(

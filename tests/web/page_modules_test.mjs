@@ -1,5 +1,6 @@
-// The page's own modules under Node: the input checks, the parameter files
-// of entered soils, the units, the address and the rows as CSV.
+// The page's own modules under Node: the fields read as numbers, the
+// parameter files of entered soils, the units, the address and the rows as
+// CSV. The rules of the input checks are the engine's (engine_under_node).
 //
 //   node --test page_modules_test.mjs      (SOURCE_DIR in the environment)
 
@@ -12,7 +13,7 @@ import { test } from "node:test";
 const sourceDir = process.env.SOURCE_DIR;
 const require = createRequire(import.meta.url);
 const page = (name) => require(join(sourceDir, "web", "js", `${name}.js`));
-const checks = page("input-checks");
+const fieldNumbers = page("field-numbers");
 const parameterFile = page("parameter-file");
 const units = page("units");
 const address = page("address");
@@ -27,7 +28,7 @@ test("a field's text reads as the nearest double, or says why not", () => {
     ["-2E+3", -2000],
     ["0.0000012345678", 1.2345678e-6],
   ];
-  for (const [text, value] of values) assert.deepEqual(checks.readNumber(text), { value }, text);
+  for (const [text, value] of values) assert.deepEqual(fieldNumbers.readNumber(text), { value }, text);
   const errors = [
     ["", "enter a number"],
     ["1,5", "write the decimals after a point: 1.5, not 1,5"],
@@ -37,50 +38,9 @@ test("a field's text reads as the nearest double, or says why not", () => {
     ["1 2", "1 2 is not a number"],
     ["1e999", "1e999 is too large"],
   ];
-  for (const [text, error] of errors) assert.deepEqual(checks.readNumber(text), { error }, text);
-  assert.deepEqual(checks.readWholeNumber("2"), { value: 2 });
-  assert.deepEqual(checks.readWholeNumber("1.5"), { error: "1.5 is not a whole number" });
-});
-
-const loam = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56, m: 0.358974358974359 };
-
-test("each soil rule refuses its side of the boundary, naming the rule and the value", () => {
-  for (const curve of ["van-genuchten", "brooks-corey", "gardner"]) {
-    assert.deepEqual(checks.soilProblems(curve, loam), [], curve);
-  }
-  const broken = [
-    ["van-genuchten", { ksat: 0 }, "ksat", "ksat must be greater than 0 (m/s); it is 0"],
-    ["brooks-corey", { ksat: -1e-6 }, "ksat", "ksat must be greater than 0 (m/s); it is -0.000001"],
-    ["van-genuchten", { ths: 43 }, "ths", "ths must be at most 1 (a fraction, not a percentage); it is 43"],
-    ["gardner", { thr: 0.43 }, "thr", "thr must be less than ths (0.43); it is 0.43"],
-    ["brooks-corey", { alpha: 0 }, "alpha", "alpha must be greater than 0 (1/m); it is 0"],
-    ["van-genuchten", { n: 1 }, "n", "n must be greater than 1; it is 1"],
-    ["gardner", { n: 0.9 }, "n", "n must be greater than 1; it is 0.9"],
-    ["van-genuchten", { m: 0 }, "m", "m must be in (0, 1]; it is 0"],
-    ["gardner", { m: 1.01 }, "m", "m must be in (0, 1]; it is 1.01"],
-  ];
-  for (const [curve, change, field, message] of broken) {
-    assert.deepEqual(checks.soilProblems(curve, { ...loam, ...change }), [{ field, message }], message);
-  }
-  // The edges that are allowed, and the rules of the other retention curve.
-  assert.deepEqual(checks.soilProblems("van-genuchten", { ...loam, ths: 1, m: 1 }), []);
-  assert.deepEqual(checks.soilProblems("van-genuchten", { ...loam, m: undefined }), []);
-  assert.deepEqual(checks.soilProblems("brooks-corey", { ...loam, n: 0.5, m: 2 }), []);
-});
-
-test("a run's numbers must not be negative; a deep water table is noted", () => {
-  assert.deepEqual(checks.runProblems({ wtd: 0, rain: 0, time: 0 }), []);
-  assert.deepEqual(checks.runProblems({ wtd: 1.5, rain: 5e-6, time: undefined }), []);
-  assert.deepEqual(
-    checks.runProblems({ wtd: -1.5, rain: -5e-6, time: -100 }).map((p) => p.message),
-    [
-      "the water-table depth must not be negative; it is -1.5 m",
-      "the rain must not be negative; it is -0.000005",
-      "the time must not be negative; it is -100",
-    ],
-  );
-  assert.deepEqual(checks.runNotes({ wtd: 9.99 }), []);
-  assert.match(checks.runNotes({ wtd: 10 })[0].message, /^at 10 m \(10 m or deeper\) no curve is read/);
+  for (const [text, error] of errors) assert.deepEqual(fieldNumbers.readNumber(text), { error }, text);
+  assert.deepEqual(fieldNumbers.readWholeNumber("2"), { value: 2 });
+  assert.deepEqual(fieldNumbers.readWholeNumber("1.5"), { error: "1.5 is not a whole number" });
 });
 
 test("reals are written as the shipped files write them", () => {

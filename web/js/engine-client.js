@@ -20,15 +20,19 @@
         run.reject(new Error(event.message || "the engine failed to start"));
       pending.clear();
     };
-    // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.
-    function run(request) {
+    function ask(message) {
       const id = nextId++;
       return new Promise((resolve, reject) => {
         pending.set(id, { resolve, reject });
-        worker.postMessage({ id, ...request });
+        worker.postMessage({ id, ...message });
       });
     }
-    return { run };
+    // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.
+    const run = (request) => ask(request);
+    // The engine's input checks of a request: [{severity ("error" or
+    // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
+    const check = (request) => ask({ ...request, kind: "check" });
+    return { run, check };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

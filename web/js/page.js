@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
 
-  const { units, inputChecks, parameterFile, address, rowsCsv, engineClient, picture } = root.Kolvat;
+  const { units, fieldNumbers, parameterFile, address, rowsCsv, engineClient, picture } = root.Kolvat;
 
   // The fields of a soil: label, unit and range shown beside the field.
   // An optional field may be left empty for its default.
@@ -59,7 +59,11 @@
     xsat: { label: "Option xsat", unit: "", range: "any number; empty: 1", optional: true },
   };
   const RUN_FIELDS = {
-    wtd: { label: "Water-table depth WTD", unit: "m", range: "0 or more; from 10 m on, no curve is read" },
+    wtd: {
+      label: "Water-table depth WTD",
+      unit: "m",
+      range: "any number; from 10 m on (or above the surface, in a table), no curve is read",
+    },
     rain: {
       label: "Rain",
       units: units.RAIN_UNITS,
@@ -249,12 +253,12 @@
   }
 
   // The run of some inputs: its request to the engine and its label, or
-  // the problems that keep it from running (and notes that do not).
+  // the fields that do not read as numbers.
   function prepare(inputs) {
     const problems = [];
     const read = (name, text, definition) => {
       if (definition.optional && String(text ?? "").trim() === "") return undefined;
-      const result = (definition.whole ? inputChecks.readWholeNumber : inputChecks.readNumber)(text ?? "");
+      const result = (definition.whole ? fieldNumbers.readWholeNumber : fieldNumbers.readNumber)(text ?? "");
       if (result.error !== undefined) problems.push({ field: name, message: result.error });
       return result.value;
     };
@@ -276,15 +280,8 @@
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
     const rain = read("rain", inputs.rain, RUN_FIELDS.rain);
     const time = read("time", inputs.time, RUN_FIELDS.time);
-    problems.push(
-      ...inputChecks.soilProblems(curve, values),
-      ...inputChecks.runProblems({ wtd, rain, time }),
-    );
-    // In the order of the form, so that the first is the first to mend.
-    const order = [...CURVE_FIELDS[curve], ...Object.keys(OPTION_FIELDS), ...Object.keys(RUN_FIELDS)];
-    problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
-    const notes = inputChecks.runNotes({ wtd });
-    if (problems.length > 0) return { problems, notes };
+    const notes = [];
+    if (problems.length > 0) return { curve, problems, notes };
     const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
     const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
     const request = {
@@ -308,7 +305,32 @@
     ]
       .concat(time === undefined ? [] : [`t${parameterFile.number(request.setim)}`])
       .join("_");
-    return { problems, notes, request, label, parts, id };
+    return { curve, problems, notes, request, label, parts, id };
+  }
+
+  // The page's field of a value the engine's checks name.
+  function fieldOf(name, curve) {
+    if (name === "WTD") return "wtd";
+    if (name === "setim") return "time";
+    if (name === "kpar" && curve === "brooks-corey") return "eta";
+    return name;
+  }
+
+  // The inputs prepared and, when they read, checked by the engine: its
+  // errors keep the run from running, its warnings are noted. Problems are
+  // in the order of the form, so that the first is the first to mend.
+  async function prepareAndCheck(inputs) {
+    const prepared = prepare(inputs);
+    if (prepared.problems.length === 0) {
+      for (const finding of await engine.check(prepared.request)) {
+        const shown = { field: fieldOf(finding.field, prepared.curve), message: finding.text };
+        (finding.severity === "error" ? prepared.problems : prepared.notes).push(shown);
+      }
+    }
+    const curve = prepared.curve;
+    const order = [...CURVE_FIELDS[curve], ...Object.keys(OPTION_FIELDS), ...Object.keys(RUN_FIELDS)];
+    prepared.problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
+    return prepared;
   }
 
   function showProblems({ problems, notes }) {
@@ -327,7 +349,7 @@
   }
 
   async function runInputs(inputs) {
-    const prepared = prepare(inputs);
+    const prepared = await prepareAndCheck(inputs);
     if (prepared.problems.length > 0) return { inputs, prepared };
     const result = await engine.run(prepared.request);
     return { inputs, prepared, label: prepared.label, parts: prepared.parts, result };
@@ -337,7 +359,14 @@
   // needs mending.
   async function runForm(kept) {
     const inputs = readInputs();
-    const prepared = prepare(inputs);
+    let prepared;
+    try {
+      prepared = await prepareAndCheck(inputs);
+    } catch (error) {
+      element("form-status").textContent = `The engine failed: ${error.message}`;
+      setState("failed");
+      return;
+    }
     showProblems(prepared);
     if (prepared.problems.length > 0) {
       const count = prepared.problems.length;

@@ -1,0 +1,101 @@
+"""The input checks from Python: a soil that breaks a rule raises
+ValueError when it is made, unless made with check=False; a run's NaN,
+infinite or negative numbers raise ValueError before any run; a water table
+at which the curves are not read is an InputWarning."""
+
+import math
+import warnings
+
+import pytest
+
+from conftest import EXAMPLES, SOURCE_DIR
+
+kolvat = pytest.importorskip("kolvat")
+pytest.importorskip("kolvat._kolvat")
+
+LOAM = dict(saturated_conductivity=2.888888888888889e-6, saturated_water_content=0.43,
+            residual_water_content=0.078, alpha=3.6, n=1.56)
+GOLDEN_SOILS = SOURCE_DIR / "tests" / "golden" / "soils"
+
+
+@pytest.mark.parametrize("change, named", [
+    (dict(saturated_conductivity=0.0), "ksat = 0 m/s: the saturated conductivity must be greater"),
+    (dict(saturated_conductivity=math.nan), "ksat = nan m/s: not a finite number"),
+    (dict(saturated_water_content=43.0),
+     "ths = 43 m3/m3: the saturated water content must be at most 1"),
+    (dict(residual_water_content=0.43),
+     "thr = 0.43 m3/m3: the residual water content must be less than ths = 0.43"),
+    (dict(alpha=-3.6), "alpha = -3.6 1/m: alpha must be greater than 0"),
+    (dict(n=1.0), "n = 1: the van Genuchten n must be greater than 1"),
+    (dict(m=1.5), "m = 1.5: the van Genuchten m must be greater than 0 and at most 1"),
+    (dict(alpha=math.inf), "alpha = inf 1/m: not a finite number"),
+])
+def test_a_soil_that_breaks_a_rule_is_refused_unless_asked(change, named):
+    values = {**LOAM, **change}
+    with pytest.raises(ValueError) as error:
+        kolvat.Soil.van_genuchten(**values, name="odd")
+    assert named in str(error.value) and "'odd'" in str(error.value)
+    soil = kolvat.Soil.van_genuchten(**values, check=False)
+    # Run anyway, its findings are among the run's warnings.
+    assert any(named in w for w in kolvat.run(soil, 1.5, 5e-6).warnings)
+
+
+@pytest.mark.parametrize("make", [
+    lambda check: kolvat.Soil.brooks_corey(
+        saturated_conductivity=-1e-6, saturated_water_content=0.4, residual_water_content=0.05,
+        alpha=2.0, pore_size_index=0.3, check=check),
+    lambda check: kolvat.Soil.gardner(**{**LOAM, "saturated_water_content": 2.0},
+                                      gardner_alpha=1.0, check=check),
+    lambda check: kolvat.Soil.from_file(GOLDEN_SOILS / "percentage-ths.iso", check=check),
+    lambda check: kolvat.Soil.from_text(
+        (GOLDEN_SOILS / "negative-ksat.iso").read_bytes(), check=check),
+])
+def test_every_constructor_checks(make):
+    with pytest.raises(ValueError, match="breaks the input checks"):
+        make(True)
+    assert isinstance(make(False), kolvat.Soil)
+
+
+def test_a_path_given_to_run_is_checked_as_from_file():
+    with pytest.raises(ValueError, match="ths = 43 m3/m3"):
+        kolvat.run(GOLDEN_SOILS / "percentage-ths.iso", 1.5, 5e-6)
+
+
+@pytest.mark.parametrize("args, named", [
+    ((1.5, -5e-6), "rain = -5e-06 m/s: a rainfall intensity cannot be negative"),
+    ((1.5, 5e-6, -100.0), "setim = -100 s: a time cannot be negative"),
+    ((math.nan, 5e-6), "WTD = nan m: not a finite number"),
+    ((math.inf, 5e-6), "WTD = inf m: not a finite number"),
+    ((1.5, math.nan), "rain = nan m/s: not a finite number"),
+    ((1.5, 5e-6, math.inf), "setim = inf s: not a finite number"),
+    (("1.5", "-5e-6"), "rain = -5e-06 m/s"),   # a text reads first, then is checked
+    (("nan", "5e-6"), "WTD = nan m"),
+])
+def test_run_refuses_numbers_no_run_takes(args, named):
+    with pytest.raises(ValueError, match=named):
+        kolvat.run(EXAMPLES / "loam", *args)
+
+
+@pytest.mark.parametrize("wtd, rain, setim, named", [
+    ([1.5, math.nan], [5e-6], None, "WTD = nan m"),
+    ([1.5], [5e-6, -1e-6], None, "rain = -1e-06 m/s"),
+    ([1.5], [5e-6], [60.0, -60.0], "setim = -60 s"),
+])
+def test_sweep_refuses_them_before_any_run(wtd, rain, setim, named):
+    with pytest.raises(ValueError, match=named):
+        kolvat.sweep([EXAMPLES / "loam"], wtd=wtd, rain=rain, setim=setim, pandas=False)
+
+
+def test_a_water_table_whose_curves_are_not_read_is_warned_of():
+    loam = kolvat.Soil.from_file(EXAMPLES / "loam")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # none below 10 m
+        kolvat.run(loam, 9.99, 5e-6)
+        kolvat.run(loam, -1.5, 5e-6, 3600)  # a single time takes the magnitude
+    with pytest.warns(kolvat.InputWarning, match="WTD = 10 m: a water table at or below 10 m"):
+        run = kolvat.run(loam, 10, 5e-6)
+    assert run.status == "ok" and run.summary["tp"] == 0
+    with pytest.warns(kolvat.InputWarning, match="WTD = 12 m") as caught:
+        runs, _ = kolvat.sweep([loam], wtd=[1.5, 12], rain=[5e-6], pandas=False)
+    assert len(caught) == 1 and caught[0].filename == __file__
+    assert "WTD = 12 m" in runs["warnings"][1] and runs["warnings"][0] == ""
