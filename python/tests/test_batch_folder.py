@@ -46,8 +46,8 @@ def test_runs_by_id_in_the_order_asked(folder):
     odd, loam = read_runs(folder, ["odd", "loam_w1.5_r5e-06"])
     assert loam.label == "loam_w1.5_r5e-06"
     assert list(loam.rows["phase"]) == ["A", "B", "C"]
-    assert list(loam.rows["time"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
-    assert loam.summary["tw"] == 62766.32691206402 and loam.warnings == []
+    assert list(loam.rows["time_s"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
+    assert loam.summary["tw_s"] == 62766.32691206402 and loam.warnings == []
     assert odd.warnings == ["warning: vnmvg<1 !!!", "warning: alpha = 0 !!!"]
     with pytest.raises(ValueError, match="no report"):
         loam.report()
