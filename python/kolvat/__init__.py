@@ -25,6 +25,7 @@ from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
+from . import units
 
 if TYPE_CHECKING:
     from .plotting import RunAxes
@@ -36,7 +37,7 @@ __all__ = [
     "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "SweepResult",
     "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
-    "sweep",
+    "sweep", "units",
 ]
 
 

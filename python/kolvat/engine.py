@@ -18,6 +18,7 @@ from .progress import SweepProgress
 from .input_checks import check_numbers, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
+from .units import rain_in_si, time_in_si
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
 
 _ON_BRACKET = {"stop": False, "continue": True}
@@ -55,7 +56,8 @@ def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         setim: Optional[Number] = None, on_bracket: str = "stop", *,
-        times: Optional[Iterable[Number]] = None) -> Run:
+        times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
+        time_unit: str = "s") -> Run:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
 
     soil: a Soil, the path of a parameter file (or of its folder), or
@@ -67,6 +69,9 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     times: instead of the table, the rows at these times (s), in their
     order, each the row `kolvat WTD RAIN T` gives, from one preparation of
     the run; such a run has no report. Not with setim.
+    rain_unit: the unit rain is given in, "m/s", "cm/h" or "mm/h";
+    time_unit: that of setim and times, "s" or "h" (kolvat.units converts;
+    the run's values stay in SI).
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
@@ -79,8 +84,10 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
-    aligned = _aligned_times(times, setim, None)
+    aligned = _aligned_times(times, setim, None, time_unit)
     wtd, rain, setim = run_numbers(wtd, rain, setim)
+    rain = rain_in_si(rain, rain_unit)
+    setim = None if setim is None else time_in_si(setim, time_unit)
     check_numbers(wtd, rain, setim)
     for t in aligned:
         check_numbers(wtd, rain, t)
@@ -132,7 +139,8 @@ def _case_records(cases) -> List[Mapping[str, object]]:
 CASE_FIELDS = ("soil", "wtd", "rain", "setim")
 
 
-def _paired(cases) -> Tuple[List[Soil], List[Tuple[int, float, float, Optional[float]]]]:
+def _paired(cases, rain_unit: str, time_unit: str
+            ) -> Tuple[List[Soil], List[Tuple[int, float, float, Optional[float]]]]:
     """The soils of the cases, each read once, and the cases as the engine
     takes them (soil index, wtd, rain, setim)."""
     soils: List[Soil] = []
@@ -152,7 +160,8 @@ def _paired(cases) -> Tuple[List[Soil], List[Tuple[int, float, float, Optional[f
         if any(len(values) != 1 for values in numbers):
             raise ValueError(f"case {k}: wtd and rain are one number each")
         setim = None if setim is None else axis_values(f"case {k}: setim", setim)[0]
-        made.append((index[key], numbers[0][0], numbers[1][0], setim))
+        made.append((index[key], numbers[0][0], rain_in_si(numbers[1][0], rain_unit),
+                     None if setim is None else time_in_si(setim, time_unit)))
     return soils, made
 
 
@@ -163,7 +172,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
           jobs: Optional[int] = None, on_bracket: str = "stop",
           pandas: Optional[bool] = None, client=None,
           progress: Optional[bool] = None, *, cases=None,
-          times: Optional[Iterable[Number]] = None) -> SweepResult:
+          times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
+          time_unit: str = "s") -> SweepResult:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released; or, with `cases`, the runs of a table
@@ -193,6 +203,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     rows at those times, in their order (each the row `kolvat WTD RAIN T`
     gives, from one preparation of the run), so that runs line up; not with
     setim.
+    rain_unit, time_unit: the units rain (and cases' rain) and setim,
+    times (and cases' setim) are given in, as for `run`; the tables and
+    the ids stay in SI.
     client: a Dask distributed Client; the sweep is then cut into parts of
     consecutive runs made on its workers (each part on `jobs` threads,
     default 1, beside the worker's other threads), with the same tables.
@@ -200,11 +213,11 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
-    aligned = _aligned_times(times, setim, cases)
+    aligned = _aligned_times(times, setim, cases, time_unit)
     if cases is not None:
         if soils is not None or wtd is not None or rain is not None or setim is not None:
             raise ValueError("give cases or soils, wtd, rain and setim, not both")
-        soils, paired = _paired(cases)
+        soils, paired = _paired(cases, rain_unit, time_unit)
         wtds, rains, setims = [], [], None
         numbers = [(w, r, t) for _, w, r, t in paired]
     else:
@@ -215,8 +228,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         soils = [_soil(s) for s in soils]
         if not soils:
             raise ValueError("soils needs at least one soil")
-        wtds, rains = axis_values("wtd", wtd), axis_values("rain", rain)
-        setims = None if setim is None else axis_values("setim", setim)
+        wtds = axis_values("wtd", wtd)
+        rains = rain_in_si(axis_values("rain", rain), rain_unit)
+        setims = None if setim is None else time_in_si(axis_values("setim", setim), time_unit)
         paired = []
         numbers = ([(w, 0.0, None) for w in wtds] + [(0.0, r, None) for r in rains] +
                    [(0.0, 0.0, t) for t in setims or []])
@@ -251,13 +265,13 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     return SweepResult(*result.to_pandas()) if pandas else result
 
 
-def _aligned_times(times, setim, cases) -> List[float]:
+def _aligned_times(times, setim, cases, time_unit: str) -> List[float]:
     """The aligned times of a run or a sweep (s), none when not given."""
     if times is None:
         return []
     if setim is not None or (cases is not None and _has_setim(cases)):
         raise ValueError("give setim or times, not both")
-    return axis_values("times", times)
+    return time_in_si(axis_values("times", times), time_unit)
 
 
 def _has_setim(cases) -> bool:
