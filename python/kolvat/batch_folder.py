@@ -17,7 +17,7 @@ import numpy as np
 from .report_text import read_report
 from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
 from .run_result import PHASE, ROW_KEYS, Run, SUMMARY_KEYS
-from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, column_array, table_from_columns
+from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, column_array, table_from_columns
 
 PathLike = Union[str, Path]
 
@@ -47,10 +47,10 @@ def _real(text: str) -> float:
     return float(text) if text else math.nan
 
 
-def read_tables(folder: PathLike, pandas: Optional[bool] = None):
-    """The folder's runs.csv and rows.csv as two tables, the same as
-    `kolvat.sweep` returns: DataFrames when pandas is installed (or wanted),
-    else dicts of numpy arrays."""
+def read_tables(folder: PathLike, pandas: Optional[bool] = None) -> SweepResult:
+    """The folder's runs.csv and rows.csv as the SweepResult `kolvat.sweep`
+    returns: dicts of numpy arrays, `.to_pandas()` for DataFrames (and with
+    `pandas=True`, a pair of DataFrames)."""
     folder = Path(folder)
     tables = []
     for name, columns in (("runs.csv", RUN_COLUMNS), ("rows.csv", ROW_COLUMNS)):
@@ -59,7 +59,8 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None):
             for column in columns:
                 values[column].append(record[column])
         tables.append(_typed(columns, values))
-    return as_frames(tables[0], tables[1], pandas)
+    result = SweepResult(*tables)
+    return SweepResult(*result.to_pandas()) if pandas else result
 
 
 def _typed(columns, values):

@@ -3,7 +3,7 @@
 import numpy as np
 import pytest
 
-from kolvat import BatchFolderError, read_runs, read_tables
+from kolvat import BatchFolderError, SweepResult, read_runs, read_tables
 
 RUNS = """id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings
 loam_w1.5_r5e-06,ok,0,,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,
@@ -37,7 +37,9 @@ def test_tables_keep_exact_values_and_types(folder):
 
 def test_tables_as_data_frames(folder):
     pd = pytest.importorskip("pandas")
-    runs, rows = read_tables(folder)
+    tables = read_tables(folder)
+    assert isinstance(tables, SweepResult) and isinstance(tables.runs["id"], np.ndarray)
+    runs, rows = tables.to_pandas()
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
     assert rows.groupby("id").size().to_dict() == {"loam_w1.5_r5e-06": 3, "odd": 1}
 

@@ -235,15 +235,20 @@ def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
                                       check=False)
     product = dict(soils=soils + [broken, nan_alpha], wtd=WTDS, rain=RAINS, setim=[600.0, 2e5],
                    pandas=False)
+    # Cases at aligned times travel to the workers as the product does.
+    paired = dict(cases={"soil": soils[:2] * 2, "wtd": [1.0, 1.5, 2.0, 2.5],
+                         "rain": [0.0, 1e-6, 5e-6, 2e-6]}, times=[600.0, 3.6e4])
     local = kolvat.sweep(**product)
+    local_paired = kolvat.sweep(**paired, progress=False)
     with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
         with distributed.get_task_stream(client) as tasks:
             spread = kolvat.sweep(**product, client=client, progress=True)
         workers = {task["worker"] for task in tasks.data}
+        spread_paired = kolvat.sweep(**paired, client=client, progress=False)
     assert len(workers) == 2  # both worker processes made parts
-    for mine, theirs in zip(local, spread):
+    for mine, theirs in zip(local + local_paired, spread + spread_paired):
         assert list(mine) == list(theirs)
         for column in mine:
             assert mine[column].dtype.kind == theirs[column].dtype.kind, column
