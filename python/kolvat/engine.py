@@ -7,11 +7,11 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 
 from __future__ import annotations
 
-import math
 import os
-from typing import Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
+from .cases import paired_cases
 from .cluster import sweep_on
 from .errors import ParameterFileError
 from .progress import SweepProgress
@@ -84,7 +84,7 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
-    aligned = _aligned_times(times, setim, None, time_unit)
+    aligned = _aligned_times(times, setim, time_unit)
     wtd, rain, setim = run_numbers(wtd, rain, setim)
     rain = rain_in_si(rain, rain_unit)
     setim = None if setim is None else time_in_si(setim, time_unit)
@@ -102,67 +102,9 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               times=aligned if times is not None else None, soil=soil.name, label=soil.name,
-               report=None if times is not None else result["report"].decode("latin-1"),
+               times=aligned or None, soil=soil.name, label=soil.name,
+               report=None if aligned else result["report"].decode("latin-1"),
                message=result["message"])
-
-
-def _case_records(cases) -> List[Mapping[str, object]]:
-    """The cases as records: a pandas DataFrame's rows, a dict of columns
-    or a sequence of mappings, each with soil, wtd and rain (and setim)."""
-    if hasattr(cases, "to_dict") and hasattr(cases, "columns"):  # a DataFrame
-        cases = cases.to_dict(orient="list")
-    if isinstance(cases, Mapping):
-        lengths = {len(column) for column in cases.values()}
-        if len(lengths) > 1:
-            raise ValueError("cases: the columns differ in length")
-        names = list(cases)
-        cases = [dict(zip(names, values)) for values in zip(*cases.values())]
-    records = list(cases)
-    if not records:
-        raise ValueError("cases needs at least one case")
-    for k, record in enumerate(records, 1):
-        if not isinstance(record, Mapping):
-            raise TypeError(f"case {k} must be a mapping of soil, wtd, rain (and setim), "
-                            f"not {record!r}")
-        unknown = set(record) - set(CASE_FIELDS)
-        missing = [name for name in CASE_FIELDS[:3] if name not in record]
-        if unknown or missing:
-            raise ValueError(f"case {k}: " + "; ".join(
-                ([f"no {', '.join(missing)}"] if missing else []) +
-                ([f"unknown {', '.join(sorted(map(str, unknown)))}"] if unknown else []))
-                + " (a case has soil, wtd, rain and optionally setim)")
-    return records
-
-
-# The fields of a case of a paired sweep.
-CASE_FIELDS = ("soil", "wtd", "rain", "setim")
-
-
-def _paired(cases, rain_unit: str, time_unit: str
-            ) -> Tuple[List[Soil], List[Tuple[int, float, float, Optional[float]]]]:
-    """The soils of the cases, each read once, and the cases as the engine
-    takes them (soil index, wtd, rain, setim)."""
-    soils: List[Soil] = []
-    index: dict = {}
-    made = []
-    for k, record in enumerate(_case_records(cases), 1):
-        given = record["soil"]
-        key = id(given) if isinstance(given, Soil) else os.fspath(given)
-        if key not in index:
-            index[key] = len(soils)
-            soils.append(_soil(given))
-        setim = record.get("setim")
-        if isinstance(setim, float) and math.isnan(setim):
-            setim = None  # a DataFrame's missing value
-        numbers = [axis_values(f"case {k}: {name}", record[name])
-                   for name in ("wtd", "rain")]
-        if any(len(values) != 1 for values in numbers):
-            raise ValueError(f"case {k}: wtd and rain are one number each")
-        setim = None if setim is None else axis_values(f"case {k}: setim", setim)[0]
-        made.append((index[key], numbers[0][0], rain_in_si(numbers[1][0], rain_unit),
-                     None if setim is None else time_in_si(setim, time_unit)))
-    return soils, made
 
 
 def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]] = None,
@@ -197,8 +139,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     cases: instead of soils, wtd, rain and setim, a table of runs, one a
     case, for paired samples (Monte Carlo): a pandas DataFrame, a dict of
     columns or a list of records, with the fields soil, wtd, rain and
-    optionally setim (None, missing or a DataFrame's NaN: a table run). The runs keep the
-    order of the cases; two cases of the same id raise ValueError.
+    optionally setim (None, missing or a DataFrame's NaN: a table run). The
+    runs keep the order of the cases; two cases of the same id raise
+    ValueError.
     times: the same times (s) for every run: each run's rows are then the
     rows at those times, in their order (each the row `kolvat WTD RAIN T`
     gives, from one preparation of the run), so that runs line up; not with
@@ -213,11 +156,13 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
-    aligned = _aligned_times(times, setim, cases, time_unit)
+    aligned = _aligned_times(times, setim, time_unit)
     if cases is not None:
         if soils is not None or wtd is not None or rain is not None or setim is not None:
             raise ValueError("give cases or soils, wtd, rain and setim, not both")
-        soils, paired = _paired(cases, rain_unit, time_unit)
+        soils, paired = paired_cases(cases, _soil, rain_unit, time_unit)
+        if aligned and any(t is not None for *_, t in paired):
+            raise ValueError("give setim or times, not both")
         wtds, rains, setims = [], [], None
         numbers = [(w, r, t) for _, w, r, t in paired]
     else:
@@ -265,16 +210,10 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     return SweepResult(*result.to_pandas()) if pandas else result
 
 
-def _aligned_times(times, setim, cases, time_unit: str) -> List[float]:
+def _aligned_times(times, setim, time_unit: str) -> List[float]:
     """The aligned times of a run or a sweep (s), none when not given."""
     if times is None:
         return []
-    if setim is not None or (cases is not None and _has_setim(cases)):
+    if setim is not None:
         raise ValueError("give setim or times, not both")
     return time_in_si(axis_values("times", times), time_unit)
-
-
-def _has_setim(cases) -> bool:
-    if hasattr(cases, "columns") or isinstance(cases, Mapping):
-        return "setim" in cases
-    return any(isinstance(c, Mapping) and c.get("setim") is not None for c in cases)

@@ -98,7 +98,8 @@ def test_a_sweep_of_cases_is_its_single_runs_in_order(given):
 
 
 def test_cases_at_given_times(loam):
-    cases = {"soil": [loam, loam], "wtd": [1.5, 2.0], "rain": [5e-6, 5e-6]}
+    # A setim column left empty is no setim.
+    cases = {"soil": [loam, loam], "wtd": [1.5, 2.0], "rain": [5e-6, 5e-6], "setim": [None] * 2}
     _, rows = kolvat.sweep(cases=cases, times=[600.0, 7.2e4])
     expected, _ = _single_time_rows(loam, 2.0, 5e-6, [600.0, 7.2e4])
     mine = rows["id"] == "loam_w2_r5e-06"
