@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -54,9 +54,8 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   {
     py::gil_scoped_release release;
     // A Soil is checked when it is made: one made with check=False runs.
-    result = record_run_at(config, times,
-                           {.report = times.empty(), .search_on = search_on,
-                            .run_invalid_soil = true});
+    result = record_run_at(
+        config, times, {.report = times.empty(), .search_on = search_on, .run_invalid_soil = true});
   }
   ResultColumns columns;
   columns.add(result);

@@ -46,8 +46,8 @@ std::optional<std::string> SweepPlan::duplicate_id() const {
       const std::string id = at(k).id;
       const auto [earlier, added] = given.try_emplace(id, k);
       if (!added) {
-        problem = "cases " + std::to_string(earlier->second + 1) + " and " +
-                  std::to_string(k + 1) + " would both be " + id;
+        problem = "cases " + std::to_string(earlier->second + 1) + " and " + std::to_string(k + 1) +
+                  " would both be " + id;
       }
     }
   }

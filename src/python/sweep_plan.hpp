@@ -30,9 +30,9 @@ struct SweepCase {
 
 struct SweepPlan {
   std::vector<SweepSoil> soils;
-  std::vector<double> wtds;    // m
-  std::vector<double> rains;   // m/s
-  std::vector<double> setims;  // s; empty: one table run per column
+  std::vector<double> wtds;      // m
+  std::vector<double> rains;     // m/s
+  std::vector<double> setims;    // s; empty: one table run per column
   std::vector<SweepCase> cases;  // not empty: these runs, not the product
   // s; not empty: every run gives its rows at these times (and has no setim)
   std::vector<double> times;
