@@ -105,8 +105,8 @@ def check_reports(runs, texts, soils_by_folder):
 def check_rows(rows, runs_table, singles):
     for run_id, single in zip(runs_table["id"], singles):
         mine = rows["id"] == run_id
-        for key, column in (("time", "time_s"), ("F", "F_m"), ("f", "f_m_s"), ("z", "z_m")):
-            assert np.array_equal(rows[column][mine], single.rows[key]), run_id
+        for column in ("time_s", "F_m", "f_m_s", "z_m"):
+            assert np.array_equal(rows[column][mine], single.rows[column]), run_id
 
 
 def rate(count, seconds):

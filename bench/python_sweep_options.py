@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""What kolvat.sweep's progress bar and a Dask cluster cost: the 540 table
-runs of the shipped soils (18 soils x 3 water tables x 10 rains) swept on
-JOBS threads without a bar and with one (written to a discarded stream),
-and on a Dask LocalCluster of JOBS worker processes of one thread each
-(client=), the cluster started beforehand. Each figure is the best of
-three; every sweep's tables are compared with the first's.
+"""What kolvat.sweep's progress bar, a Dask cluster and aligned times cost:
+the 540 table runs of the shipped soils (18 soils x 3 water tables x 10
+rains) swept on JOBS threads without a bar and with one (written to a
+discarded stream), and on a Dask LocalCluster of JOBS worker processes of
+one thread each (client=), the cluster started beforehand; then the same
+540 columns at the same 24 hourly times, with times= (one run a column, its
+rows at the times) and with setim= (one single-time run a column and time).
+Each figure is the best of three; every sweep's tables are compared with
+the first's, and the rows of times= with those of setim=, bit for bit.
 
     /usr/bin/python3 bench/python_sweep_options.py [BUILD_DIR] [JOBS]
     (default build/release, 2)
 
-Prints a Markdown table for docs/performance.md.
+Prints two Markdown tables for docs/performance.md.
 """
 
 import contextlib
@@ -75,6 +78,25 @@ def main():
                           (f"jobs={JOBS}, progress=True", bar),
                           (f"client= (LocalCluster, {JOBS} processes x 1 thread)", spread)):
         print(f"| {name} | {seconds:.3f} | {runs / seconds:,.0f} |")
+    aligned_times(dict(product, jobs=JOBS, progress=False), runs, plain)
+
+
+def aligned_times(product, columns, tables_seconds):
+    times = kolvat.units.hours(range(1, 25))
+    aligned_s, aligned = best_of(lambda: kolvat.sweep(**product, times=times))
+    single_s, single = best_of(lambda: kolvat.sweep(**product, setim=times))
+    # A column's rows at the times are its single-time runs, in order.
+    for name in ("phase", "time_s", "F_m", "f_m_s", "z_m"):
+        assert np.array_equal(aligned.rows[name], single.rows[name],
+                              equal_nan=aligned.rows[name].dtype.kind == "f"), name
+    print()
+    print(f"| {columns} columns, jobs={JOBS} | runs | rows | seconds |")
+    print("|---|---|---|---|")
+    for name, seconds, result in (("times= (24 times)", aligned_s, aligned),
+                                  ("setim= (24 times)", single_s, single)):
+        print(f"| {name} | {len(result.runs['id'])} | {len(result.rows['id'])} "
+              f"| {seconds:.3f} |")
+    print(f"| tables | {columns} | {210 * columns} | {tables_seconds:.3f} |")
 
 
 if __name__ == "__main__":

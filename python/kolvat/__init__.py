@@ -3,7 +3,7 @@
     import kolvat
     soil = kolvat.Soil.example("loam")    # or Soil.from_file("examples/loam/kolvat.iso")
     run = kolvat.run(soil, 1.5, 5e-6)     # water table 1.5 m, rain 5e-6 m/s
-    run.summary["tw"]                     # s
+    run.summary["tw_s"]                   # s
     print(run.report(), end="")           # the bytes `kolvat 1.5 5e-6` prints
     kolvat.plot(run).figure.savefig("loam.png")
 
@@ -24,7 +24,8 @@ from .input_checks import InputWarning
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
-from .tables import ROW_COLUMNS, RUN_COLUMNS
+from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
+from . import units
 
 if TYPE_CHECKING:
     from .plotting import RunAxes
@@ -34,9 +35,9 @@ __version__ = "1.0"
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "SweepResult",
     "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
-    "sweep",
+    "sweep", "units",
 ]
 
 

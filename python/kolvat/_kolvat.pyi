@@ -28,27 +28,35 @@ def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]
     (wtd m, rain m/s, setim s or None). Raises kolvat.ArgumentError."""
 
 def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
-        search_on: bool) -> Dict[str, object]:
+        search_on: bool, times: Sequence[float] = ()) -> Dict[str, object]:
     """One run: status, code, message, milestones (tp s, to s, zsat m,
     tw s, cumfw m) or None, warnings, rows (the rows columns of the result
-    schema) and the report's bytes."""
+    schema) and the report's bytes; with times, the rows at those times (s)
+    and an empty report."""
 
 def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           rains: Sequence[float], setims: Optional[Sequence[float]], jobs: int,
           search_on: bool, first: Optional[int] = None, count: Optional[int] = None,
-          progress: Optional[Callable[[int], object]] = None
+          progress: Optional[Callable[[int], object]] = None,
+          cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
+          times: Sequence[float] = ()
           ) -> Tuple[Dict[str, object], Dict[str, object]]:
-    """The runs of the product on `jobs` threads (0: all hardware threads),
-    or the `count` runs from index `first` of it: the runs columns and the
+    """The runs of the product, or of the cases (soil index, wtd, rain,
+    setim) when given, each with its rows at `times` (s) when given, on
+    `jobs` threads (0: all hardware threads), or the `count` runs from
+    index `first` of them: the runs columns and the
     rows columns of the result schema; letters as bytes, and a text column
     of the rows as (its texts once a run, the count of rows of each run).
     `progress`, when given, is called with the number of runs done as they
     are done; an exception it raises stops the sweep."""
 
 def duplicate_id(soil_names: Sequence[str], wtds: Sequence[float], rains: Sequence[float],
-                 setims: Sequence[float]) -> Optional[str]:
-    """Why two runs of the product would share an id (names alike once made
-    safe for ids, a value given twice), or None."""
+                 setims: Sequence[float],
+                 cases: Sequence[Tuple[int, float, float, Optional[float]]] = ()
+                 ) -> Optional[str]:
+    """Why two runs of the product, or two cases, would share an id (names
+    alike once made safe for ids, a value given twice, cases alike), or
+    None."""
 
 def table_times(tw: float, count: int) -> np.ndarray:
     """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""

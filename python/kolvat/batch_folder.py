@@ -16,8 +16,8 @@ import numpy as np
 
 from .report_text import read_report
 from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
-from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
-from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_columns
+from .run_result import PHASE, ROW_KEYS, Run, SUMMARY_KEYS
+from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, column_array, table_from_columns
 
 PathLike = Union[str, Path]
 
@@ -47,10 +47,10 @@ def _real(text: str) -> float:
     return float(text) if text else math.nan
 
 
-def read_tables(folder: PathLike, pandas: Optional[bool] = None):
-    """The folder's runs.csv and rows.csv as two tables, the same as
-    `kolvat.sweep` returns: DataFrames when pandas is installed (or wanted),
-    else dicts of numpy arrays."""
+def read_tables(folder: PathLike, pandas: Optional[bool] = None) -> SweepResult:
+    """The folder's runs.csv and rows.csv as the SweepResult `kolvat.sweep`
+    returns: dicts of numpy arrays, `.to_pandas()` for DataFrames (and with
+    `pandas=True`, a pair of DataFrames)."""
     folder = Path(folder)
     tables = []
     for name, columns in (("runs.csv", RUN_COLUMNS), ("rows.csv", ROW_COLUMNS)):
@@ -59,7 +59,8 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None):
             for column in columns:
                 values[column].append(record[column])
         tables.append(_typed(columns, values))
-    return as_frames(tables[0], tables[1], pandas)
+    result = SweepResult(*tables)
+    return SweepResult(*result.to_pandas()) if pandas else result
 
 
 def _typed(columns, values):
@@ -91,14 +92,13 @@ def read_runs(folder: PathLike, ids: Iterable[str]) -> List[Run]:
     if missing:
         raise BatchFolderError(f"{folder}: no run with id {', '.join(missing)}")
     rows: Dict[str, Dict[str, list]] = {
-        i: {c: [] for c in list(ROW_KEYS) + ["phase"]} for i in wanted}
+        i: {c: [] for c in ROW_KEYS} for i in wanted}
     for record in _records(folder / "rows.csv", ROW_COLUMNS):
         columns = rows.get(record["id"])
         if columns is None:
             continue
-        for key, column in ROW_KEYS.items():
-            columns[key].append(_real(record[column]))
-        columns["phase"].append(record["phase"])
+        for key in ROW_KEYS:
+            columns[key].append(record[key] if key == PHASE else _real(record[key]))
     return [_run(folder, summaries[i], rows[i]) for i in wanted]
 
 
@@ -107,11 +107,8 @@ def _run(folder: Path, record: Dict[str, str], columns: Dict[str, list]) -> Run:
     if record["status"] == "read_error":
         raise BatchFolderError(f"run {run_id} did not read its parameter file: "
                                f"{record['message']}")
-    rows = empty_rows()
-    for key in ROW_KEYS:
-        rows[key] = np.asarray(columns[key], dtype=float)
-    rows["phase"] = np.asarray(columns["phase"], dtype="<U1")
-    summary = {key: _real(record[column]) for key, column in SUMMARY_KEYS.items()}
+    rows = {key: column_array(key, columns[key]) for key in ROW_KEYS}
+    summary = {key: _real(record[key]) for key in SUMMARY_KEYS}
     warnings = record["warnings"].split("; ") if record["warnings"] else []
     wtd = rain = None
     report = None

@@ -36,8 +36,7 @@ def make_part(plan, jobs: int, search_on: bool, first: int, count: int) -> Tuple
     """One part, on a worker: its runs and rows tables."""
     from . import _kolvat
 
-    soils, wtds, rains, setims = plan
-    runs, rows = _kolvat.sweep(soils, wtds, rains, setims, jobs, search_on, first, count)
+    runs, rows = _kolvat.sweep(**plan, jobs=jobs, search_on=search_on, first=first, count=count)
     return table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
 
 
@@ -47,7 +46,7 @@ def _joined(tables: Sequence[Table], columns: Sequence[str]) -> Table:
 
 def sweep_on(client, plan, total: int, jobs: int, search_on: bool,
              progress: SweepProgress) -> Tuple[Table, Table]:
-    """The sweep of `plan` (soils, wtds, rains, setims) made on the
+    """The sweep of `plan` (the engine's sweep arguments) made on the
     client's cluster, each part on `jobs` threads of a worker."""
     from distributed import as_completed
 

@@ -8,16 +8,18 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 from __future__ import annotations
 
 import os
-from typing import Iterable, Optional, Sequence, Tuple, Union
+from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
+from .cases import paired_cases
 from .cluster import sweep_on
 from .errors import ParameterFileError
 from .progress import SweepProgress
 from .input_checks import check_numbers, warn_of_water_table
-from .run_result import ROW_KEYS, Run, SUMMARY_KEYS, empty_rows
+from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
-from .tables import ROW_COLUMNS, RUN_COLUMNS, as_frames, table_from_engine
+from .units import rain_in_si, time_in_si
+from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
 
 _ON_BRACKET = {"stop": False, "continue": True}
 
@@ -37,11 +39,7 @@ def _search_on(on_bracket: str) -> bool:
 
 def _rows(columns) -> dict:
     table = table_from_engine(ROW_COLUMNS, columns)
-    rows = empty_rows()
-    for key, column in ROW_KEYS.items():
-        rows[key] = table[column]
-    rows["phase"] = table["phase"]
-    return rows
+    return {key: table[key] for key in ROW_KEYS}
 
 
 # A soil named as in a batch manifest: example:NAME is a shipped soil.
@@ -57,7 +55,9 @@ def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
-        setim: Optional[Number] = None, on_bracket: str = "stop") -> Run:
+        setim: Optional[Number] = None, on_bracket: str = "stop", *,
+        times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
+        time_unit: str = "s") -> Run:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
 
     soil: a Soil, the path of a parameter file (or of its folder), or
@@ -66,6 +66,12 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     surface ponded from the start; setim: one time (s) for a single-time
     run, None for the table of 210 rows. Numbers given as text are read as
     the command line reads them.
+    times: instead of the table, the rows at these times (s), in their
+    order, each the row `kolvat WTD RAIN T` gives, from one preparation of
+    the run; such a run has no report. Not with setim.
+    rain_unit: the unit rain is given in, "m/s", "cm/h" or "mm/h";
+    time_unit: that of setim and times, "s" or "h" (kolvat.units converts;
+    the run's values stay in SI).
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
@@ -78,11 +84,16 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
+    aligned = _aligned_times(times, setim, time_unit)
     wtd, rain, setim = run_numbers(wtd, rain, setim)
+    rain = rain_in_si(rain, rain_unit)
+    setim = None if setim is None else time_in_si(setim, time_unit)
     check_numbers(wtd, rain, setim)
+    for t in aligned:
+        check_numbers(wtd, rain, t)
     soil = _soil(soil)  # a path is read and checked as Soil.from_file does
-    warn_of_water_table(soil.to_bytes(), wtd, setim is not None)
-    result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on)
+    warn_of_water_table(soil.to_bytes(), wtd, setim is not None or bool(aligned))
+    result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on, aligned)
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
     if result["status"] not in ("ok", "no_bracket", "not_converged"):
@@ -91,33 +102,53 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               soil=soil.name, label=soil.name, report=result["report"].decode("latin-1"),
+               times=aligned or None, soil=soil.name, label=soil.name,
+               report=None if aligned else result["report"].decode("latin-1"),
                message=result["message"])
 
 
-def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]],
-          wtd: Union[Number, Iterable[Number]], rain: Union[Number, Iterable[Number]],
+def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]] = None,
+          wtd: Union[Number, Iterable[Number]] = None,
+          rain: Union[Number, Iterable[Number]] = None,
           setim: Optional[Union[Number, Iterable[Number]]] = None,
           jobs: Optional[int] = None, on_bracket: str = "stop",
           pandas: Optional[bool] = None, client=None,
-          progress: Optional[bool] = None) -> Tuple[object, object]:
+          progress: Optional[bool] = None, *, cases=None,
+          times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
+          time_unit: str = "s") -> SweepResult:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
-    threads) with the GIL released.
+    threads) with the GIL released; or, with `cases`, the runs of a table
+    of cases.
 
-    Returns (runs, rows) in the layout of the batch tool's runs.csv and
-    rows.csv, in product order (soil, then wtd, then rain, then setim):
-    DataFrames when pandas is installed (or `pandas=True`), else dicts of
-    numpy arrays. Ids are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names
-    alike once made safe for ids ("a b", "a_b") or a value given twice
-    raise ValueError. Each value is a real number or the text of one, as
-    for `run`. A soil whose parameter file does not read gives runs with
-    status "read_error"; a run that does not converge ends only itself. A
-    NaN or infinite value, a negative rain or setim raise ValueError before
-    any run; a water table at or below 10 m warns as in `run`. Ctrl-C stops
-    the sweep: no new run
+    Returns a SweepResult: `.runs` and `.rows`, dicts of numpy arrays in the
+    layout of the batch tool's runs.csv and rows.csv (the same names and
+    units), whether or not pandas is installed; `.to_pandas()` gives them as
+    two DataFrames. It is a pair: `runs, rows = kolvat.sweep(...)` unpacks
+    it (with `pandas=True` the pair holds DataFrames, as `.to_pandas()`).
+    Runs are in product order (soil, then wtd, then rain, then setim). Ids
+    are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names alike once made
+    safe for ids ("a b", "a_b") or a value given twice raise ValueError.
+    Each value is a real number or the text of one, as for `run`. A soil
+    whose parameter file does not read gives runs with status "read_error";
+    a run that does not converge ends only itself. A NaN or infinite value,
+    a negative rain or setim raise ValueError before any run; a water table
+    at or below 10 m warns as in `run`. Ctrl-C stops the sweep: no new run
     starts, and KeyboardInterrupt is raised once the runs under way end.
 
+    cases: instead of soils, wtd, rain and setim, a table of runs, one a
+    case, for paired samples (Monte Carlo): a pandas DataFrame, a dict of
+    columns or a list of records, with the fields soil, wtd, rain and
+    optionally setim (None, missing or a DataFrame's NaN: a table run). The
+    runs keep the order of the cases; two cases of the same id raise
+    ValueError.
+    times: the same times (s) for every run: each run's rows are then the
+    rows at those times, in their order (each the row `kolvat WTD RAIN T`
+    gives, from one preparation of the run), so that runs line up; not with
+    setim.
+    rain_unit, time_unit: the units rain (and cases' rain) and setim,
+    times (and cases' setim) are given in, as for `run`; the tables and
+    the ids stay in SI.
     client: a Dask distributed Client; the sweep is then cut into parts of
     consecutive runs made on its workers (each part on `jobs` threads,
     default 1, beside the worker's other threads), with the same tables.
@@ -125,33 +156,64 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
-    if isinstance(soils, (Soil, str, os.PathLike)):
-        soils = [soils]
-    soils = [_soil(s) for s in soils]
-    if not soils:
-        raise ValueError("soils needs at least one soil")
-    wtds, rains = axis_values("wtd", wtd), axis_values("rain", rain)
-    setims = None if setim is None else axis_values("setim", setim)
+    aligned = _aligned_times(times, setim, time_unit)
+    if cases is not None:
+        if soils is not None or wtd is not None or rain is not None or setim is not None:
+            raise ValueError("give cases or soils, wtd, rain and setim, not both")
+        soils, paired = paired_cases(cases, _soil, rain_unit, time_unit)
+        if aligned and any(t is not None for *_, t in paired):
+            raise ValueError("give setim or times, not both")
+        wtds, rains, setims = [], [], None
+        numbers = [(w, r, t) for _, w, r, t in paired]
+    else:
+        if soils is None or wtd is None or rain is None:
+            raise ValueError("a sweep needs soils, wtd and rain, or cases")
+        if isinstance(soils, (Soil, str, os.PathLike)):
+            soils = [soils]
+        soils = [_soil(s) for s in soils]
+        if not soils:
+            raise ValueError("soils needs at least one soil")
+        wtds = axis_values("wtd", wtd)
+        rains = rain_in_si(axis_values("rain", rain), rain_unit)
+        setims = None if setim is None else time_in_si(axis_values("setim", setim), time_unit)
+        paired = []
+        numbers = ([(w, 0.0, None) for w in wtds] + [(0.0, r, None) for r in rains] +
+                   [(0.0, 0.0, t) for t in setims or []])
     threads = 0 if jobs is None else count("jobs", jobs)
     search_on = _search_on(on_bracket)
-    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [])
+    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [], paired)
     if repeated is not None:
         raise ValueError(f"every run needs its own id: {repeated}")
-    for w in wtds:
-        check_numbers(w, 0.0, None)
-    for r in rains:
-        check_numbers(0.0, r, None)
-    for t in setims or []:
+    for w, r, t in numbers:
+        check_numbers(w, r, t)
+    for t in aligned:
         check_numbers(0.0, 0.0, t)
-    for s in soils:
-        for w in wtds:
-            warn_of_water_table(s.to_bytes(), w, setims is not None)
-    plan = ([(s.to_bytes(), s.name) for s in soils], wtds, rains, setims)
-    total = len(soils) * len(wtds) * len(rains) * (1 if setims is None else len(setims))
+    single_time = setims is not None or bool(aligned)
+    if paired:
+        for s, w, _, t in paired:
+            warn_of_water_table(soils[s].to_bytes(), w, single_time or t is not None)
+    else:
+        for s in soils:
+            for w in wtds:
+                warn_of_water_table(s.to_bytes(), w, single_time)
+    plan = dict(soils=[(s.to_bytes(), s.name) for s in soils], wtds=wtds, rains=rains,
+                setims=setims, cases=paired, times=aligned)
+    total = len(paired) or len(soils) * len(wtds) * len(rains) * len(setims or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:
             tables = sweep_on(client, plan, total, threads or 1, search_on, shown)
         else:
-            runs, rows = _engine().sweep(*plan, threads, search_on, progress=shown.done)
+            runs, rows = _engine().sweep(**plan, jobs=threads, search_on=search_on,
+                                         progress=shown.done)
             tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
-    return as_frames(*tables, pandas)
+    result = SweepResult(*tables)
+    return SweepResult(*result.to_pandas()) if pandas else result
+
+
+def _aligned_times(times, setim, time_unit: str) -> List[float]:
+    """The aligned times of a run or a sweep (s), none when not given."""
+    if times is None:
+        return []
+    if setim is not None:
+        raise ValueError("give setim or times, not both")
+    return time_in_si(axis_values("times", times), time_unit)

@@ -16,7 +16,7 @@ from typing import List, NamedTuple, Optional, Sequence, Tuple
 import numpy as np
 
 from .result_columns import CM_H_PER_M_S, CM_PER_M, SECONDS_PER_HOUR
-from .run_result import PHASES, Run
+from .run_result import CUMFW, DEPTH, F, PHASE, PHASES, RATE, TIME, TP, TW, ZSAT, Run
 
 FLUX_COLOUR = "#1f5fa8"
 RATE_COLOUR = "#c0392b"
@@ -24,8 +24,10 @@ MILESTONE_COLOUR = "0.25"
 PHASE_COLOURS = {"A": "#4c9be8", "B": "#f0a73a", "C": "#5bb56a"}
 _PHASE_ALPHA = 0.13
 # The marks of the milestones on a run's lines, when runs are compared.
-MILESTONE_MARKERS = {"tp": "o", "tw": "s"}
-_MILESTONE_NAMES = {"tp": "ponding", "tw": "front at zsat"}
+MILESTONE_MARKERS = {TP: "o", TW: "s"}
+_MILESTONE_NAMES = {TP: "ponding", TW: "front at zsat"}
+# How the pictures name the milestones: as the report does.
+_MILESTONE_SHOWN = {TP: "tp", TW: "tw"}
 # Room above the largest value on each axis.
 _HEADROOM = 1.05
 
@@ -93,7 +95,7 @@ def _milestone(run: Run, name: str) -> Optional[float]:
     """tp or tw (s) when the run has it: tp only when the surface ponds
     during the rain."""
     seconds = run.summary.get(name)
-    if seconds is None or not np.isfinite(seconds) or (name == "tp" and seconds <= 0.0):
+    if seconds is None or not np.isfinite(seconds) or (name == TP and seconds <= 0.0):
         return None
     return seconds
 
@@ -102,9 +104,9 @@ def _table_spans(run: Run) -> List[Tuple[str, float, float]]:
     """The stretches of a table's rows in one phase. A stretch opens at its
     milestone (tp for ponded, tw for saturated; 0 for the first) and closes
     where the next opens, or at the last row."""
-    phase = run.rows["phase"]
-    time = _hours(run.rows["time"])
-    opens = {"B": _hours(run.summary.get("tp", 0.0)), "C": _hours(run.summary.get("tw", 0.0))}
+    phase = run.rows[PHASE]
+    time = _hours(run.rows[TIME])
+    opens = {"B": _hours(run.summary.get(TP, 0.0)), "C": _hours(run.summary.get(TW, 0.0))}
     firsts = [i for i in range(len(phase)) if i == 0 or phase[i] != phase[i - 1]]
     starts = [0.0] + [opens.get(phase[i], time[i - 1]) for i in firsts[1:]]
     ends = starts[1:] + [time[-1]]
@@ -117,10 +119,10 @@ def _single_time_spans(run: Run, right: float) -> List[Tuple[str, float, float]]
     Without ponding during the rain, the stretch before tw is the row's
     phase when the row lies in it, ponded from the start for no rain, and
     left unshaded when nothing tells."""
-    tp, tw = _milestone(run, "tp"), _milestone(run, "tw")
+    tp, tw = _milestone(run, TP), _milestone(run, TW)
     if tw is None:
         return []
-    time, phase = run.rows["time"][0], run.rows["phase"][0]
+    time, phase = run.rows[TIME][0], run.rows[PHASE][0]
     if tp is not None:
         before = [("A", 0.0, _hours(tp)), ("B", _hours(tp), _hours(tw))]
     elif time < tw and phase in ("A", "B"):
@@ -134,11 +136,11 @@ def _single_time_spans(run: Run, right: float) -> List[Tuple[str, float, float]]
 
 def _phase_spans(run: Run, right: Optional[float] = None):
     """(phase, start h, end h) of each stretch of the run in one phase."""
-    if len(run.rows["time"]) == 0:
+    if len(run.rows[TIME]) == 0:
         return []
-    if len(run.rows["time"]) == 1:
+    if len(run.rows[TIME]) == 1:
         return _single_time_spans(run, right if right is not None else
-                                  _hours(max(run.rows["time"][0], run.summary.get("tw", 0.0))))
+                                  _hours(max(run.rows[TIME][0], run.summary.get(TW, 0.0))))
     return _table_spans(run)
 
 
@@ -162,14 +164,14 @@ def _shade_phases(axes: RunAxes, run: Run) -> None:
 
 def _milestone_lines(axes: RunAxes, run: Run, colour) -> None:
     """tp and tw across both panels, labelled above: for a run drawn alone."""
-    for name in ("tp", "tw"):
+    for name in (TP, TW):
         seconds = _milestone(run, name)
         if seconds is None:
             continue
         hours = _hours(seconds)
         for panel in (axes.flux, axes.depth):
             panel.axvline(hours, color=colour, linestyle=":", linewidth=1.2)
-        axes.flux.annotate(f"{name} = {hours:.3g} h", xy=(hours, 1.0),
+        axes.flux.annotate(f"{_MILESTONE_SHOWN[name]} = {hours:.3g} h", xy=(hours, 1.0),
                            xycoords=("data", "axes fraction"),
                            xytext=(0, 3), textcoords="offset points",
                            ha="center", va="bottom", fontsize="small",
@@ -179,7 +181,7 @@ def _milestone_lines(axes: RunAxes, run: Run, colour) -> None:
 def _values_at(run: Run, seconds: float, column: str) -> Optional[float]:
     """A row value at a time between the rows, from the table (which starts
     at F = z = 0); None for a single-time run, which cannot tell."""
-    time = run.rows["time"]
+    time = run.rows[TIME]
     if len(time) < 2:
         return None
     return float(np.interp(seconds, np.concatenate([[0.0], time]),
@@ -189,24 +191,24 @@ def _values_at(run: Run, seconds: float, column: str) -> Optional[float]:
 def _milestone_marks(axes: RunAxes, run: Run, colour) -> None:
     """tp and tw on the run's own F and z lines: where runs are compared.
     F at tp is all the rain so far, F at tw is cumfw and z at tw is zsat."""
-    for name in ("tp", "tw"):
+    for name in (TP, TW):
         seconds = _milestone(run, name)
         if seconds is None:
             continue
-        if name == "tp":
-            flux = run.rain * seconds if run.rain is not None else _values_at(run, seconds, "F")
-            depth = _values_at(run, seconds, "z")
+        if name == TP:
+            flux = run.rain * seconds if run.rain is not None else _values_at(run, seconds, F)
+            depth = _values_at(run, seconds, DEPTH)
         else:
-            flux, depth = run.summary.get("cumfw"), run.summary.get("zsat")
+            flux, depth = run.summary.get(CUMFW), run.summary.get(ZSAT)
         for panel, value, unit in ((axes.flux, flux, CM_PER_M), (axes.depth, depth, CM_PER_M)):
             if value is not None and np.isfinite(value):
                 panel.plot([_hours(seconds)], [value * unit], linestyle="none",
                            marker=MILESTONE_MARKERS[name], markersize=6, color=colour,
-                           markerfacecolor="white", label=f"_{name}")
+                           markerfacecolor="white", label=f"_{_MILESTONE_SHOWN[name]}")
 
 
 def _mark_saturated_zone(axes: RunAxes, run: Run) -> None:
-    zsat = run.summary.get("zsat")
+    zsat = run.summary.get(ZSAT)
     if zsat is not None and np.isfinite(zsat):
         axes.depth.axhline(zsat * CM_PER_M, color="0.45", linestyle="--",
                            linewidth=0.8)
@@ -240,19 +242,19 @@ def _rescale(axes: RunAxes, runs: Sequence[Run]) -> None:
     last row (and past the milestones of a run of a single row), F and f
     from 0, the depth from the surface down past the deepest front and
     zsat."""
-    right = max((_hours(t) for run in runs for t in _finite(run.rows["time"][-1:])), default=0.0)
+    right = max((_hours(t) for run in runs for t in _finite(run.rows[TIME][-1:])), default=0.0)
     for run in runs:
-        if len(run.rows["time"]) == 1:
-            moments = _finite([run.rows["time"][0], _milestone(run, "tp"), _milestone(run, "tw")])
+        if len(run.rows[TIME]) == 1:
+            moments = _finite([run.rows[TIME][0], _milestone(run, TP), _milestone(run, TW)])
             right = max(right, _HEADROOM * _hours(max(moments, default=0.0)))
     if right > 0.0:
         axes.flux.set_xlim(0.0, right)
     axes.flux.set_ylim(0.0, _top([CM_PER_M * v for run in runs for v in _finite(
-        np.concatenate([run.rows["F"], [run.summary.get("cumfw", np.nan)]]))]))
+        np.concatenate([run.rows[F], [run.summary.get(CUMFW, np.nan)]]))]))
     axes.rate.set_ylim(0.0, _top([CM_H_PER_M_S * v for run in runs for v in _finite(
-        np.concatenate([run.rows["f"], [run.rain if run.rain is not None else np.nan]]))]))
+        np.concatenate([run.rows[RATE], [run.rain if run.rain is not None else np.nan]]))]))
     axes.depth.set_ylim(_top([CM_PER_M * v for run in runs for v in _finite(
-        np.concatenate([run.rows["z"], [run.summary.get("zsat", np.nan)]]))]), 0.0)
+        np.concatenate([run.rows[DEPTH], [run.summary.get(ZSAT, np.nan)]]))]), 0.0)
 
 
 def _runs_drawn(axes: RunAxes, run: Run) -> List[Run]:
@@ -335,13 +337,13 @@ def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
     if colour is None:
         axes.flux.yaxis.label.set_color(flux_colour)
         axes.rate.yaxis.label.set_color(rate_colour)
-    time = _hours(run.rows["time"])
+    time = _hours(run.rows[TIME])
     marker = "o" if len(time) == 1 else None
-    axes.flux.plot(time, run.rows["F"] * CM_PER_M, color=flux_colour,
+    axes.flux.plot(time, run.rows[F] * CM_PER_M, color=flux_colour,
                    marker=marker, label=f"F {label}".rstrip())
-    axes.rate.plot(time, run.rows["f"] * CM_H_PER_M_S, color=rate_colour,
+    axes.rate.plot(time, run.rows[RATE] * CM_H_PER_M_S, color=rate_colour,
                    linestyle="--", marker=marker, label=f"f {label}".rstrip())
-    axes.depth.plot(time, run.rows["z"] * CM_PER_M, color=flux_colour,
+    axes.depth.plot(time, run.rows[DEPTH] * CM_PER_M, color=flux_colour,
                     marker=marker, label=f"z {label}".rstrip())
     rain = _rain_line(axes, run, rate_colour,
                       "_rain" if colour else f"rain {(run.rain or 0) * CM_H_PER_M_S:.4g} cm/h")
@@ -373,7 +375,7 @@ def _comparison_legend(axes: RunAxes, runs: Sequence[Run], names: Sequence[str],
               Line2D([], [], color=grey, linestyle="--", label="f"),
               Line2D([], [], color=grey, linestyle=":", label="rain")]
     styles += [Line2D([], [], color=grey, linestyle="none", marker=MILESTONE_MARKERS[m],
-                      markerfacecolor="white", label=f"{m} ({_MILESTONE_NAMES[m]})")
+                      markerfacecolor="white", label=f"{_MILESTONE_SHOWN[m]} ({_MILESTONE_NAMES[m]})")
                for m in MILESTONE_MARKERS
                if any(_milestone(run, m) is not None for run in runs)]
     # The front only deepens: the upper right of its panel stays empty.

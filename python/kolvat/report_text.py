@@ -17,7 +17,7 @@ from typing import Dict, List, Optional
 import numpy as np
 
 from .result_columns import CM_H_PER_M_S, CM_PER_M, SECONDS_PER_HOUR
-from .run_result import Run, empty_rows
+from .run_result import CUMFW, DEPTH, F, PHASE, RATE, TIME, TO, TP, TW, ZSAT, Run, empty_rows
 
 M_PER_CM = 1.0 / CM_PER_M
 M_S_PER_CM_H = 1.0 / CM_H_PER_M_S
@@ -26,11 +26,11 @@ _ROW_FIELD = 12
 _ROW_FIELDS = 4
 
 _SUMMARY_LABELS = {
-    "Time to ponding, tp(s,h)=": "tp",
-    "Shift time, to(s,h)=": "to",
-    "Depth to water table saturation (m)=": "zsat",
-    "Time to reach WT, tw(s,h)=": "tw",
-    "Cum. infiltration at tw(m,cm)=": "cumfw",
+    "Time to ponding, tp(s,h)=": TP,
+    "Shift time, to(s,h)=": TO,
+    "Depth to water table saturation (m)=": ZSAT,
+    "Time to reach WT, tw(s,h)=": TW,
+    "Cum. infiltration at tw(m,cm)=": CUMFW,
 }
 _WATER_TABLE = "Water table depth at (m):"
 _RAINFALL = "Rainfall intensity (m/s)="
@@ -122,7 +122,7 @@ class _Parsed:
             return f"it has no '{missing[0].rstrip('=')}' line"
         if not self.in_table:
             return "it has no table"
-        expected = len(_engine().table_times(self.summary["tw"], sys.maxsize)) if table else 1
+        expected = len(_engine().table_times(self.summary[TW], sys.maxsize)) if table else 1
         if len(self.rows) != expected:
             return f"it has {len(self.rows)} of its {expected} rows"
         return None
@@ -142,7 +142,7 @@ def _rain_limited_until_tw(parsed: _Parsed, f_cm_h: np.ndarray) -> bool:
     rate is the capacity, below the rain.)"""
     if parsed.case is not None or not parsed.rain or not len(f_cm_h):
         return False
-    if parsed.summary.get("tp", 0.0) != 0.0:
+    if parsed.summary.get(TP, 0.0) != 0.0:
         return False
     return round(parsed.rain / M_S_PER_CM_H, 4) == f_cm_h[0]
 
@@ -157,15 +157,15 @@ def _row_times(parsed: _Parsed, printed: np.ndarray, table: bool) -> np.ndarray:
     """Row times (s). A table's rows lie at the engine's steps of tw, which
     the printed tw gives more precisely than the 4 decimals of hours do; a
     single-time row only has its printed time."""
-    tw = parsed.summary.get("tw")
+    tw = parsed.summary.get(TW)
     if not table or tw is None:
         return printed * SECONDS_PER_HOUR
     return _engine().table_times(tw, len(printed))
 
 
 def _phases(parsed: _Parsed, time: np.ndarray, f_cm_h: np.ndarray) -> np.ndarray:
-    letters = _engine().phases(time, parsed.summary.get("tp", 0.0),
-                               parsed.summary.get("tw", math.inf),
+    letters = _engine().phases(time, parsed.summary.get(TP, 0.0),
+                               parsed.summary.get(TW, math.inf),
                                _rain_limited_until_tw(parsed, f_cm_h))
     return np.frombuffer(letters, dtype="S1").astype("<U1")
 
@@ -196,13 +196,13 @@ def read_report(text: str, label: str = "", setim: Optional[float] = None,
     rows = empty_rows()
     if parsed.rows:
         values = np.array(parsed.rows, dtype=float)
-        rows["time"] = _row_times(parsed, values[:, 0], table)
-        rows["F"] = values[:, 1] * M_PER_CM
-        rows["f"] = values[:, 2] * M_S_PER_CM_H
-        rows["z"] = values[:, 3] * M_PER_CM
-        rows["phase"] = _phases(parsed, rows["time"], values[:, 2])
+        rows[TIME] = _row_times(parsed, values[:, 0], table)
+        rows[F] = values[:, 1] * M_PER_CM
+        rows[RATE] = values[:, 2] * M_S_PER_CM_H
+        rows[DEPTH] = values[:, 3] * M_PER_CM
+        rows[PHASE] = _phases(parsed, rows[TIME], values[:, 2])
         if not table and setim is None:
-            setim = float(rows["time"][0])
+            setim = float(rows[TIME][0])
     status = "ok"
     if parsed.not_converged:
         status = "not_converged"

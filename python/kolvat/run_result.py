@@ -11,18 +11,24 @@ from typing import Dict, List, Mapping, Optional, Sequence
 
 import numpy as np
 
-# The names of `Run.rows` and `Run.summary`, and the result columns they
-# hold (whose names carry the unit).
-ROW_KEYS = {"time": "time_s", "F": "F_m", "f": "f_m_s", "z": "z_m"}
-SUMMARY_KEYS = {"tp": "tp_s", "to": "to_s", "zsat": "zsat_m", "tw": "tw_s", "cumfw": "cumfw_m"}
-ROW_COLUMNS = tuple(ROW_KEYS)
+from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
+
+# The keys of `Run.rows` are the rows table's columns of values (the id and
+# the row number are the run's own), those of `Run.summary` the milestones
+# (the real columns of the runs table): the names of the files, unit and all.
+ROW_KEYS = tuple(name for name, (_, _, kind) in ROW_COLUMN_INFO.items()
+                 if kind in ("real", "letter"))
+SUMMARY_KEYS = tuple(name for name, (_, _, kind) in RUN_COLUMN_INFO.items() if kind == "real")
+# Each by its role, in the schema's order, for the code that draws and reads.
+PHASE, TIME, F, RATE, DEPTH = ROW_KEYS
+TP, TO, ZSAT, TW, CUMFW = SUMMARY_KEYS
 PHASES = {"A": "rain-limited", "B": "ponded", "C": "saturated"}
 STATUSES = ("ok", "no_bracket", "not_converged")
 
 
 def empty_rows() -> Dict[str, np.ndarray]:
-    rows = {name: np.empty(0, dtype=float) for name in ROW_COLUMNS}
-    rows["phase"] = np.empty(0, dtype="<U1")
+    rows = {name: np.empty(0, dtype=float) for name in ROW_KEYS}
+    rows[PHASE] = np.empty(0, dtype="<U1")
     return rows
 
 
@@ -32,18 +38,20 @@ class Run:
     Attributes:
         status: "ok", "no_bracket" (a root search met ends that do not
             bracket a root and the run stopped there) or "not_converged".
-        summary: dict of the milestones: tp (s, time to ponding), to (s,
-            shift time), zsat (m, depth of the saturated zone), tw (s, time
-            the front reaches zsat), cumfw (m, cumulative infiltration at tw).
-            Empty when the run ended before its summary.
+        summary: dict of the milestones, named as in runs.csv: tp_s (time
+            to ponding), to_s (shift time), zsat_m (depth of the saturated
+            zone), tw_s (time the front reaches zsat), cumfw_m (cumulative
+            infiltration at tw). Empty when the run ended before its summary.
         warnings: the parameter warning lines, as printed.
-        rows: dict of numpy arrays, one element per table row: time (s),
-            F (m, cumulative infiltration), f (m/s, infiltration rate),
-            z (m, wetting-front depth) and phase ("A" rain-limited,
-            "B" ponded, "C" saturated).
+        rows: dict of numpy arrays, one element per row, named as in
+            rows.csv: phase ("A" rain-limited, "B" ponded, "C" saturated),
+            time_s, F_m (cumulative infiltration), f_m_s (infiltration
+            rate) and z_m (wetting-front depth).
         wtd: water-table depth (m) the run was made with, or None if unknown.
         rain: rainfall intensity (m/s), or None if unknown.
         setim: the one time (s) of a single-time run, None for a table run.
+        times: the given times (s) of a run at given times (one row each,
+            as the single-time run at it gives), None otherwise.
         soil: the name of the soil the run was made with, or None if unknown.
         label: a short name for legends (the soil's name or a batch id).
         message: why the run ended early (the missing bracket or the
@@ -53,7 +61,8 @@ class Run:
     def __init__(self, *, status: str, summary: Mapping[str, float],
                  warnings: Sequence[str], rows: Mapping[str, np.ndarray],
                  wtd: Optional[float] = None, rain: Optional[float] = None,
-                 setim: Optional[float] = None, soil: Optional[str] = None,
+                 setim: Optional[float] = None, times: Optional[Sequence[float]] = None,
+                 soil: Optional[str] = None,
                  label: str = "", report: Optional[str] = None, message: str = "") -> None:
         self.status = status
         self.summary: Dict[str, float] = dict(summary)
@@ -62,6 +71,7 @@ class Run:
         self.wtd = wtd
         self.rain = rain
         self.setim = setim
+        self.times = None if times is None else [float(t) for t in times]
         self.soil = soil
         self.label = label
         self.message = message
@@ -74,11 +84,10 @@ class Run:
         return self._report
 
     def to_pandas(self):
-        """The rows as a pandas DataFrame (columns time, F, f, z, phase; SI)."""
+        """The rows as a pandas DataFrame, its columns those of `rows` (SI)."""
         import pandas as pd
 
-        return pd.DataFrame({name: self.rows[name]
-                             for name in ROW_COLUMNS + ("phase",)})
+        return pd.DataFrame({name: self.rows[name] for name in ROW_KEYS})
 
     def __repr__(self) -> str:
         parts = [f"status={self.status!r}"]
@@ -88,5 +97,5 @@ class Run:
             parts.append(f"wtd={self.wtd!r}")
         if self.rain is not None:
             parts.append(f"rain={self.rain!r}")
-        parts.append(f"rows={len(self.rows['time'])}")
+        parts.append(f"rows={len(self.rows[TIME])}")
         return f"Run({', '.join(parts)})"

@@ -10,7 +10,7 @@ converge and 0 otherwise. `warnings` joins a run's warning lines with "; ".
 
 from __future__ import annotations
 
-from typing import Dict, Mapping, Tuple, Union
+from typing import Dict, Mapping, NamedTuple, Tuple, Union
 
 import numpy as np
 
@@ -54,6 +54,20 @@ def has_pandas() -> bool:
     except ImportError:
         return False
     return True
+
+
+class SweepResult(NamedTuple):
+    """The two tables of a sweep, each a dict of numpy arrays by column
+    name (whether or not pandas is installed): `runs`, one element a run,
+    and `rows`, one element a solution row. It is a pair, so that
+    `runs, rows = kolvat.sweep(...)` unpacks it."""
+
+    runs: Table
+    rows: Table
+
+    def to_pandas(self) -> Tuple[object, object]:
+        """The two tables as pandas DataFrames, columns in the files' order."""
+        return as_frames(self.runs, self.rows, pandas=True)
 
 
 def as_frames(runs: Table, rows: Table, pandas: Union[bool, None] = None

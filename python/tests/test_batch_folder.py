@@ -3,7 +3,7 @@
 import numpy as np
 import pytest
 
-from kolvat import BatchFolderError, read_runs, read_tables
+from kolvat import BatchFolderError, SweepResult, read_runs, read_tables
 
 RUNS = """id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings
 loam_w1.5_r5e-06,ok,0,,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,
@@ -37,7 +37,9 @@ def test_tables_keep_exact_values_and_types(folder):
 
 def test_tables_as_data_frames(folder):
     pd = pytest.importorskip("pandas")
-    runs, rows = read_tables(folder)
+    tables = read_tables(folder)
+    assert isinstance(tables, SweepResult) and isinstance(tables.runs["id"], np.ndarray)
+    runs, rows = tables.to_pandas()
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
     assert rows.groupby("id").size().to_dict() == {"loam_w1.5_r5e-06": 3, "odd": 1}
 
@@ -46,8 +48,8 @@ def test_runs_by_id_in_the_order_asked(folder):
     odd, loam = read_runs(folder, ["odd", "loam_w1.5_r5e-06"])
     assert loam.label == "loam_w1.5_r5e-06"
     assert list(loam.rows["phase"]) == ["A", "B", "C"]
-    assert list(loam.rows["time"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
-    assert loam.summary["tw"] == 62766.32691206402 and loam.warnings == []
+    assert list(loam.rows["time_s"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
+    assert loam.summary["tw_s"] == 62766.32691206402 and loam.warnings == []
     assert odd.warnings == ["warning: vnmvg<1 !!!", "warning: alpha = 0 !!!"]
     with pytest.raises(ValueError, match="no report"):
         loam.report()

@@ -94,7 +94,7 @@ def test_a_water_table_whose_curves_are_not_read_is_warned_of():
         kolvat.run(loam, -1.5, 5e-6, 3600)  # a single time takes the magnitude
     with pytest.warns(kolvat.InputWarning, match="WTD = 10 m: a water table at or below 10 m"):
         run = kolvat.run(loam, 10, 5e-6)
-    assert run.status == "ok" and run.summary["tp"] == 0
+    assert run.status == "ok" and run.summary["tp_s"] == 0
     with pytest.warns(kolvat.InputWarning, match="WTD = 12 m") as caught:
         runs, _ = kolvat.sweep([loam], wtd=[1.5, 12], rain=[5e-6], pandas=False)
     assert len(caught) == 1 and caught[0].filename == __file__

@@ -74,4 +74,4 @@ def test_installed_batch_tool_takes_shipped_soils_from_its_prefix(prefix, tmp_pa
                            "--quiet"], capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
     runs, _ = kolvat.read_tables(tmp_path / "o", pandas=False)
-    assert runs["tw_s"][0] == kolvat.run(kolvat.Soil.from_text(changed), 1.5, 5e-6).summary["tw"]
+    assert runs["tw_s"][0] == kolvat.run(kolvat.Soil.from_text(changed), 1.5, 5e-6).summary["tw_s"]

@@ -23,13 +23,13 @@ def _line(axes, label):
 def test_plotted_data_are_the_rows_in_report_units(report_of, tmp_path):
     run = read_report(report_of("loam", 1.5, 5e-6), label="loam")
     axes = kolvat.plot(run)
-    hours = run.rows["time"] / 3600.0
+    hours = run.rows["time_s"] / 3600.0
     assert np.array_equal(_line(axes.flux, "F loam"),
-                          np.column_stack([hours, run.rows["F"] * 100.0]))
+                          np.column_stack([hours, run.rows["F_m"] * 100.0]))
     assert np.array_equal(_line(axes.rate, "f loam"),
-                          np.column_stack([hours, run.rows["f"] * 360000.0]))
+                          np.column_stack([hours, run.rows["f_m_s"] * 360000.0]))
     assert np.array_equal(_line(axes.depth, "z loam"),
-                          np.column_stack([hours, run.rows["z"] * 100.0]))
+                          np.column_stack([hours, run.rows["z_m"] * 100.0]))
     assert axes.depth.yaxis_inverted()
     labels = [axes.flux.get_ylabel(), axes.rate.get_ylabel(),
               axes.depth.get_ylabel(), axes.depth.get_xlabel()]
@@ -39,8 +39,8 @@ def test_plotted_data_are_the_rows_in_report_units(report_of, tmp_path):
     # The three phases are shaded, opening at tp and at tw.
     spans = [p.get_xy()[:, 0] for p in axes.flux.patches]
     assert [(s.min(), s.max()) for s in spans] == pytest.approx(
-        [(0.0, run.summary["tp"] / 3600), (run.summary["tp"] / 3600, run.summary["tw"] / 3600),
-         (run.summary["tw"] / 3600, hours[-1])])
+        [(0.0, run.summary["tp_s"] / 3600), (run.summary["tp_s"] / 3600, run.summary["tw_s"] / 3600),
+         (run.summary["tw_s"] / 3600, hours[-1])])
     # The rain, as a reference on the rate axis; the depth from the surface.
     (rain,) = [l for l in axes.rate.get_lines() if l.get_label() == "rain 1.8 cm/h"]
     assert list(rain.get_ydata()) == [1.8, 1.8]
@@ -57,7 +57,7 @@ def test_an_engine_run_draws_its_own_rows():
 
     run = kolvat.run(EXAMPLES / "sand", 1.5, 1e-6)
     axes = kolvat.plot(run)
-    assert np.array_equal(_line(axes.depth, "z sand")[:, 1], run.rows["z"] * 100.0)
+    assert np.array_equal(_line(axes.depth, "z sand")[:, 1], run.rows["z_m"] * 100.0)
     assert [p for p, _, _ in kolvat.plotting._phase_spans(run)] == ["A", "C"]
 
 
@@ -83,7 +83,7 @@ def test_runs_compared_each_in_its_colour_within_limits_that_hold_them_all(repor
     runs = [read_report(report_of(soil, 1.5, 5e-6), label=soil) for soil in ("loam", "sand")]
     axes = kolvat.plot_runs(runs)
     # The first run no longer fixes the limits: sand's F ends at 53.6 cm.
-    ends = [(r.rows["time"][-1] / 3600, r.rows["F"][-1] * 100) for r in runs]
+    ends = [(r.rows["time_s"][-1] / 3600, r.rows["F_m"][-1] * 100) for r in runs]
     assert axes.flux.get_xlim()[1] >= max(t for t, _ in ends)
     assert axes.flux.get_ylim()[1] >= max(F for _, F in ends) > 53
     assert axes.depth.get_ylim()[1] == 0.0 and axes.depth.get_ylim()[0] >= 150.0
@@ -93,9 +93,9 @@ def test_runs_compared_each_in_its_colour_within_limits_that_hold_them_all(repor
     # tp and tw on each run's own lines, in its colour: F(tp) is all the rain
     # so far, F(tw) the cumulative infiltration at tw, z(tw) is zsat.
     for run, colour in zip(runs, ("C0", "C1")):
-        tp, tw = run.summary["tp"], run.summary["tw"]
-        assert ((tw / 3600, run.summary["cumfw"] * 100), colour) in _marks(axes.flux, "tw")
-        assert ((tw / 3600, run.summary["zsat"] * 100), colour) in _marks(axes.depth, "tw")
+        tp, tw = run.summary["tp_s"], run.summary["tw_s"]
+        assert ((tw / 3600, run.summary["cumfw_m"] * 100), colour) in _marks(axes.flux, "tw")
+        assert ((tw / 3600, run.summary["zsat_m"] * 100), colour) in _marks(axes.depth, "tw")
         if tp > 0:
             assert ((tp / 3600, run.rain * tp * 100), colour) in _marks(axes.flux, "tp")
     assert [m[1] for m in _marks(axes.flux, "tp")] == ["C0"]  # sand never ponds
@@ -107,7 +107,7 @@ def test_runs_compared_each_in_its_colour_within_limits_that_hold_them_all(repor
     # A run drawn later on the same axes widens them again.
     more = read_report(report_of("loamy-sand", 1.5, 5e-7), label="later")
     kolvat.plot(more, axes, colour="C2")
-    assert axes.flux.get_xlim()[1] >= more.rows["time"][-1] / 3600 > ends[1][0]
+    assert axes.flux.get_xlim()[1] >= more.rows["time_s"][-1] / 3600 > ends[1][0]
     import matplotlib.pyplot as plt
     plt.close("all")
 
@@ -144,7 +144,7 @@ def test_a_single_time_run_is_shaded_around_its_time_from_the_surface():
 
     run = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6, 30000.0)
     axes = kolvat.plot(run)
-    tp, tw, right = run.summary["tp"] / 3600, run.summary["tw"] / 3600, axes.flux.get_xlim()[1]
+    tp, tw, right = run.summary["tp_s"] / 3600, run.summary["tw_s"] / 3600, axes.flux.get_xlim()[1]
     spans = [(p, s, e) for p, s, e in kolvat.plotting._phase_spans(run, right)]
     assert spans == [("A", 0.0, tp), ("B", tp, tw), ("C", tw, right)]
     # The row's own phase is the one shaded at its time.

@@ -16,19 +16,19 @@ def test_loam_table_run_reads_back_in_si(report_of):
     assert run.status == "ok" and run.label == "loam"
     assert run.wtd == 1.5 and run.rain == 5e-6 and run.setim is None
     # The first values of the summary lines, as printed.
-    assert run.summary == {"tp": 4075.11535101773, "to": 2602.03706841751,
-                           "zsat": 1.5, "tw": 62766.3269120640,
-                           "cumfw": 0.216269678625766}
+    assert run.summary == {"tp_s": 4075.11535101773, "to_s": 2602.03706841751,
+                           "zsat_m": 1.5, "tw_s": 62766.3269120640,
+                           "cumfw_m": 0.216269678625766}
     rows = run.rows
-    assert len(rows["time"]) == 210
-    assert rows["F"][0] == pytest.approx(0.001569, abs=1e-12)
-    assert rows["f"][0] == pytest.approx(5e-6, abs=1e-16)
-    assert rows["z"][-1] == pytest.approx(1.5, abs=1e-12)
+    assert len(rows["time_s"]) == 210
+    assert rows["F_m"][0] == pytest.approx(0.001569, abs=1e-12)
+    assert rows["f_m_s"][0] == pytest.approx(5e-6, abs=1e-16)
+    assert rows["z_m"][-1] == pytest.approx(1.5, abs=1e-12)
     # Rows at equal steps of tw/200: the 200th is at tw.
-    assert rows["time"][199] == pytest.approx(run.summary["tw"], rel=1e-12)
+    assert rows["time_s"][199] == pytest.approx(run.summary["tw_s"], rel=1e-12)
     printed_hours = np.array([float(line.split()[0]) for line in
                               run.report().splitlines()[-210:]])
-    assert np.all(np.abs(rows["time"] / 3600.0 - printed_hours) <= 0.5e-4)
+    assert np.all(np.abs(rows["time_s"] / 3600.0 - printed_hours) <= 0.5e-4)
 
 
 @pytest.mark.parametrize("soil, args, phases", [
@@ -40,7 +40,7 @@ def test_loam_table_run_reads_back_in_si(report_of):
 ])
 def test_phases_agree_with_the_rows(report_of, soil, args, phases):
     run = read_report(report_of(soil, *args))
-    phase, f, z = run.rows["phase"], run.rows["f"], run.rows["z"]
+    phase, f, z = run.rows["phase"], run.rows["f_m_s"], run.rows["z_m"]
     assert "".join(dict.fromkeys(phase)) == phases
     # Each phase shows in the numbers: all rain enters while rain-limited,
     # less than the rain while ponded, the front rests at zsat once saturated.
@@ -48,16 +48,16 @@ def test_phases_agree_with_the_rows(report_of, soil, args, phases):
     assert np.all(np.round(f[phase == "A"] * CM_H, 4) == rain_cm_h)
     if run.rain > 0:
         assert np.all(f[phase == "B"] * CM_H < rain_cm_h)
-    assert np.allclose(z[phase == "C"], run.summary["zsat"], atol=0.5e-6)
-    if run.summary["tp"] > 0:
-        assert np.all(phase[run.rows["time"] <= run.summary["tp"]] == "A")
+    assert np.allclose(z[phase == "C"], run.summary["zsat_m"], atol=0.5e-6)
+    if run.summary["tp_s"] > 0:
+        assert np.all(phase[run.rows["time_s"] <= run.summary["tp_s"]] == "A")
 
 
 def test_single_time_run(report_of):
     run = read_report(report_of("loam", 1.5, 5e-6, 3600))
     assert run.setim == pytest.approx(3600.0)
     assert list(run.rows["phase"]) == ["A"]
-    assert run.rows["F"][0] == pytest.approx(0.018, abs=1e-12)
+    assert run.rows["F_m"][0] == pytest.approx(0.018, abs=1e-12)
 
 
 def test_warnings_are_kept():
@@ -65,7 +65,7 @@ def test_warnings_are_kept():
             " Rainfall intensity (m/s)=  5.000000000000000E-006\n")
     run = read_report(text, partial=True)
     assert run.warnings == ["warning: vnmvg<1 !!!"]
-    assert len(run.rows["time"]) == 0 and run.summary == {}
+    assert len(run.rows["time_s"]) == 0 and run.summary == {}
 
 
 def test_non_convergence_and_overflowing_fields():
@@ -76,7 +76,7 @@ def test_non_convergence_and_overflowing_fields():
             "  ERROR: The solution did not converge: iter= 350; error=  0.0001\n")
     run = read_report(text)
     assert run.status == "not_converged"
-    assert np.isnan(run.rows["F"][0]) and run.rows["z"][0] == pytest.approx(0.007188)
+    assert np.isnan(run.rows["F_m"][0]) and run.rows["z_m"][0] == pytest.approx(0.007188)
 
 
 def test_text_that_is_no_report_is_refused():
@@ -101,7 +101,7 @@ def test_a_torn_report_is_refused(report_of, cut, problem):
     with pytest.raises(ReportFormatError) as refused:
         read_report(cut(text))
     assert str(refused.value) == f"the report is cut short: {problem}"
-    assert read_report(cut(text), partial=True).summary["tp"] == 4075.11535101773
+    assert read_report(cut(text), partial=True).summary["tp_s"] == 4075.11535101773
 
 
 def test_reports_of_runs_that_stopped_early_are_whole():

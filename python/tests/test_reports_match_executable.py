@@ -76,9 +76,9 @@ def test_report_is_the_executables_output(case, args, tmp_path):
     # that the printed digits do not hold.
     read = kolvat.read_report(expected, setim=run.setim)
     assert read.status == run.status
-    tw = run.summary.get("tw", np.inf)
-    away_from_tw = np.abs(run.rows["time"] - tw) > 1e-9 * tw
+    tw = run.summary.get("tw_s", np.inf)
+    away_from_tw = np.abs(run.rows["time_s"] - tw) > 1e-9 * tw
     assert list(read.rows["phase"][away_from_tw]) == list(run.rows["phase"][away_from_tw])
-    for name, unit in (("F", 100.0), ("f", 360000.0), ("z", 100.0)):
+    for name, unit in (("F_m", 100.0), ("f_m_s", 360000.0), ("z_m", 100.0)):
         assert np.all(np.abs(read.rows[name] - run.rows[name]) * unit <= 0.5e-4 + 1e-9) or \
             not np.all(np.isfinite(run.rows[name]))

@@ -33,7 +33,7 @@ def test_values_are_the_reports_numbers_unrounded(soil, args):
     # rounding of the binary value), the rows give the report's table.
     r = run.rows
     rendered = ["%12.4f%12.4f%12.4f%12.4f" % (t / 3600.0, F * 100.0, f * 360000.0, z * 100.0)
-                for t, F, f, z in zip(r["time"], r["F"], r["f"], r["z"])]
+                for t, F, f, z in zip(r["time_s"], r["F_m"], r["f_m_s"], r["z_m"])]
     assert rendered == _table_lines(run.report())
     assert len(rendered) == (1 if len(args) == 3 else 210)
     # The summary, to the 15 digits it is printed with.
@@ -47,9 +47,9 @@ def test_rows_as_a_data_frame():
     pd = pytest.importorskip("pandas")
     run = kolvat.run(EXAMPLES / "loam", 1.5, 5e-6)
     frame = run.to_pandas()
-    assert list(frame.columns) == ["time", "F", "f", "z", "phase"]
+    assert list(frame.columns) == ["phase", "time_s", "F_m", "f_m_s", "z_m"]
     assert frame["phase"].tolist() == list(run.rows["phase"])
-    assert np.array_equal(frame["F"].to_numpy(), run.rows["F"])
+    assert np.array_equal(frame["F_m"].to_numpy(), run.rows["F_m"])
     assert isinstance(frame, pd.DataFrame)
 
 
@@ -101,11 +101,11 @@ def test_missing_bracket_stops_or_searches_on():
     # not bracket a root.
     soil = kolvat.Soil.from_file(GOLDEN_SOILS / "negative-ksat.iso", check=False)
     stopped = kolvat.run(soil, 1.5, 5e-6, 3600)
-    assert stopped.status == "no_bracket" and len(stopped.rows["time"]) == 0
+    assert stopped.status == "no_bracket" and len(stopped.rows["time_s"]) == 0
     assert stopped.message.startswith("the search ends ") and "do not bracket a root" in stopped.message
     assert stopped.report().endswith("root must be bracketed in NRSOL1\nPAUSE prompt> ")
     going_on = kolvat.run(soil, 1.5, 5e-6, 3600, on_bracket="continue")
-    assert going_on.status == "ok" and len(going_on.rows["time"]) == 1
+    assert going_on.status == "ok" and len(going_on.rows["time_s"]) == 1
     assert going_on.report().startswith(stopped.report())
     with pytest.raises(ValueError, match="on_bracket"):
         kolvat.run(EXAMPLES / "loam", 1, 1e-7, on_bracket="ask")

@@ -20,8 +20,9 @@ pytest.importorskip("kolvat._kolvat")
 SOILS = ["loam", "brooks-corey-sand", "gardner-loam"]
 WTDS = [1.0, 2.5]
 RAINS = [0.0, 1e-6, 5e-6]
-SUMMARY = {"tp": "tp_s", "to": "to_s", "zsat": "zsat_m", "tw": "tw_s", "cumfw": "cumfw_m"}
-ROW_VALUES = {"time": "time_s", "F": "F_m", "f": "f_m_s", "z": "z_m"}
+# A run's summary and rows carry the names of the sweep's columns.
+SUMMARY = ("tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m")
+ROW_VALUES = ("phase", "time_s", "F_m", "f_m_s", "z_m")
 
 
 @pytest.fixture(scope="module")
@@ -33,13 +34,14 @@ def _assert_same_as_single_runs(runs, rows, singles):
     assert list(runs["id"]) == [run_id for run_id, _ in singles]
     for index, (run_id, single) in enumerate(singles):
         assert runs["status"][index] == single.status and runs["code"][index] == 0
-        for key, column in SUMMARY.items():
-            assert runs[column][index] == single.summary[key]
+        assert sorted(single.summary) == sorted(SUMMARY)
+        for column in SUMMARY:
+            assert runs[column][index] == single.summary[column]
         mine = rows["id"] == run_id
-        assert list(rows["row"][mine]) == list(range(1, len(single.rows["time"]) + 1))
-        assert list(rows["phase"][mine]) == list(single.rows["phase"])
-        for key, column in ROW_VALUES.items():
-            assert np.array_equal(rows[column][mine], single.rows[key])
+        assert list(rows["row"][mine]) == list(range(1, len(single.rows["time_s"]) + 1))
+        assert sorted(single.rows) == sorted(ROW_VALUES)
+        for column in ROW_VALUES:
+            assert np.array_equal(rows[column][mine], single.rows[column])
 
 
 def test_tables_are_the_single_runs_in_product_order(soils):
@@ -92,8 +94,15 @@ def test_data_frames_and_warnings():
     low_n = kolvat.Soil.van_genuchten(saturated_conductivity=1e-6, saturated_water_content=0.4,
                                       residual_water_content=0.05, alpha=0.0, n=0.9, name="odd",
                                       check=False)
-    runs, rows = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
+    result = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6])
+    # One type of result, pandas or not: dicts of arrays, a pair, and frames on request.
+    assert isinstance(result, kolvat.SweepResult) and isinstance(result.runs["tp_s"], np.ndarray)
+    assert result[0] is result.runs and result[1] is result.rows
+    runs, rows = result.to_pandas()
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
+    assert tuple(runs.columns) == kolvat.RUN_COLUMNS and tuple(rows.columns) == kolvat.ROW_COLUMNS
+    frames = kolvat.sweep([low_n], wtd=[1.5], rain=[5e-6], pandas=True)
+    assert isinstance(frames, kolvat.SweepResult) and frames.runs.equals(runs)
     # The file's warnings as printed, then the input checks' findings.
     assert runs.loc[0, "warnings"].split("; ") == [
         "warning: vnmvg<1 !!!", "warning: alpha = 0 !!!",
@@ -226,15 +235,20 @@ def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
                                       check=False)
     product = dict(soils=soils + [broken, nan_alpha], wtd=WTDS, rain=RAINS, setim=[600.0, 2e5],
                    pandas=False)
+    # Cases at aligned times travel to the workers as the product does.
+    paired = dict(cases={"soil": soils[:2] * 2, "wtd": [1.0, 1.5, 2.0, 2.5],
+                         "rain": [0.0, 1e-6, 5e-6, 2e-6]}, times=[600.0, 3.6e4])
     local = kolvat.sweep(**product)
+    local_paired = kolvat.sweep(**paired, progress=False)
     with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
         with distributed.get_task_stream(client) as tasks:
             spread = kolvat.sweep(**product, client=client, progress=True)
         workers = {task["worker"] for task in tasks.data}
+        spread_paired = kolvat.sweep(**paired, client=client, progress=False)
     assert len(workers) == 2  # both worker processes made parts
-    for mine, theirs in zip(local, spread):
+    for mine, theirs in zip(local + local_paired, spread + spread_paired):
         assert list(mine) == list(theirs)
         for column in mine:
             assert mine[column].dtype.kind == theirs[column].dtype.kind, column

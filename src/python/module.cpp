@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,14 +45,17 @@ py::object milestones_tuple(const std::optional<Milestones>& m) {
   return py::make_tuple(m->tp, m->to, m->zsat, m->tw, m->cumfw);
 }
 
+// With times, the run's rows at those times and no report: it is no one
+// run of the executable.
 py::dict run_one(const std::string& text, double wtd, double rain, std::optional<double> setim,
-                 bool search_on) {
+                 bool search_on, const std::vector<double>& times) {
   const RunConfig config{{wtd, rain, setim}, ParameterSource::in_memory(text)};
   RunResult result;
   {
     py::gil_scoped_release release;
     // A Soil is checked when it is made: one made with check=False runs.
-    result = record_run(config, {.report = true, .search_on = search_on, .run_invalid_soil = true});
+    result = record_run_at(
+        config, times, {.report = times.empty(), .search_on = search_on, .run_invalid_soil = true});
   }
   ResultColumns columns;
   columns.add(result);
@@ -145,11 +149,25 @@ ResultColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions optio
   return columns;
 }
 
+// A case as Python gives it: (soil index, wtd, rain, setim or None).
+using CaseTuple = std::tuple<std::size_t, double, double, std::optional<double>>;
+
+std::vector<SweepCase> sweep_cases(const std::vector<CaseTuple>& cases, std::size_t soils) {
+  std::vector<SweepCase> made;
+  made.reserve(cases.size());
+  for (const auto& [soil, wtd, rain, setim] : cases) {
+    if (soil >= soils) throw py::value_error("a case names a soil past the last");
+    made.push_back({soil, wtd, rain, setim});
+  }
+  return made;
+}
+
 py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
                 std::optional<std::vector<double>> setims, unsigned jobs, bool search_on,
                 std::optional<std::size_t> first, std::optional<std::size_t> count,
-                const py::object& progress) {
+                const py::object& progress, const std::vector<CaseTuple>& cases,
+                std::vector<double> times) {
   SweepPlan plan;
   for (const auto& [text, name] : soils) {
     plan.soils.push_back({std::make_shared<const std::string>(text), name});
@@ -157,6 +175,8 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   if (setims) plan.setims = std::move(*setims);
+  plan.cases = sweep_cases(cases, plan.soils.size());
+  plan.times = std::move(times);
   PlanPart part{first.value_or(0), 0};
   if (part.first > plan.run_count()) throw py::value_error("first is past the last run");
   part.count = std::min(count.value_or(plan.run_count()), plan.run_count() - part.first);
@@ -175,12 +195,14 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
 // Why two runs of the product would share an id, or None.
 std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
                                         std::vector<double> wtds, std::vector<double> rains,
-                                        std::vector<double> setims) {
+                                        std::vector<double> setims,
+                                        const std::vector<CaseTuple>& cases) {
   SweepPlan plan;
   for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   plan.setims = std::move(setims);
+  plan.cases = sweep_cases(cases, plan.soils.size());
   return plan.duplicate_id();
 }
 
@@ -259,14 +281,19 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("read_arguments", &read_argument_texts, py::arg("texts"),
         "Reads argument texts as the command line does: (wtd, rain, setim).");
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),
-        py::arg("search_on"), "One run of a parameter file's text, with its report.");
+        py::arg("search_on"), py::arg("times") = std::vector<double>{},
+        "One run of a parameter file's text, with its report; or its rows at the given times.");
   m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
         py::arg("jobs"), py::arg("search_on"), py::arg("first") = py::none(),
         py::arg("count") = py::none(), py::arg("progress") = py::none(),
-        "The runs of a cartesian product on threads, all of them or `count` from `first`: "
-        "(runs columns, rows columns); progress(runs done) is called as they are done.");
+        py::arg("cases") = std::vector<CaseTuple>{}, py::arg("times") = std::vector<double>{},
+        "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
+        "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
+        "when given: (runs columns, rows columns); progress(runs done) is called as they are "
+        "done.");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
-        py::arg("setims"), "Why two runs of the product would share an id, or None.");
+        py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
+        "Why two runs of the product, or two cases, would share an id, or None.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),

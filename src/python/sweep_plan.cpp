@@ -40,14 +40,30 @@ std::optional<std::string> SweepPlan::duplicate_id() const {
   if (!problem) problem = repeated("wtd", wtds, number_shown);
   if (!problem) problem = repeated("rain", rains, number_shown);
   if (!problem) problem = repeated("setim", setims, number_shown);
+  if (!problem && !cases.empty()) {
+    std::unordered_map<std::string, std::size_t> given;  // id: the case that gave it
+    for (std::size_t k = 0; k < cases.size() && !problem; ++k) {
+      const std::string id = at(k).id;
+      const auto [earlier, added] = given.try_emplace(id, k);
+      if (!added) {
+        problem = "cases " + std::to_string(earlier->second + 1) + " and " + std::to_string(k + 1) +
+                  " would both be " + id;
+      }
+    }
+  }
   return problem;
 }
 
 std::size_t SweepPlan::run_count() const {
+  if (!cases.empty()) return cases.size();
   return soils.size() * wtds.size() * rains.size() * (setims.empty() ? 1 : setims.size());
 }
 
 SweepRun SweepPlan::at(std::size_t index) const {
+  if (!cases.empty()) {
+    const SweepCase& c = cases[index];
+    return run_of(soils[c.soil], c.wtd, c.rain, c.setim);
+  }
   std::optional<double> setim;
   if (!setims.empty()) {
     setim = setims[index % setims.size()];
@@ -56,9 +72,13 @@ SweepRun SweepPlan::at(std::size_t index) const {
   const double rain = rains[index % rains.size()];
   index /= rains.size();
   const double wtd = wtds[index % wtds.size()];
-  const SweepSoil& soil = soils[index / wtds.size()];
+  return run_of(soils[index / wtds.size()], wtd, rain, setim);
+}
+
+SweepRun SweepPlan::run_of(const SweepSoil& soil, double wtd, double rain,
+                           std::optional<double> setim) const {
   return {run_id(soil.name, wtd, rain, setim), ParameterSource{parameter_file_name, soil.text},
-          RunArguments{wtd, rain, setim}};
+          RunArguments{wtd, rain, setim}, times};
 }
 
 }  // namespace kolvat::python

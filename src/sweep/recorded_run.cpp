@@ -49,6 +49,27 @@ void record_rows(const ColumnSolution& solution, std::optional<double> setim,
   result.report += receivers.report();
 }
 
+void record_rows_at(const ColumnSolution& solution, std::span<const double> times,
+                    const RecordOptions& options, RunResult& result) {
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const std::size_t rows_before = result.record.rows.size();
+    record_rows(solution, times[k], options, result);
+    if (result.record.rows.size() > rows_before) {
+      result.record.rows.back().row = static_cast<int>(k) + 1;
+    }
+    if (!result.record.outcome.ok()) return;
+  }
+}
+
+RunResult record_run_at(RunConfig config, std::span<const double> times,
+                        const RecordOptions& options) {
+  if (times.empty()) return record_run(config, options);
+  config.arguments.setim = times.front();
+  RecordedPreparation prepared = record_preparation(config, options);
+  if (prepared.solution) record_rows_at(*prepared.solution, times, options, prepared.so_far);
+  return std::move(prepared.so_far);
+}
+
 RunResult record_run(const RunConfig& config, const RecordOptions& options) {
   RecordedPreparation prepared = record_preparation(config, options);
   if (prepared.solution) {

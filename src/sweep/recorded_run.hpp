@@ -6,6 +6,8 @@
 // the three numbers in, the report, the summary, the rows and the warnings
 // out.
 
+#include <span>
+
 #include "run/run.hpp"
 #include "sweep/run_result.hpp"
 
@@ -22,5 +24,15 @@ struct RecordedPreparation {
 RecordedPreparation record_preparation(const RunConfig& config, const RecordOptions& options);
 void record_rows(const ColumnSolution& solution, std::optional<double> setim,
                  const RecordOptions& options, RunResult& result);
+
+// The rows at given times (s), each the row the single-time run at that
+// time gives, numbered from 1 in the order given; the first time whose row
+// does not end ok ends them. The solution is a single-time run's.
+void record_rows_at(const ColumnSolution& solution, std::span<const double> times,
+                    const RecordOptions& options, RunResult& result);
+// A run at given times: one preparation (the arguments' setim set to the
+// first time, for a single-time run's), then its rows at every time.
+RunResult record_run_at(RunConfig config, std::span<const double> times,
+                        const RecordOptions& options);
 
 }  // namespace kolvat

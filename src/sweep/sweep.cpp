@@ -134,7 +134,8 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     result.record.outcome = *error;
     return result;
   }
-  const RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
+  RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
+  if (!run.times.empty()) config.arguments.setim = run.times.front();
   PreparationKey key = PreparationKey::of(config);
   if (last.key != key) {
     last.preparation =
@@ -144,8 +145,10 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   const RecordedPreparation* prepared = last.preparation.get();
   result.record = prepared->so_far.record;
   result.report = prepared->so_far.report;
-  if (prepared->solution) {
+  if (prepared->solution && run.times.empty()) {
     record_rows(*prepared->solution, config.arguments.setim, options_.record, result);
+  } else if (prepared->solution) {
+    record_rows_at(*prepared->solution, run.times, options_.record, result);
   }
   return result;
 }

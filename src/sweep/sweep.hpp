@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,11 +30,21 @@
 namespace kolvat {
 
 // One run of a sweep. Arguments that did not read make a run that ends with
-// their read error.
+// their read error. A run with times gives its rows at those times (s),
+// each as the single-time run at it does, from one single-time preparation.
 struct SweepRun {
+  SweepRun() = default;
+  SweepRun(std::string run_id, ParameterSource source,
+           std::variant<RunArguments, ReadError> run_arguments, std::vector<double> at_times = {})
+      : id(std::move(run_id)),
+        parameter_file(std::move(source)),
+        arguments(std::move(run_arguments)),
+        times(std::move(at_times)) {}
+
   std::string id;
   ParameterSource parameter_file;
   std::variant<RunArguments, ReadError> arguments;
+  std::vector<double> times;
 };
 
 struct SweepOptions {

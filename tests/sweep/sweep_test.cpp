@@ -1,7 +1,8 @@
 // The sweep engine: every run as a single recorded run makes it, whatever
 // the threads, delivered in the order of submission; one preparation for the
-// runs that differ only in their time; cancellation; a client past the
-// window; runs that fail alone; the client's own work on finished runs.
+// runs that differ only in their time; runs at given times; cancellation; a
+// client past the window; runs that fail alone; the client's own work on
+// finished runs.
 #include "sweep/sweep.hpp"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,36 @@ TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
   };
   EXPECT_EQ(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("1e-5 0 0.4 0 0 0\n"));
   EXPECT_NE(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("2e-5 0 0.4 0 0 0\n"));
+}
+
+// A run at given times: each row the single-time run at its time gives,
+// numbered in the order given (not sorted), from the arguments of a table
+// run; made by the sweep or alone.
+TEST(Sweep, ARunAtGivenTimesHasTheRowOfEachSingleTimeRun) {
+  const std::vector<double> times{2e5, 600.0, 3.6e4};
+  SweepOptions options;
+  options.threads = 2;
+  Sweep sweep(options);
+  sweep.submit(SweepRun{"aligned", example("loam"), RunArguments{1.5, 5e-6, std::nullopt}, times});
+  const std::vector<RunResult> results = drain(sweep);
+  ASSERT_EQ(results.size(), 1u);
+  const RunResult alone = record_run_at({{1.5, 5e-6, std::nullopt}, example("loam")}, times, {});
+  for (const RunResult* aligned : {&results[0], &alone}) {
+    EXPECT_TRUE(aligned->ok());
+    ASSERT_EQ(aligned->record.rows.size(), times.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      const RunResult single = record_run({{1.5, 5e-6, times[k]}, example("loam")}, {});
+      ASSERT_EQ(single.record.rows.size(), 1u);
+      const SolutionRow& row = aligned->record.rows[k];
+      const SolutionRow& expected = single.record.rows[0];
+      EXPECT_EQ(row.row, static_cast<int>(k) + 1);
+      EXPECT_EQ(row.phase, expected.phase) << k;
+      EXPECT_EQ(bits(row.time), bits(times[k]));
+      EXPECT_EQ(bits(row.F), bits(expected.F)) << k;
+      EXPECT_EQ(bits(row.z), bits(expected.z)) << k;
+      EXPECT_EQ(bits(aligned->record.milestones->tw), bits(single.record.milestones->tw));
+    }
+  }
 }
 
 // Cancelled, no queued run starts: every run made is delivered, in order,

@@ -1,0 +1,70 @@
+"""Rain and times in the units people type, converted to the SI units of
+the engine and the files (m/s, s), by the factors the report and the
+pictures use (kolvat.result_columns).
+
+    kolvat.sweep(soil, wtd=1.5, rain=kolvat.units.mm_per_h([5, 10, 20]),
+                 times=kolvat.units.hours([1, 2, 6]))
+    kolvat.run(soil, 1.5, 18, rain_unit="mm/h")        # the same as rain=5e-6
+
+A rate is divided by its factor and a time multiplied by its (18 mm/h is
+18 / 3.6e6 m/s, the double nearest 5e-6; 2 h is 7200 s), so that a value
+typed in another unit is the one typed in SI wherever the exact result is
+a decimal the SI value would be typed as.
+"""
+
+from __future__ import annotations
+
+from typing import Iterable, List, Union
+
+import numpy as np
+
+from .result_columns import CM_H_PER_M_S, SECONDS_PER_HOUR
+
+MM_PER_CM = 10.0
+
+# How many of each rain unit make one m/s; how many s make each time unit.
+RAIN_UNITS = {"m/s": 1.0, "cm/h": CM_H_PER_M_S, "mm/h": CM_H_PER_M_S * MM_PER_CM}
+TIME_UNITS = {"s": 1.0, "h": SECONDS_PER_HOUR}
+
+Values = Union[float, Iterable[float]]
+
+
+def _unit(units: dict, kind: str, unit: str) -> float:
+    try:
+        return units[unit]
+    except (KeyError, TypeError):
+        raise ValueError(f"{kind} must be one of {', '.join(map(repr, units))}, "
+                         f"not {unit!r}") from None
+
+
+def _each(values: Values, convert) -> Union[float, List[float]]:
+    if np.ndim(values) == 0 and not isinstance(values, (list, tuple)):
+        return convert(float(values))
+    return [convert(float(v)) for v in np.ravel(np.asarray(values, dtype=float))]
+
+
+def rain_in_si(values: Values, unit: str = "m/s") -> Union[float, List[float]]:
+    """Rain rates given in `unit` ("m/s", "cm/h" or "mm/h") in m/s."""
+    per_m_s = _unit(RAIN_UNITS, "rain_unit", unit)
+    return _each(values, lambda v: v / per_m_s)
+
+
+def time_in_si(values: Values, unit: str = "s") -> Union[float, List[float]]:
+    """Times given in `unit` ("s" or "h") in s."""
+    seconds = _unit(TIME_UNITS, "time_unit", unit)
+    return _each(values, lambda v: v * seconds)
+
+
+def mm_per_h(values: Values) -> Union[float, List[float]]:
+    """Rain rates in mm/h, in m/s: one number or a list."""
+    return rain_in_si(values, "mm/h")
+
+
+def cm_per_h(values: Values) -> Union[float, List[float]]:
+    """Rain rates in cm/h, in m/s: one number or a list."""
+    return rain_in_si(values, "cm/h")
+
+
+def hours(values: Values) -> Union[float, List[float]]:
+    """Times in h, in s: one number or a list."""
+    return time_in_si(values, "h")
