@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "batch/append_file.hpp"
+#include "batch/failures.hpp"
 #include "batch/grid.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
@@ -84,16 +86,20 @@ int merge_command(const MergeOptions& options) {
   try {
     merge_shards(options.folders, options.out);
     return 0;
-  } catch (const MergeError& error) {
+  } catch (const Refusal& error) {
     std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
     return usage_status;
   } catch (const FileError& error) {
     std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
     return 1;
-  } catch (const std::exception& error) {  // a batch.state that does not read
-    std::fprintf(stderr, "kolvat-batch merge: unreadable batch state (%s)\n", error.what());
-    return usage_status;
   }
+}
+
+int command(const CLI::App& app, const RunOptions& run, const GridAxes& grid,
+            const MergeOptions& merge) {
+  if (app.got_subcommand("run")) return run_command(run);
+  if (app.got_subcommand("grid")) return grid_command(grid);
+  return merge_command(merge);
 }
 
 }  // namespace
@@ -114,9 +120,16 @@ int batch_main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : usage_status;
   }
-  if (app.got_subcommand("run")) return run_command(run);
-  if (app.got_subcommand("grid")) return grid_command(grid);
-  return merge_command(merge);
+  // Whatever the commands did not foresee still ends with a diagnostic and
+  // the status of a refusal, never with an abort.
+  try {
+    return command(app, run, grid, merge);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kolvat-batch: out of memory\n");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kolvat-batch: %s\n", error.what());
+  }
+  return usage_status;
 }
 
 }  // namespace kolvat::batch

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "batch/shown_text.hpp"
+
 namespace kolvat::batch {
 
 namespace {
@@ -18,11 +20,11 @@ bool is_number_character(char c) {
 std::optional<std::string> number_field_problem(const std::string& text) {
   if (text.empty()) return "empty, a number is needed";
   if (!std::all_of(text.begin(), text.end(), is_number_character)) {
-    return "'" + text + "' is not one number";
+    return in_quotes(text) + " is not one number";
   }
   const std::array<std::string_view, 2> texts{text, text};
   if (std::holds_alternative<ReadError>(read_arguments(texts))) {
-    return "'" + text + "' is not a number";
+    return in_quotes(text) + " is not a number";
   }
   return std::nullopt;
 }

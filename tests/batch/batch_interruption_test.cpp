@@ -54,7 +54,9 @@ int wait_for(pid_t pid) {
 void expect_complete_runs(const std::filesystem::path& out) {
   const std::string runs = read_file_bytes(out / "runs.csv");
   const std::string rows = read_file_bytes(out / "rows.csv");
-  const ResumePoint point = find_resume_point(out.string(), true);
+  const OutputFolder folder = OutputFolder::open(out.string(), false);
+  const ReportFiles reports(folder.folder("reports"));
+  const ResumePoint point = find_resume_point(folder, &reports);
   EXPECT_EQ(point.runs_size, runs.size());
   EXPECT_EQ(point.rows_size, rows.size());
 }

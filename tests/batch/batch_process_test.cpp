@@ -208,7 +208,7 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
       batch(dir.path(), {"merge", "shard3", "shard1", "shard2", "--out", "merged"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   const auto one = batch_files(dir.path() / "one");
-  EXPECT_EQ(one.size(), 3u + 36u);
+  EXPECT_EQ(one.size(), 6u + 36u);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
   EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
 

@@ -1,0 +1,85 @@
+#pragma once
+// A folder the batch writes, opened once. Every file in it is opened by its
+// name within the folder and never through a symbolic link, so that a link
+// put there, by mistake or on purpose, never leads a read or a write
+// elsewhere; a FIFO or a device in the place of a file is refused without
+// waiting on it. (On Windows, which has no such links in practice, names
+// are opened by their paths.)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolvat::batch {
+
+class OutputFolder {
+ public:
+  // Opens `path`, a folder or a link to one (the user's own path); when
+  // `create`, makes it first if it is missing, with its parents. Throws
+  // Refusal when it is not a folder, FileError when it cannot be opened.
+  static OutputFolder open(const std::string& path, bool create);
+
+  OutputFolder(OutputFolder&& other) noexcept;
+  OutputFolder& operator=(OutputFolder&& other) noexcept;
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Whether open() made the folder.
+  bool created() const { return created_; }
+  // The path of `name` in the folder, as messages show it.
+  std::string path_of(std::string_view name) const;
+
+  // The folder `name` in this one, made when missing. Throws Refusal when
+  // `name` is a link or not a folder.
+  OutputFolder folder(std::string_view name) const;
+
+  enum class Access {
+    read,            // an existing file
+    write_new,       // a file that must not exist yet
+    write_existing,  // an existing file, made when missing
+  };
+  // An open descriptor of the regular file `name`. Throws Refusal when
+  // `name` is a link or not a regular file, FileError when it cannot be
+  // opened (for `read`, also when it is missing).
+  int open_file(std::string_view name, Access access) const;
+
+  // Whether the folder holds `name` (a link counts, whatever it points to).
+  bool holds(std::string_view name) const;
+  // The names in the folder.
+  std::vector<std::string> names() const;
+  // Renames `from` to `to` in the folder, replacing `to` (a link is
+  // replaced, not followed).
+  void rename(std::string_view from, std::string_view to) const;
+  // Removes the file `name`, when there is one.
+  void remove(std::string_view name) const;
+  // Removes this folder, which must be empty.
+  void remove_self() const;
+
+  // Writes `bytes` as the whole file `name`, through the file `temporary`
+  // (by default `name`.tmp) synced and renamed into place, so that the file
+  // is either absent, old or complete.
+  void write_atomically(std::string_view name, std::string_view bytes,
+                        std::string_view temporary = {}) const;
+  // The whole file `name`, or nothing when it is missing.
+  std::optional<std::string> read_whole(std::string_view name) const;
+
+ private:
+  OutputFolder(std::string path, int fd, bool created) : path_(std::move(path)), fd_(fd), created_(created) {}
+
+  std::string path_;
+  int fd_ = -1;  // the folder's descriptor (not used on Windows)
+  bool created_ = false;
+};
+
+// Writes all of `bytes` to `fd`; throws FileError naming `path`.
+void write_all(int fd, std::string_view bytes, const std::string& path);
+// Closes `fd`; throws FileError naming `path` when the close fails.
+void close_checked(int fd, const std::string& path);
+// Closes `fd` after a failure that is being reported already.
+void close_quietly(int fd);
+
+}  // namespace kolvat::batch
