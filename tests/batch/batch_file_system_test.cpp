@@ -285,6 +285,77 @@ constexpr bool address_space_limited = true;
 constexpr bool address_space_limited = true;
 #endif
 
+// A manifest that is no CSV file, or no name at all, is refused at once
+// with one line saying why, however much it would give, and no output
+// folder is made.
+TEST_F(SmallBatch, AManifestThatCannotBeOneIsRefusedAtOnce) {
+  struct Case {
+    const char* manifest;  // as the shell gets it
+    const char* out;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "zero",
+       "/dev/zero:1:1: a field longer than 4096 bytes, starting '" + [] {
+         std::string nuls;
+         for (int i = 0; i < 20; ++i) nuls += "\\x00";
+         return nuls;
+       }() + "...'\n"},
+      {"loam", "folder", "kolvat-batch: loam is a folder; the manifest is a CSV file\n"},
+      {"''", "unnamed",
+       "kolvat-batch: the manifest's name is empty; name a CSV file, or - for standard input\n"},
+      {"m.csv", "''", "kolvat-batch: --out is empty; name the output folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.manifest);
+    const ProgramResult result = batch(dir_.path(), {"run", c.manifest, "--out", c.out});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_FALSE(fs::exists(path(c.out)));
+  }
+}
+
+// A merge that fails leaves nothing in place of its target, nor beside
+// it, and the same merge succeeds once the shard is complete. A shard
+// count far beyond the folders given is refused before anything is made
+// of it (under a limit on memory where the build allows one).
+TEST_F(SmallBatch, AFailedMergeLeavesNoHalfMergedFolder) {
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string out = std::string("shard") + shard[0];
+    ASSERT_EQ(run(out, {"--shard", shard}).status, 0);
+  }
+  const std::string runs = read_file_bytes(path("shard2/runs.csv"));
+  write_file_bytes(path("shard2/runs.csv"), runs.substr(0, runs.rfind('\n', runs.size() - 2) + 1));
+  fs::create_directories(path("empty"));
+  for (const char* target : {"merged", "empty"}) {
+    SCOPED_TRACE(target);
+    const ProgramResult failed = batch(dir_.path(), {"merge", "shard1", "shard2", "--out", target});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_NE(failed.err.find("shard 2/2 is not complete; resume it first"), std::string::npos)
+        << failed.err;
+  }
+  EXPECT_FALSE(fs::exists(path("merged")));
+  EXPECT_TRUE(fs::is_empty(path("empty")));
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+  ASSERT_EQ(run("shard2", {"--shard", "2/2", "--resume"}).status, 0);
+  const ProgramResult merged = batch(dir_.path(), {"merge", "shard1", "shard2", "--out", "merged"});
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(differing_files(batch_files(path("merged")), whole_), std::vector<std::string>{});
+
+  finished_batch("huge");
+  std::string state = read_file_bytes(path("huge/batch.state"));
+  state.replace(state.find("shard 1/1"), 9, "shard 1/300000000");
+  write_file_bytes(path("huge/batch.state"), state);
+  const std::string limit = address_space_limited ? "ulimit -v 300000 && " : "";
+  const ProgramResult huge = shell(dir_.path(), limit + exe + " merge huge --out m3");
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_EQ(huge.err, "kolvat-batch merge: huge: shard 1/300000000 is one of 300000000 shards, but 1 folders "
+                          "are given\n");
+  EXPECT_FALSE(fs::exists(path("m3")));
+}
+
 // What the system refuses (threads, file descriptors) is a clear
 // diagnostic and status 2, never an abort, and a new batch refused so
 // leaves no folder behind.

@@ -3,7 +3,10 @@
 // the files of a batch that never stopped. Unix: real signals and limits.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +169,58 @@ TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
   }
 }
 
+// A run that waits on its soil for ever (a FIFO that nobody writes to)
+// does not hold a batch told to stop: SIGINT and SIGTERM end it all the
+// same, its files ending on its complete runs, with a word on going on.
+TEST(InterruptedRun, ASignalEndsABatchWhoseRunWaitsOnItsSoil) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const TempDir dir("batch-waiting-soil");
+    copy_examples(dir.path(), {"loam"});
+    ASSERT_EQ(mkfifo((dir.path() / "stuck").c_str(), 0600), 0);
+    dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\ns,stuck,1.5,5e-6,\n"
+                       "b,loam,1,5e-6,\n");
+    const pid_t pid = start_batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports",
+                                               "--jobs", "1", "--quiet"});
+    // A FIFO opens for writing without waiting only once a reader has it:
+    // then the run is in its read, and stays there while this end is open.
+    // Where soil files that are not regular files are refused before they
+    // are opened, no run can wait on one, and the batch ends by itself.
+    int writer = -1;
+    int raw = 0;
+    for (int i = 0; i < 10000 && writer < 0; ++i) {
+      writer = open((dir.path() / "stuck").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) break;
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        GTEST_SKIP() << "the FIFO soil was refused unopened: "
+                     << read_file_bytes(dir.path() / "out" / "runs.csv");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(writer, 0) << "the run never opened its soil";
+    kill(pid, signal_number);
+    int status = -1;
+    for (int i = 0; i < 6000 && status < 0; ++i) {  // a minute at most, not a hang
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    if (status < 0) {
+      kill(pid, SIGKILL);
+      wait_for(pid);
+    }
+    close(writer);
+    EXPECT_EQ(status, 128 + signal_number);
+    EXPECT_EQ(read_file_bytes(dir.path() / "streams.txt"),
+              "kolvat-batch: interrupted, 1 of 3 runs done in " + (dir.path() / "out").string() +
+                  "; the same command with --resume goes on\n");
+    expect_complete_runs(dir.path() / "out");
+    EXPECT_EQ(csv_records(dir.path() / "out" / "runs.csv").size(), 2u);
+  }
+}
+
 TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
   const pid_t pid = start_batch(dir_->path(), run_args("full"), 40000);
   EXPECT_EQ(wait_for(pid), 1);
@@ -211,17 +266,26 @@ TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
             std::vector<std::string>{});
 }
 
-// Standard error as a terminal: the progress line, rewritten in place;
+// Standard error as a terminal: the progress line, rewritten in place and
+// cut to the terminal's width (the parts that fit, in one column less);
 // nothing of it with --quiet.
 TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
-  for (const bool quiet : {false, true}) {
+  struct Case {
+    bool quiet;
+    unsigned short columns;
+  };
+  for (const Case c : {Case{false, 80}, Case{false, 16}, Case{true, 80}}) {
+    SCOPED_TRACE(c.columns);
     int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_col = c.columns;
+    size.ws_row = 24;
+    const std::string out = (c.quiet ? "quiet" : "shown") + std::to_string(c.columns);
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
     if (pid == 0) {
       if (chdir(dir_->path().c_str()) != 0) _exit(126);
-      std::vector<std::string> args{"run",    "m.csv", "--out", quiet ? "quiet" : "shown",
-                                    "--jobs", "8"};
-      if (quiet) args.push_back("--quiet");
+      std::vector<std::string> args{"run", "m.csv", "--out", out, "--jobs", "8"};
+      if (c.quiet) args.push_back("--quiet");
       std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -233,11 +297,23 @@ TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
     for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
     close(terminal);
     EXPECT_EQ(wait_for(pid), 0);
-    if (quiet) {
+    if (c.quiet) {
       EXPECT_EQ(shown, "");
-    } else {
+      continue;
+    }
+    // Every drawing: "\r", the line, "\x1b[K" (a "\r" before "\n" is the
+    // terminal's line end).
+    for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at + 1)) {
+      if (shown.compare(at, 2, "\r\n") == 0) continue;
+      const std::size_t end = shown.find("\x1b[K", at);
+      ASSERT_NE(end, std::string::npos) << shown;
+      EXPECT_LT(end - at - 1, c.columns) << shown.substr(at, end - at);
+    }
+    if (c.columns == 80) {
       EXPECT_NE(shown.find("\r16/16 runs, "), std::string::npos) << shown;
-      EXPECT_NE(shown.find(" runs/s, 0:00:00 left"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" runs/s, 0:00:00 left\x1b[K"), std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find("\r16/16 runs\x1b[K"), std::string::npos) << shown;
     }
   }
 }
