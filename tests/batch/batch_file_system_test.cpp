@@ -356,6 +356,24 @@ TEST_F(SmallBatch, AFailedMergeLeavesNoHalfMergedFolder) {
   EXPECT_FALSE(fs::exists(path("m3")));
 }
 
+// examples/batch/parallel.sh runs the sweep in shards and merges them; run
+// again on the finished sweep, it changes nothing and says so.
+TEST_F(SmallBatch, TheParallelExampleRunAgainOnAFinishedSweepChangesNothing) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0) GTEST_SKIP() << "no GNU parallel";
+  const std::string command = "KOLVAT_BATCH=" + exe + " KOLVAT_BATCH_OPTIONS=--reports bash '" +
+                              (source_dir / "examples/batch/parallel.sh").string() +
+                              "' m.csv par 2";
+  const ProgramResult first = shell(dir_.path(), command);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(differing_files(batch_files(path("par/merged")), whole_), std::vector<std::string>{});
+  const ProgramResult again = shell(dir_.path(), command);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("parallel.sh: par/merged holds this sweep, merged already; nothing to do"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(differing_files(batch_files(path("par/merged")), whole_), std::vector<std::string>{});
+}
+
 // What the system refuses (threads, file descriptors) is a clear
 // diagnostic and status 2, never an abort, and a new batch refused so
 // leaves no folder behind.
