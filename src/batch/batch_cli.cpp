@@ -32,7 +32,7 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
       ->required();
   run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
-  run->add_option("--jobs", options.jobs, "Threads (default: every hardware thread)")
+  run->add_option("--jobs", options.jobs, "Threads (default: one per CPU the process may run on)")
       ->check(CLI::Range(std::size_t{1}, std::size_t{4096}));
   run->add_flag("--reports", options.reports, "Write each run's report to reports/ID.txt");
   run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
