@@ -30,15 +30,9 @@ int standard_input_fd() {
   _setmode(0, _O_BINARY);
   return 0;
 }
-long read_some(int fd, char* into, std::size_t size) {
-  return _read(fd, into, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
-}
 bool is_folder(int fd) {
   struct _stat64 status {};
   return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
-}
-int close_file(int fd) {
-  return _close(fd);
 }
 #else
 int open_manifest(const char* path) {
@@ -47,15 +41,9 @@ int open_manifest(const char* path) {
 int standard_input_fd() {
   return 0;
 }
-long read_some(int fd, char* into, std::size_t size) {
-  return static_cast<long>(::read(fd, into, size));
-}
 bool is_folder(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-}
-int close_file(int fd) {
-  return ::close(fd);
 }
 #endif
 
@@ -72,13 +60,13 @@ ManifestInput::ManifestInput(const std::string& name) : name_(name), standard_in
     }
   }
   if (is_folder(fd_)) {
-    close_file(fd_);
+    close_quietly(fd_);
     throw Refusal(shown_path(name) + " is a folder; the manifest is a CSV file");
   }
 }
 
 ManifestInput::~ManifestInput() {
-  if (!standard_input_ && fd_ >= 0) close_file(fd_);
+  if (!standard_input_ && fd_ >= 0) close_quietly(fd_);
 }
 
 CsvInput ManifestInput::copied_to(int copy, std::string copy_path) {

@@ -152,7 +152,7 @@ std::optional<std::string> OutputFolder::read_whole(std::string_view name) const
   const int fd = open_file(name, Access::read);
   std::string bytes;
   char buffer[1 << 14];
-  for (int got; (got = _read(fd, buffer, sizeof buffer)) != 0;) {
+  for (long got; (got = read_some(fd, buffer, sizeof buffer)) != 0;) {
     if (got < 0) {
       const int error = errno;
       _close(fd);
@@ -162,6 +162,10 @@ std::optional<std::string> OutputFolder::read_whole(std::string_view name) const
   }
   _close(fd);
   return bytes;
+}
+
+long read_some(int fd, char* into, std::size_t size) {
+  return _read(fd, into, static_cast<unsigned>(size > (1u << 30) ? (1u << 30) : size));
 }
 
 void write_all(int fd, std::string_view bytes, const std::string& path) {
@@ -202,20 +206,32 @@ OutputFolder::~OutputFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// Why `entry` in the folder `folder_fd` did not open (errno tells) as a file
+// of the kind `wanted` (S_IFDIR or S_IFREG): a link or another kind in its
+// place is refused as such, anything else is the system's error.
+[[noreturn]] void refuse_failed_open(int folder_fd, const std::string& entry,
+                                     const std::string& path, mode_t wanted) {
+  const int error = errno;
+  struct stat status {};
+  if (::fstatat(folder_fd, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(status.st_mode)) refuse_link(path);
+    if ((status.st_mode & S_IFMT) != wanted) {
+      refuse_kind(path, wanted == S_IFDIR ? "folder" : "regular file");
+    }
+  }
+  throw FileError(path, error);
+}
+
+}  // namespace
+
 OutputFolder OutputFolder::folder(std::string_view name) const {
   const std::string path = path_of(name);
   const std::string entry = name_text(name);
   if (::mkdirat(fd_, entry.c_str(), 0777) != 0 && errno != EEXIST) throw FileError(path, errno);
   const int fd = ::openat(fd_, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat status {};
-    if (::fstatat(fd_, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISLNK(status.st_mode)) refuse_link(path);
-      if (!S_ISDIR(status.st_mode)) refuse_kind(path, "folder");
-    }
-    throw FileError(path, error);
-  }
+  if (fd < 0) refuse_failed_open(fd_, entry, path, S_IFDIR);
   return OutputFolder(path, fd, false);
 }
 
@@ -229,15 +245,7 @@ int OutputFolder::open_file(std::string_view name, Access access) const {
   if (access == Access::write_new) flags |= O_RDWR | O_CREAT | O_EXCL;
   if (access == Access::write_existing) flags |= O_RDWR | O_CREAT;
   const int fd = ::openat(fd_, entry.c_str(), flags, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat status {};
-    if (::fstatat(fd_, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISLNK(status.st_mode)) refuse_link(path);
-      if (!S_ISREG(status.st_mode)) refuse_kind(path, "regular file");
-    }
-    throw FileError(path, error);
-  }
+  if (fd < 0) refuse_failed_open(fd_, entry, path, S_IFREG);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
@@ -292,7 +300,7 @@ std::optional<std::string> OutputFolder::read_whole(std::string_view name) const
   const int fd = open_file(name, Access::read);
   std::string bytes;
   char buffer[1 << 14];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+  for (long got; (got = read_some(fd, buffer, sizeof buffer)) != 0;) {
     if (got < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
@@ -303,6 +311,10 @@ std::optional<std::string> OutputFolder::read_whole(std::string_view name) const
   }
   ::close(fd);
   return bytes;
+}
+
+long read_some(int fd, char* into, std::size_t size) {
+  return static_cast<long>(::read(fd, into, size));
 }
 
 void write_all(int fd, std::string_view bytes, const std::string& path) {

@@ -75,6 +75,9 @@ class OutputFolder {
   bool created_ = false;
 };
 
+// Reads at most `size` bytes from `fd` into `into`: how many, 0 at the end,
+// -1 with errno set when the read fails.
+long read_some(int fd, char* into, std::size_t size);
 // Writes all of `bytes` to `fd`; throws FileError naming `path`.
 void write_all(int fd, std::string_view bytes, const std::string& path);
 // Closes `fd`; throws FileError naming `path` when the close fails.

@@ -11,6 +11,7 @@
 #include "batch/csv_text.hpp"
 #include "batch/failures.hpp"
 #include "batch/fnv1a.hpp"
+#include "batch/output_folder.hpp"
 #include "batch/shown_text.hpp"
 
 #if defined(_WIN32)
@@ -34,12 +35,6 @@ int status_of(int fd, FileStatus& status) {
 int open_to_read(const char* path) {
   return _open(path, _O_RDONLY | _O_BINARY);
 }
-long read_some(int fd, char* into, std::size_t size) {
-  return _read(fd, into, static_cast<unsigned>(size));
-}
-int close_file(int fd) {
-  return _close(fd);
-}
 bool is_regular(const FileStatus& status) {
   return (status.st_mode & _S_IFMT) == _S_IFREG;
 }
@@ -55,12 +50,6 @@ int status_of(int fd, FileStatus& status) {
 // once, and is then seen for what it is.
 int open_to_read(const char* path) {
   return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-long read_some(int fd, char* into, std::size_t size) {
-  return static_cast<long>(::read(fd, into, size));
-}
-int close_file(int fd) {
-  return ::close(fd);
 }
 bool is_regular(const FileStatus& status) {
   return S_ISREG(status.st_mode);
@@ -150,7 +139,7 @@ std::optional<std::string> soil_text(const std::string& parameter_file) {
       }
     }
   }
-  close_file(fd);
+  close_quietly(fd);
   return text;
 }
 
