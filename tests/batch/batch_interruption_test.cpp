@@ -221,6 +221,25 @@ TEST(InterruptedRun, ASignalEndsABatchWhoseRunWaitsOnItsSoil) {
   }
 }
 
+// The manifest rewritten while its batch runs changes nothing of it: the
+// runs come from the copy the batch checked.
+TEST_F(InterruptedBatch, AManifestRewrittenDuringItsBatchIsNotMixedIn) {
+  const std::filesystem::path manifest = dir_->path() / "m.csv";
+  const std::string checked = read_file_bytes(manifest);
+  const pid_t pid = start_batch(dir_->path(), run_args("rewritten", "1"));
+  wait_for_first_run("rewritten");
+  std::string other = checked;
+  for (std::size_t at; (at = other.find(",5e-6,")) != std::string::npos;) {
+    other.replace(at, 6, ",7e-6,");
+  }
+  write_file_bytes(manifest, other);
+  const int status = wait_for(pid);
+  write_file_bytes(manifest, checked);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(differing_files(batch_files(dir_->path() / "rewritten"), *whole_),
+            std::vector<std::string>{});
+}
+
 TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
   const pid_t pid = start_batch(dir_->path(), run_args("full"), 40000);
   EXPECT_EQ(wait_for(pid), 1);
