@@ -54,7 +54,7 @@ OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept {
 }
 
 void OutputFolder::write_atomically(std::string_view name, std::string_view bytes,
-                                    std::string_view temporary_name) const {
+                                    std::string_view temporary_name, Sync sync) const {
   const std::string temporary =
       temporary_name.empty() ? name_text(name) + ".tmp" : name_text(temporary_name);
   remove(temporary);
@@ -67,7 +67,12 @@ void OutputFolder::write_atomically(std::string_view name, std::string_view byte
     throw;
   }
   try {
+#if defined(__linux__)
+    close_checked(fd, path_of(temporary), sync == Sync::now);
+#else
+    (void)sync;
     close_checked(fd, path_of(temporary));
+#endif
   } catch (const FileError&) {
     remove(temporary);
     throw;
@@ -178,9 +183,11 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
-void close_checked(int fd, const std::string& path) {
-  if (_commit(fd) != 0 || _close(fd) != 0) throw FileError(path, errno);
+void close_checked(int fd, const std::string& path, bool sync) {
+  if ((sync && _commit(fd) != 0) || _close(fd) != 0) throw FileError(path, errno);
 }
+
+void OutputFolder::sync_written() const {}
 
 void close_quietly(int fd) {
   _close(fd);
@@ -295,6 +302,12 @@ void OutputFolder::remove_self() const {
   if (::rmdir(path_.c_str()) != 0) throw FileError(path_, errno);
 }
 
+void OutputFolder::sync_written() const {
+#if defined(__linux__)
+  if (::syncfs(fd_) != 0) throw FileError(path_, errno);
+#endif
+}
+
 std::optional<std::string> OutputFolder::read_whole(std::string_view name) const {
   if (!holds(name)) return std::nullopt;
   const int fd = open_file(name, Access::read);
@@ -331,8 +344,8 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
 
 // Synced first: what is renamed into place after it is on the storage
 // device, not only in the page cache.
-void close_checked(int fd, const std::string& path) {
-  if (::fsync(fd) != 0) {
+void close_checked(int fd, const std::string& path, bool sync) {
+  if (sync && ::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
     throw FileError(path, error);

@@ -59,11 +59,19 @@ class OutputFolder {
   // Removes this folder, which must be empty.
   void remove_self() const;
 
+  // When a file written whole reaches the storage device: before it is
+  // renamed into place, or with the next sync_written() of the folder.
+  enum class Sync { now, later };
   // Writes `bytes` as the whole file `name`, through the file `temporary`
-  // (by default `name`.tmp) synced and renamed into place, so that the file
-  // is either absent, old or complete.
+  // (by default `name`.tmp) renamed into place, so that the file is either
+  // absent, old or complete (after a power cut, with Sync::later, possibly
+  // empty or cut short until sync_written() returned).
   void write_atomically(std::string_view name, std::string_view bytes,
-                        std::string_view temporary = {}) const;
+                        std::string_view temporary = {}, Sync sync = Sync::now) const;
+  // Brings every file written with Sync::later to the storage device: on
+  // Linux one sync of the folder's file system, a single call however many
+  // files; elsewhere Sync::later is Sync::now, and there is nothing to do.
+  void sync_written() const;
   // The whole file `name`, or nothing when it is missing.
   std::optional<std::string> read_whole(std::string_view name) const;
 
@@ -80,8 +88,9 @@ class OutputFolder {
 long read_some(int fd, char* into, std::size_t size);
 // Writes all of `bytes` to `fd`; throws FileError naming `path`.
 void write_all(int fd, std::string_view bytes, const std::string& path);
-// Closes `fd`; throws FileError naming `path` when the close fails.
-void close_checked(int fd, const std::string& path);
+// Closes `fd`, synced first unless `sync` is false; throws FileError naming
+// `path` when either fails.
+void close_checked(int fd, const std::string& path, bool sync = true);
 // Closes `fd` after a failure that is being reported already.
 void close_quietly(int fd);
 

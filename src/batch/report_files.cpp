@@ -20,7 +20,7 @@ void append_report_digest(std::string& out, std::string_view id, std::string_vie
 }
 
 void ReportFiles::write(const std::string& id, std::string_view report) const {
-  folder_.write_atomically(id + ".txt", report, id + ".tmp");
+  folder_.write_atomically(id + ".txt", report, id + ".tmp", OutputFolder::Sync::later);
 }
 
 bool ReportFiles::matches(const std::string& id, const std::string& bytes,

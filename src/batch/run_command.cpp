@@ -150,6 +150,7 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed};
   BatchEnd end = run_batch(plan, *sweep, output, progress);
   try {
+    if (reports) reports->sync();
     output.sync();
   } catch (const FileError& failed) {
     if (!end.write_error) end.write_error = failed.what();

@@ -208,6 +208,7 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
       shard->fail("runs or rows beyond its shard of the manifest");
     }
   }
+  if (reports) reports->sync();
   runs.sync();
   rows.sync();
   if (digests) digests->sync();
