@@ -8,7 +8,8 @@
 # machine `kolvat-batch run MANIFEST.csv --out OUT` alone does the same
 # with threads; this layout is for spreading shards over machines
 # (parallel --sshlogin) or keeping each process small. Running it again
-# resumes unfinished shards.
+# resumes unfinished shards; on a finished sweep it changes nothing and
+# says so.
 set -euo pipefail
 
 manifest=${1:?usage: parallel.sh MANIFEST.csv OUT [SHARDS]}
@@ -29,4 +30,14 @@ run_shard() {
 export -f run_shard
 export batch manifest out shards
 seq 1 "$shards" | parallel -j "$shards" run_shard
+
+# The shards above resumed as no-ops when they were complete (a changed
+# manifest or shard count would have been refused there): a merged folder of
+# the same manifest is then this sweep's, whole.
+manifest_hash() { grep '^manifest-fnv1a64 ' "$1/batch.state" 2>/dev/null; }
+if [ -f "$out/merged/batch.state" ] &&
+  [ "$(manifest_hash "$out/merged")" = "$(manifest_hash "$out/shard-1")" ]; then
+  echo "parallel.sh: $out/merged holds this sweep, merged already; nothing to do" >&2
+  exit 0
+fi
 "$batch" merge "$out"/shard-* --out "$out/merged"

@@ -4,23 +4,19 @@
 // commit, so that the file always ends on a complete run.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace kolvat::batch {
+#include "batch/failures.hpp"
+#include "batch/output_folder.hpp"
 
-// A failed file operation: "PATH: what the system says".
-class FileError : public std::runtime_error {
- public:
-  FileError(const std::string& path, int error_number);
-  FileError(const std::string& path, const std::string& what);
-};
+namespace kolvat::batch {
 
 class AppendFile {
  public:
-  // Opens (creating it when missing) and cuts the file to `size` bytes.
-  AppendFile(std::string path, std::uint64_t size);
+  // Opens `name` in `folder` (never through a link) and cuts it to `size`
+  // bytes; a `fresh` file must not exist yet, any other is made when missing.
+  AppendFile(const OutputFolder& folder, std::string_view name, std::uint64_t size, bool fresh);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
@@ -44,13 +40,5 @@ class AppendFile {
   std::uint64_t size_;
   std::uint64_t committed_;
 };
-
-// Writes `bytes` as the whole file `path`, through a temporary file renamed
-// into place, so that the file is either absent, old or complete.
-void write_file_atomically(const std::string& path, std::string_view bytes);
-
-// Writes `bytes` as the whole file `path`, replacing what it held. Throws
-// FileError.
-void write_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace kolvat::batch

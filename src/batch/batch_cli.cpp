@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "batch/append_file.hpp"
+#include "batch/failures.hpp"
 #include "batch/grid.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
@@ -30,7 +32,7 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
       ->required();
   run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
-  run->add_option("--jobs", options.jobs, "Threads (default: every hardware thread)")
+  run->add_option("--jobs", options.jobs, "Threads (default: one per CPU the process may run on)")
       ->check(CLI::Range(std::size_t{1}, std::size_t{4096}));
   run->add_flag("--reports", options.reports, "Write each run's report to reports/ID.txt");
   run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
@@ -87,16 +89,20 @@ int merge_command(const MergeOptions& options) {
   try {
     merge_shards(options.folders, options.out);
     return 0;
-  } catch (const MergeError& error) {
+  } catch (const Refusal& error) {
     std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
     return usage_status;
   } catch (const FileError& error) {
     std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
     return 1;
-  } catch (const std::exception& error) {  // a batch.state that does not read
-    std::fprintf(stderr, "kolvat-batch merge: unreadable batch state (%s)\n", error.what());
-    return usage_status;
   }
+}
+
+int command(const CLI::App& app, const RunOptions& run, const GridAxes& grid,
+            const MergeOptions& merge) {
+  if (app.got_subcommand("run")) return run_command(run);
+  if (app.got_subcommand("grid")) return grid_command(grid);
+  return merge_command(merge);
 }
 
 }  // namespace
@@ -117,9 +123,16 @@ int batch_main(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : usage_status;
   }
-  if (app.got_subcommand("run")) return run_command(run);
-  if (app.got_subcommand("grid")) return grid_command(grid);
-  return merge_command(merge);
+  // Whatever the commands did not foresee still ends with a diagnostic and
+  // the status of a refusal, never with an abort.
+  try {
+    return command(app, run, grid, merge);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "kolvat-batch: out of memory\n");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kolvat-batch: %s\n", error.what());
+  }
+  return usage_status;
 }
 
 }  // namespace kolvat::batch

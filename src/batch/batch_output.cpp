@@ -1,7 +1,5 @@
 #include "batch/batch_output.hpp"
 
-#include <filesystem>
-
 #include "batch/result_csv.hpp"
 
 namespace kolvat::batch {
@@ -19,46 +17,52 @@ void start_with_header(AppendFile& file, std::string_view header) {
 
 }  // namespace
 
-BatchOutput::BatchOutput(const std::string& directory, const ResumePoint& from, bool reports)
-    : reports_(reports ? directory + "/reports" : ""),
-      rows_(directory + "/rows.csv", from.rows_size),
-      runs_(directory + "/runs.csv", from.runs_size) {
+BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports,
+                         bool fresh)
+    : rows_(folder, "rows.csv", from.rows_size, fresh),
+      runs_(folder, "runs.csv", from.runs_size, fresh) {
   start_with_header(rows_, rows_header());
-  start_with_header(runs_, runs_header());
   if (reports) {
-    std::error_code error;
-    std::filesystem::create_directories(reports_, error);
-    if (error) throw FileError(reports_, error.message());
+    digests_.emplace(folder, report_digests_name, from.digests_size, fresh);
+    start_with_header(*digests_, report_digests_header());
   }
-}
-
-void BatchOutput::write_report(const RunResult& result) const {
-  if (!reports_.empty()) write_whole_file(reports_ + "/" + result.id + ".txt", result.report);
+  start_with_header(runs_, runs_header());
 }
 
 void BatchOutput::add(const RunResult& result) {
   append_row_lines(pending_rows_, result);
+  if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   append_run_line(pending_runs_, result);
   if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
 }
 
+// runs.csv last: a run is listed only once everything else of it is written.
 void BatchOutput::flush() {
   if (pending_runs_.empty()) return;
   rows_.append(pending_rows_);
   try {
-    runs_.append(pending_runs_);
+    if (digests_) digests_->append(pending_digests_);
+    try {
+      runs_.append(pending_runs_);
+    } catch (const FileError&) {
+      if (digests_) digests_->roll_back();
+      throw;
+    }
   } catch (const FileError&) {
     rows_.roll_back();
     throw;
   }
   rows_.commit();
+  if (digests_) digests_->commit();
   runs_.commit();
   pending_rows_.clear();
+  pending_digests_.clear();
   pending_runs_.clear();
 }
 
 void BatchOutput::sync() {
   rows_.sync();
+  if (digests_) digests_->sync();
   runs_.sync();
 }
 

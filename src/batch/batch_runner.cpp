@@ -13,17 +13,22 @@ namespace kolvat::batch {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The runs of the shard that are still to do, in order.
 class PendingRuns {
  public:
-  explicit PendingRuns(const BatchPlan& plan) : stream_(plan.manifest), plan_(plan) {}
+  explicit PendingRuns(const BatchPlan& plan)
+      : stream_(plan.manifest, plan.check), plan_(plan), soils_(plan.check.soils) {}
 
+  // Throws Refusal when the manifest's copy or a soil is not what was
+  // checked, FileError when the system refuses to read a soil.
   bool next(SweepRun& run) {
     ManifestEntry entry;
     while (stream_.next(entry)) {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
-      run = run_of(entry, soils_.parameter_file(entry.soil));
+      run = run_of(entry, soils_.source(entry.soil));
       return true;
     }
     return false;
@@ -32,7 +37,7 @@ class PendingRuns {
  private:
   ManifestStream stream_;
   const BatchPlan& plan_;
-  SoilFiles soils_;
+  SoilSources soils_;
   std::size_t selected_ = 0;
 };
 
@@ -51,44 +56,42 @@ constexpr std::size_t submit_group = 64;
 
 }  // namespace
 
-BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
+BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
                    ProgressLine& progress) {
-  // Report files go in parallel: only the CSV files need the order.
-  options.finish = [&output](RunResult& result) -> std::optional<std::string> {
-    std::optional<std::string> failed;
-    try {
-      output.write_report(result);
-    } catch (const FileError& error) {
-      failed = error.what();
-    }
-    result.report.clear();
-    return failed;
-  };
   PendingRuns pending(plan);
-  Sweep sweep(std::move(options));
   BatchEnd end;
   bool input_left = true;
+  std::optional<Clock::time_point> give_up;  // after a signal
   const auto stop_writing = [&](const std::string& why) {
     end.write_error = why;
     sweep.cancel();
   };
   for (;;) {
-    const bool stopping = end.signal != 0 || end.write_error.has_value();
+    const bool stopping = end.signal != 0 || end.write_error || end.input_error;
     // The runs that fill the window, read from the manifest and submitted
     // a group at a time.
     std::size_t wanted = 0;
     if (!stopping) wanted = sweep.window() - std::min(sweep.pending(), sweep.window());
     while (input_left && wanted != 0) {
       std::vector<SweepRun> runs;
-      while (input_left && runs.size() < std::min(wanted, submit_group)) {
-        SweepRun run;
-        input_left = pending.next(run);
-        if (input_left) runs.push_back(std::move(run));
+      try {
+        while (input_left && runs.size() < std::min(wanted, submit_group)) {
+          SweepRun run;
+          input_left = pending.next(run);
+          if (input_left) runs.push_back(std::move(run));
+        }
+      } catch (const std::runtime_error& error) {  // Refusal or FileError
+        end.input_error = error.what();
+        input_left = false;
       }
-      wanted -= runs.size();
+      wanted -= std::min(wanted, runs.size());
       sweep.submit(std::move(runs));
     }
     if (sweep.pending() == 0) break;
+    if (give_up && Clock::now() >= *give_up) {
+      end.abandoned = sweep.pending();
+      break;
+    }
     try {
       for (const RunResult& done : next_done(sweep, output)) {
         if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);
@@ -100,7 +103,10 @@ BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& out
     } catch (const FileError& error) {
       if (!end.write_error) stop_writing(error.what());
     }
-    if (end.signal == 0 && (end.signal = interruption_signal()) != 0) sweep.cancel();
+    if (end.signal == 0 && (end.signal = interruption_signal()) != 0) {
+      sweep.cancel();
+      give_up = Clock::now() + interruption_grace;
+    }
     progress.update(plan.skipped + end.written);
   }
   if (!end.write_error) {

@@ -4,11 +4,13 @@
 // window of runs is read ahead of the writing, so memory stays flat however
 // long the manifest.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "batch/batch_output.hpp"
+#include "batch/manifest.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/shard.hpp"
 #include "sweep/sweep.hpp"
@@ -16,7 +18,8 @@
 namespace kolvat::batch {
 
 struct BatchPlan {
-  std::string manifest;  // path of a checked manifest
+  std::string manifest;  // path of the copy of the checked manifest
+  const ManifestCheck& check;
   Shard shard;
   std::size_t skipped = 0;  // runs of the shard done before (resumed)
 };
@@ -26,11 +29,19 @@ struct BatchEnd {
   std::size_t failed = 0;                  // of which did not end ok
   int signal = 0;                          // the interruption, 0 when none
   std::optional<std::string> write_error;  // why writing stopped
+  std::optional<std::string> input_error;  // why reading the runs stopped
+  // Runs still under way when the batch gave up waiting for them after a
+  // signal; the sweep's threads are then left to the end of the process.
+  std::size_t abandoned = 0;
 };
 
-// Runs the plan with the sweep's threads and options; each run's report
-// file is written by the thread that made it.
-BatchEnd run_batch(const BatchPlan& plan, SweepOptions options, BatchOutput& output,
+// How long the runs in flight may take to finish after a signal.
+inline constexpr std::chrono::milliseconds interruption_grace{500};
+
+// Runs the plan on the sweep, whose options' finish writes each run's report
+// file on the thread that made it. After a signal it waits at most
+// interruption_grace for the runs in flight.
+BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
                    ProgressLine& progress);
 
 }  // namespace kolvat::batch

@@ -1,24 +1,51 @@
 #include "batch/batch_state.hpp"
 
-#include <array>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "batch/fnv1a.hpp"
 
 namespace kolvat::batch {
 
 namespace {
+// The first line: the layout of the folder this state belongs to.
+constexpr const char* state_version = "kolvat-batch state 2";
+}  // namespace
 
-std::string hex(std::uint64_t value) {
-  std::array<char, 17> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + 16, value, 16).ptr;
-  return std::string(16 - static_cast<std::size_t>(end - digits.data()), '0') +
-         std::string(digits.data(), end);
+std::string BatchState::text() const {
+  return std::string(state_version) + "\nmanifest-fnv1a64 " + hex_digits(manifest_hash) +
+         "\nmanifest-runs " + std::to_string(manifest_runs) + "\nsoils-fnv1a64 " +
+         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket +
+         "\nreports " + (reports ? "yes" : "no") + "\ninvalid-soil " +
+         (run_invalid_soil ? "run" : "refuse") + "\n";
 }
 
-// The value of `key` in a state text, "" when absent.
-std::string value_of(const std::string& text, const std::string& key) {
+namespace {
+template <class Number>
+bool read_number(const std::string& text, Number& value, int base) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+}  // namespace
+
+std::optional<BatchState> BatchState::parse(const std::string& text) {
+  BatchState state;
+  if (text.compare(0, text.find('\n'), state_version) != 0 ||
+      !read_number(state_value(text, "manifest-fnv1a64"), state.manifest_hash, 16) ||
+      !read_number(state_value(text, "manifest-runs"), state.manifest_runs, 10) ||
+      !read_number(state_value(text, "soils-fnv1a64"), state.soils_hash, 16)) {
+    return std::nullopt;
+  }
+  state.shard = state_value(text, "shard");
+  state.on_bracket = state_value(text, "on-bracket");
+  state.reports = state_value(text, "reports") == "yes";
+  state.run_invalid_soil = state_value(text, "invalid-soil") == "run";
+  if (state.text() != text) return std::nullopt;
+  return state;
+}
+
+std::string state_value(const std::string& text, const std::string& key) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
@@ -27,35 +54,27 @@ std::string value_of(const std::string& text, const std::string& key) {
   return "";
 }
 
-}  // namespace
-
-std::string BatchState::text() const {
-  return "kolvat-batch state 1\nmanifest-fnv1a64 " + hex(manifest_hash) + "\nmanifest-runs " +
-         std::to_string(manifest_runs) + "\nshard " + shard + "\non-bracket " + on_bracket +
-         "\nreports " + (reports ? "yes" : "no") + "\ninvalid-soil " +
-         (run_invalid_soil ? "run" : "refuse") + "\n";
-}
-
-std::optional<std::string> stored_state(const std::string& directory) {
-  std::ifstream file(directory + "/batch.state", std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted) {
   const std::string now = wanted.text();
-  if (value_of(stored, "manifest-fnv1a64") != value_of(now, "manifest-fnv1a64") ||
-      value_of(stored, "manifest-runs") != value_of(now, "manifest-runs")) {
+  if (stored.compare(0, stored.find('\n'), state_version) != 0) {
+    return "it was written by another version of kolvat-batch";
+  }
+  if (state_value(stored, "manifest-fnv1a64") != state_value(now, "manifest-fnv1a64") ||
+      state_value(stored, "manifest-runs") != state_value(now, "manifest-runs")) {
     return "the manifest has changed since the batch started";
   }
   for (const char* option : {"shard", "on-bracket", "reports", "invalid-soil"}) {
-    const std::string before = value_of(stored, option);
-    if (before != value_of(now, option)) {
+    const std::string before = state_value(stored, option);
+    if (before != state_value(now, option)) {
       return std::string("the batch started with ") + option + " " + before + ", not " +
-             value_of(now, option);
+             state_value(now, option);
     }
   }
   return std::nullopt;
+}
+
+bool same_soils(const std::string& stored, const BatchState& wanted) {
+  return state_value(stored, "soils-fnv1a64") == hex_digits(wanted.soils_hash);
 }
 
 }  // namespace kolvat::batch

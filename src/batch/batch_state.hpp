@@ -1,29 +1,42 @@
 #pragma once
-// What a batch folder was started with, kept in DIR/batch.state, so that
-// --resume refuses to continue a batch with another manifest or other
-// options, which would mix two batches in one set of files.
+// What a batch folder was started with, kept in DIR/batch.state: the hashes
+// of the manifest and of its soils' parameter files, and the options that
+// change the results. --resume refuses to continue a batch with another
+// manifest, a changed soil or other options, which would mix two batches
+// in one set of files.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace kolvat::batch {
 
+inline constexpr const char* state_file_name = "batch.state";
+
 struct BatchState {
   std::uint64_t manifest_hash = 0;
   std::size_t manifest_runs = 0;
-  std::string shard;       // "K/N"
-  std::string on_bracket;  // "stop" or "continue"
+  std::uint64_t soils_hash = 0;  // of the soils.csv text
+  std::string shard;             // "K/N"
+  std::string on_bracket;        // "stop" or "continue"
   bool reports = false;
   bool run_invalid_soil = false;  // --allow-invalid-soil
 
   std::string text() const;
+  // The state a text holds, or nothing when it is not the text of a state
+  // of this version.
+  static std::optional<BatchState> parse(const std::string& text);
 };
 
-// The state stored in `directory`, or nothing when there is none.
-std::optional<std::string> stored_state(const std::string& directory);
+// The value of `key` in a state's text, "" when it has none.
+std::string state_value(const std::string& text, const std::string& key);
 
 // Why `stored` (a state's text) cannot be resumed as `wanted`, or nothing.
+// A changed soil is named by the caller, which has the soils' lists.
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted);
+
+// Whether `stored` names the same soils as `wanted`.
+bool same_soils(const std::string& stored, const BatchState& wanted);
 
 }  // namespace kolvat::batch

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 
-#include "batch/append_file.hpp"
+#include "batch/failures.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -19,8 +21,12 @@ namespace kolvat::batch {
 
 #if defined(_WIN32)
 // A file opened with sharing denied cannot be opened again until closed.
-bool DirectoryLock::acquire(const std::string& directory) {
-  const std::string path = directory + "/batch.lock";
+bool DirectoryLock::acquire(const OutputFolder& folder) {
+  const std::string path = folder.path_of(lock_file_name);
+  std::error_code ignored;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored))) {
+    throw Refusal(path + " is a symbolic link; kolvat-batch reads and writes only files it made itself");
+  }
   const errno_t error = _sopen_s(&fd_, path.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYRW,
                                  _S_IREAD | _S_IWRITE);
   if (error == 0) return true;
@@ -33,16 +39,14 @@ DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) _close(fd_);
 }
 #else
-bool DirectoryLock::acquire(const std::string& directory) {
-  const std::string path = directory + "/batch.lock";
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw FileError(path, errno);
+bool DirectoryLock::acquire(const OutputFolder& folder) {
+  fd_ = folder.open_file(lock_file_name, OutputFolder::Access::write_existing);
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
   const int error = errno;
   ::close(fd_);
   fd_ = -1;
   if (error == EWOULDBLOCK) return false;
-  throw FileError(path, error);
+  throw FileError(folder.path_of(lock_file_name), error);
 }
 
 DirectoryLock::~DirectoryLock() {

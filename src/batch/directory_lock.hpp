@@ -4,15 +4,18 @@
 // system drops the lock when the process ends, however it ends, so a
 // killed batch leaves no stale lock behind.
 
-#include <string>
+#include "batch/output_folder.hpp"
 
 namespace kolvat::batch {
 
+inline constexpr const char* lock_file_name = "batch.lock";
+
 class DirectoryLock {
  public:
-  // Takes the lock of `directory`; false when another process holds it.
-  // Throws FileError when the lock file cannot be opened.
-  bool acquire(const std::string& directory);
+  // Takes the lock of `folder`; false when another process holds it.
+  // Throws FileError when the lock file cannot be opened, Refusal when it
+  // is a link.
+  bool acquire(const OutputFolder& folder);
   ~DirectoryLock();
 
  private:

@@ -11,6 +11,8 @@
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
 #include "batch/manifest_numbers.hpp"
+#include "batch/shown_text.hpp"
+#include "batch/soil_files.hpp"
 #include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
@@ -45,37 +47,48 @@ void check_names_once(const std::vector<std::string>& names, const char* option)
   std::set<std::string> seen;
   for (const std::string& name : names) {
     if (!seen.insert(name).second) {
-      throw GridError(std::string("--") + option + ": " + name + " would appear twice in the ids");
+      throw GridError(std::string("--") + option + ": " + shown(name) +
+                      " would appear twice in the ids");
     }
   }
 }
 
-void check_values(const std::vector<std::string>& values, const char* option, RunNumber number) {
+// The value names of an axis, as ids show them; the longest is returned.
+std::size_t check_values(const std::vector<std::string>& values, const char* option,
+                         RunNumber number) {
   if (values.empty()) throw GridError(std::string("--") + option + " needs at least one value");
   std::vector<std::string> names;
+  std::size_t longest = 0;
   for (const std::string& value : values) {
     if (const auto wrong = number_field_problem(value, number)) {
       throw GridError(std::string("--") + option + ": " + *wrong);
     }
     names.push_back(id_number(value));
+    longest = std::max(longest, names.back().size());
   }
   check_names_once(names, option);
+  return longest;
 }
 
 void check_axes(const GridAxes& axes) {
   if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
   for (const std::string& soil : axes.soils) {
-    std::error_code error;
-    if (!std::filesystem::exists(soil, error)) {
-      throw GridError("soil '" + soil + "' does not exist");
-    }
+    if (const auto problem = soil_problem(soil)) throw GridError(*problem);
   }
   std::vector<std::string> names;
   for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));
   check_names_once(names, "soil");
-  check_values(axes.wtds, "wtd", RunNumber::wtd);
-  check_values(axes.rains, "rain", RunNumber::rain);
-  if (!axes.setims.empty()) check_values(axes.setims, "setim", RunNumber::setim);
+  // An id is the soil's name, then _w, _r and _t with their numbers.
+  std::size_t numbers = 4 + check_values(axes.wtds, "wtd", RunNumber::wtd) + check_values(axes.rains, "rain", RunNumber::rain);
+  if (!axes.setims.empty()) numbers += 2 + check_values(axes.setims, "setim", RunNumber::setim);
+  for (const std::string& name : names) {
+    if (name.size() + numbers > longest_id) {
+      throw GridError("the ids of soil " + in_quotes(name) + " would have up to " +
+                      std::to_string(name.size() + numbers) + " bytes; ids have at most " +
+                      std::to_string(longest_id) +
+                      ", so that a report's file name fits the file system");
+    }
+  }
 }
 
 class ManifestWriter {

@@ -1,13 +1,16 @@
 #include "batch/manifest.hpp"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "batch/fnv1a.hpp"
+#include "batch/interruption.hpp"
 #include "batch/manifest_numbers.hpp"
 #include "batch/shipped_soils.hpp"
+#include "batch/shown_text.hpp"
 #include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
@@ -25,7 +28,10 @@ RunNumber number_of(Column column) {
 
 std::FILE* open_manifest(const std::string& path, const std::string& shown_as) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) throw ManifestError(shown_as, 0, 0, "cannot open the manifest");
+  if (file == nullptr) {
+    throw ManifestError(shown_as, 0, 0,
+                        std::string("cannot open the manifest: ") + std::strerror(errno));
+  }
   return file;
 }
 
@@ -34,15 +40,23 @@ struct FileCloser {
   ~FileCloser() { std::fclose(file); }
 };
 
-std::uint64_t id_hash(std::string_view id) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const char c : id) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-  return hash;
+// A line with nothing on it is no run.
+bool is_blank(const CsvRecord& record) {
+  return record.fields.size() == 1 && record.fields.front().text.empty();
+}
+
+// The next record that is not blank; false at the end.
+bool next_record(CsvReader& reader, CsvRecord& record) {
+  while (reader.next(record)) {
+    if (!is_blank(record)) return true;
+  }
+  return false;
 }
 
 class RecordChecker {
  public:
-  explicit RecordChecker(std::string shown_as) : shown_as_(std::move(shown_as)) {}
+  RecordChecker(std::string shown_as, CheckedSoils& soils)
+      : shown_as_(std::move(shown_as)), soils_(soils) {}
 
   [[noreturn]] void fail(const CsvField& field, const std::string& what) const {
     throw ManifestError(shown_as_, field.line, field.column, what);
@@ -56,7 +70,7 @@ class RecordChecker {
     }
     if (header != manifest_header) {
       fail(record.fields.front(),
-           std::string("the header must be ") + manifest_header + ", not " + header);
+           std::string("the header must be ") + manifest_header + ", not " + in_quotes(header));
     }
   }
 
@@ -78,31 +92,32 @@ class RecordChecker {
 
  private:
   void check_id(const CsvField& field) const {
-    if (field.text.empty()) fail(field, "empty id");
-    const auto bad = std::find_if_not(field.text.begin(), field.text.end(), is_id_character);
-    if (bad != field.text.end()) {
-      fail(field, "id '" + field.text + "' holds '" + std::string(1, *bad) +
-                      "'; ids are made of A-Z a-z 0-9 . _ -");
+    const std::string& id = field.text;
+    if (id.empty()) fail(field, "empty id");
+    const auto bad = std::find_if_not(id.begin(), id.end(), is_id_character);
+    if (bad != id.end()) {
+      fail(field, "id " + in_quotes(id) + " holds " + in_quotes(std::string_view(&*bad, 1)) +
+                      "; ids are made of A-Z a-z 0-9 . _ -");
+    }
+    if (id.size() > longest_id) {
+      fail(field, "id " + in_quotes(id) + " has " + std::to_string(id.size()) +
+                      " bytes; ids have at most " + std::to_string(longest_id) +
+                      ", so that its report's file name fits the file system");
     }
   }
 
   // Runs of one soil usually follow each other: the last soil found is not
   // looked up again.
   void check_soil(const CsvField& field) {
-    if (field.text.empty()) fail(field, "empty soil");
-    if (field.text == last_soil_) return;
-    const std::optional<std::string> shipped = shipped_soil_file(field.text);
-    if (shipped && shipped->empty()) {
-      fail(field, "soil '" + field.text + "': no shipped soil has that name");
-    }
-    std::error_code error;
-    if (!shipped && !std::filesystem::exists(field.text, error)) {
-      fail(field, "soil '" + field.text + "' does not exist");
-    }
-    last_soil_ = field.text;
+    const std::string& soil = field.text;
+    if (soil == last_soil_ && !soil.empty()) return;
+    if (const std::optional<std::string> problem = soil_problem(soil)) fail(field, *problem);
+    soils_.add(soil);
+    last_soil_ = soil;
   }
 
   std::string shown_as_;
+  CheckedSoils& soils_;
   std::string last_soil_;
 };
 
@@ -123,7 +138,7 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
   std::vector<std::pair<long, std::string>> ids;  // line, id of every suspect line
   {
     FileCloser closer{open_manifest(path, shown_as)};
-    CsvReader reader(closer.file);
+    CsvReader reader(closer.file, manifest_limits);
     CsvRecord record;
     std::vector<long> lines;
     for (const auto& [later, earlier] : suspects) {
@@ -131,7 +146,7 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
       lines.push_back(earlier);
     }
     std::sort(lines.begin(), lines.end());
-    while (reader.next(record)) {
+    while (next_record(reader, record)) {
       if (std::binary_search(lines.begin(), lines.end(), record.line)) {
         ids.emplace_back(record.line, record.fields[id_column].text);
       }
@@ -144,7 +159,7 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
     if (id_at(later) == id_at(earlier)) {
       throw ManifestError(
           shown_as, later, 1,
-          "id '" + id_at(later) + "' is already used on line " + std::to_string(earlier));
+          "id " + in_quotes(id_at(later)) + " is already used on line " + std::to_string(earlier));
     }
   }
 }
@@ -153,59 +168,100 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
 
 ManifestError::ManifestError(const std::string& path, long line, long column,
                              const std::string& what)
-    : std::runtime_error(line == 0 ? path + ": " + what
-                                   : path + ":" + std::to_string(line) + ":" +
-                                         std::to_string(column) + ": " + what) {}
+    : Refusal(line == 0 ? shown_path(path) + ": " + what
+                        : shown_path(path) + ":" + std::to_string(line) + ":" +
+                              std::to_string(column) + ": " + what) {}
 
-ManifestCheck check_manifest(const std::string& path, const std::string& shown_as) {
-  FileCloser closer{open_manifest(path, shown_as)};
-  CsvReader reader(closer.file);
-  RecordChecker checker(shown_as);
+ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
+                             const std::string& shown_as) {
+  ManifestCheck check;
+  CsvReader reader(input, manifest_limits);
+  RecordChecker checker(shown_as, check.soils);
   CsvRecord record;
   std::vector<std::pair<std::uint64_t, long>> hashes;
   try {
-    if (!reader.next(record)) throw ManifestError(shown_as, 1, 1, "empty manifest, no header");
+    if (!next_record(reader, record)) {
+      throw ManifestError(shown_as, 1, 1, "empty manifest, no header");
+    }
     checker.check_header(record);
-    while (reader.next(record)) {
+    while (next_record(reader, record)) {
+      throw_if_interrupted();
       checker.check_run(record);
-      hashes.emplace_back(id_hash(record.fields[id_column].text), record.line);
+      hashes.emplace_back(fnv1a64(record.fields[id_column].text), record.line);
+      if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
     }
   } catch (const CsvError& error) {
     throw ManifestError(shown_as, error.line(), error.column(), error.what());
   }
-  ManifestCheck check{hashes.size(), reader.hash()};
-  check_unique_ids(hashes, path, shown_as);
+  check.runs = hashes.size();
+  check.hash = reader.hash();
+  check_unique_ids(hashes, copy, shown_as);
   return check;
 }
 
-ManifestStream::ManifestStream(const std::string& path)
-    : path_(path), file_(open_manifest(path, path)), reader_(std::make_unique<CsvReader>(file_)) {
-  reader_->next(record_);  // the header
+ManifestCheck check_manifest(const std::string& path, const std::string& shown_as) {
+  FileCloser closer{open_manifest(path, shown_as)};
+  return check_manifest(file_input(closer.file), path, shown_as);
+}
+
+ManifestStream::ManifestStream(const std::string& path, const ManifestCheck& check)
+    : path_(path), check_(check), file_(open_manifest(path, path)) {
+  reader_ = std::make_unique<CsvReader>(file_, manifest_limits);
+  CsvRecord header;
+  line_ = 1;
+  try {
+    next_record(*reader_, header);
+  } catch (const CsvError& error) {
+    changed(1, error.line());
+  }
 }
 
 ManifestStream::~ManifestStream() {
   std::fclose(file_);
 }
 
-bool ManifestStream::next(ManifestEntry& entry) {
-  if (!reader_->next(record_)) return false;
-  auto& fields = record_.fields;
-  entry.id = std::move(fields[id_column].text);
-  entry.soil = std::move(fields[soil_column].text);
-  entry.wtd = std::move(fields[wtd_column].text);
-  entry.rain = std::move(fields[rain_column].text);
-  entry.setim = std::move(fields[setim_column].text);
-  entry.line = record_.line;
-  entry.index = index_++;
-  return true;
+void ManifestStream::changed(long first, long last) const {
+  throw ManifestError(path_, 0, 0,
+                      "the batch's copy of its manifest is not what was checked (lines " +
+                          std::to_string(first) + " to " + std::to_string(last) +
+                          "); the batch stops");
 }
 
-std::string parameter_file_of(const std::string& soil) {
-  if (auto shipped = shipped_soil_file(soil)) return shipped->empty() ? soil : *shipped;
-  std::error_code error;
-  if (!std::filesystem::is_directory(soil, error)) return soil;
-  if (!soil.empty() && (soil.back() == '/' || soil.back() == '\\')) return soil + "kolvat.iso";
-  return soil + "/kolvat.iso";
+// A block of runs is taken only once its bytes are found to be the bytes
+// checked: none of its runs is made before.
+void ManifestStream::read_block() {
+  CsvRecord record;
+  const long first = line_ + 1;
+  try {
+    while (block_.size() < ManifestCheck::block_runs) {
+      if (!next_record(*reader_, record)) {
+        at_end_ = true;
+        break;
+      }
+      line_ = record.line;
+      if (record.fields.size() != column_count) changed(first, line_);
+      auto& fields = record.fields;
+      block_.push_back({std::move(fields[id_column].text), std::move(fields[soil_column].text),
+                        std::move(fields[wtd_column].text), std::move(fields[rain_column].text),
+                        std::move(fields[setim_column].text), record.line, index_++});
+    }
+  } catch (const CsvError& error) {
+    changed(first, error.line());
+  }
+  const bool whole = !at_end_;
+  const std::size_t blocks = index_ / ManifestCheck::block_runs;
+  const bool same = whole ? blocks <= check_.checkpoints.size() &&
+                                check_.checkpoints[blocks - 1] == reader_->hash()
+                          : index_ == check_.runs && reader_->hash() == check_.hash;
+  if (!same) changed(first, std::max(first, line_));
+}
+
+bool ManifestStream::next(ManifestEntry& entry) {
+  if (block_.empty() && !at_end_) read_block();
+  if (block_.empty()) return false;
+  entry = std::move(block_.front());
+  block_.pop_front();
+  return true;
 }
 
 }  // namespace kolvat::batch

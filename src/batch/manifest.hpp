@@ -1,21 +1,34 @@
 #pragma once
 // The manifest of a batch: a CSV file with the header id,soil,wtd,rain,setim
-// and one run per record. It is checked whole before the first run, then
-// read again as a stream, so that its length costs no memory beyond a few
-// bytes per id (to find duplicates).
+// and one run per record; blank lines are ignored. It is read once and
+// checked whole before the first run, while its bytes are copied into the
+// output folder; the runs are then streamed from that copy, checked block by
+// block against the hashes taken during the check, so that its length costs
+// no memory beyond a few bytes per id (to find duplicates) and no run is
+// ever made from bytes other than those checked.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "batch/csv_reader.hpp"
+#include "batch/failures.hpp"
+#include "batch/soil_files.hpp"
 
 namespace kolvat::batch {
 
 inline constexpr const char* manifest_header = "id,soil,wtd,rain,setim";
+
+// A file name has at most 255 bytes, and an id names the report files
+// reports/ID.txt and reports/ID.tmp.
+inline constexpr std::size_t longest_id = 255 - 4;
+
+// A field holds at most a path (4096 bytes), a record at most 64 KiB.
+inline constexpr CsvLimits manifest_limits{4096, 1 << 16};
 
 // One run of the manifest, its texts as written there.
 struct ManifestEntry {
@@ -29,7 +42,7 @@ struct ManifestEntry {
 };
 
 // A bad manifest: "PATH:LINE:COLUMN: what is wrong".
-class ManifestError : public std::runtime_error {
+class ManifestError : public Refusal {
  public:
   ManifestError(const std::string& path, long line, long column, const std::string& what);
 };
@@ -37,33 +50,49 @@ class ManifestError : public std::runtime_error {
 struct ManifestCheck {
   std::size_t runs = 0;
   std::uint64_t hash = 0;  // of the file's bytes
+  // The hash of the bytes up to the end of every block_runs-th run.
+  std::vector<std::uint64_t> checkpoints;
+  CheckedSoils soils;
+
+  static constexpr std::size_t block_runs = 1024;
 };
 
-// Reads the whole manifest and checks every record: the header, five
-// fields, ids made of A-Z a-z 0-9 . _ - and used once, a soil that exists
-// (relative to the working directory, which the tool makes the manifest's
-// folder), wtd and rain (and setim when given) each one number as kolvat
-// reads its arguments. Throws ManifestError naming the file `shown_as`.
+// Reads the whole manifest from `input` and checks every record: the
+// header, five fields, ids made of A-Z a-z 0-9 . _ - of at most longest_id
+// bytes and used once, a soil that exists (relative to the working
+// directory, which the tool makes the manifest's folder), wtd and rain (and
+// setim when given) each one number as kolvat reads its arguments. `copy` is
+// a file that holds the bytes read by then (read again to confirm a repeated
+// id). Throws ManifestError naming the file `shown_as`; stops with
+// Interrupted when a signal comes.
+ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
+                             const std::string& shown_as);
+// The same, reading the file `path`.
 ManifestCheck check_manifest(const std::string& path, const std::string& shown_as);
 
-// The runs of a checked manifest, in order.
+// The runs of a checked manifest, in order, read from `path` (a copy of the
+// checked bytes). Throws ManifestError when the bytes are not those checked.
 class ManifestStream {
  public:
-  explicit ManifestStream(const std::string& path);
+  ManifestStream(const std::string& path, const ManifestCheck& check);
   ~ManifestStream();
+  ManifestStream(const ManifestStream&) = delete;
+  ManifestStream& operator=(const ManifestStream&) = delete;
+
   bool next(ManifestEntry& entry);
-  std::uint64_t hash() const { return reader_->hash(); }
 
  private:
+  void read_block();
+  [[noreturn]] void changed(long first, long last) const;
+
   std::string path_;
+  const ManifestCheck& check_;
   std::FILE* file_;
   std::unique_ptr<CsvReader> reader_;
-  CsvRecord record_;
+  std::deque<ManifestEntry> block_;
   std::size_t index_ = 0;
+  long line_ = 0;  // of the last record read
+  bool at_end_ = false;
 };
-
-// The parameter file of a soil as the manifest names it: the soil itself,
-// or kolvat.iso inside it when it is a folder.
-std::string parameter_file_of(const std::string& soil);
 
 }  // namespace kolvat::batch

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "batch/shown_text.hpp"
+
 namespace kolvat::batch {
 
 namespace {
@@ -19,11 +21,11 @@ std::optional<std::string> number_field_problem(const std::string& text, RunNumb
   if (text.empty()) return "empty, a number is needed";
   if (!std::all_of(text.begin(), text.end(), is_number_character)) {
     const bool comma = text.find(',') != std::string::npos;
-    return "'" + text + "' is not one number" + (comma ? "; decimals take a point" : "");
+    return in_quotes(text) + " is not one number" + (comma ? "; decimals take a point" : "");
   }
   const std::array<std::string_view, 2> texts{text, text};
   const std::variant<RunArguments, ReadError> read = read_arguments(texts);
-  if (std::holds_alternative<ReadError>(read)) return "'" + text + "' is not a number";
+  if (std::holds_alternative<ReadError>(read)) return in_quotes(text) + " is not a number";
   if (auto refused = check_run_number(number, std::get<RunArguments>(read).wtd)) {
     return refused->value_and_rule();
   }

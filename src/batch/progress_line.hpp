@@ -1,7 +1,8 @@
 #pragma once
 // The progress of a batch on standard error, one line rewritten in place:
-// runs done of the total, runs per second, time left. Shown only when
-// standard error is a terminal and the batch is not --quiet.
+// runs done of the total, runs per second, time left, as many of them as
+// fit the terminal's width. Shown only when standard error is a terminal
+// and the batch is not --quiet.
 
 #include <chrono>
 #include <cstddef>

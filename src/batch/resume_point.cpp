@@ -1,31 +1,29 @@
 #include "batch/resume_point.hpp"
 
-#include <filesystem>
-#include <utility>
+#include <optional>
+#include <string>
 
-#include "batch/line_reader.hpp"
+#include "batch/output_records.hpp"
 #include "batch/result_csv.hpp"
+#include "sweep/result_schema.hpp"
 
 namespace kolvat::batch {
 
 namespace {
 
-bool read_header(LineReader& reader, std::string_view header) {
-  std::string line;
-  return reader.next(line) && line == header.substr(0, header.size() - 1);
+constexpr const char* runs_name = "runs.csv";
+constexpr const char* rows_name = "rows.csv";
+
+OutputRecords runs_of(const OutputFolder& folder) {
+  return OutputRecords(folder, runs_name, run_columns().size());
 }
 
-std::string_view second_field(std::string_view line) {
-  const std::size_t start = line.find(',') + 1;
-  return line.substr(start, line.find(',', start) - start);
-}
-
-std::size_t complete_runs(const std::string& directory) {
-  LineReader runs(directory + "/runs.csv");
-  std::string line;
+std::size_t complete_runs(const OutputFolder& folder) {
+  OutputRecords runs(folder, runs_name, run_columns().size());
+  if (!runs.read_header(runs_header())) return 0;
   std::size_t count = 0;
-  if (!read_header(runs, runs_header())) return 0;
-  while (runs.next(line)) ++count;
+  CsvRecord record;
+  while (runs.next(record)) ++count;
   return count;
 }
 
@@ -36,20 +34,20 @@ struct RowsKept {
 
 // The rows of rows.csv that belong to the first `listed` runs of runs.csv.
 // Both files are in run order, so one pass over each suffices.
-RowsKept rows_of_listed_runs(const std::string& directory, std::size_t listed) {
+RowsKept rows_of_listed_runs(const OutputFolder& folder, std::size_t listed) {
   RowsKept kept;
-  LineReader rows(directory + "/rows.csv");
-  if (!read_header(rows, rows_header())) return kept;
+  OutputRecords rows(folder, rows_name, row_columns().size());
+  if (!rows.read_header(rows_header())) return kept;
   kept.size = rows.end();
-  LineReader runs(directory + "/runs.csv");
-  std::string run;
-  runs.next(run);  // the header
+  OutputRecords runs(folder, runs_name, run_columns().size());
+  runs.read_header(runs_header());
   std::size_t runs_read = 0;
   bool have_run = false;
-  std::string row;
+  CsvRecord run;
+  CsvRecord row;
   while (rows.next(row)) {
-    const std::string_view id = first_field(row);
-    while (!have_run || first_field(run) != id) {
+    const std::string& id = row.fields.front().text;
+    while (!have_run || run.fields.front().text != id) {
       if (runs_read == listed || !runs.next(run)) return kept;
       ++runs_read;
       have_run = true;
@@ -60,6 +58,28 @@ RowsKept rows_of_listed_runs(const std::string& directory, std::size_t listed) {
   return kept;
 }
 
+// The reports' lines, read along with the runs.
+class ReportCheck {
+ public:
+  ReportCheck(const OutputFolder& folder, const ReportFiles& reports)
+      : reports_(reports), digests_(folder, report_digests_name, 3) {
+    readable_ = digests_.read_header(report_digests_header());
+  }
+
+  // Whether the next line is that of `id` and its report is the one written.
+  bool next_is_whole(const std::string& id) {
+    CsvRecord digest;
+    return readable_ && digests_.next(digest) && digest.fields[0].text == id &&
+           reports_.matches(id, digest.fields[1].text, digest.fields[2].text);
+  }
+  std::uint64_t end() const { return readable_ ? digests_.end() : 0; }
+
+ private:
+  const ReportFiles& reports_;
+  OutputRecords digests_;
+  bool readable_ = false;
+};
+
 }  // namespace
 
 // Past the run of the last row kept, only runs that cannot have rows (read
@@ -67,28 +87,30 @@ RowsKept rows_of_listed_runs(const std::string& directory, std::size_t listed) {
 // files in the order they were written, so this only redoes a few runs that
 // ended early; a power cut may keep a later write and lose an earlier one,
 // and then it drops the runs whose rows or report were lost.
-ResumePoint find_resume_point(const std::string& directory, bool reports) {
+ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports) {
   ResumePoint point;
-  const RowsKept rows = rows_of_listed_runs(directory, complete_runs(directory));
-  LineReader runs(directory + "/runs.csv");
-  if (!read_header(runs, runs_header())) return point;
+  const RowsKept rows = rows_of_listed_runs(folder, complete_runs(folder));
+  OutputRecords runs = runs_of(folder);
+  if (!runs.read_header(runs_header())) return point;
   point.runs_size = runs.end();
-  std::string line;
+  std::optional<ReportCheck> report_check;
+  if (reports) {
+    report_check.emplace(folder, *reports);
+    point.digests_size = report_check->end();
+  }
+  CsvRecord line;
   while (runs.next(line)) {
-    const std::string_view status = second_field(line);
+    const std::string& status = line.fields[1].text;
     if (point.completed >= rows.runs_covered && status != "read_error") break;
-    std::error_code error;
-    if (reports && !std::filesystem::exists(
-                       directory + "/reports/" + std::string(first_field(line)) + ".txt", error)) {
-      break;
-    }
+    if (report_check && !report_check->next_is_whole(line.fields[0].text)) break;
     ++point.completed;
     if (status != "ok") ++point.failed;
     point.runs_size = runs.end();
+    if (report_check) point.digests_size = report_check->end();
   }
   point.rows_size = point.completed == rows.runs_covered
                         ? rows.size
-                        : rows_of_listed_runs(directory, point.completed).size;
+                        : rows_of_listed_runs(folder, point.completed).size;
   return point;
 }
 

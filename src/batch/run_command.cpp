@@ -1,22 +1,32 @@
 #include "batch/run_command.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "batch/batch_output.hpp"
 #include "batch/batch_runner.hpp"
+#include "batch/batch_start.hpp"
 #include "batch/batch_state.hpp"
 #include "batch/directory_lock.hpp"
 #include "batch/interruption.hpp"
 #include "batch/manifest.hpp"
+#include "batch/manifest_input.hpp"
 #include "batch/progress_line.hpp"
+#include "batch/report_files.hpp"
 #include "batch/resume_point.hpp"
+#include "batch/shown_text.hpp"
 
 namespace kolvat::batch {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int status_failed = 1;
 constexpr int status_refused = 2;
@@ -30,91 +40,194 @@ std::size_t thread_count(std::size_t asked) {
   return asked != 0 ? asked : hardware_threads();
 }
 
-// Where the batch starts in DIR: from the beginning of a new batch, or
-// after the runs of the batch it continues. Nothing, with a message, when
-// DIR cannot take this batch.
-std::optional<ResumePoint> starting_point(const std::string& out, const BatchState& state,
-                                          bool resume, int& status) {
-  status = status_refused;
-  const std::optional<std::string> stored = stored_state(out);
-  if (!stored) {
-    if (std::filesystem::exists(out + "/runs.csv")) {
-      refuse(out + " holds a runs.csv of no batch; choose another folder");
-      return std::nullopt;
+// A batch refused or failed before it started takes back what it made: the
+// manifest's spool and, when it made the folder, the folder.
+class StartGuard {
+ public:
+  explicit StartGuard(const OutputFolder& folder) : folder_(folder) {}
+  ~StartGuard() {
+    if (committed_) return;
+    try {
+      folder_.remove(manifest_spool_name);
+      if (folder_.created()) {
+        folder_.remove(lock_file_name);
+        folder_.remove_self();
+      }
+    } catch (const std::exception&) {
+      // What is left is the lock or an empty folder, which a new batch takes.
     }
-    write_file_atomically(out + "/batch.state", state.text());
-    return ResumePoint{};
   }
-  if (!resume) {
-    refuse(out + " already holds a batch; continue it with --resume or choose another folder");
+  void commit() { committed_ = true; }
+
+ private:
+  const OutputFolder& folder_;
+  bool committed_ = false;
+};
+
+// The threads of the batch, started before anything of it is written, so
+// that a system that cannot start them leaves the folder as it was. The
+// signals are blocked in them and reach only the main thread.
+std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
+  const InterruptionsBlocked blocked;
+  const std::size_t threads = options.threads;
+  try {
+    return std::make_unique<Sweep>(std::move(options));
+  } catch (const std::system_error& error) {
+    throw Refusal("cannot start " + std::to_string(threads) + " threads (" +
+                  error.code().message() + "); ask for fewer with --jobs");
+  }
+}
+
+// Ends the process at once, the runs still under way with it: their threads
+// may wait on a read that never returns, and nothing of them is written.
+[[noreturn]] void end_process(int status) {
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+struct Batch {
+  const RunOptions& options;
+  Shard shard;
+  std::string out;  // absolute
+};
+
+// The batch once its folder is locked: the manifest checked, the start
+// made durable, the runs made; returns the exit status.
+int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard,
+               ManifestInput& input) {
+  const RunOptions& options = batch.options;
+  const std::optional<std::string> stored = folder.read_whole(state_file_name);
+  if (stored && !options.resume) {
+    return refuse(shown_path(batch.out) +
+                  " already holds a batch; continue it with --resume or choose another folder");
+  }
+  if (!stored) check_new_folder(folder);
+
+  folder.remove(manifest_spool_name);
+  const int spool = folder.open_file(manifest_spool_name, OutputFolder::Access::write_new);
+  ManifestCheck check;
+  try {
+    check = check_manifest(input.copied_to(spool, folder.path_of(manifest_spool_name)),
+                           folder.path_of(manifest_spool_name),
+                           input.standard_input() ? "standard input" : options.manifest);
+  } catch (...) {
+    close_quietly(spool);
+    throw;
+  }
+  close_checked(spool, folder.path_of(manifest_spool_name));
+
+  const BatchState state{check.hash,         check.runs, fnv1a64(check.soils.table()),
+                         batch.shard.text(), options.on_bracket, options.reports,
+                         options.allow_invalid_soil};
+  if (stored) {
+    if (const auto why = resume_refusal(folder, *stored, state, check)) {
+      return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
+    }
+  }
+
+  std::optional<ReportFiles> reports;
+  SweepOptions sweep_options;
+  sweep_options.threads = thread_count(options.jobs);
+  sweep_options.record = {options.reports, options.on_bracket == "continue",
+                          options.allow_invalid_soil};
+  sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
+    if (reports) reports->write(result.id, result.report);
     return std::nullopt;
+  };
+  std::unique_ptr<Sweep> sweep = start_sweep(std::move(sweep_options));
+
+  commit_start(folder, state, check, !stored);
+  guard.commit();
+  if (options.reports) reports.emplace(folder.folder(reports_folder_name));
+  const ResumePoint from =
+      stored ? find_resume_point(folder, reports ? &*reports : nullptr) : ResumePoint{};
+  const std::size_t total = batch.shard.size_of(check.runs);
+  if (from.completed > total) {
+    return refuse(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
-  if (const std::optional<std::string> conflict = resume_conflict(*stored, state)) {
-    refuse("cannot resume the batch in " + out + ": " + *conflict);
-    return std::nullopt;
+
+  BatchOutput output(folder, from, options.reports, !stored);
+  ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
+                        total);
+  const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed};
+  BatchEnd end = run_batch(plan, *sweep, output, progress);
+  try {
+    if (reports) reports->sync();
+    output.sync();
+  } catch (const FileError& failed) {
+    if (!end.write_error) end.write_error = failed.what();
   }
-  return find_resume_point(out, state.reports);
+  int status = from.failed + end.failed == 0 ? 0 : status_failed;
+  if (end.signal != 0) {
+    std::fprintf(stderr,
+                 "kolvat-batch: interrupted, %zu of %zu runs done in %s; the same command with "
+                 "--resume goes on\n",
+                 from.completed + end.written, total, shown_path(batch.out).c_str());
+    status = 128 + end.signal;
+  }
+  if (end.input_error) {
+    std::fprintf(stderr, "kolvat-batch: %s\n", end.input_error->c_str());
+    status = status_refused;
+  }
+  if (end.write_error) {
+    std::fprintf(stderr, "kolvat-batch: %s\n", end.write_error->c_str());
+    status = status_failed;
+  }
+  if (end.abandoned != 0) {
+    sweep.release();  // its threads end with the process
+    end_process(status);
+  }
+  return status;
+}
+
+int run_in_folder(const Batch& batch) {
+  const RunOptions& options = batch.options;
+  ManifestInput input(options.manifest);
+  // Soils are named relative to the manifest's folder.
+  if (!input.standard_input()) {
+    std::error_code error;
+    fs::current_path(fs::absolute(options.manifest).parent_path(), error);
+    if (error) return refuse(shown_path(options.manifest) + ": " + error.message());
+  }
+  const OutputFolder folder = OutputFolder::open(batch.out, true);
+  StartGuard guard(folder);
+  // A folder of no batch is refused before the lock file is made in it;
+  // with the lock held, it is looked at again.
+  if (!folder.holds(state_file_name)) check_new_folder(folder);
+  DirectoryLock lock;
+  if (!lock.acquire(folder)) {
+    return refuse(shown_path(batch.out) + " is in use by another kolvat-batch");
+  }
+  return run_locked(batch, folder, guard, input);
 }
 
 }  // namespace
 
 int run_command(const RunOptions& options) {
+  if (options.manifest.empty()) {
+    return refuse("the manifest's name is empty; name a CSV file, or - for standard input");
+  }
+  if (options.out.empty()) return refuse("--out is empty; name the output folder");
   const std::optional<Shard> shard = parse_shard(options.shard);
-  if (!shard) return refuse("--shard takes K/N with 1 <= K <= N, not " + options.shard);
-  namespace fs = std::filesystem;
-  const fs::path manifest = fs::absolute(options.manifest);
-  const std::string out = fs::absolute(options.out).lexically_normal().string();
-
-  // Soils are named relative to the manifest's folder.
-  std::error_code error;
-  fs::current_path(manifest.parent_path(), error);
-  if (error) return refuse(options.manifest + ": " + error.message());
-  ManifestCheck check;
+  if (!shard) return refuse("--shard takes K/N with 1 <= K <= N, not " + shown(options.shard));
+  catch_interruptions();
   try {
-    check = check_manifest(manifest.string(), options.manifest);
-  } catch (const ManifestError& bad) {
+    const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string()};
+    return run_in_folder(batch);
+  } catch (const Interrupted& interrupted) {
+    std::fprintf(stderr, "kolvat-batch: interrupted before the first run; nothing was run\n");
+    return 128 + interrupted.signal_number();
+  } catch (const ManifestError& bad) {  // FILE:LINE:COLUMN: what, as compilers say it
     std::fprintf(stderr, "%s\n", bad.what());
     return status_refused;
-  }
-
-  const BatchState state{check.hash,      check.runs,
-                         shard->text(),   options.on_bracket,
-                         options.reports, options.allow_invalid_soil};
-  try {
-    fs::create_directories(out, error);
-    if (error) return refuse(out + ": " + error.message());
-    DirectoryLock lock;
-    if (!lock.acquire(out)) return refuse(out + " is in use by another kolvat-batch");
-    int status = 0;
-    const std::optional<ResumePoint> from = starting_point(out, state, options.resume, status);
-    if (!from) return status;
-    if (from->completed > shard->size_of(check.runs)) {
-      return refuse(out + "/runs.csv lists more runs than the shard holds");
-    }
-
-    SweepOptions sweep;
-    sweep.threads = thread_count(options.jobs);
-    sweep.record = {options.reports, options.on_bracket == "continue", options.allow_invalid_soil};
-    BatchOutput output(out, *from, options.reports);
-    ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from->completed,
-                          shard->size_of(check.runs));
-    catch_interruptions();
-    BatchEnd end =
-        run_batch({manifest.string(), *shard, from->completed}, std::move(sweep), output, progress);
-    try {
-      output.sync();
-    } catch (const FileError& failed) {
-      if (!end.write_error) end.write_error = failed.what();
-    }
-    if (end.write_error) {
-      std::fprintf(stderr, "kolvat-batch: %s\n", end.write_error->c_str());
-      return status_failed;
-    }
-    if (end.signal != 0) return 128 + end.signal;
-    return from->failed + end.failed == 0 ? 0 : status_failed;
+  } catch (const Refusal& refusal) {
+    return refuse(refusal.what());
   } catch (const FileError& failed) {
-    std::fprintf(stderr, "kolvat-batch: %s\n", failed.what());
-    return status_failed;
+    return refuse(failed.what());
+  } catch (const std::bad_alloc&) {
+    return refuse("out of memory");
+  } catch (const std::exception& error) {
+    return refuse(error.what());
   }
 }
 

@@ -9,7 +9,7 @@ namespace kolvat::batch {
 struct RunOptions {
   std::string manifest;
   std::string out;
-  std::size_t jobs = 0;  // 0: every hardware thread
+  std::size_t jobs = 0;  // 0: one per CPU the process may run on
   bool reports = false;
   std::string shard = "1/1";
   bool resume = false;

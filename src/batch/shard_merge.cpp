@@ -1,175 +1,280 @@
 #include "batch/shard_merge.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "batch/append_file.hpp"
+#include "batch/batch_start.hpp"
 #include "batch/batch_state.hpp"
 #include "batch/directory_lock.hpp"
-#include "batch/line_reader.hpp"
+#include "batch/fnv1a.hpp"
+#include "batch/output_records.hpp"
+#include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/shard.hpp"
+#include "batch/shown_text.hpp"
+#include "sweep/result_schema.hpp"
+
+#if defined(_WIN32)
+#include <process.h>
+#define KOLVAT_PROCESS_ID _getpid()
+#else
+#include <unistd.h>
+#define KOLVAT_PROCESS_ID getpid()
+#endif
 
 namespace kolvat::batch {
 
 namespace {
 
-// The value of `key` in a state text.
-std::string state_value(const std::string& state, const std::string& key) {
-  const std::size_t at = state.find("\n" + key + " ");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + key.size() + 2;
-  return state.substr(start, state.find('\n', start) - start);
-}
+namespace fs = std::filesystem;
 
 // One shard folder, read run by run.
 class ShardReader {
  public:
-  ShardReader(std::string folder, Shard shard)
+  ShardReader(OutputFolder folder, Shard shard, bool reports)
       : folder_(std::move(folder)),
         shard_(shard),
-        runs_(folder_ + "/runs.csv"),
-        rows_(folder_ + "/rows.csv") {
-    std::string header;
-    if (!runs_.next(header) || header + "\n" != runs_header() || !rows_.next(header) ||
-        header + "\n" != rows_header()) {
-      throw MergeError(folder_ + ": not the output of a batch");
+        runs_(folder_, "runs.csv", run_columns().size()),
+        rows_(folder_, "rows.csv", row_columns().size()) {
+    if (!runs_.read_header(runs_header()) || !rows_.read_header(rows_header())) {
+      fail("not the output of a batch");
+    }
+    if (reports) {
+      reports_.emplace(folder_.folder(reports_folder_name));
+      digests_.emplace(folder_, report_digests_name, 3);
+      if (!digests_->read_header(report_digests_header())) fail("no reports.csv");
     }
     have_row_ = rows_.next(row_);
   }
 
-  const std::string& folder() const { return folder_; }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw MergeError(shown_path(folder_.path()) + ": " + what);
+  }
+
   const Shard& shard() const { return shard_; }
 
-  // The next run's line (with its line end) and its rows; false when the
-  // shard has no more complete runs.
-  bool next(std::string& run, std::string& rows) {
-    if (!runs_.next(run)) return false;
-    const std::string_view id = first_field(run);
+  // The next run's line, its rows and its report's line and report; false
+  // when the shard has no more complete runs.
+  bool next(std::string& run, std::string& rows, std::string& digest, std::string& report) {
+    CsvRecord record;
+    if (!runs_.next(record)) return false;
+    id_ = record.fields.front().text;
+    run.clear();
+    append_record(run, record);
     rows.clear();
-    while (have_row_ && first_field(row_) == id) {
-      rows += row_;
-      rows += '\n';
+    while (have_row_ && row_.fields.front().text == id_) {
+      append_record(rows, row_);
       have_row_ = rows_.next(row_);
     }
-    run += '\n';
+    if (reports_) read_report(digest, report);
     return true;
   }
 
+  const std::string& id() const { return id_; }
   // Whether rows are left that belong to no run read.
   bool rows_left() const { return have_row_; }
 
  private:
-  std::string folder_;
+  // The report of the run just read, checked against its line.
+  void read_report(std::string& digest, std::string& report) {
+    CsvRecord line;
+    if (!digests_->next(line) || line.fields[0].text != id_) {
+      fail("reports.csv does not list the report of " + shown(id_));
+    }
+    if (!reports_->matches(id_, line.fields[1].text, line.fields[2].text)) {
+      fail("the report of " + shown(id_) + " is missing or damaged; resume the shard first");
+    }
+    report = *reports_->folder().read_whole(id_ + ".txt");
+    digest.clear();
+    append_record(digest, line);
+  }
+
+  OutputFolder folder_;
   Shard shard_;
-  LineReader runs_;
-  LineReader rows_;
-  std::string row_;
+  OutputRecords runs_;
+  OutputRecords rows_;
+  std::optional<ReportFiles> reports_;
+  std::optional<OutputRecords> digests_;
+  CsvRecord row_;
   bool have_row_ = false;
+  std::string id_;
 };
 
 struct MergePlan {
   std::vector<std::unique_ptr<ShardReader>> shards;  // by K
+  std::string first;                                 // the first folder, as given
+  std::string state_text;                            // of the first shard
   BatchState state;                                  // of the merged batch
-  std::size_t runs = 0;
 };
+
+// What the shards of one batch share.
+constexpr const char* shared_keys[] = {"manifest-fnv1a64", "manifest-runs", "soils-fnv1a64",
+                                       "on-bracket", "reports", "invalid-soil"};
+
+void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
+  OutputFolder folder = OutputFolder::open(path, false);
+  const std::optional<std::string> state = folder.read_whole(state_file_name);
+  const std::string named = shown_path(path);
+  if (!state) throw MergeError(named + ": no batch.state, not the output of a batch");
+  const std::optional<BatchState> parsed = BatchState::parse(*state);
+  if (!parsed) {
+    throw MergeError(named + ": its batch.state is damaged or of another version of kolvat-batch");
+  }
+  const std::optional<Shard> shard = parse_shard(parsed->shard);
+  if (!shard) throw MergeError(named + ": batch.state names no shard");
+  if (plan.first.empty()) {
+    // Checked before anything is made of the count, however large it is.
+    if (shard->n != folders) {
+      throw MergeError(named + ": shard " + shard->text() + " is one of " +
+                       std::to_string(shard->n) + " shards, but " + std::to_string(folders) +
+                       " folders are given");
+    }
+    plan.first = path;
+    plan.state_text = *state;
+    plan.shards.resize(shard->n);
+  }
+  for (const char* key : shared_keys) {
+    if (state_value(*state, key) != state_value(plan.state_text, key)) {
+      throw MergeError(named + ": another batch than " + shown_path(plan.first) + " (" +
+                       key + ")");
+    }
+  }
+  if (shard->n != plan.shards.size()) {
+    throw MergeError(named + ": shard " + shard->text() + " of another division than " +
+                     shown_path(plan.first));
+  }
+  auto& slot = plan.shards[shard->k - 1];
+  if (slot) throw MergeError(named + ": shard " + shard->text() + " given twice");
+  slot = std::make_unique<ShardReader>(std::move(folder), *shard,
+                                       state_value(*state, "reports") == "yes");
+}
 
 MergePlan plan_merge(const std::vector<std::string>& folders) {
   MergePlan plan;
-  std::string first_state;
-  for (const std::string& folder : folders) {
-    const std::optional<std::string> state = stored_state(folder);
-    if (!state) throw MergeError(folder + ": no batch.state, not the output of a batch");
-    const std::optional<Shard> shard = parse_shard(state_value(*state, "shard"));
-    if (!shard) throw MergeError(folder + ": batch.state names no shard");
-    if (first_state.empty()) {
-      first_state = *state;
-      plan.state.shard = "1/1";
-      plan.state.on_bracket = state_value(*state, "on-bracket");
-      plan.state.reports = state_value(*state, "reports") == "yes";
-      plan.state.run_invalid_soil = state_value(*state, "invalid-soil") == "run";
-      plan.state.manifest_hash = std::stoull(state_value(*state, "manifest-fnv1a64"), nullptr, 16);
-      plan.runs = plan.state.manifest_runs = std::stoull(state_value(*state, "manifest-runs"));
-      plan.shards.resize(shard->n);
-    }
-    for (const char* key :
-         {"manifest-fnv1a64", "manifest-runs", "on-bracket", "reports", "invalid-soil"}) {
-      if (state_value(*state, key) != state_value(first_state, key)) {
-        throw MergeError(folder + ": another batch than " + folders.front() + " (" + key + ")");
-      }
-    }
-    if (shard->n != plan.shards.size()) {
-      throw MergeError(folder + ": shard " + shard->text() + " of another division than " +
-                       folders.front());
-    }
-    auto& slot = plan.shards[shard->k - 1];
-    if (slot) throw MergeError(folder + ": shard " + shard->text() + " given twice");
-    slot = std::make_unique<ShardReader>(folder, *shard);
-  }
-  for (std::size_t k = 0; k < plan.shards.size(); ++k) {
-    if (!plan.shards[k]) {
-      throw MergeError("shard " + Shard{k + 1, plan.shards.size()}.text() + " is missing");
-    }
-  }
+  for (const std::string& folder : folders) add_shard(plan, folder, folders.size());
+  plan.state = *BatchState::parse(plan.state_text);
+  plan.state.shard = "1/1";
   return plan;
 }
 
-void copy_report(const std::string& from_folder, std::string_view id, const std::string& out) {
-  const std::string name = "/reports/" + std::string(id) + ".txt";
-  std::error_code error;
-  std::filesystem::copy_file(from_folder + name, out + name,
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error) throw FileError(from_folder + name, error.message());
+// The first shard's copy of a file the shards share, checked against the
+// hash the state gives it.
+std::string shared_file(const std::string& folder, const char* name, std::uint64_t hash) {
+  const OutputFolder shard = OutputFolder::open(folder, false);
+  const std::optional<std::string> bytes = shard.read_whole(name);
+  if (!bytes || fnv1a64(*bytes) != hash) {
+    throw MergeError(shown_path(folder) + ": its " + name + " is missing or damaged");
+  }
+  return *bytes;
 }
 
-}  // namespace
-
-void merge_shards(const std::vector<std::string>& folders, const std::string& out) {
-  if (folders.empty()) throw MergeError("no shard folders to merge");
-  MergePlan plan = plan_merge(folders);
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  if (error) throw FileError(out, error.message());
-  DirectoryLock lock;
-  if (!lock.acquire(out)) throw MergeError(out + " is in use by another batch");
-  if (stored_state(out) || std::filesystem::exists(out + "/runs.csv")) {
-    throw MergeError(out + " already holds a batch");
+// The merged batch's files, in `folder`.
+void write_merged(MergePlan& plan, const OutputFolder& folder) {
+  const BatchState& state = plan.state;
+  folder.write_atomically(manifest_copy_name,
+                          shared_file(plan.first, manifest_copy_name, state.manifest_hash));
+  folder.write_atomically(soils_name, shared_file(plan.first, soils_name, state.soils_hash));
+  std::optional<ReportFiles> reports;
+  std::optional<AppendFile> digests;
+  if (state.reports) {
+    reports.emplace(folder.folder(reports_folder_name));
+    digests.emplace(folder, report_digests_name, 0, true);
+    digests->append(report_digests_header());
   }
-  if (plan.state.reports) std::filesystem::create_directories(out + "/reports");
-  AppendFile runs(out + "/runs.csv", 0);
-  AppendFile rows(out + "/rows.csv", 0);
+  AppendFile runs(folder, "runs.csv", 0, true);
+  AppendFile rows(folder, "rows.csv", 0, true);
   runs.append(runs_header());
   rows.append(rows_header());
-  std::string run;
-  std::string run_rows;
+  std::string run, run_rows, digest, report;
   std::unordered_set<std::string> ids;
-  for (std::size_t index = 0; index < plan.runs; ++index) {
+  for (std::size_t index = 0; index < state.manifest_runs; ++index) {
     ShardReader& shard = *plan.shards[index % plan.shards.size()];
-    if (!shard.next(run, run_rows)) {
-      throw MergeError(shard.folder() + ": shard " + shard.shard().text() +
-                       " is not complete; resume it first");
+    if (!shard.next(run, run_rows, digest, report)) {
+      shard.fail("shard " + shard.shard().text() + " is not complete; resume it first");
     }
-    if (!ids.emplace(first_field(run)).second) {
-      throw MergeError(shard.folder() + ": id " + std::string(first_field(run)) +
-                       " appears more than once");
+    if (!ids.insert(shard.id()).second) shard.fail("id " + shard.id() + " appears more than once");
+    if (reports) {
+      reports->write(shard.id(), report);
+      digests->append(digest);
     }
-    if (plan.state.reports) copy_report(shard.folder(), first_field(run), out);
     rows.append(run_rows);
     runs.append(run);
   }
   for (const auto& shard : plan.shards) {
-    std::string extra;
-    std::string extra_rows;
-    if (shard->next(extra, extra_rows) || shard->rows_left()) {
-      throw MergeError(shard->folder() + ": runs or rows beyond its shard of the manifest");
+    if (shard->next(run, run_rows, digest, report) || shard->rows_left()) {
+      shard->fail("runs or rows beyond its shard of the manifest");
     }
   }
+  if (reports) reports->sync();
   runs.sync();
   rows.sync();
-  write_file_atomically(out + "/batch.state", plan.state.text());
+  if (digests) digests->sync();
+  folder.write_atomically(state_file_name, state.text());
+}
+
+// A folder beside `out` of a name no other merge uses.
+std::string aside_of(const std::string& out) {
+  const fs::path path(out);
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".merging-";
+  name += std::to_string(KOLVAT_PROCESS_ID);
+  return (path.parent_path() / name).string();
+}
+
+void check_target(const std::string& out) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(out, error))) return;
+  const OutputFolder folder = OutputFolder::open(out, false);
+  if (folder.holds(state_file_name)) throw MergeError(shown_path(out) + " already holds a batch");
+  if (!folder.names().empty()) {
+    throw MergeError(shown_path(out) + " is not empty; merge into a new or empty folder");
+  }
+}
+
+// Puts the finished folder in place of `out`, which is missing or empty.
+void put_in_place(const std::string& aside, const std::string& out) {
+  std::error_code error;
+#if defined(_WIN32)
+  fs::remove(out, error);  // Windows renames over no folder, even an empty one
+#endif
+  fs::rename(aside, out, error);
+  if (error) {
+    if (fs::exists(fs::path(out) / state_file_name)) {
+      throw MergeError(shown_path(out) + " already holds a batch");
+    }
+    throw FileError(out, error.message());
+  }
+}
+
+}  // namespace
+
+void merge_shards(const std::vector<std::string>& folders, const std::string& target) {
+  if (folders.empty()) throw MergeError("no shard folders to merge");
+  if (target.empty()) throw MergeError("--out is empty; name the merged folder");
+  fs::path path = fs::absolute(target).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();  // "out/"
+  const std::string out = path.string();
+  check_target(out);
+  MergePlan plan = plan_merge(folders);
+  const std::string aside = aside_of(out);
+  std::error_code ignored;
+  fs::remove_all(aside, ignored);
+  try {
+    {
+      const OutputFolder folder = OutputFolder::open(aside, true);
+      DirectoryLock lock;
+      lock.acquire(folder);
+      write_merged(plan, folder);
+    }
+    put_in_place(aside, out);
+  } catch (...) {
+    fs::remove_all(aside, ignored);
+    throw;
+  }
 }
 
 }  // namespace kolvat::batch

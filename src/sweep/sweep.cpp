@@ -5,6 +5,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kolvat {
 
 namespace {
@@ -19,7 +23,15 @@ std::size_t cache_capacity(const SweepOptions& options) {
 
 }  // namespace
 
+// On Linux the CPUs of the affinity mask (taskset, cgroups, a batch
+// scheduler's allocation), which may be fewer than the machine's.
 std::size_t hardware_threads() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return std::max(1, CPU_COUNT(&allowed));
+  }
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -61,8 +61,8 @@ struct SweepOptions {
   std::function<std::optional<std::string>(RunResult&)> finish;
 };
 
-// The threads of a sweep that asks for no number of its own: every
-// hardware thread, at least one.
+// The threads of a sweep that asks for no number of its own: one for each
+// CPU the process may run on, at least one.
 std::size_t hardware_threads();
 
 class Sweep {

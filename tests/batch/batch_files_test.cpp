@@ -7,12 +7,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "batch/append_file.hpp"
 #include "batch/batch_state.hpp"
+#include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/resume_point.hpp"
 #include "batch/shard.hpp"
@@ -108,7 +111,7 @@ TEST(Shard, TakesEveryNthRunStartingAtK) {
 }
 
 TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
-  const BatchState state{0x1234, 10, "1/2", "stop", true};
+  const BatchState state{0x1234, 10, 0x99, "1/2", "stop", true};
   EXPECT_FALSE(resume_conflict(state.text(), state));
   BatchState other = state;
   other.manifest_hash = 0x1235;
@@ -124,6 +127,23 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   other.run_invalid_soil = true;
   EXPECT_EQ(resume_conflict(state.text(), other),
             "the batch started with invalid-soil refuse, not run");
+  // A changed soil is not a conflict of the state's own: the caller names
+  // the soil.
+  other = state;
+  other.soils_hash = 0x98;
+  EXPECT_FALSE(resume_conflict(state.text(), other));
+  EXPECT_FALSE(same_soils(state.text(), other));
+  // A folder of a kolvat-batch that kept no copy of its manifest and no
+  // soils is not resumed, nor merged.
+  const std::string older =
+      "kolvat-batch state 1\nmanifest-fnv1a64 0000000000001234\nmanifest-runs 10\nshard 1/2\n"
+      "on-bracket stop\nreports yes\n";
+  EXPECT_EQ(resume_conflict(older, state), "it was written by another version of kolvat-batch");
+  EXPECT_FALSE(BatchState::parse(older));
+  const std::optional<BatchState> read = BatchState::parse(state.text());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->text(), state.text());
+  EXPECT_FALSE(BatchState::parse(state.text().substr(0, 40)));
 }
 
 const std::string runs_head(runs_header());
@@ -141,7 +161,9 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
     std::size_t failed;
   };
   const std::string run_a = "a,ok,0,,1,2,3,4,5,\n";
-  const std::string run_b = "b,read_error,29,x,,,,,,\n";  // no rows
+  // A read error's message may hold a line end (a soil named with one),
+  // in quotes.
+  const std::string run_b = "b,read_error,29,\"x\ny\",,,,,,\n";  // no rows
   const std::string run_c = "c,ok,0,,1,2,3,4,5,\n";
   const std::string rows_a = "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n";
   const std::string rows_c = "c,1,A,1,2,3,4\n";
@@ -152,6 +174,8 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
        runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c, 3, 1},
       {"torn run line", runs_head + run_a + run_b + "c,o", rows_head + rows_a + rows_c,
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
+      {"torn inside quotes", runs_head + run_a + "b,read_error,29,\"x\n", rows_head + rows_a,
+       runs_head + run_a, rows_head + rows_a, 1, 0},
       {"rows of a run not listed", runs_head + run_a, rows_head + rows_a + rows_c,
        runs_head + run_a, rows_head + rows_a, 1, 0},
       {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1",
@@ -169,7 +193,7 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
   for (const Case& c : cases) {
     write_text("runs.csv", c.runs);
     write_text("rows.csv", c.rows);
-    const ResumePoint point = find_resume_point(".", false);
+    const ResumePoint point = find_resume_point(OutputFolder::open(".", false), nullptr);
     EXPECT_EQ(c.runs.substr(0, point.runs_size), c.kept_runs) << c.what;
     EXPECT_EQ(c.rows.substr(0, point.rows_size), c.kept_rows) << c.what;
     EXPECT_EQ(point.completed, c.completed) << c.what;
@@ -177,11 +201,61 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
   }
 }
 
+// With reports, every listed run's report is checked against its line in
+// reports.csv: from the first that is missing, cut, emptied or not a file
+// of the batch's own, the runs are done again.
+TEST(ResumePoint, ARunWhoseReportIsNotTheOneWrittenIsDoneAgain) {
+  const WorkingFolder folder("resume-reports");
+  const std::vector<std::string> ids = {"a", "b", "c"};
+  std::string runs = runs_head;
+  std::string rows = rows_head;
+  std::string digests = report_digests_header();
+  std::filesystem::create_directory("reports");
+  for (const std::string& id : ids) {
+    runs += id + ",ok,0,,1,2,3,4,5,\n";
+    rows += id + ",1,A,1,2,3,4\n";
+    const std::string report = "the report of " + id + "\n";
+    append_report_digest(digests, id, report);
+    write_text("reports/" + id + ".txt", report);
+  }
+  write_text("runs.csv", runs);
+  write_text("rows.csv", rows);
+  const auto completed = [](const std::function<void()>& damage) {
+    const std::string keep = read_text("reports.csv");
+    for (const char* id : {"a", "b", "c"}) {
+      std::filesystem::remove(std::string("reports/") + id + ".txt");
+      write_text(std::string("reports/") + id + ".txt", std::string("the report of ") + id + "\n");
+    }
+    damage();
+    const OutputFolder out = OutputFolder::open(".", false);
+    const ReportFiles reports(out.folder("reports"));
+    const std::size_t done = find_resume_point(out, &reports).completed;
+    write_text("reports.csv", keep);
+    return done;
+  };
+  write_text("reports.csv", digests);
+  EXPECT_EQ(completed([] {}), 3u);
+  EXPECT_EQ(completed([] { write_text("reports/b.txt", ""); }), 1u);
+  EXPECT_EQ(completed([] { write_text("reports/c.txt", "the report"); }), 2u);
+  EXPECT_EQ(completed([] { write_text("reports/a.txt", "the report of A\n"); }), 0u);
+  EXPECT_EQ(completed([] { std::filesystem::remove("reports/b.txt"); }), 1u);
+  EXPECT_EQ(completed([&] { write_text("reports.csv", digests.substr(0, digests.size() - 3)); }),
+            2u);
+  EXPECT_EQ(completed([] { std::filesystem::remove("reports.csv"); }), 0u);
+#if !defined(_WIN32)
+  EXPECT_EQ(completed([] {
+              std::filesystem::rename("reports/b.txt", "b.txt");
+              std::filesystem::create_symlink("../b.txt", "reports/b.txt");
+            }),
+            1u);
+#endif
+}
+
 TEST(AppendFile, ARolledBackAppendLeavesTheLastCommit) {
   const WorkingFolder folder("append");
   write_text("f.csv", "head\ntorn");
   {
-    AppendFile file("f.csv", 5);  // cut to the complete line
+    AppendFile file(OutputFolder::open(".", false), "f.csv", 5, false);  // cut to the complete line
     file.append("one\n");
     file.commit();
     file.append("two\n");

@@ -3,7 +3,10 @@
 // the files of a batch that never stopped. Unix: real signals and limits.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +57,9 @@ int wait_for(pid_t pid) {
 void expect_complete_runs(const std::filesystem::path& out) {
   const std::string runs = read_file_bytes(out / "runs.csv");
   const std::string rows = read_file_bytes(out / "rows.csv");
-  const ResumePoint point = find_resume_point(out.string(), true);
+  const OutputFolder folder = OutputFolder::open(out.string(), false);
+  const ReportFiles reports(folder.folder("reports"));
+  const ResumePoint point = find_resume_point(folder, &reports);
   EXPECT_EQ(point.runs_size, runs.size());
   EXPECT_EQ(point.rows_size, rows.size());
 }
@@ -164,6 +169,58 @@ TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {
   }
 }
 
+// A soil that is a FIFO nobody writes to would hold its run for ever, and
+// the batch with it, deaf to SIGINT and SIGTERM: it is refused unopened, as
+// a read error of its run, and the batch goes on and ends by itself.
+TEST(InterruptedRun, AFifoAsSoilIsRefusedAndTheBatchEndsByItself) {
+  const TempDir dir("batch-waiting-soil");
+  copy_examples(dir.path(), {"loam"});
+  ASSERT_EQ(mkfifo((dir.path() / "stuck").c_str(), 0600), 0);
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\ns,stuck,1.5,5e-6,\n"
+                     "b,loam,1,5e-6,\n");
+  const pid_t pid = start_batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports",
+                                             "--jobs", "1", "--quiet"});
+  int status = -1;
+  int raw = 0;
+  for (int i = 0; i < 6000 && status < 0; ++i) {  // a minute at most, not a hang
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  if (status < 0) {
+    kill(pid, SIGKILL);
+    wait_for(pid);
+  }
+  EXPECT_EQ(status, 1);  // a run failed
+  expect_complete_runs(dir.path() / "out");
+  const auto records = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ((std::vector<std::string>(records[2].begin(), records[2].begin() + 3)),
+            (std::vector<std::string>{"s", "read_error", "39"}));
+  EXPECT_NE(records[2][3].find("a FIFO, not a regular file"), std::string::npos) << records[2][3];
+}
+
+// The manifest rewritten while its batch runs changes nothing of it: the
+// runs come from the copy the batch checked.
+TEST_F(InterruptedBatch, AManifestRewrittenDuringItsBatchIsNotMixedIn) {
+  const std::filesystem::path manifest = dir_->path() / "m.csv";
+  const std::string checked = read_file_bytes(manifest);
+  const pid_t pid = start_batch(dir_->path(), run_args("rewritten", "1"));
+  wait_for_first_run("rewritten");
+  std::string other = checked;
+  for (std::size_t at; (at = other.find(",5e-6,")) != std::string::npos;) {
+    other.replace(at, 6, ",7e-6,");
+  }
+  write_file_bytes(manifest, other);
+  const int status = wait_for(pid);
+  write_file_bytes(manifest, checked);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(differing_files(batch_files(dir_->path() / "rewritten"), *whole_),
+            std::vector<std::string>{});
+}
+
 TEST_F(InterruptedBatch, AFullDiskEndsTheBatchOnACompleteRun) {
   const pid_t pid = start_batch(dir_->path(), run_args("full"), 40000);
   EXPECT_EQ(wait_for(pid), 1);
@@ -209,17 +266,26 @@ TEST_F(InterruptedBatch, ASecondBatchOnTheSameFolderIsRefused) {
             std::vector<std::string>{});
 }
 
-// Standard error as a terminal: the progress line, rewritten in place;
+// Standard error as a terminal: the progress line, rewritten in place and
+// cut to the terminal's width (the parts that fit, in one column less);
 // nothing of it with --quiet.
 TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
-  for (const bool quiet : {false, true}) {
+  struct Case {
+    bool quiet;
+    unsigned short columns;
+  };
+  for (const Case c : {Case{false, 80}, Case{false, 16}, Case{true, 80}}) {
+    SCOPED_TRACE(c.columns);
     int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    winsize size{};
+    size.ws_col = c.columns;
+    size.ws_row = 24;
+    const std::string out = (c.quiet ? "quiet" : "shown") + std::to_string(c.columns);
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
     if (pid == 0) {
       if (chdir(dir_->path().c_str()) != 0) _exit(126);
-      std::vector<std::string> args{"run",    "m.csv", "--out", quiet ? "quiet" : "shown",
-                                    "--jobs", "8"};
-      if (quiet) args.push_back("--quiet");
+      std::vector<std::string> args{"run", "m.csv", "--out", out, "--jobs", "8"};
+      if (c.quiet) args.push_back("--quiet");
       std::vector<char*> argv{const_cast<char*>(KOLVAT_BATCH_EXE)};
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -231,11 +297,23 @@ TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
     for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
     close(terminal);
     EXPECT_EQ(wait_for(pid), 0);
-    if (quiet) {
+    if (c.quiet) {
       EXPECT_EQ(shown, "");
-    } else {
+      continue;
+    }
+    // Every drawing: "\r", the line, "\x1b[K" (a "\r" before "\n" is the
+    // terminal's line end).
+    for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at + 1)) {
+      if (shown.compare(at, 2, "\r\n") == 0) continue;
+      const std::size_t end = shown.find("\x1b[K", at);
+      ASSERT_NE(end, std::string::npos) << shown;
+      EXPECT_LT(end - at - 1, c.columns) << shown.substr(at, end - at);
+    }
+    if (c.columns == 80) {
       EXPECT_NE(shown.find("\r16/16 runs, "), std::string::npos) << shown;
-      EXPECT_NE(shown.find(" runs/s, 0:00:00 left"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" runs/s, 0:00:00 left\x1b[K"), std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find("\r16/16 runs\x1b[K"), std::string::npos) << shown;
     }
   }
 }

@@ -272,7 +272,7 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
       batch(dir.path(), {"merge", "shard3", "shard1", "shard2", "--out", "merged"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   const auto one = batch_files(dir.path() / "one");
-  EXPECT_EQ(one.size(), 3u + 36u);
+  EXPECT_EQ(one.size(), 6u + 36u);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
   EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
 
@@ -348,6 +348,37 @@ TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find_first_of("\r\n")),
               "kolvat-batch grid: " + error);
+  }
+}
+
+// An id names its report file, reports/ID.txt: grid refuses soils whose
+// ids would not fit a file name of 255 bytes, and the longest it accepts
+// runs with its report written.
+TEST(BatchGrid, IdsFitAFileName) {
+  const TempDir dir("batch-grid-ids");
+  for (const std::size_t length : {239u, 240u}) {  // ids of 251 and 252 bytes
+    const std::string soil(length, 's');
+    std::filesystem::create_directories(dir.path() / soil);
+    std::filesystem::copy_file(source_dir / "examples/loam/kolvat.iso",
+                               dir.path() / soil / "kolvat.iso");
+    const ProgramResult grid =
+        batch(dir.path(), {"grid", "--soil", soil, "--wtd", "1.5", "--rain", "5e-6"});
+    if (length == 240) {
+      EXPECT_EQ(grid.status, 2);
+      EXPECT_EQ(grid.err.substr(0, grid.err.find_first_of("\r\n")),
+                "kolvat-batch grid: the ids of soil '" + std::string(60, 's') +
+                    "...' would have up to 252 bytes; ids have at most 251, so that a report's "
+                    "file name fits the file system");
+      EXPECT_EQ(grid.out, "");
+      continue;
+    }
+    ASSERT_EQ(grid.status, 0) << grid.err;
+#if !defined(_WIN32)  // where a whole path has at most 260 characters by default
+    dir.write("m.csv", grid.out);
+    const ProgramResult run = batch(dir.path(), {"run", "m.csv", "--out", "o", "--reports"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "o/reports" / (soil + "_w1.5_r5e-06.txt")));
+#endif
   }
 }
 

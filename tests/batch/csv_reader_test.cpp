@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,11 @@ namespace kolvat::batch {
 namespace {
 
 // Reads every record of `text`, each as its fields joined by '|'.
-std::vector<std::string> read_all(const std::string& text) {
+std::vector<std::string> read_all(const std::string& text, CsvLimits limits = {}) {
   std::FILE* file = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), file);
   std::rewind(file);
-  CsvReader reader(file);
+  CsvReader reader(file, limits);
   CsvRecord record;
   std::vector<std::string> records;
   try {
@@ -100,6 +102,60 @@ TEST(CsvReader, MalformedTextIsReportedWhereItIs) {
       EXPECT_EQ(std::string(error.what()), c.what) << c.text;
     }
   }
+}
+
+// Where each record ends, so that a file can be cut back to a whole record:
+// a line end inside quotes is part of the record; a last record without a
+// line end says so.
+TEST(CsvReader, RecordsKnowWhereTheyEnd) {
+  std::FILE* file = std::tmpfile();
+  const std::string text = "a,b\n\"x\ny\",z\r\nlast";
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  CsvReader reader(file);
+  CsvRecord record;
+  std::vector<std::pair<std::uint64_t, bool>> ends;
+  while (reader.next(record)) ends.emplace_back(record.end, record.line_ended);
+  std::fclose(file);
+  EXPECT_EQ(ends, (std::vector<std::pair<std::uint64_t, bool>>{{4, true}, {13, true}, {17, false}}));
+}
+
+// A field or a record past its limit is an error at its start, showing a
+// short excerpt with the bytes a terminal must not see escaped; nothing of
+// the rest is kept.
+TEST(CsvReader, FieldsAndRecordsPastTheirLimitsAreErrors) {
+  struct Case {
+    std::string text;
+    long line;
+    long column;
+    std::string what;
+  };
+  const CsvLimits limits{24, 40};
+  const std::string long_field(25, 'x');
+  std::string nuls_shown;  // 20 NUL bytes as the excerpt shows them
+  for (int i = 0; i < 20; ++i) nuls_shown += "\\x00";
+  const std::vector<Case> cases = {
+      {"a,b\nc," + long_field + "\n", 2, 3,
+       "a field longer than 24 bytes, starting 'xxxxxxxxxxxxxxxxxxxx...'"},
+      {"\"" + long_field + "\"\n", 1, 1,
+       "a field longer than 24 bytes, starting 'xxxxxxxxxxxxxxxxxxxx...'"},
+      {std::string(30, '\0'), 1, 1,
+       "a field longer than 24 bytes, starting '" + nuls_shown + "...'"},
+      {"a,b\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n", 2, 1, "a record longer than 40 bytes"},
+      {"a\n" + std::string(50, ','), 2, 1, "a record longer than 40 bytes"},
+  };
+  for (const Case& c : cases) {
+    try {
+      read_all(c.text, limits);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const CsvError& error) {
+      EXPECT_EQ(error.line(), c.line) << c.text;
+      EXPECT_EQ(error.column(), c.column) << c.text;
+      EXPECT_EQ(std::string(error.what()), c.what) << c.text;
+    }
+  }
+  EXPECT_EQ(read_all(std::string(24, 'y') + "," + std::string(13, 'z') + "\n", limits),
+            std::vector<std::string>{std::string(24, 'y') + "|" + std::string(13, 'z')});
 }
 
 TEST(CsvReader, HashesEveryByteSoThatAnyChangeShows) {

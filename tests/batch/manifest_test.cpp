@@ -36,13 +36,13 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
     std::string manifest;
     std::string error;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"", "m.csv:1:1: empty manifest, no header"},
       {"id,soil,wtd,rain\n",
-       "m.csv:1:1: the header must be id,soil,wtd,rain,setim, not id,soil,wtd,rain"},
+       "m.csv:1:1: the header must be id,soil,wtd,rain,setim, not 'id,soil,wtd,rain'"},
       {header + "a,loam,1.5,5e-6\n", "m.csv:2:12: expected 5 fields, found 4"},
       {header + "a,loam,1.5,5e-6,,x\n", "m.csv:2:18: expected 5 fields, found 6"},
-      {header + "\n", "m.csv:2:1: expected 5 fields, found 1"},
+      {header + " \n", "m.csv:2:1: expected 5 fields, found 1"},  // a blank is no blank line
       {header + ",loam,1.5,5e-6,\n", "m.csv:2:1: empty id"},
       {header + "a/b,loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a/b' holds '/'; ids are made of A-Z a-z 0-9 . _ -"},
@@ -74,7 +74,26 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       // The first bad line is the one reported.
       {header + "a,loam,1.5,5e-6,\nb,loam,x,5e-6,\nc,clay,1,1,\n",
        "m.csv:3:8: wtd: 'x' is not a number"},
+      // An id names a file: it fits a file name, and what a terminal must
+      // not see (a NUL, an escape sequence) is shown escaped, never sent.
+      {header + std::string(252, 'i') + ",loam,1.5,5e-6,\n",
+       "m.csv:2:1: id '" + std::string(60, 'i') +
+           "...' has 252 bytes; ids have at most 251, so that its report's file name fits the "
+           "file system"},
+      {header + "a\x1b[2Jb,loam,1.5,5e-6,\n",
+       "m.csv:2:1: id 'a\\x1B[2Jb' holds '\\x1B'; ids are made of A-Z a-z 0-9 . _ -"},
+      {header + std::string("a\0b", 3) + ",loam,1.5,5e-6,\n",
+       "m.csv:2:1: id 'a\\x00b' holds '\\x00'; ids are made of A-Z a-z 0-9 . _ -"},
+      {header + "a,loam,1.5,5e-6\x1b,\n", "m.csv:2:12: rain: '5e-6\\x1B' is not one number"},
+      // A field or a record too long to be one is refused where it starts.
+      {header + "a,loam," + std::string(5000, '1') + ",5e-6,\n",
+       "m.csv:2:8: a field longer than 4096 bytes, starting '11111111111111111111...'"},
   };
+  EXPECT_EQ(check_error(header + std::string(251, 'i') + ",loam,1.5,5e-6,\n"), "no error");
+#if !defined(_WIN32)
+  std::filesystem::create_symlink("loop", "loop");
+  cases.push_back({header + "a,loop,1.5,5e-6,\n", "m.csv:2:3: soil 'loop' is a loop of symbolic links"});
+#endif
   for (const Case& c : cases) {
     EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
   }
@@ -84,17 +103,20 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
   const WorkingFolder folder("manifest-good");
   std::filesystem::create_directory("loam");
   write_text("loam.iso", "");
-  // Every number form the free-form reader takes, a quoted soil, CR LF.
+  // Every number form the free-form reader takes, a quoted soil, CR LF,
+  // blank lines.
   const std::string manifest =
       "id,soil,wtd,rain,setim\r\n"
       "A-1.x_y,loam,1.5D+2,5e-6,\r\n"
+      "\r\n"
       "b,\"loam.iso\",.5,1.5-3,3600\r\n"
-      "c,loam/,-1.,0,0\r\n";
+      "c,loam/,-1.,0,0\r\n"
+      "\n";
   write_text("m.csv", manifest);
   const ManifestCheck check = check_manifest("m.csv", "m.csv");
   EXPECT_EQ(check.runs, 3u);
 
-  ManifestStream stream("m.csv");
+  ManifestStream stream("m.csv", check);
   ManifestEntry entry;
   std::vector<std::string> seen;
   while (stream.next(entry)) {
@@ -104,10 +126,49 @@ TEST(Manifest, AGoodManifestIsReadBackInOrder) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "0 2 A-1.x_y loam/kolvat.iso 1.5D+2 5e-6 []",
-                      "1 3 b loam.iso .5 1.5-3 [3600]",
-                      "2 4 c loam/kolvat.iso -1. 0 [0]",
+                      "1 4 b loam.iso .5 1.5-3 [3600]",
+                      "2 5 c loam/kolvat.iso -1. 0 [0]",
                   }));
-  EXPECT_EQ(stream.hash(), check.hash);
+}
+
+// The runs are streamed from a copy of the checked bytes, a block at a
+// time, each block found to be the bytes checked before any of its runs is
+// given: a copy changed after the check gives the runs of the blocks before
+// the change, then an error, never a run of the changed bytes.
+TEST(Manifest, TheStreamGivesOnlyRunsOfTheCheckedBytes) {
+  const WorkingFolder folder("manifest-stream");
+  std::filesystem::create_directory("s");
+  std::string manifest = header;
+  for (int i = 0; i < 2500; ++i) {
+    manifest += 'r';  // not "r" + std::to_string(i): g++ 12 warns wrongly of it (-Wrestrict)
+    manifest += std::to_string(i) + ",s,1,1e-6,\n";
+  }
+  write_text("m.csv", manifest);
+  const ManifestCheck check = check_manifest("m.csv", "m.csv");
+  ASSERT_EQ(check.runs, 2500u);
+  const auto streamed = [&](const std::string& copy) {
+    write_text("copy.csv", copy);
+    ManifestStream stream("copy.csv", check);
+    ManifestEntry entry;
+    std::size_t runs = 0;
+    try {
+      while (stream.next(entry)) ++runs;
+    } catch (const ManifestError& error) {
+      return std::to_string(runs) + " then " + error.what();
+    }
+    return std::to_string(runs);
+  };
+  EXPECT_EQ(streamed(manifest), "2500");
+  const std::string changed_at_1500 = "r1500,s,1,2e-6,";
+  std::string copy = manifest;
+  copy.replace(copy.find("r1500,"), changed_at_1500.size(), changed_at_1500);
+  EXPECT_EQ(streamed(copy),
+            "1024 then copy.csv: the batch's copy of its manifest is not what was checked "
+            "(lines 1026 to 2049); the batch stops");
+  copy = manifest;
+  copy.replace(copy.find("r10,s,1"), 7, "r10,s");  // three fields, a byte of it lost
+  EXPECT_EQ(streamed(copy).substr(0, 7), "0 then ");
+  EXPECT_EQ(streamed(manifest.substr(0, manifest.size() - 20)).substr(0, 10), "2048 then ");
 }
 
 // example:NAME is a shipped soil, found wherever the manifest is; a name
@@ -156,7 +217,7 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   entry.wtd = "1.5";
   entry.rain = "5e-6x";
   Sweep sweep({});
-  const RunResult result = sweep.make(run_of(entry, "loam/kolvat.iso"));
+  const RunResult result = sweep.make(run_of(entry, ParameterSource::file("loam/kolvat.iso")));
   EXPECT_EQ(result.record.outcome.status(), RunStatus::read_error);
   std::string line;
   append_run_line(line, result);

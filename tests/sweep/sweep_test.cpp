@@ -20,6 +20,10 @@
 
 #include "sweep/recorded_run.hpp"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kolvat {
 namespace {
 
@@ -260,6 +264,25 @@ TEST(Sweep, TheClientsWorkOnAFinishedRunAndItsFailure) {
   }
   EXPECT_FALSE(on_caller);
 }
+
+#if defined(__linux__)
+// A process limited to some CPUs (taskset, a scheduler's allocation) gets
+// one thread for each of them by default, not one for every CPU.
+TEST(Sweep, TheDefaultThreadsAreTheCpusTheProcessMayRunOn) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(hardware_threads(), static_cast<std::size_t>(CPU_COUNT(&before)));
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::size_t threads = hardware_threads();
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(threads, 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace kolvat

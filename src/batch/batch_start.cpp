@@ -1,0 +1,42 @@
+#include "batch/batch_start.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "batch/directory_lock.hpp"
+#include "batch/shown_text.hpp"
+
+namespace kolvat::batch {
+
+void check_new_folder(const OutputFolder& folder) {
+  const std::array<std::string_view, 4> own = {lock_file_name, "batch.state.tmp",
+                                               manifest_spool_name, "soils.csv.tmp"};
+  for (const std::string& name : folder.names()) {
+    if (std::find(own.begin(), own.end(), name) != own.end()) continue;
+    throw Refusal(shown_path(folder.path()) + " is not empty (it holds " + shown(name) +
+                  "); a new batch needs an empty or new folder, so that it overwrites no "
+                  "file it did not write");
+  }
+}
+
+std::optional<std::string> resume_refusal(const OutputFolder& folder, const std::string& stored,
+                                          const BatchState& wanted, const ManifestCheck& check) {
+  if (std::optional<std::string> conflict = resume_conflict(stored, wanted)) return conflict;
+  if (same_soils(stored, wanted)) return std::nullopt;
+  const std::optional<std::string> before = folder.read_whole(soils_name);
+  const std::optional<std::string> soil = before ? changed_soil(*before, check.soils.table())
+                                                 : std::nullopt;
+  const std::string which = soil ? "soil " + in_quotes(*soil) + " has" : "a soil has";
+  return which + " changed since the batch started, and its runs would mix results of two "
+                 "soils; restore it, or start a new batch in another folder";
+}
+
+void commit_start(const OutputFolder& folder, const BatchState& state, const ManifestCheck& check,
+                  bool fresh) {
+  if (fresh) folder.write_atomically(state_file_name, state.text());
+  folder.rename(manifest_spool_name, manifest_copy_name);
+  folder.write_atomically(soils_name, check.soils.table());
+}
+
+}  // namespace kolvat::batch
