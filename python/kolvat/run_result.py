@@ -11,14 +11,14 @@ from typing import Dict, List, Mapping, Optional, Sequence
 
 import numpy as np
 
-from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
+from .result_columns import MILESTONE_COLUMNS, ROW_COLUMN_INFO
 
 # The keys of `Run.rows` are the rows table's columns of values (the id and
-# the row number are the run's own), those of `Run.summary` the milestones
-# (the real columns of the runs table): the names of the files, unit and all.
+# the row number are the run's own), those of `Run.summary` the milestone
+# columns of the runs table: the names of the files, unit and all.
 ROW_KEYS = tuple(name for name, (_, _, kind) in ROW_COLUMN_INFO.items()
                  if kind in ("real", "letter"))
-SUMMARY_KEYS = tuple(name for name, (_, _, kind) in RUN_COLUMN_INFO.items() if kind == "real")
+SUMMARY_KEYS = MILESTONE_COLUMNS
 # Each by its role, in the schema's order, for the code that draws and reads.
 PHASE, TIME, F, RATE, DEPTH = ROW_KEYS
 TP, TO, ZSAT, TW, CUMFW = SUMMARY_KEYS
@@ -41,7 +41,10 @@ class Run:
         summary: dict of the milestones, named as in runs.csv: tp_s (time
             to ponding), to_s (shift time), zsat_m (depth of the saturated
             zone), tw_s (time the front reaches zsat), cumfw_m (cumulative
-            infiltration at tw). Empty when the run ended before its summary.
+            infiltration at tw). tp_s and to_s are NaN where the surface
+            never ponds (the ponding case "never" or "saturated"; the
+            report prints 0 there). Empty when the run ended before its
+            summary.
         warnings: the parameter warning lines, as printed.
         rows: dict of numpy arrays, one element per row, named as in
             rows.csv: phase ("A" rain-limited, "B" ponded, "C" saturated),

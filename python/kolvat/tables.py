@@ -14,7 +14,7 @@ from typing import Dict, Mapping, NamedTuple, Tuple, Union
 
 import numpy as np
 
-from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS
+from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS  # noqa: F401
 
 # A column's type by its name; a name means the same in both tables.
 _TYPES = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
@@ -80,5 +80,5 @@ def as_frames(runs: Table, rows: Table, pandas: Union[bool, None] = None
         return runs, rows
     import pandas as pd
 
-    return (pd.DataFrame({name: runs[name] for name in RUN_COLUMNS}),
-            pd.DataFrame({name: rows[name] for name in ROW_COLUMNS}))
+    # In the tables' own order: the schema's, then a batch manifest's own columns.
+    return pd.DataFrame(dict(runs)), pd.DataFrame(dict(rows))

@@ -35,8 +35,10 @@ def _assert_same_as_single_runs(runs, rows, singles):
     for index, (run_id, single) in enumerate(singles):
         assert runs["status"][index] == single.status and runs["code"][index] == 0
         assert sorted(single.summary) == sorted(SUMMARY)
-        for column in SUMMARY:
-            assert runs[column][index] == single.summary[column]
+        for column in SUMMARY:  # NaN in both where the surface never ponds
+            assert np.array_equal(runs[column][index], single.summary[column], equal_nan=True)
+        assert (runs["soil"][index], runs["wtd_m"][index], runs["rain_m_s"][index]) == \
+            (single.soil, single.wtd, single.rain)
         mine = rows["id"] == run_id
         assert list(rows["row"][mine]) == list(range(1, len(single.rows["time_s"]) + 1))
         assert sorted(single.rows) == sorted(ROW_VALUES)
@@ -220,7 +222,11 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
                    check=True, timeout=300, stdin=subprocess.DEVNULL)
     theirs = kolvat.read_tables(tmp_path / "out", pandas=False)
     mine = kolvat.sweep(folders, wtd=[1, 2.5], rain=[0, 1e-6, 5e-6], setim=setims, pandas=False)
+    # The manifest names a soil by its folder, Python by the soil's name.
+    assert list(mine.runs["soil"]) == [os.path.basename(s) for s in theirs.runs["soil"]]
+    theirs.runs["soil"] = mine.runs["soil"]
     for table, other in zip(mine, theirs):
+        assert list(table) == list(other)
         for column in table:
             if table[column].dtype.kind == "f":
                 assert np.array_equal(table[column], other[column], equal_nan=True), column

@@ -140,13 +140,14 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   guard.commit();
   if (options.reports) reports.emplace(folder.folder(reports_folder_name));
   const ResumePoint from =
-      stored ? find_resume_point(folder, reports ? &*reports : nullptr) : ResumePoint{};
+      stored ? find_resume_point(folder, reports ? &*reports : nullptr, check.extra_columns)
+             : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
     return refuse(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
 
-  BatchOutput output(folder, from, options.reports, !stored);
+  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns);
   ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
                         total);
   const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed};

@@ -86,28 +86,28 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
     const ProgramResult kolvat = a.size() == 2
                                      ? run_program(dir.path() / run.folder, {a[0], a[1]})
                                      : run_program(dir.path() / run.folder, {a[0], a[1], a[2]});
-    ASSERT_EQ(record.size(), 10u);
-    EXPECT_EQ(record[0], run.id);
-    EXPECT_EQ(record[1], run.status);
-    EXPECT_EQ(record[2], std::to_string(kolvat.status));
+    ASSERT_EQ(record.size(), run_columns().size());
+    EXPECT_EQ(record[field("id")], run.id);
+    EXPECT_EQ(record[field("status")], run.status);
+    EXPECT_EQ(record[field("code")], std::to_string(kolvat.status));
     EXPECT_EQ(read_file_bytes(dir.path() / "out" / "reports" / (std::string(run.id) + ".txt")),
               kolvat.out);
-    if (record[1] == "read_error") {
+    if (record[field("status")] == "read_error") {
       // kolvat names the file it opened in the folder; the batch names it
       // as the manifest does.
       std::string diagnostic = joined_lines(kolvat.err);
       const std::string file = "file kolvat.iso";
       diagnostic.replace(diagnostic.find(file), file.size(),
                          "file " + std::string(run.folder) + "/kolvat.iso");
-      EXPECT_EQ(record[3], diagnostic);
-      EXPECT_EQ(record[4], "");  // no milestones
+      EXPECT_EQ(record[field("message")], diagnostic);
+      EXPECT_EQ(record[field("zsat_m")], "");  // no milestones
     } else {
-      EXPECT_EQ(record[3], "");
-      EXPECT_NE(record[4], "");
+      EXPECT_EQ(record[field("message")], "");
+      EXPECT_NE(record[field("zsat_m")], "");
     }
   }
   // The parameter warnings as kolvat prints them, then the checks' finding.
-  EXPECT_EQ(records[9][9],
+  EXPECT_EQ(records[9][field("warnings")],
             "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
             "Conductivity Curve Type !!; n = 0.9: the van Genuchten n must be greater than 1");
   // The same numbers, read from different texts, give the same rows.
@@ -176,9 +176,9 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
     };
     // The bracket is met in the search for the ponding depth: stopped, the
     // run ends before its summary; searching on, it has its summary and row.
-    EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
-    EXPECT_EQ(runs[1][2], "0");
-    EXPECT_EQ(runs[1][4] == "", !search_on);
+    EXPECT_EQ(runs[1][field("status")], search_on ? "ok" : "no_bracket");
+    EXPECT_EQ(runs[1][field("code")], "0");
+    EXPECT_EQ(runs[1][field("zsat_m")] == "", !search_on);
     EXPECT_EQ(report("negative-ksat"),
               golden_report("negative-ksat-" + (search_on ? searched_on : stopped)));
     std::size_t rows = 0;
@@ -186,8 +186,8 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
       if (row[0] == "negative-ksat") ++rows;
     }
     EXPECT_EQ(rows, search_on ? 1u : 0u);
-    EXPECT_EQ(runs[2][1], "not_converged");
-    EXPECT_EQ(runs[2][2], "1");
+    EXPECT_EQ(runs[2][field("status")], "not_converged");
+    EXPECT_EQ(runs[2][field("code")], "1");
     EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
   }
 }
@@ -217,14 +217,14 @@ TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "refused"}).status, 1);
   const auto refused = csv_records(dir.path() / "refused" / "runs.csv");
   ASSERT_EQ(refused.size(), 4u);
-  EXPECT_EQ(refused[1][1], "ok");
-  EXPECT_EQ(refused[2][1], "invalid_soil");
-  EXPECT_EQ(refused[2][2], "2");
-  EXPECT_EQ(refused[2][3], n_rule);
-  EXPECT_EQ(refused[2][4], "");  // not run: no milestones
-  EXPECT_EQ(refused[2][9], printed);
-  EXPECT_EQ(refused[3][1], "ok");
-  EXPECT_EQ(refused[3][9], deep);
+  EXPECT_EQ(refused[1][field("status")], "ok");
+  EXPECT_EQ(refused[2][field("status")], "invalid_soil");
+  EXPECT_EQ(refused[2][field("code")], "2");
+  EXPECT_EQ(refused[2][field("message")], n_rule);
+  EXPECT_EQ(refused[2][field("zsat_m")], "");  // not run: no milestones
+  EXPECT_EQ(refused[2][field("warnings")], printed);
+  EXPECT_EQ(refused[3][field("status")], "ok");
+  EXPECT_EQ(refused[3][field("warnings")], deep);
   for (const auto& row : csv_records(dir.path() / "refused" / "rows.csv")) {
     EXPECT_NE(row[0], "warned");
   }
@@ -238,11 +238,11 @@ TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
             0);
   const auto allowed = csv_records(dir.path() / "allowed" / "runs.csv");
   ASSERT_EQ(allowed.size(), 4u);
-  EXPECT_EQ(allowed[2][1], "ok");
-  EXPECT_EQ(allowed[2][2], "0");
-  EXPECT_EQ(allowed[2][3], "");
-  EXPECT_EQ(allowed[2][9], printed + "; " + n_rule);
-  EXPECT_EQ(allowed[3][9], deep);
+  EXPECT_EQ(allowed[2][field("status")], "ok");
+  EXPECT_EQ(allowed[2][field("code")], "0");
+  EXPECT_EQ(allowed[2][field("message")], "");
+  EXPECT_EQ(allowed[2][field("warnings")], printed + "; " + n_rule);
+  EXPECT_EQ(allowed[3][field("warnings")], deep);
 }
 
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
@@ -324,6 +324,50 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume", "--reports"}).status, 2);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
+}
+
+// A manifest's own columns follow the schema's in runs.csv, each run's
+// fields copied as written, whatever the threads, the shards and their
+// merge, and after a resume; each run carries its inputs as read.
+TEST(BatchRun, TheManifestsOwnColumnsTravelWithTheirRuns) {
+  const TempDir dir("batch-own-columns");
+  copy_examples(dir.path(), {"loam", "sand"});
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim,site,sample\n"
+            "a,loam,1.5D+0,5e-6,,\"North, 4\",1\n"
+            "b,sand/,0.5,0,3600,South,\"say \"\"x\"\"\"\n"
+            "c,loam,1.5,1e-9,,,3\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--jobs", "3"}).status, 0);
+  const auto runs = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(runs.size(), 4u);
+  const std::size_t site = run_columns().size();
+  EXPECT_EQ(runs[0][site], "site");
+  EXPECT_EQ(runs[0][site + 1], "sample");
+  const std::vector<std::vector<std::string>> expected = {
+      // soil, wtd_m, rain_m_s, setim_s, ponding, tp_s empty, site, sample
+      {"loam", "1.5", "5e-06", "", "during_rain", "no", "North, 4", "1"},
+      {"sand/", "0.5", "0", "3600", "from_start", "no", "South", "say \"x\""},
+      {"loam", "1.5", "1e-09", "", "never", "yes", "", "3"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& run = runs[i + 1];
+    ASSERT_EQ(run.size(), site + 2);
+    const std::vector<std::string> got = {
+        run[field("soil")], run[field("wtd_m")],   run[field("rain_m_s")],
+        run[field("setim_s")], run[field("ponding")], run[field("tp_s")].empty() ? "yes" : "no",
+        run[site],          run[site + 1]};
+    EXPECT_EQ(got, expected[i]) << i;
+  }
+  EXPECT_EQ(runs[2][field("tp_s")], "0");  // ponded from the start: ponding at 0
+  const auto whole = batch_files(dir.path() / "out");
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 0);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), whole), std::vector<std::string>{});
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string out = std::string("s") + shard[0];
+    ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard}).status, 0);
+  }
+  ASSERT_EQ(batch(dir.path(), {"merge", "s1", "s2", "--out", "merged"}).status, 0);
+  EXPECT_EQ(read_file_bytes(dir.path() / "merged" / "runs.csv"), whole.at("runs.csv"));
 }
 
 // grid takes each value as one number, and refuses those that no run
