@@ -8,8 +8,10 @@
 namespace kolvat::batch {
 
 namespace {
-// The first line: the layout of the folder this state belongs to.
-constexpr const char* state_version = "kolvat-batch state 2";
+// The first line: the layout of the folder this state belongs to. State 3:
+// runs.csv carries each run's inputs, its ponding case and the manifest's
+// own columns.
+constexpr const char* state_version = "kolvat-batch state 3";
 }  // namespace
 
 std::string BatchState::text() const {

@@ -370,6 +370,33 @@ TEST(BatchRun, TheManifestsOwnColumnsTravelWithTheirRuns) {
   EXPECT_EQ(read_file_bytes(dir.path() / "merged" / "runs.csv"), whole.at("runs.csv"));
 }
 
+// A folder written by a kolvat-batch of the earlier format (runs.csv
+// without the inputs, the state of its version) is refused on resume,
+// naming the changed format, and left as it was: never a file of two
+// headers.
+TEST(BatchRun, AFolderOfAnEarlierFormatIsNotResumed) {
+  const TempDir dir("batch-earlier-format");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out"}).status, 0);
+  // The folder as the earlier format left it, its last run to do.
+  const auto out = dir.path() / "out";
+  const std::string earlier_header =
+      "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings\n";
+  std::string state = read_file_bytes(out / "batch.state");
+  state.replace(0, state.find('\n'), "kolvat-batch state 2");
+  dir.write("out/batch.state", state);
+  dir.write("out/runs.csv", earlier_header + "a,ok,0,,4075,2602,1.5,62766,0.2,\n");
+  const auto before = batch_files(out);
+  const ProgramResult resumed = batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"});
+  EXPECT_EQ(resumed.status, 2);
+  EXPECT_NE(resumed.err.find("cannot resume the batch in"), std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find("runs.csv has the columns of another format ('id,status,code,"),
+            std::string::npos)
+      << resumed.err;
+  EXPECT_EQ(differing_files(batch_files(out), before), std::vector<std::string>{});
+}
+
 // grid takes each value as one number, and refuses those that no run
 // takes, naming the option and the value.
 TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
