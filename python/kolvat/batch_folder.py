@@ -140,4 +140,5 @@ def _run(folder: Path, record: Dict[str, str], columns: Dict[str, list]) -> Run:
     return Run(status=record["status"], summary=summary, warnings=warnings, rows=rows,
                wtd=_real(record["wtd_m"]), rain=_real(record["rain_m_s"]),
                setim=None if math.isnan(setim) else setim, soil=record["soil"],
+               ponding=record["ponding"] or None,
                label=run_id, report=report)

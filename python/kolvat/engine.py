@@ -102,7 +102,8 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               times=aligned or None, soil=soil.name, label=soil.name,
+               times=aligned or None, soil=soil.name, ponding=result["ponding"],
+               label=soil.name,
                report=None if aligned else result["report"].decode("latin-1"),
                message=result["message"])
 

@@ -56,6 +56,9 @@ class Run:
         times: the given times (s) of a run at given times (one row each,
             as the single-time run at it gives), None otherwise.
         soil: the name of the soil the run was made with, or None if unknown.
+        ponding: the ponding case, as runs.csv names it: "from_start" (rain
+            0), "during_rain", "never" or "saturated" (the water table at
+            the surface); None if unknown.
         label: a short name for legends (the soil's name or a batch id).
         message: why the run ended early (the missing bracket or the
             non-convergence, as the batch tool words it); empty when ok.
@@ -65,7 +68,7 @@ class Run:
                  warnings: Sequence[str], rows: Mapping[str, np.ndarray],
                  wtd: Optional[float] = None, rain: Optional[float] = None,
                  setim: Optional[float] = None, times: Optional[Sequence[float]] = None,
-                 soil: Optional[str] = None,
+                 soil: Optional[str] = None, ponding: Optional[str] = None,
                  label: str = "", report: Optional[str] = None, message: str = "") -> None:
         self.status = status
         self.summary: Dict[str, float] = dict(summary)
@@ -76,6 +79,7 @@ class Run:
         self.setim = setim
         self.times = None if times is None else [float(t) for t in times]
         self.soil = soil
+        self.ponding = ponding
         self.label = label
         self.message = message
         self._report = report

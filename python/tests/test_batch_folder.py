@@ -56,7 +56,8 @@ def test_runs_by_id_in_the_order_asked(folder):
     assert list(loam.rows["time_s"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
     assert loam.summary["tw_s"] == 62766.32691206402 and loam.warnings == []
     assert odd.warnings == ["warning: vnmvg<1 !!!", "warning: alpha = 0 !!!"]
-    assert (odd.soil, odd.wtd, odd.rain, odd.setim) == ("odd", 1.5, 1e-09, 3600.0)
+    assert (odd.soil, odd.wtd, odd.rain, odd.setim, odd.ponding) == \
+        ("odd", 1.5, 1e-09, 3600.0, "never")
     assert np.isnan(odd.summary["tp_s"]) and odd.summary["zsat_m"] == 1.5
     with pytest.raises(ValueError, match="no report"):
         loam.report()

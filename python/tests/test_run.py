@@ -40,6 +40,8 @@ def test_values_are_the_reports_numbers_unrounded(soil, args):
     # report prints as 0 where the surface never ponds, are NaN there.
     printed = kolvat.read_report(run.report()).summary
     never_ponds = soil == "sand" or args[0] == 0
+    assert run.ponding == ("saturated" if args[0] == 0 else "never" if soil == "sand"
+                           else "from_start" if args[1] == 0 else "during_rain")
     for key in ("tp_s", "to_s"):
         assert np.isnan(run.summary[key]) == never_ponds and (never_ponds or printed[key] >= 0)
         if never_ponds:
