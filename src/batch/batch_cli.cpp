@@ -45,6 +45,10 @@ void add_run(CLI::App& app, RunOptions& options) {
                 "Run a soil that breaks a rule of the input checks, its findings in the warnings "
                 "column, instead of refusing it as invalid_soil");
   run->add_flag("--quiet", options.quiet, "No progress line");
+  run->add_option("--times", options.times,
+                  "Every run's rows at these times (s), e.g. 600,3600,86400, so that runs line "
+                  "up; the manifest's setim fields stay empty")
+      ->delimiter(',');
 }
 
 void add_grid(CLI::App& app, GridAxes& axes) {

@@ -32,6 +32,7 @@ class PendingRuns {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
       run = run_of(entry, soils_.source(entry.soil));
+      run.times = plan_.times;
       extra = std::move(entry.extra);
       return true;
     }

@@ -212,6 +212,9 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
     while (next_record(reader, record)) {
       throw_if_interrupted();
       checker.check_run(record);
+      if (check.first_setim_line == 0 && !record.fields[setim_column].text.empty()) {
+        check.first_setim_line = record.line;
+      }
       hashes.emplace_back(fnv1a64(record.fields[id_column].text), record.line);
       if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
     }

@@ -57,6 +57,7 @@ struct ManifestCheck {
   std::vector<std::uint64_t> checkpoints;
   CheckedSoils soils;
   std::vector<std::string> extra_columns;  // the names of its columns after the five
+  long first_setim_line = 0;               // of the first run with a setim, 0 when none
 
   static constexpr std::size_t block_runs = 1024;
 };

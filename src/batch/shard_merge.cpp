@@ -115,7 +115,7 @@ struct MergePlan {
 
 // What the shards of one batch share.
 constexpr const char* shared_keys[] = {"manifest-fnv1a64", "manifest-runs", "soils-fnv1a64",
-                                       "on-bracket", "reports", "invalid-soil"};
+                                       "on-bracket", "reports", "invalid-soil", "times"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);

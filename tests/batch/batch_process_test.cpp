@@ -370,6 +370,65 @@ TEST(BatchRun, TheManifestsOwnColumnsTravelWithTheirRuns) {
   EXPECT_EQ(read_file_bytes(dir.path() / "merged" / "runs.csv"), whole.at("runs.csv"));
 }
 
+// --times gives every run its rows at the same times, each the row of the
+// single-time run at that time, so runs line up without single-time
+// manifests; the options that cannot go with it are refused up front.
+TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
+  const TempDir dir("batch-times");
+  copy_examples(dir.path(), {"loam", "sand"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,sand,0.8,0,\n");
+  const std::vector<std::string> times = {"600", "3.6e4", "2e5"};
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4,2e5"})
+                .status,
+            0);
+  std::string singles = "id,soil,wtd,rain,setim\n";
+  for (const char* run : {"a,loam,1.5,5e-6", "b,sand,0.8,0"}) {
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      singles += std::string(1, run[0]) + std::to_string(k + 1) + (run + 1) + "," + times[k] + "\n";
+    }
+  }
+  dir.write("singles.csv", singles);
+  ASSERT_EQ(batch(dir.path(), {"run", "singles.csv", "--out", "singles"}).status, 0);
+  const auto aligned = csv_records(dir.path() / "aligned" / "rows.csv");
+  const auto single = csv_records(dir.path() / "singles" / "rows.csv");
+  ASSERT_EQ(aligned.size(), 7u);
+  ASSERT_EQ(single.size(), 7u);
+  for (std::size_t i = 1; i < aligned.size(); ++i) {
+    EXPECT_EQ(aligned[i][0], std::string(1, single[i][0][0])) << i;        // the run
+    EXPECT_EQ(aligned[i][1], std::to_string((i - 1) % 3 + 1)) << i;        // numbered in order
+    EXPECT_EQ(std::vector<std::string>(aligned[i].begin() + 2, aligned[i].end()),
+              std::vector<std::string>(single[i].begin() + 2, single[i].end()))
+        << i;
+  }
+  const auto runs = csv_records(dir.path() / "aligned" / "runs.csv");
+  EXPECT_EQ(runs[1][field("setim_s")], "");
+  EXPECT_EQ(runs[2][field("ponding")], "from_start");
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Refused> refused = {
+      {{"run", "singles.csv", "--out", "x", "--times", "600"},
+       "singles.csv:2:1: a run with a setim: --times gives every run its times, so leave the "
+       "manifest's setim fields empty"},
+      {{"run", "m.csv", "--out", "x", "--times", "600,-1"},
+       "kolvat-batch: --times: -1 s: a time cannot be negative: times count from the start of "
+       "the rain"},
+      {{"run", "m.csv", "--out", "x", "--times", "600", "--reports"},
+       "kolvat-batch: --times and --reports: a run at given times has no report of its own; "
+       "give one of them"},
+      {{"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4", "--resume"},
+       "kolvat-batch: cannot resume the batch in "},
+  };
+  for (const Refused& r : refused) {
+    const ProgramResult result = batch(dir.path(), r.args);
+    EXPECT_EQ(result.status, 2) << r.error;
+    EXPECT_EQ(result.err.substr(0, r.error.size()), r.error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
+}
+
 // A folder written by a kolvat-batch of the earlier format (runs.csv
 // without the inputs, the state of its version) is refused on resume,
 // naming the changed format, and left as it was: never a file of two
