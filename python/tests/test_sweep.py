@@ -338,3 +338,17 @@ def test_progress_asked_for_without_tqdm(python_env):
     child = subprocess.run([sys.executable, "-c", script, str(EXAMPLES / "loam")], env=python_env,
                            capture_output=True, text=True, timeout=60)
     assert child.stdout == "progress=True needs tqdm (Debian: python3-tqdm)\n1\n", child.stderr
+
+
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+@pytest.mark.parametrize("unit, values", [("mm/h", [18, 7.3, 0.1]), ("cm/h", [0.36, 1.8, 2.9])])
+def test_grid_converts_units_as_python_does(unit, values):
+    """The batch tool's grid and kolvat.units give the same doubles, so a
+    sweep typed in mm/h or cm/h and h lines up with its batch."""
+    grid = [BATCH, "grid", "--soil", str(EXAMPLES / "loam"), "--wtd", "1.5",
+            "--rain", ",".join(map(str, values)), "--rain-unit", unit,
+            "--setim", "0.25,3", "--time-unit", "h"]
+    manifest = subprocess.run(grid, check=True, capture_output=True, text=True, timeout=60).stdout
+    fields = [line.split(",") for line in manifest.splitlines()[1:]]
+    assert [float(f[3]) for f in fields[::2]] == kolvat.units.rain_in_si(values, unit)
+    assert [float(f[4]) for f in fields[:2]] == kolvat.units.hours([0.25, 3])

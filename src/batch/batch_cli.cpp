@@ -60,6 +60,12 @@ void add_grid(CLI::App& app, GridAxes& axes) {
       ->delimiter(',');
   grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
   grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
+  grid->add_option("--rain-unit", axes.rain_unit,
+                   "The unit of the rains: m/s (the default), cm/h or mm/h; the manifest is in m/s")
+      ->check(CLI::IsMember({"m/s", "cm/h", "mm/h"}));
+  grid->add_option("--time-unit", axes.time_unit,
+                   "The unit of the times: s (the default) or h; the manifest is in s")
+      ->check(CLI::IsMember({"s", "h"}));
 }
 
 struct MergeOptions {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
+#include <tuple>
 
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
@@ -14,6 +16,8 @@
 #include "batch/shown_text.hpp"
 #include "batch/soil_files.hpp"
 #include "sweep/run_id.hpp"
+#include "sweep/unit_conversions.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 
@@ -70,6 +74,42 @@ std::size_t check_values(const std::vector<std::string>& values, const char* opt
   return longest;
 }
 
+// The values of an axis in SI: those given in another unit converted, in
+// their shortest form; those given in SI as they were typed.
+std::vector<std::string> in_si(const std::vector<std::string>& values, std::span<const Unit> units,
+                               const std::string& unit_name, double (*convert)(double, Unit)) {
+  const std::optional<Unit> unit = find_unit(units, unit_name);
+  if (!unit) throw GridError("no unit " + shown(unit_name));
+  if (unit->factor == 1.0) return values;
+  std::vector<std::string> converted;
+  for (const std::string& value : values) {
+    std::string text;
+    append_shortest(text, convert(number_of(value), *unit));
+    converted.push_back(std::move(text));
+  }
+  return converted;
+}
+
+// The axes with their rains and times in SI, each value checked as typed
+// first.
+GridAxes axes_in_si(const GridAxes& axes) {
+  for (const auto& [values, option, number] :
+       {std::tuple{&axes.rains, "rain", RunNumber::rain},
+        std::tuple{&axes.setims, "setim", RunNumber::setim}}) {
+    for (const std::string& value : *values) {
+      if (const auto wrong = number_field_problem(value, number)) {
+        throw GridError(std::string("--") + option + ": " + *wrong);
+      }
+    }
+  }
+  GridAxes si = axes;
+  si.rains = in_si(axes.rains, rain_units(), axes.rain_unit, rain_in_si);
+  si.setims = in_si(axes.setims, time_units(), axes.time_unit, time_in_si);
+  si.rain_unit = "m/s";
+  si.time_unit = "s";
+  return si;
+}
+
 void check_axes(const GridAxes& axes) {
   if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
   for (const std::string& soil : axes.soils) {
@@ -118,7 +158,8 @@ std::string grid_id(const std::string& soil, const std::string& wtd, const std::
   return run_id(soil_name(soil), number_of(wtd), number_of(rain), time);
 }
 
-void write_grid(const GridAxes& axes, std::FILE* out) {
+void write_grid(const GridAxes& given, std::FILE* out) {
+  const GridAxes axes = axes_in_si(given);
   check_axes(axes);
   ManifestWriter writer(out);
   writer.line(std::string(manifest_header) + "\n");

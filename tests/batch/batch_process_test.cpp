@@ -512,6 +512,39 @@ TEST(BatchGrid, IdsFitAFileName) {
   }
 }
 
+// Rains and times typed in other units make the manifest in SI, ids and
+// all, the same as typed in SI; a value is checked as typed, and an unknown
+// unit is a usage error.
+TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
+  const TempDir dir("batch-grid-units");
+  copy_examples(dir.path(), {"loam"});
+  const ProgramResult typed = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
+                                                 "18,0", "--rain-unit", "mm/h", "--setim",
+                                                 "0.5,2", "--time-unit", "h"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(typed.out,
+            "id,soil,wtd,rain,setim\n"
+            "loam_w1.5_r5e-06_t1800,loam,1.5,5e-06,1800\n"
+            "loam_w1.5_r5e-06_t7200,loam,1.5,5e-06,7200\n"
+            "loam_w1.5_r0_t1800,loam,1.5,0,1800\n"
+            "loam_w1.5_r0_t7200,loam,1.5,0,7200\n");
+  const ProgramResult cm = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
+                                              "1.8", "--rain-unit", "cm/h"});
+  const ProgramResult si =
+      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "5e-06"});
+  EXPECT_EQ(cm.out, si.out);
+  const ProgramResult bad = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
+                                               "-1", "--rain-unit", "mm/h"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("kolvat-batch grid: --rain: -1 "), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("a rainfall intensity cannot be negative"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1",
+                               "--rain-unit", "in/h"})
+                .status,
+            2);
+}
+
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
   const TempDir dir("batch-usage");
   copy_examples(dir.path(), {"loam"});
