@@ -49,6 +49,9 @@ def python_module(schema) -> str:
                  for c in columns]
         return "{\n" + "\n".join(lines) + "\n}"
 
+    def units(listed):
+        return "{" + ", ".join(f"{quoted(name)}: {factor!r}" for name, factor in listed) + "}"
+
     return f'''"""The columns of a sweep's results, by the engine's result schema: the
 batch tool's runs.csv and rows.csv and the tables of kolvat.sweep, in their
 order, with each column's unit, meaning and type (text, integer, real or
@@ -68,6 +71,11 @@ MILESTONE_COLUMNS = {names([(n,) for n in schema["milestones"]])}
 # name: (unit, meaning, type)
 RUN_COLUMN_INFO = {info(schema["runs"])}
 ROW_COLUMN_INFO = {info(schema["rows"])}
+
+# The units rain and times may be given in: how many of each rain unit make
+# one m/s, how many s each time unit is (the sweep layer's unit conversions).
+RAIN_UNITS = {units(schema["rain_units"])}
+TIME_UNITS = {units(schema["time_units"])}
 
 # The report's units: time in h, depths and F in cm, rates in cm/h.
 SECONDS_PER_HOUR = {schema["seconds_per_hour"]!r}

@@ -28,6 +28,7 @@
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
 #include "sweep/sweep.hpp"
+#include "sweep/unit_conversions.hpp"
 
 namespace py = pybind11;
 
@@ -273,6 +274,12 @@ py::dict result_schema() {
       if (column.role == role) names.append(std::string(column.name));
     }
     d[key] = names;
+  }
+  for (const auto& [key, units] :
+       {std::pair{"rain_units", rain_units()}, std::pair{"time_units", time_units()}}) {
+    py::list listed;
+    for (const Unit& unit : units) listed.append(py::make_tuple(std::string(unit.name), unit.factor));
+    d[key] = listed;
   }
   d["seconds_per_hour"] = seconds_per_hour;
   d["cm_per_m"] = cm_per_m;
