@@ -31,7 +31,9 @@ std::optional<std::string> other_format(const OutputFolder& folder, const Manife
   const std::optional<std::string> header = OutputRecords(folder, "runs.csv", 0).header();
   const std::string wanted = runs_header(check.extra_columns);
   if (!header || *header == wanted) return std::nullopt;
-  const auto line = [](const std::string& text) { return in_quotes(text.substr(0, text.size() - 1), 100); };
+  const auto line = [](const std::string& text) {
+    return in_quotes(text.substr(0, text.size() - 1), 100);
+  };
   return "its runs.csv has the columns of another format (" + line(*header) +
          "), not those this kolvat-batch writes (" + line(wanted) +
          "); finish it with the kolvat-batch that started it, or start a new batch in another "

@@ -17,9 +17,9 @@ constexpr const char* state_version = "kolvat-batch state 3";
 std::string BatchState::text() const {
   return std::string(state_version) + "\nmanifest-fnv1a64 " + hex_digits(manifest_hash) +
          "\nmanifest-runs " + std::to_string(manifest_runs) + "\nsoils-fnv1a64 " +
-         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket +
-         "\nreports " + (reports ? "yes" : "no") + "\ninvalid-soil " +
-         (run_invalid_soil ? "run" : "refuse") + "\ntimes " + times + "\n";
+         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket + "\nreports " +
+         (reports ? "yes" : "no") + "\ninvalid-soil " + (run_invalid_soil ? "run" : "refuse") +
+         "\ntimes " + times + "\n";
 }
 
 namespace {

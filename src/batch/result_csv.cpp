@@ -1,6 +1,5 @@
 #include "batch/result_csv.hpp"
 
-
 #include "batch/csv_text.hpp"
 #include "sweep/result_schema.hpp"
 #include "textio/shortest_number.hpp"

@@ -150,9 +150,9 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                         "a run with a setim: --times gives every run its times, so leave the "
                         "manifest's setim fields empty");
   }
-  const BatchState state{check.hash,         check.runs,           fnv1a64(check.soils.table()),
-                         batch.shard.text(), options.on_bracket,   options.reports,
-                         options.allow_invalid_soil, times_text(batch.times)};
+  const BatchState state{
+      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
+      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -249,8 +249,9 @@ int run_command(const RunOptions& options) {
   catch_interruptions();
   try {
     if (!options.times.empty() && options.reports) {
-      return refuse("--times and --reports: a run at given times has no report of its own; "
-                    "give one of them");
+      return refuse(
+          "--times and --reports: a run at given times has no report of its own; "
+          "give one of them");
     }
     const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string(),
                       given_times(options.times)};

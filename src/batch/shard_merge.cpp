@@ -114,8 +114,9 @@ struct MergePlan {
 };
 
 // What the shards of one batch share.
-constexpr const char* shared_keys[] = {"manifest-fnv1a64", "manifest-runs", "soils-fnv1a64",
-                                       "on-bracket", "reports", "invalid-soil", "times"};
+constexpr const char* shared_keys[] = {
+    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",
+    "reports",          "invalid-soil",  "times"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);
@@ -153,8 +154,7 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   auto& slot = plan.shards[shard->k - 1];
   if (slot) throw MergeError(named + ": shard " + shard->text() + " given twice");
   slot = std::make_unique<ShardReader>(std::move(folder), *shard,
-                                       state_value(*state, "reports") == "yes",
-                                       plan.extra_columns);
+                                       state_value(*state, "reports") == "yes", plan.extra_columns);
 }
 
 MergePlan plan_merge(const std::vector<std::string>& folders) {

@@ -267,8 +267,8 @@ py::dict result_schema() {
   py::dict d;
   d["runs"] = described(run_columns());
   d["rows"] = described(row_columns());
-  for (const auto& [key, role] : {std::pair{"inputs", ColumnRole::input},
-                                  std::pair{"milestones", ColumnRole::milestone}}) {
+  for (const auto& [key, role] :
+       {std::pair{"inputs", ColumnRole::input}, std::pair{"milestones", ColumnRole::milestone}}) {
     py::list names;
     for (const RunColumn& column : run_columns()) {
       if (column.role == role) names.append(std::string(column.name));
@@ -278,7 +278,8 @@ py::dict result_schema() {
   for (const auto& [key, units] :
        {std::pair{"rain_units", rain_units()}, std::pair{"time_units", time_units()}}) {
     py::list listed;
-    for (const Unit& unit : units) listed.append(py::make_tuple(std::string(unit.name), unit.factor));
+    for (const Unit& unit : units)
+      listed.append(py::make_tuple(std::string(unit.name), unit.factor));
     d[key] = listed;
   }
   d["seconds_per_hour"] = seconds_per_hour;

@@ -71,7 +71,8 @@ constexpr std::array<RunColumn, 15> runs = {{
     {"status", "",
      "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a "
      "rule, not run) or failed",
-     ColumnType::text, ColumnRole::run, [](const RunResult& r) -> Cell { return run_status_text(r); }},
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return run_status_text(r); }},
     {"code", "", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)",
      ColumnType::integer, ColumnRole::run,
      [](const RunResult& r) -> Cell {
@@ -96,8 +97,8 @@ constexpr std::array<RunColumn, 15> runs = {{
      ColumnRole::milestone, ponding_milestone<&Milestones::tp>},
     {"to_s", "s", "shift time of the ponded solution; empty where the surface never ponds",
      ColumnType::real, ColumnRole::milestone, ponding_milestone<&Milestones::to>},
-    {"zsat_m", "m", "depth to the top of the saturated zone", ColumnType::real, ColumnRole::milestone,
-     milestone_value<&Milestones::zsat>},
+    {"zsat_m", "m", "depth to the top of the saturated zone", ColumnType::real,
+     ColumnRole::milestone, milestone_value<&Milestones::zsat>},
     {"tw_s", "s", "time the wetting front reaches zsat", ColumnType::real, ColumnRole::milestone,
      milestone_value<&Milestones::tw>},
     {"cumfw_m", "m", "cumulative infiltration at tw", ColumnType::real, ColumnRole::milestone,
@@ -105,7 +106,8 @@ constexpr std::array<RunColumn, 15> runs = {{
     {"warnings", "",
      "the parameter warnings, as printed, then the input checks' findings of the soil and the "
      "water table, joined with \"; \"",
-     ColumnType::text, ColumnRole::run, [](const RunResult& r) -> Cell { return joined_warnings(r); }},
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return joined_warnings(r); }},
 }};
 
 constexpr std::array<RowColumn, 7> rows = {{

@@ -11,7 +11,7 @@ constexpr double mm_per_cm = 10.0;
 constexpr std::array<Unit, 3> rains = {{
     {"m/s", 1.0},
     {"cm/h", cm_per_h_per_m_per_s},
-    {"mm/h", cm_per_h_per_m_per_s * mm_per_cm},
+    {"mm/h", cm_per_h_per_m_per_s* mm_per_cm},
 }};
 constexpr std::array<Unit, 2> times = {{{"s", 1.0}, {"h", seconds_per_hour}}};
 }  // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "batch/csv_reader.hpp"
-#include "sweep/result_schema.hpp"
 #include "support/kolvat_process.hpp"
+#include "sweep/result_schema.hpp"
 
 namespace kolvat::batch::testing {
 

@@ -352,10 +352,14 @@ TEST(BatchRun, TheManifestsOwnColumnsTravelWithTheirRuns) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const auto& run = runs[i + 1];
     ASSERT_EQ(run.size(), site + 2);
-    const std::vector<std::string> got = {
-        run[field("soil")], run[field("wtd_m")],   run[field("rain_m_s")],
-        run[field("setim_s")], run[field("ponding")], run[field("tp_s")].empty() ? "yes" : "no",
-        run[site],          run[site + 1]};
+    const std::vector<std::string> got = {run[field("soil")],
+                                          run[field("wtd_m")],
+                                          run[field("rain_m_s")],
+                                          run[field("setim_s")],
+                                          run[field("ponding")],
+                                          run[field("tp_s")].empty() ? "yes" : "no",
+                                          run[site],
+                                          run[site + 1]};
     EXPECT_EQ(got, expected[i]) << i;
   }
   EXPECT_EQ(runs[2][field("tp_s")], "0");  // ponded from the start: ponding at 0
@@ -378,9 +382,9 @@ TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
   copy_examples(dir.path(), {"loam", "sand"});
   dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,sand,0.8,0,\n");
   const std::vector<std::string> times = {"600", "3.6e4", "2e5"};
-  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4,2e5"})
-                .status,
-            0);
+  ASSERT_EQ(
+      batch(dir.path(), {"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4,2e5"}).status,
+      0);
   std::string singles = "id,soil,wtd,rain,setim\n";
   for (const char* run : {"a,loam,1.5,5e-6", "b,sand,0.8,0"}) {
     for (std::size_t k = 0; k < times.size(); ++k) {
@@ -394,8 +398,8 @@ TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
   ASSERT_EQ(aligned.size(), 7u);
   ASSERT_EQ(single.size(), 7u);
   for (std::size_t i = 1; i < aligned.size(); ++i) {
-    EXPECT_EQ(aligned[i][0], std::string(1, single[i][0][0])) << i;        // the run
-    EXPECT_EQ(aligned[i][1], std::to_string((i - 1) % 3 + 1)) << i;        // numbered in order
+    EXPECT_EQ(aligned[i][0], std::string(1, single[i][0][0])) << i;  // the run
+    EXPECT_EQ(aligned[i][1], std::to_string((i - 1) % 3 + 1)) << i;  // numbered in order
     EXPECT_EQ(std::vector<std::string>(aligned[i].begin() + 2, aligned[i].end()),
               std::vector<std::string>(single[i].begin() + 2, single[i].end()))
         << i;
@@ -518,9 +522,9 @@ TEST(BatchGrid, IdsFitAFileName) {
 TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
   const TempDir dir("batch-grid-units");
   copy_examples(dir.path(), {"loam"});
-  const ProgramResult typed = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
-                                                 "18,0", "--rain-unit", "mm/h", "--setim",
-                                                 "0.5,2", "--time-unit", "h"});
+  const ProgramResult typed =
+      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "18,0", "--rain-unit",
+                         "mm/h", "--setim", "0.5,2", "--time-unit", "h"});
   ASSERT_EQ(typed.status, 0) << typed.err;
   EXPECT_EQ(typed.out,
             "id,soil,wtd,rain,setim\n"
@@ -539,8 +543,8 @@ TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
   EXPECT_NE(bad.err.find("kolvat-batch grid: --rain: -1 "), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("a rainfall intensity cannot be negative"), std::string::npos) << bad.err;
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1",
-                               "--rain-unit", "in/h"})
+  EXPECT_EQ(batch(dir.path(),
+                  {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1", "--rain-unit", "in/h"})
                 .status,
             2);
 }

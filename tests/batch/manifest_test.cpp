@@ -41,7 +41,8 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {"id,soil,wtd,rain\n",
        "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not 'id,soil,wtd,rain'"},
       {header + "a,loam,1.5,5e-6\n", "m.csv:2:12: expected 5 fields, as the header has, found 4"},
-      {header + "a,loam,1.5,5e-6,,x\n", "m.csv:2:18: expected 5 fields, as the header has, found 6"},
+      {header + "a,loam,1.5,5e-6,,x\n",
+       "m.csv:2:18: expected 5 fields, as the header has, found 6"},
       // A blank is no blank line.
       {header + " \n", "m.csv:2:1: expected 5 fields, as the header has, found 1"},
       // Columns of the user's own after the five: each record has them all,
@@ -56,10 +57,12 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
        "column another name"},
       {"id,soil,wtd,rain,setim,site,site\n",
        "m.csv:1:29: column 'site' is named twice (columns 6 and 7)"},
-      {"id,soil,wtd,rain,setim,rain\n", "m.csv:1:24: column 'rain' is named twice (columns 4 and 6)"},
+      {"id,soil,wtd,rain,setim,rain\n",
+       "m.csv:1:24: column 'rain' is named twice (columns 4 and 6)"},
       {"id,soil,wtd,rain,setim,,x\n", "m.csv:1:24: column 6 has no name"},
       {"id,soil,rain,wtd,setim,site\n",
-       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not 'id,soil,rain,wtd,setim'"},
+       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not "
+       "'id,soil,rain,wtd,setim'"},
       {header + ",loam,1.5,5e-6,\n", "m.csv:2:1: empty id"},
       {header + "a/b,loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a/b' holds '/'; ids are made of A-Z a-z 0-9 . _ -"},
@@ -84,8 +87,7 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a,loam,1.5,5e-6,-100\n",
        "m.csv:2:17: setim: -100 s: a time cannot be negative: times count from the start of the "
        "rain"},
-      {header + "a,loam,1.5,5e-6,infinity\n",
-       "m.csv:2:17: setim: inf s: not a finite number"},
+      {header + "a,loam,1.5,5e-6,infinity\n", "m.csv:2:17: setim: inf s: not a finite number"},
       {header + "a,loam,1.5,5e-6,\nb,loam,1.5,5e-6,\na,loam,1,1e-6,\n",
        "m.csv:4:1: id 'a' is already used on line 2"},
       // The first bad line is the one reported.

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "sweep/sweep.hpp"
@@ -97,9 +97,9 @@ TEST(ResultSchema, TheInputsAndThePondingCaseOfRealRuns) {
   };
   Sweep sweep({});
   for (const Case& c : cases) {
-    SweepRun run{"r",
-                 ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/loam/kolvat.iso"),
-                 RunArguments{c.wtd, c.rain, c.setim}};
+    SweepRun run{
+        "r", ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/loam/kolvat.iso"),
+        RunArguments{c.wtd, c.rain, c.setim}};
     run.soil = "example:loam";
     const RunResult result = sweep.make(run);
     ASSERT_TRUE(result.ok()) << c.ponding;
