@@ -102,12 +102,8 @@ GridAxes axes_in_si(const GridAxes& axes) {
       }
     }
   }
-  GridAxes si = axes;
-  si.rains = in_si(axes.rains, rain_units(), axes.rain_unit, rain_in_si);
-  si.setims = in_si(axes.setims, time_units(), axes.time_unit, time_in_si);
-  si.rain_unit = "m/s";
-  si.time_unit = "s";
-  return si;
+  return {axes.soils, axes.wtds, in_si(axes.rains, rain_units(), axes.rain_unit, rain_in_si),
+          in_si(axes.setims, time_units(), axes.time_unit, time_in_si)};
 }
 
 void check_axes(const GridAxes& axes) {

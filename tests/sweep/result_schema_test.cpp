@@ -124,8 +124,12 @@ TEST(ResultSchema, TheInputsAndThePondingCaseOfRealRuns) {
       }
     }
     EXPECT_EQ(std::get<double>(run_cell(result, "tw_s")), m.tw);
-    if (std::string_view(c.ponding) == "from_start") EXPECT_EQ(m.tp + m.to, 0.0);
-    if (std::string_view(c.ponding) == "during_rain") EXPECT_GT(m.tp, 0.0);
+    if (std::string_view(c.ponding) == "from_start") {
+      EXPECT_EQ(m.tp + m.to, 0.0);
+    }
+    if (std::string_view(c.ponding) == "during_rain") {
+      EXPECT_GT(m.tp, 0.0);
+    }
   }
   // Arguments that did not read leave the numbers empty; the soil stays.
   SweepRun bad{"bad", ParameterSource::file("loam/kolvat.iso"),
