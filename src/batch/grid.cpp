@@ -76,34 +76,59 @@ std::size_t check_values(const std::vector<std::string>& values, const char* opt
 
 // The values of an axis in SI: those given in another unit converted, in
 // their shortest form; those given in SI as they were typed.
-std::vector<std::string> in_si(const std::vector<std::string>& values, std::span<const Unit> units,
-                               const std::string& unit_name, double (*convert)(double, Unit)) {
-  const std::optional<Unit> unit = find_unit(units, unit_name);
-  if (!unit) throw GridError("no unit " + shown(unit_name));
-  if (unit->factor == 1.0) return values;
+std::vector<std::string> in_si(const std::vector<std::string>& values, Unit unit,
+                               double (*convert)(double, Unit)) {
+  if (unit.factor == 1.0) return values;
   std::vector<std::string> converted;
   for (const std::string& value : values) {
     std::string text;
-    append_shortest(text, convert(number_of(value), *unit));
+    append_shortest(text, convert(number_of(value), unit));
     converted.push_back(std::move(text));
   }
   return converted;
 }
 
+// Why a value of an axis given in `unit` is refused, or nothing: a value
+// that reads but breaks a rule is named as typed and as converted, the rule
+// being one of the SI value.
+std::optional<std::string> typed_value_problem(const std::string& value, RunNumber number,
+                                               Unit unit, double (*convert)(double, Unit)) {
+  const std::optional<std::string> wrong = number_field_problem(value, number);
+  if (!wrong || unit.factor == 1.0) return wrong;
+  const std::array<std::string_view, 2> texts{value, value};
+  const auto read = read_arguments(texts);
+  if (!std::holds_alternative<RunArguments>(read)) return wrong;
+  const auto refused = check_run_number(number, convert(std::get<RunArguments>(read).wtd, unit));
+  if (!refused) return wrong;
+  std::string text = value;
+  text += ' ';
+  text += unit.name;
+  text += " is ";
+  text += refused->value_and_rule();
+  return text;
+}
+
 // The axes with their rains and times in SI, each value checked as typed
 // first.
 GridAxes axes_in_si(const GridAxes& axes) {
-  for (const auto& [values, option, number] :
-       {std::tuple{&axes.rains, "rain", RunNumber::rain},
-        std::tuple{&axes.setims, "setim", RunNumber::setim}}) {
+  const auto unit = [](std::span<const Unit> units, const std::string& name) {
+    const std::optional<Unit> found = find_unit(units, name);
+    if (!found) throw GridError("no unit " + shown(name));
+    return *found;
+  };
+  const Unit rain = unit(rain_units(), axes.rain_unit);
+  const Unit time = unit(time_units(), axes.time_unit);
+  for (const auto& [values, option, number, in, convert] :
+       {std::tuple{&axes.rains, "rain", RunNumber::rain, rain, &rain_in_si},
+        std::tuple{&axes.setims, "setim", RunNumber::setim, time, &time_in_si}}) {
     for (const std::string& value : *values) {
-      if (const auto wrong = number_field_problem(value, number)) {
+      if (const auto wrong = typed_value_problem(value, number, in, convert)) {
         throw GridError(std::string("--") + option + ": " + *wrong);
       }
     }
   }
-  return {axes.soils, axes.wtds, in_si(axes.rains, rain_units(), axes.rain_unit, rain_in_si),
-          in_si(axes.setims, time_units(), axes.time_unit, time_in_si)};
+  return {axes.soils, axes.wtds, in_si(axes.rains, rain, rain_in_si),
+          in_si(axes.setims, time, time_in_si)};
 }
 
 void check_axes(const GridAxes& axes) {

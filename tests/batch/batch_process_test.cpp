@@ -388,7 +388,11 @@ TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
   std::string singles = "id,soil,wtd,rain,setim\n";
   for (const char* run : {"a,loam,1.5,5e-6", "b,sand,0.8,0"}) {
     for (std::size_t k = 0; k < times.size(); ++k) {
-      singles += std::string(1, run[0]) + std::to_string(k + 1) + (run + 1) + "," + times[k] + "\n";
+      // The run's letter and the time's number: a1,loam,... for a at the first time.
+      singles += run[0];
+      singles += std::to_string(k + 1);
+      singles += run + 1;
+      singles += "," + times[k] + "\n";
     }
   }
   dir.write("singles.csv", singles);
@@ -540,8 +544,9 @@ TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
   const ProgramResult bad = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
                                                "-1", "--rain-unit", "mm/h"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.err.find("kolvat-batch grid: --rain: -1 "), std::string::npos) << bad.err;
-  EXPECT_NE(bad.err.find("a rainfall intensity cannot be negative"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.substr(0, bad.err.find_first_of("\r\n")),
+            "kolvat-batch grid: --rain: -1 mm/h is -2.7777777777777776e-07 m/s: a rainfall "
+            "intensity cannot be negative (0: ponded from the start)");
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(batch(dir.path(),
                   {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1", "--rain-unit", "in/h"})
