@@ -2,9 +2,13 @@
 
 runs: one line a run; rows: one line a solution row; their columns, units
 and meanings are those of the engine's result schema (kolvat.result_columns,
-docs/result-columns.md). A run that failed to read its parameter file has
-status "read_error", its diagnostic number as code, its diagnostic as
-message, NaN milestones and no rows; `code` is 1 for a run that did not
+docs/result-columns.md). Each run's line begins with its inputs (soil: the
+soil's name; wtd_m, rain_m_s, setim_s, NaN for a table run or given times)
+and holds its ponding case ("from_start", "during_rain", "never",
+"saturated"); tp_s and to_s are NaN where the surface never ponds ("never",
+"saturated"), where the report prints 0. A run that failed to read its
+parameter file has status "read_error", its diagnostic number as code, its
+diagnostic as message, NaN milestones and no rows; `code` is 1 for a run that did not
 converge and 0 otherwise. `warnings` joins a run's warning lines with "; ".
 """
 
