@@ -49,6 +49,9 @@ void add_run(CLI::App& app, RunOptions& options) {
                   "Every run's rows at these times (s), e.g. 600,3600,86400, so that runs line "
                   "up; the manifest's setim fields stay empty")
       ->delimiter(',');
+  run->add_option("--time-unit", options.time_unit,
+                  "The unit of --times: s (the default) or h; the files are in s")
+      ->check(CLI::IsMember({"s", "h"}));
 }
 
 void add_grid(CLI::App& app, GridAxes& axes) {

@@ -23,6 +23,7 @@
 #include "batch/report_files.hpp"
 #include "batch/resume_point.hpp"
 #include "batch/shown_text.hpp"
+#include "sweep/unit_conversions.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
@@ -39,15 +40,19 @@ int refuse(const std::string& why) {
   return status_refused;
 }
 
-// The times of --times (s), each checked as a manifest's setim is.
-std::vector<double> given_times(const std::vector<std::string>& texts) {
+// The times of --times in s, each checked as a manifest's setim is, then
+// converted from the unit they are given in.
+std::vector<double> given_times(const std::vector<std::string>& texts,
+                                const std::string& unit_name) {
+  const std::optional<Unit> unit = find_unit(time_units(), unit_name);
+  if (!unit) throw Refusal("--time-unit: no unit " + shown(unit_name));
   std::vector<double> times;
   for (const std::string& text : texts) {
     if (const auto problem = number_field_problem(text, RunNumber::setim)) {
       throw Refusal("--times: " + *problem);
     }
     const std::array<std::string_view, 2> arguments{text, text};
-    times.push_back(std::get<RunArguments>(read_arguments(arguments)).wtd);
+    times.push_back(time_in_si(std::get<RunArguments>(read_arguments(arguments)).wtd, *unit));
   }
   return times;
 }
@@ -254,7 +259,7 @@ int run_command(const RunOptions& options) {
           "give one of them");
     }
     const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string(),
-                      given_times(options.times)};
+                      given_times(options.times, options.time_unit)};
     return run_in_folder(batch);
   } catch (const Interrupted& interrupted) {
     std::fprintf(stderr, "kolvat-batch: interrupted before the first run; nothing was run\n");

@@ -408,6 +408,13 @@ TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
               std::vector<std::string>(single[i].begin() + 2, single[i].end()))
         << i;
   }
+  // The same times in hours: the same files.
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "hours", "--times",
+                               "0.16666666666666666,10,55.55555555555556", "--time-unit", "h"})
+                .status,
+            0);
+  EXPECT_EQ(read_file_bytes(dir.path() / "hours" / "rows.csv"),
+            read_file_bytes(dir.path() / "aligned" / "rows.csv"));
   const auto runs = csv_records(dir.path() / "aligned" / "runs.csv");
   EXPECT_EQ(runs[1][field("setim_s")], "");
   EXPECT_EQ(runs[2][field("ponding")], "from_start");
