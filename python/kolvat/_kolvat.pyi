@@ -29,8 +29,9 @@ def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]
 
 def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
         search_on: bool, times: Sequence[float] = ()) -> Dict[str, object]:
-    """One run: status, code, message, milestones (tp s, to s, zsat m,
-    tw s, cumfw m) or None, warnings, rows (the rows columns of the result
+    """One run: status, code, message, milestones (the milestone columns of
+    the result schema, NaN where one does not exist) or None, ponding (the
+    case's name) or None, warnings, rows (the rows columns of the result
     schema) and the report's bytes; with times, the rows at those times (s)
     and an empty report."""
 

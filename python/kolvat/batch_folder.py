@@ -26,21 +26,36 @@ class BatchFolderError(ValueError):
     """A folder that is not a batch output, or an id it does not hold."""
 
 
-def _records(path: Path, columns: Tuple[str, ...]) -> Iterable[Dict[str, str]]:
+def _open(path: Path):
     try:
-        handle = open(path, newline="", encoding="utf-8")
+        return open(path, newline="", encoding="utf-8")
     except FileNotFoundError:
         raise BatchFolderError(f"{path}: no such file (not a batch folder?)") from None
-    with handle:
+
+
+def _checked_header(path: Path, reader, columns: Tuple[str, ...]) -> Tuple[str, ...]:
+    """The file's columns: `columns`, then, in runs.csv, the manifest's own."""
+    header = tuple(next(reader, None) or ())
+    if header[:len(columns)] != columns:
+        raise BatchFolderError(f"{path}: header does not begin with {','.join(columns)} "
+                               "(a folder of another version of kolvat-batch?)")
+    return header
+
+
+def _header(path: Path, columns: Tuple[str, ...]) -> Tuple[str, ...]:
+    with _open(path) as handle:
+        return _checked_header(path, csv.reader(handle), columns)
+
+
+def _records(path: Path, columns: Tuple[str, ...]) -> Iterable[Dict[str, str]]:
+    with _open(path) as handle:
         reader = csv.reader(handle)
-        header = next(reader, None)
-        if header is None or tuple(header) != columns:
-            raise BatchFolderError(f"{path}: header is not {','.join(columns)}")
+        header = _checked_header(path, reader, columns)
         for number, fields in enumerate(reader, start=2):
-            if len(fields) != len(columns):
+            if len(fields) != len(header):
                 raise BatchFolderError(f"{path}:{number}: {len(fields)} fields, "
-                                       f"{len(columns)} expected")
-            yield dict(zip(columns, fields))
+                                       f"{len(header)} expected")
+            yield dict(zip(header, fields))
 
 
 def _real(text: str) -> float:
@@ -53,9 +68,10 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None) -> SweepResult:
     `pandas=True`, a pair of DataFrames)."""
     folder = Path(folder)
     tables = []
-    for name, columns in (("runs.csv", RUN_COLUMNS), ("rows.csv", ROW_COLUMNS)):
+    for name, schema in (("runs.csv", RUN_COLUMNS), ("rows.csv", ROW_COLUMNS)):
+        columns = _header(folder / name, schema)
         values: Dict[str, List[object]] = {c: [] for c in columns}
-        for record in _records(folder / name, columns):
+        for record in _records(folder / name, schema):
             for column in columns:
                 values[column].append(record[column])
         tables.append(_typed(columns, values))
@@ -64,24 +80,29 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None) -> SweepResult:
 
 
 def _typed(columns, values):
+    """The columns typed by the schema; a manifest's own columns stay texts."""
     types = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
     converted = {}
     for column in columns:
         texts = values[column]
-        if types[column] == "integer":
+        kind = types.get(column, "text")
+        if kind == "integer":
             converted[column] = [int(t) for t in texts]
-        elif types[column] == "real":
+        elif kind == "real":
             converted[column] = [_real(t) for t in texts]
         else:
             converted[column] = texts
-    return table_from_columns(columns, converted)
+    own = [c for c in columns if c not in types]
+    table = table_from_columns([c for c in columns if c in types], converted)
+    table.update({c: np.asarray(converted[c], dtype=str) for c in own})
+    return {c: table[c] for c in columns}
 
 
 def read_runs(folder: PathLike, ids: Iterable[str]) -> List[Run]:
     """The runs of the given ids, in the order given, as `Run` values read
-    from the folder (rows.csv is streamed once, whatever its size). A run
-    whose report is kept in reports/ID.txt also has `report()`, its water
-    table and its rain."""
+    from the folder (rows.csv is streamed once, whatever its size), with
+    their soil, water table, rain and setim from runs.csv. A run whose
+    report is kept in reports/ID.txt also has `report()`."""
     folder = Path(folder)
     wanted = list(ids)
     summaries: Dict[str, Dict[str, str]] = {}
@@ -110,12 +131,14 @@ def _run(folder: Path, record: Dict[str, str], columns: Dict[str, list]) -> Run:
     rows = {key: column_array(key, columns[key]) for key in ROW_KEYS}
     summary = {key: _real(record[key]) for key in SUMMARY_KEYS}
     warnings = record["warnings"].split("; ") if record["warnings"] else []
-    wtd = rain = None
+    setim = _real(record["setim_s"])
     report = None
     report_path = folder / "reports" / f"{run_id}.txt"
     if report_path.is_file():
         report = report_path.read_text(encoding="latin-1")
-        parsed = read_report(report)
-        wtd, rain = parsed.wtd, parsed.rain
-    return Run(status=record["status"], summary=summary, warnings=warnings,
-               rows=rows, wtd=wtd, rain=rain, label=run_id, report=report)
+        read_report(report)  # a damaged report fails here, not later
+    return Run(status=record["status"], summary=summary, warnings=warnings, rows=rows,
+               wtd=_real(record["wtd_m"]), rain=_real(record["rain_m_s"]),
+               setim=None if math.isnan(setim) else setim, soil=record["soil"],
+               ponding=record["ponding"] or None,
+               label=run_id, report=report)

@@ -102,7 +102,8 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
     return Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
-               times=aligned or None, soil=soil.name, label=soil.name,
+               times=aligned or None, soil=soil.name, ponding=result["ponding"],
+               label=soil.name,
                report=None if aligned else result["report"].decode("latin-1"),
                message=result["message"])
 
@@ -123,9 +124,11 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
 
     Returns a SweepResult: `.runs` and `.rows`, dicts of numpy arrays in the
     layout of the batch tool's runs.csv and rows.csv (the same names and
-    units), whether or not pandas is installed; `.to_pandas()` gives them as
-    two DataFrames. It is a pair: `runs, rows = kolvat.sweep(...)` unpacks
-    it (with `pandas=True` the pair holds DataFrames, as `.to_pandas()`).
+    units: each run's inputs, its ponding case, its milestones with tp_s and
+    to_s NaN where the surface never ponds), whether or not pandas is
+    installed; `.to_pandas()` gives them as two DataFrames. It is a pair:
+    `runs, rows = kolvat.sweep(...)` unpacks it (with `pandas=True` the pair
+    holds DataFrames, as `.to_pandas()`).
     Runs are in product order (soil, then wtd, then rain, then setim). Ids
     are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names alike once made
     safe for ids ("a b", "a_b") or a value given twice raise ValueError.

@@ -8,20 +8,35 @@ python/tools/write_result_columns.py: do not edit, run that script again.
 """
 
 RUN_COLUMNS = (
-    "id", "status", "code", "message", "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings",
+    "id", "soil", "wtd_m", "rain_m_s", "setim_s", "status", "code", "message", "ponding",
+    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings",
 )
 ROW_COLUMNS = (
     "id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m",
 )
 
+# The runs table's columns by their role: what a run was asked for, and the
+# milestones of its solution (Run.summary).
+INPUT_COLUMNS = (
+    "soil", "wtd_m", "rain_m_s", "setim_s",
+)
+MILESTONE_COLUMNS = (
+    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m",
+)
+
 # name: (unit, meaning, type)
 RUN_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),
+    "soil": ("", "the soil: the manifest's soil field, or the name of a Python sweep's soil", "text"),
+    "wtd_m": ("m", "the depth of the water table as given; empty when the arguments did not read", "real"),
+    "rain_m_s": ("m/s", "the rainfall intensity; 0 for a surface ponded from the start", "real"),
+    "setim_s": ("s", "the one time of a single-time run; empty for a table or given times", "real"),
     "status": ("", "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a rule, not run) or failed", "text"),
     "code": ("", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)", "integer"),
     "message": ("", "why the run ended early: the search, the diagnostic, or the soil's errors; empty when ok", "text"),
-    "tp_s": ("s", "time to ponding; 0 without ponding", "real"),
-    "to_s": ("s", "shift time of the ponded solution; 0 without ponding", "real"),
+    "ponding": ("", "from_start (rain 0: ponded from the start), during_rain (the rain exceeds the saturated conductivity and ponds at tp_s), never (all the rain infiltrates), saturated (the water table at the surface); empty when the run ended before", "text"),
+    "tp_s": ("s", "time to ponding; empty where the surface never ponds", "real"),
+    "to_s": ("s", "shift time of the ponded solution; empty where the surface never ponds", "real"),
     "zsat_m": ("m", "depth to the top of the saturated zone", "real"),
     "tw_s": ("s", "time the wetting front reaches zsat", "real"),
     "cumfw_m": ("m", "cumulative infiltration at tw", "real"),
@@ -36,6 +51,11 @@ ROW_COLUMN_INFO = {
     "f_m_s": ("m/s", "infiltration rate", "real"),
     "z_m": ("m", "depth of the wetting front", "real"),
 }
+
+# The units rain and times may be given in: how many of each rain unit make
+# one m/s, how many s each time unit is (the sweep layer's unit conversions).
+RAIN_UNITS = {"m/s": 1.0, "cm/h": 360000.0, "mm/h": 3600000.0}
+TIME_UNITS = {"s": 1.0, "h": 3600.0}
 
 # The report's units: time in h, depths and F in cm, rates in cm/h.
 SECONDS_PER_HOUR = 3600.0

@@ -11,14 +11,14 @@ from typing import Dict, List, Mapping, Optional, Sequence
 
 import numpy as np
 
-from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
+from .result_columns import MILESTONE_COLUMNS, ROW_COLUMN_INFO
 
 # The keys of `Run.rows` are the rows table's columns of values (the id and
-# the row number are the run's own), those of `Run.summary` the milestones
-# (the real columns of the runs table): the names of the files, unit and all.
+# the row number are the run's own), those of `Run.summary` the milestone
+# columns of the runs table: the names of the files, unit and all.
 ROW_KEYS = tuple(name for name, (_, _, kind) in ROW_COLUMN_INFO.items()
                  if kind in ("real", "letter"))
-SUMMARY_KEYS = tuple(name for name, (_, _, kind) in RUN_COLUMN_INFO.items() if kind == "real")
+SUMMARY_KEYS = MILESTONE_COLUMNS
 # Each by its role, in the schema's order, for the code that draws and reads.
 PHASE, TIME, F, RATE, DEPTH = ROW_KEYS
 TP, TO, ZSAT, TW, CUMFW = SUMMARY_KEYS
@@ -41,7 +41,10 @@ class Run:
         summary: dict of the milestones, named as in runs.csv: tp_s (time
             to ponding), to_s (shift time), zsat_m (depth of the saturated
             zone), tw_s (time the front reaches zsat), cumfw_m (cumulative
-            infiltration at tw). Empty when the run ended before its summary.
+            infiltration at tw). tp_s and to_s are NaN where the surface
+            never ponds (the ponding case "never" or "saturated"; the
+            report prints 0 there). Empty when the run ended before its
+            summary.
         warnings: the parameter warning lines, as printed.
         rows: dict of numpy arrays, one element per row, named as in
             rows.csv: phase ("A" rain-limited, "B" ponded, "C" saturated),
@@ -53,6 +56,9 @@ class Run:
         times: the given times (s) of a run at given times (one row each,
             as the single-time run at it gives), None otherwise.
         soil: the name of the soil the run was made with, or None if unknown.
+        ponding: the ponding case, as runs.csv names it: "from_start" (rain
+            0), "during_rain", "never" or "saturated" (the water table at
+            the surface); None if unknown.
         label: a short name for legends (the soil's name or a batch id).
         message: why the run ended early (the missing bracket or the
             non-convergence, as the batch tool words it); empty when ok.
@@ -62,7 +68,7 @@ class Run:
                  warnings: Sequence[str], rows: Mapping[str, np.ndarray],
                  wtd: Optional[float] = None, rain: Optional[float] = None,
                  setim: Optional[float] = None, times: Optional[Sequence[float]] = None,
-                 soil: Optional[str] = None,
+                 soil: Optional[str] = None, ponding: Optional[str] = None,
                  label: str = "", report: Optional[str] = None, message: str = "") -> None:
         self.status = status
         self.summary: Dict[str, float] = dict(summary)
@@ -73,6 +79,7 @@ class Run:
         self.setim = setim
         self.times = None if times is None else [float(t) for t in times]
         self.soil = soil
+        self.ponding = ponding
         self.label = label
         self.message = message
         self._report = report

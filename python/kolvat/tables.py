@@ -2,9 +2,13 @@
 
 runs: one line a run; rows: one line a solution row; their columns, units
 and meanings are those of the engine's result schema (kolvat.result_columns,
-docs/result-columns.md). A run that failed to read its parameter file has
-status "read_error", its diagnostic number as code, its diagnostic as
-message, NaN milestones and no rows; `code` is 1 for a run that did not
+docs/result-columns.md). Each run's line begins with its inputs (soil: the
+soil's name; wtd_m, rain_m_s, setim_s, NaN for a table run or given times)
+and holds its ponding case ("from_start", "during_rain", "never",
+"saturated"); tp_s and to_s are NaN where the surface never ponds ("never",
+"saturated"), where the report prints 0. A run that failed to read its
+parameter file has status "read_error", its diagnostic number as code, its
+diagnostic as message, NaN milestones and no rows; `code` is 1 for a run that did not
 converge and 0 otherwise. `warnings` joins a run's warning lines with "; ".
 """
 
@@ -14,7 +18,7 @@ from typing import Dict, Mapping, NamedTuple, Tuple, Union
 
 import numpy as np
 
-from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS
+from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS  # noqa: F401
 
 # A column's type by its name; a name means the same in both tables.
 _TYPES = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
@@ -80,5 +84,5 @@ def as_frames(runs: Table, rows: Table, pandas: Union[bool, None] = None
         return runs, rows
     import pandas as pd
 
-    return (pd.DataFrame({name: runs[name] for name in RUN_COLUMNS}),
-            pd.DataFrame({name: rows[name] for name in ROW_COLUMNS}))
+    # In the tables' own order: the schema's, then a batch manifest's own columns.
+    return pd.DataFrame(dict(runs)), pd.DataFrame(dict(rows))

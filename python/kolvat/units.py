@@ -1,6 +1,6 @@
 """Rain and times in the units people type, converted to the SI units of
-the engine and the files (m/s, s), by the factors the report and the
-pictures use (kolvat.result_columns).
+the engine and the files (m/s, s), by the factors of the engine's unit
+conversions (kolvat.result_columns), which kolvat-batch grid uses too.
 
     kolvat.sweep(soil, wtd=1.5, rain=kolvat.units.mm_per_h([5, 10, 20]),
                  times=kolvat.units.hours([1, 2, 6]))
@@ -18,13 +18,9 @@ from typing import Iterable, List, Union
 
 import numpy as np
 
-from .result_columns import CM_H_PER_M_S, SECONDS_PER_HOUR
-
-MM_PER_CM = 10.0
-
-# How many of each rain unit make one m/s; how many s make each time unit.
-RAIN_UNITS = {"m/s": 1.0, "cm/h": CM_H_PER_M_S, "mm/h": CM_H_PER_M_S * MM_PER_CM}
-TIME_UNITS = {"s": 1.0, "h": SECONDS_PER_HOUR}
+# How many of each rain unit make one m/s; how many s make each time unit:
+# the engine's own table, which kolvat-batch grid converts by.
+from .result_columns import RAIN_UNITS, TIME_UNITS
 
 Values = Union[float, Iterable[float]]
 

@@ -5,10 +5,10 @@ import pytest
 
 from kolvat import BatchFolderError, SweepResult, read_runs, read_tables
 
-RUNS = """id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings
-loam_w1.5_r5e-06,ok,0,,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,
-odd,ok,0,,0,0,1.5,10,0.1,"warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
-broken,read_error,59,"kolvat: severe (59): syntax error, unit 7, file x",,,,,,
+RUNS = """id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings,site
+loam_w1.5_r5e-06,loam,1.5,5e-06,,ok,0,,during_rain,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,,"North, 4"
+odd,odd,1.5,1e-09,3600,ok,0,,never,,,1.5,10,0.1,"warning: vnmvg<1 !!!; warning: alpha = 0 !!!",South
+broken,broken,1.5,5e-06,,read_error,59,"kolvat: severe (59): syntax error, unit 7, file x",,,,,,,,
 """
 ROWS = """id,row,phase,time_s,F_m,f_m_s,z_m
 loam_w1.5_r5e-06,1,A,313.8316345603201,0.0015691581728016005,5e-06,0.007188
@@ -30,7 +30,11 @@ def test_tables_keep_exact_values_and_types(folder):
     assert list(runs["id"]) == ["loam_w1.5_r5e-06", "odd", "broken"]
     assert runs["code"].dtype == np.int64 and list(runs["code"]) == [0, 0, 59]
     assert runs["tp_s"][0] == 4075.115351017731
-    assert np.isnan(runs["tw_s"][2])
+    assert np.isnan(runs["tw_s"][2]) and np.isnan(runs["tp_s"][1])
+    assert list(runs["ponding"]) == ["during_rain", "never", ""]
+    assert list(runs["setim_s"][1:2]) == [3600.0] and np.isnan(runs["setim_s"][0])
+    # A manifest's own column, after the schema's, as text.
+    assert list(runs)[-1] == "site" and list(runs["site"]) == ["North, 4", "South", ""]
     assert runs["warnings"][1] == "warning: vnmvg<1 !!!; warning: alpha = 0 !!!"
     assert list(rows["row"]) == [1, 2, 1, 3] and rows["F_m"][0] == 0.0015691581728016005
 
@@ -41,6 +45,7 @@ def test_tables_as_data_frames(folder):
     assert isinstance(tables, SweepResult) and isinstance(tables.runs["id"], np.ndarray)
     runs, rows = tables.to_pandas()
     assert isinstance(runs, pd.DataFrame) and isinstance(rows, pd.DataFrame)
+    assert list(runs.columns) == list(tables.runs) and runs["site"][0] == "North, 4"
     assert rows.groupby("id").size().to_dict() == {"loam_w1.5_r5e-06": 3, "odd": 1}
 
 
@@ -51,6 +56,9 @@ def test_runs_by_id_in_the_order_asked(folder):
     assert list(loam.rows["time_s"]) == [313.8316345603201, 627.6632691206402, 941.4949036809603]
     assert loam.summary["tw_s"] == 62766.32691206402 and loam.warnings == []
     assert odd.warnings == ["warning: vnmvg<1 !!!", "warning: alpha = 0 !!!"]
+    assert (odd.soil, odd.wtd, odd.rain, odd.setim, odd.ponding) == \
+        ("odd", 1.5, 1e-09, 3600.0, "never")
+    assert np.isnan(odd.summary["tp_s"]) and odd.summary["zsat_m"] == 1.5
     with pytest.raises(ValueError, match="no report"):
         loam.report()
 
@@ -75,7 +83,7 @@ def test_unknown_or_failed_ids(folder, ids, message):
 
 @pytest.mark.parametrize("damage, message", [
     (lambda f: (f / "rows.csv").unlink(), "rows.csv: no such file"),
-    (lambda f: (f / "runs.csv").write_text("id,status\nx,ok\n"), "runs.csv: header is not"),
+    (lambda f: (f / "runs.csv").write_text("id,status\nx,ok\n"), "runs.csv: header does not begin with id,soil"),
     (lambda f: (f / "rows.csv").write_text(ROWS + "odd,2,C\n"), r"rows.csv:6: 3 fields, 7 expected"),
 ])
 def test_damaged_folders(folder, damage, message):

@@ -36,8 +36,16 @@ def test_values_are_the_reports_numbers_unrounded(soil, args):
                 for t, F, f, z in zip(r["time_s"], r["F_m"], r["f_m_s"], r["z_m"])]
     assert rendered == _table_lines(run.report())
     assert len(rendered) == (1 if len(args) == 3 else 210)
-    # The summary, to the 15 digits it is printed with.
+    # The summary, to the 15 digits it is printed with; tp and to, which the
+    # report prints as 0 where the surface never ponds, are NaN there.
     printed = kolvat.read_report(run.report()).summary
+    never_ponds = soil == "sand" or args[0] == 0
+    assert run.ponding == ("saturated" if args[0] == 0 else "never" if soil == "sand"
+                           else "from_start" if args[1] == 0 else "during_rain")
+    for key in ("tp_s", "to_s"):
+        assert np.isnan(run.summary[key]) == never_ponds and (never_ponds or printed[key] >= 0)
+        if never_ponds:
+            printed[key] = run.summary[key] = 0.0
     assert {k: float("%.15g" % v) for k, v in run.summary.items()} == \
         {k: float("%.15g" % v) for k, v in printed.items()}
     assert set(r["phase"]) <= {"A", "B", "C"}

@@ -35,8 +35,10 @@ def _assert_same_as_single_runs(runs, rows, singles):
     for index, (run_id, single) in enumerate(singles):
         assert runs["status"][index] == single.status and runs["code"][index] == 0
         assert sorted(single.summary) == sorted(SUMMARY)
-        for column in SUMMARY:
-            assert runs[column][index] == single.summary[column]
+        for column in SUMMARY:  # NaN in both where the surface never ponds
+            assert np.array_equal(runs[column][index], single.summary[column], equal_nan=True)
+        assert (runs["soil"][index], runs["wtd_m"][index], runs["rain_m_s"][index]) == \
+            (single.soil, single.wtd, single.rain)
         mine = rows["id"] == run_id
         assert list(rows["row"][mine]) == list(range(1, len(single.rows["time_s"]) + 1))
         assert sorted(single.rows) == sorted(ROW_VALUES)
@@ -220,7 +222,11 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
                    check=True, timeout=300, stdin=subprocess.DEVNULL)
     theirs = kolvat.read_tables(tmp_path / "out", pandas=False)
     mine = kolvat.sweep(folders, wtd=[1, 2.5], rain=[0, 1e-6, 5e-6], setim=setims, pandas=False)
+    # The manifest names a soil by its folder, Python by the soil's name.
+    assert list(mine.runs["soil"]) == [os.path.basename(s) for s in theirs.runs["soil"]]
+    theirs.runs["soil"] = mine.runs["soil"]
     for table, other in zip(mine, theirs):
+        assert list(table) == list(other)
         for column in table:
             if table[column].dtype.kind == "f":
                 assert np.array_equal(table[column], other[column], equal_nan=True), column
@@ -332,3 +338,17 @@ def test_progress_asked_for_without_tqdm(python_env):
     child = subprocess.run([sys.executable, "-c", script, str(EXAMPLES / "loam")], env=python_env,
                            capture_output=True, text=True, timeout=60)
     assert child.stdout == "progress=True needs tqdm (Debian: python3-tqdm)\n1\n", child.stderr
+
+
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+@pytest.mark.parametrize("unit, values", [("mm/h", [18, 7.3, 0.1]), ("cm/h", [0.36, 1.8, 2.9])])
+def test_grid_converts_units_as_python_does(unit, values):
+    """The batch tool's grid and kolvat.units give the same doubles, so a
+    sweep typed in mm/h or cm/h and h lines up with its batch."""
+    grid = [BATCH, "grid", "--soil", str(EXAMPLES / "loam"), "--wtd", "1.5",
+            "--rain", ",".join(map(str, values)), "--rain-unit", unit,
+            "--setim", "0.25,3", "--time-unit", "h"]
+    manifest = subprocess.run(grid, check=True, capture_output=True, text=True, timeout=60).stdout
+    fields = [line.split(",") for line in manifest.splitlines()[1:]]
+    assert [float(f[3]) for f in fields[::2]] == kolvat.units.rain_in_si(values, unit)
+    assert [float(f[4]) for f in fields[:2]] == kolvat.units.hours([0.25, 3])

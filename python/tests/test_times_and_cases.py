@@ -94,7 +94,13 @@ def test_a_sweep_of_cases_is_its_single_runs_in_order(given):
         mine = rows["id"] == run_id
         for name in ROW_VALUES:
             assert np.array_equal(rows[name][mine], single.rows[name]), (run_id, name)
-        assert runs["tp_s"][runs["id"] == run_id][0] == single.summary["tp_s"]
+        for name, value in single.summary.items():  # NaN where the surface never ponds
+            assert np.array_equal(runs[name][runs["id"] == run_id], [value], equal_nan=True)
+    # Each run carries its inputs, in SI units, its soil by the name of the sweep's soil.
+    assert list(runs["soil"]) == ["loam", "sand", "loam"]
+    assert list(runs["wtd_m"]) == [1.5, 2.0, 0.8] and list(runs["rain_m_s"]) == [5e-6, 1e-6, 2e-6]
+    assert np.array_equal(runs["setim_s"], [np.nan, 3.6e4, np.nan], equal_nan=True)
+    assert list(runs["ponding"]) == ["during_rain", "never", "never"]
 
 
 def test_cases_at_given_times(loam):

@@ -49,6 +49,9 @@ def python_module(schema) -> str:
                  for c in columns]
         return "{\n" + "\n".join(lines) + "\n}"
 
+    def units(listed):
+        return "{" + ", ".join(f"{quoted(name)}: {factor!r}" for name, factor in listed) + "}"
+
     return f'''"""The columns of a sweep's results, by the engine's result schema: the
 batch tool's runs.csv and rows.csv and the tables of kolvat.sweep, in their
 order, with each column's unit, meaning and type (text, integer, real or
@@ -60,9 +63,19 @@ letter); and the units the report and the pictures show.
 RUN_COLUMNS = {names(schema["runs"])}
 ROW_COLUMNS = {names(schema["rows"])}
 
+# The runs table's columns by their role: what a run was asked for, and the
+# milestones of its solution (Run.summary).
+INPUT_COLUMNS = {names([(n,) for n in schema["inputs"]])}
+MILESTONE_COLUMNS = {names([(n,) for n in schema["milestones"]])}
+
 # name: (unit, meaning, type)
 RUN_COLUMN_INFO = {info(schema["runs"])}
 ROW_COLUMN_INFO = {info(schema["rows"])}
+
+# The units rain and times may be given in: how many of each rain unit make
+# one m/s, how many s each time unit is (the sweep layer's unit conversions).
+RAIN_UNITS = {units(schema["rain_units"])}
+TIME_UNITS = {units(schema["time_units"])}
 
 # The report's units: time in h, depths and F in cm, rates in cm/h.
 SECONDS_PER_HOUR = {schema["seconds_per_hour"]!r}
@@ -76,6 +89,10 @@ def document(schema) -> str:
         rows = ["| Column | Unit | Meaning |", "|---|---|---|"]
         rows += [f"| `{name}` | {unit} | {meaning} |" for name, unit, meaning, _ in columns]
         return "\n".join(rows)
+
+    def words(names):
+        quoted = [f"`{name}`" for name in names]
+        return ", ".join(quoted[:-1]) + " and " + quoted[-1]
 
     def header(columns):
         return ",".join(c[0] for c in columns)
@@ -93,6 +110,19 @@ in Python).
     {header(schema["runs"])}
 
 {table(schema["runs"])}
+
+The run's inputs are {words(schema["inputs"])}; its milestones, the values of
+`Run.summary` in Python, are {words(schema["milestones"])}. A manifest's own
+columns after its first five follow in `runs.csv`, copied unchanged.
+
+`ponding` is the case the model decides from the soil and the rain before it
+solves the column. `tp_s` and `to_s` exist only where the surface ponds: with
+a rain of 0 the surface is ponded from the start, so ponding begins at 0 and
+the ponded solution needs no shift (both 0); a rain above the saturated
+conductivity ponds at `tp_s` (0 when at once), the ponded solution shifted by
+`to_s`. A rain at or below the saturated conductivity never ponds, and a water
+table at the surface leaves no unsaturated zone to pond above: both fields are
+then empty (NaN in Python), where the report prints 0.
 
 ## `rows.csv`: one line a solution row
 

@@ -45,6 +45,13 @@ void add_run(CLI::App& app, RunOptions& options) {
                 "Run a soil that breaks a rule of the input checks, its findings in the warnings "
                 "column, instead of refusing it as invalid_soil");
   run->add_flag("--quiet", options.quiet, "No progress line");
+  run->add_option("--times", options.times,
+                  "Every run's rows at these times (s), e.g. 600,3600,86400, so that runs line "
+                  "up; the manifest's setim fields stay empty")
+      ->delimiter(',');
+  run->add_option("--time-unit", options.time_unit,
+                  "The unit of --times: s (the default) or h; the files are in s")
+      ->check(CLI::IsMember({"s", "h"}));
 }
 
 void add_grid(CLI::App& app, GridAxes& axes) {
@@ -56,6 +63,12 @@ void add_grid(CLI::App& app, GridAxes& axes) {
       ->delimiter(',');
   grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
   grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
+  grid->add_option("--rain-unit", axes.rain_unit,
+                   "The unit of the rains: m/s (the default), cm/h or mm/h; the manifest is in m/s")
+      ->check(CLI::IsMember({"m/s", "cm/h", "mm/h"}));
+  grid->add_option("--time-unit", axes.time_unit,
+                   "The unit of the times: s (the default) or h; the manifest is in s")
+      ->check(CLI::IsMember({"s", "h"}));
 }
 
 struct MergeOptions {

@@ -18,7 +18,7 @@ void start_with_header(AppendFile& file, std::string_view header) {
 }  // namespace
 
 BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports,
-                         bool fresh)
+                         bool fresh, std::span<const std::string> extra_columns)
     : rows_(folder, "rows.csv", from.rows_size, fresh),
       runs_(folder, "runs.csv", from.runs_size, fresh) {
   start_with_header(rows_, rows_header());
@@ -26,13 +26,13 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
     digests_.emplace(folder, report_digests_name, from.digests_size, fresh);
     start_with_header(*digests_, report_digests_header());
   }
-  start_with_header(runs_, runs_header());
+  start_with_header(runs_, runs_header(extra_columns));
 }
 
-void BatchOutput::add(const RunResult& result) {
+void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
   append_row_lines(pending_rows_, result);
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
-  append_run_line(pending_runs_, result);
+  append_run_line(pending_runs_, result, extra);
   if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
 }
 

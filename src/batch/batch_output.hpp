@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "batch/append_file.hpp"
@@ -25,10 +26,14 @@ class BatchOutput {
   // cut back to `from` (writing their headers when they have none). The
   // files of a `fresh` batch must not exist yet. The report files are
   // written before, by the threads that make the runs (ReportFiles).
-  BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports, bool fresh);
+  // runs.csv has the manifest's own columns `extra_columns` after the
+  // schema's.
+  BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports, bool fresh,
+              std::span<const std::string> extra_columns);
 
-  // Adds the run to the group; writes the group once it is large.
-  void add(const RunResult& result);
+  // Adds the run to the group, `extra` the fields of its manifest record's
+  // own columns; writes the group once it is large.
+  void add(const RunResult& result, std::span<const std::string> extra);
   // Writes the group. Throws FileError, with the files back at the end of
   // the last group written.
   void flush();

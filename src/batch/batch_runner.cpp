@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,12 +25,15 @@ class PendingRuns {
 
   // Throws Refusal when the manifest's copy or a soil is not what was
   // checked, FileError when the system refuses to read a soil.
-  bool next(SweepRun& run) {
+  // `extra` takes the fields of its manifest record's own columns.
+  bool next(SweepRun& run, std::vector<std::string>& extra) {
     ManifestEntry entry;
     while (stream_.next(entry)) {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
       run = run_of(entry, soils_.source(entry.soil));
+      run.times = plan_.times;
+      extra = std::move(entry.extra);
       return true;
     }
     return false;
@@ -59,6 +64,9 @@ constexpr std::size_t submit_group = 64;
 BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
                    ProgressLine& progress) {
   PendingRuns pending(plan);
+  // The manifest's own fields of the runs submitted and not yet written, in
+  // order: the sweep gives its results in the order of submission.
+  std::deque<std::vector<std::string>> extra_fields;
   BatchEnd end;
   bool input_left = true;
   std::optional<Clock::time_point> give_up;  // after a signal
@@ -77,8 +85,12 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
       try {
         while (input_left && runs.size() < std::min(wanted, submit_group)) {
           SweepRun run;
-          input_left = pending.next(run);
-          if (input_left) runs.push_back(std::move(run));
+          std::vector<std::string> extra;
+          input_left = pending.next(run, extra);
+          if (input_left) {
+            runs.push_back(std::move(run));
+            extra_fields.push_back(std::move(extra));
+          }
         }
       } catch (const std::runtime_error& error) {  // Refusal or FileError
         end.input_error = error.what();
@@ -94,9 +106,11 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
     }
     try {
       for (const RunResult& done : next_done(sweep, output)) {
+        const std::vector<std::string> extra = std::move(extra_fields.front());
+        extra_fields.pop_front();
         if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);
         if (end.write_error) continue;
-        output.add(done);
+        output.add(done, extra);
         ++end.written;
         if (!done.ok()) ++end.failed;
       }

@@ -22,6 +22,7 @@ struct BatchPlan {
   const ManifestCheck& check;
   Shard shard;
   std::size_t skipped = 0;  // runs of the shard done before (resumed)
+  std::vector<double> times;  // s; not empty: every run's rows at these times
 };
 
 struct BatchEnd {

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "batch/directory_lock.hpp"
+#include "batch/output_records.hpp"
+#include "batch/result_csv.hpp"
 #include "batch/shown_text.hpp"
 
 namespace kolvat::batch {
@@ -20,8 +22,29 @@ void check_new_folder(const OutputFolder& folder) {
   }
 }
 
+namespace {
+
+// Why the folder's runs.csv cannot take this batch's lines: a header of
+// other columns (a folder of an earlier format), whose lines would be mixed
+// with lines of these.
+std::optional<std::string> other_format(const OutputFolder& folder, const ManifestCheck& check) {
+  const std::optional<std::string> header = OutputRecords(folder, "runs.csv", 0).header();
+  const std::string wanted = runs_header(check.extra_columns);
+  if (!header || *header == wanted) return std::nullopt;
+  const auto line = [](const std::string& text) {
+    return in_quotes(text.substr(0, text.size() - 1), 100);
+  };
+  return "its runs.csv has the columns of another format (" + line(*header) +
+         "), not those this kolvat-batch writes (" + line(wanted) +
+         "); finish it with the kolvat-batch that started it, or start a new batch in another "
+         "folder";
+}
+
+}  // namespace
+
 std::optional<std::string> resume_refusal(const OutputFolder& folder, const std::string& stored,
                                           const BatchState& wanted, const ManifestCheck& check) {
+  if (std::optional<std::string> format = other_format(folder, check)) return format;
   if (std::optional<std::string> conflict = resume_conflict(stored, wanted)) return conflict;
   if (same_soils(stored, wanted)) return std::nullopt;
   const std::optional<std::string> before = folder.read_whole(soils_name);

@@ -8,16 +8,18 @@
 namespace kolvat::batch {
 
 namespace {
-// The first line: the layout of the folder this state belongs to.
-constexpr const char* state_version = "kolvat-batch state 2";
+// The first line: the layout of the folder this state belongs to. State 3:
+// runs.csv carries each run's inputs, its ponding case and the manifest's
+// own columns; the runs may be at given times.
+constexpr const char* state_version = "kolvat-batch state 3";
 }  // namespace
 
 std::string BatchState::text() const {
   return std::string(state_version) + "\nmanifest-fnv1a64 " + hex_digits(manifest_hash) +
          "\nmanifest-runs " + std::to_string(manifest_runs) + "\nsoils-fnv1a64 " +
-         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket +
-         "\nreports " + (reports ? "yes" : "no") + "\ninvalid-soil " +
-         (run_invalid_soil ? "run" : "refuse") + "\n";
+         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket + "\nreports " +
+         (reports ? "yes" : "no") + "\ninvalid-soil " + (run_invalid_soil ? "run" : "refuse") +
+         "\ntimes " + times + "\n";
 }
 
 namespace {
@@ -41,6 +43,7 @@ std::optional<BatchState> BatchState::parse(const std::string& text) {
   state.on_bracket = state_value(text, "on-bracket");
   state.reports = state_value(text, "reports") == "yes";
   state.run_invalid_soil = state_value(text, "invalid-soil") == "run";
+  state.times = state_value(text, "times");
   if (state.text() != text) return std::nullopt;
   return state;
 }
@@ -63,7 +66,7 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
       state_value(stored, "manifest-runs") != state_value(now, "manifest-runs")) {
     return "the manifest has changed since the batch started";
   }
-  for (const char* option : {"shard", "on-bracket", "reports", "invalid-soil"}) {
+  for (const char* option : {"shard", "on-bracket", "reports", "invalid-soil", "times"}) {
     const std::string before = state_value(stored, option);
     if (before != state_value(now, option)) {
       return std::string("the batch started with ") + option + " " + before + ", not " +

@@ -22,6 +22,7 @@ struct BatchState {
   std::string on_bracket;        // "stop" or "continue"
   bool reports = false;
   bool run_invalid_soil = false;  // --allow-invalid-soil
+  std::string times = "none";     // --times, in the shortest form of each, joined with ","
 
   std::string text() const;
   // The state a text holds, or nothing when it is not the text of a state

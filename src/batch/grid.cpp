@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <span>
+#include <tuple>
 
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
@@ -14,6 +16,8 @@
 #include "batch/shown_text.hpp"
 #include "batch/soil_files.hpp"
 #include "sweep/run_id.hpp"
+#include "sweep/unit_conversions.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 
@@ -70,6 +74,63 @@ std::size_t check_values(const std::vector<std::string>& values, const char* opt
   return longest;
 }
 
+// The values of an axis in SI: those given in another unit converted, in
+// their shortest form; those given in SI as they were typed.
+std::vector<std::string> in_si(const std::vector<std::string>& values, Unit unit,
+                               double (*convert)(double, Unit)) {
+  if (unit.factor == 1.0) return values;
+  std::vector<std::string> converted;
+  for (const std::string& value : values) {
+    std::string text;
+    append_shortest(text, convert(number_of(value), unit));
+    converted.push_back(std::move(text));
+  }
+  return converted;
+}
+
+// Why a value of an axis given in `unit` is refused, or nothing: a value
+// that reads but breaks a rule is named as typed and as converted, the rule
+// being one of the SI value.
+std::optional<std::string> typed_value_problem(const std::string& value, RunNumber number,
+                                               Unit unit, double (*convert)(double, Unit)) {
+  const std::optional<std::string> wrong = number_field_problem(value, number);
+  if (!wrong || unit.factor == 1.0) return wrong;
+  const std::array<std::string_view, 2> texts{value, value};
+  const auto read = read_arguments(texts);
+  if (!std::holds_alternative<RunArguments>(read)) return wrong;
+  const auto refused = check_run_number(number, convert(std::get<RunArguments>(read).wtd, unit));
+  if (!refused) return wrong;
+  std::string text = value;
+  text += ' ';
+  text += unit.name;
+  text += " is ";
+  text += refused->value_and_rule();
+  return text;
+}
+
+// The axes with their rains and times in SI, each value checked as typed
+// first.
+GridAxes axes_in_si(const GridAxes& axes) {
+  const auto unit = [](std::span<const Unit> units, const std::string& name) {
+    const std::optional<Unit> found = find_unit(units, name);
+    if (!found) throw GridError("no unit " + shown(name));
+    return *found;
+  };
+  const Unit rain = unit(rain_units(), axes.rain_unit);
+  const Unit time = unit(time_units(), axes.time_unit);
+  for (const auto& [values, option, number, in, convert] :
+       {std::tuple{&axes.rains, "rain", RunNumber::rain, rain, &rain_in_si},
+        std::tuple{&axes.setims, "setim", RunNumber::setim, time, &time_in_si}}) {
+    for (const std::string& value : *values) {
+      if (const auto wrong = typed_value_problem(value, number, in, convert)) {
+        throw GridError(std::string("--") + option + ": " + *wrong);
+      }
+    }
+  }
+  return {axes.soils, axes.wtds, in_si(axes.rains, rain, rain_in_si),
+          in_si(axes.setims, time, time_in_si)};
+}
+
 void check_axes(const GridAxes& axes) {
   if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
   for (const std::string& soil : axes.soils) {
@@ -118,7 +179,8 @@ std::string grid_id(const std::string& soil, const std::string& wtd, const std::
   return run_id(soil_name(soil), number_of(wtd), number_of(rain), time);
 }
 
-void write_grid(const GridAxes& axes, std::FILE* out) {
+void write_grid(const GridAxes& given, std::FILE* out) {
+  const GridAxes axes = axes_in_si(given);
   check_axes(axes);
   ManifestWriter writer(out);
   writer.line(std::string(manifest_header) + "\n");

@@ -11,6 +11,7 @@
 #include "batch/manifest_numbers.hpp"
 #include "batch/shipped_soils.hpp"
 #include "batch/shown_text.hpp"
+#include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
 
 namespace kolvat::batch {
@@ -62,23 +63,46 @@ class RecordChecker {
     throw ManifestError(shown_as_, field.line, field.column, what);
   }
 
-  void check_header(const CsvRecord& record) const {
+  // The columns after the five are the user's own, copied to runs.csv
+  // after its columns: a name of those, or one given twice, would make two
+  // columns of one name there.
+  std::vector<std::string> check_header(const CsvRecord& record) {
     std::string header;
-    for (const CsvField& field : record.fields) {
+    for (std::size_t k = 0; k < record.fields.size() && k < column_count; ++k) {
       if (!header.empty()) header += ',';
-      header += field.text;
+      header += record.fields[k].text;
     }
     if (header != manifest_header) {
-      fail(record.fields.front(),
-           std::string("the header must be ") + manifest_header + ", not " + in_quotes(header));
+      fail(record.fields.front(), std::string("the header must begin with ") + manifest_header +
+                                      ", not " + in_quotes(header));
     }
+    std::vector<std::string> extra;
+    for (std::size_t k = column_count; k < record.fields.size(); ++k) {
+      const CsvField& field = record.fields[k];
+      if (field.text.empty()) fail(field, "column " + std::to_string(k + 1) + " has no name");
+      if (run_column_index(field.text) < run_columns().size()) {
+        fail(field, "column " + in_quotes(field.text) +
+                        " is a column of runs.csv already; give the manifest's own column "
+                        "another name");
+      }
+      for (std::size_t j = 0; j < k; ++j) {
+        if (record.fields[j].text == field.text) {
+          fail(field, "column " + in_quotes(field.text) + " is named twice (columns " +
+                          std::to_string(j + 1) + " and " + std::to_string(k + 1) + ")");
+        }
+      }
+      extra.push_back(field.text);
+    }
+    fields_ = record.fields.size();
+    return extra;
   }
 
   void check_run(const CsvRecord& record) {
-    if (record.fields.size() != column_count) {
+    if (record.fields.size() != fields_) {
       const CsvField& at =
-          record.fields.size() > column_count ? record.fields[column_count] : record.fields.back();
-      fail(at, "expected 5 fields, found " + std::to_string(record.fields.size()));
+          record.fields.size() > fields_ ? record.fields[fields_] : record.fields.back();
+      fail(at, "expected " + std::to_string(fields_) + " fields, as the header has, found " +
+                   std::to_string(record.fields.size()));
     }
     check_id(record.fields[id_column]);
     check_soil(record.fields[soil_column]);
@@ -119,6 +143,7 @@ class RecordChecker {
   std::string shown_as_;
   CheckedSoils& soils_;
   std::string last_soil_;
+  std::size_t fields_ = column_count;  // of each record, as the header has
 };
 
 // Reports the first id that repeats an earlier one. Ids are compared by a
@@ -183,10 +208,13 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
     if (!next_record(reader, record)) {
       throw ManifestError(shown_as, 1, 1, "empty manifest, no header");
     }
-    checker.check_header(record);
+    check.extra_columns = checker.check_header(record);
     while (next_record(reader, record)) {
       throw_if_interrupted();
       checker.check_run(record);
+      if (check.first_setim_line == 0 && !record.fields[setim_column].text.empty()) {
+        check.first_setim_line = record.line;
+      }
       hashes.emplace_back(fnv1a64(record.fields[id_column].text), record.line);
       if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
     }
@@ -202,6 +230,23 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
 ManifestCheck check_manifest(const std::string& path, const std::string& shown_as) {
   FileCloser closer{open_manifest(path, shown_as)};
   return check_manifest(file_input(closer.file), path, shown_as);
+}
+
+std::vector<std::string> manifest_extra_columns(const std::string& path) {
+  FileCloser closer{open_manifest(path, path)};
+  CsvReader reader(closer.file, manifest_limits);
+  CsvRecord header;
+  std::vector<std::string> extra;
+  try {
+    if (next_record(reader, header)) {
+      for (std::size_t k = column_count; k < header.fields.size(); ++k) {
+        extra.push_back(std::move(header.fields[k].text));
+      }
+    }
+  } catch (const CsvError& error) {
+    throw ManifestError(path, error.line(), error.column(), error.what());
+  }
+  return extra;
 }
 
 ManifestStream::ManifestStream(const std::string& path, const ManifestCheck& check)
@@ -239,11 +284,18 @@ void ManifestStream::read_block() {
         break;
       }
       line_ = record.line;
-      if (record.fields.size() != column_count) changed(first, line_);
+      if (record.fields.size() != column_count + check_.extra_columns.size()) {
+        changed(first, line_);
+      }
       auto& fields = record.fields;
+      std::vector<std::string> extra;
+      for (std::size_t k = column_count; k < fields.size(); ++k) {
+        extra.push_back(std::move(fields[k].text));
+      }
       block_.push_back({std::move(fields[id_column].text), std::move(fields[soil_column].text),
                         std::move(fields[wtd_column].text), std::move(fields[rain_column].text),
-                        std::move(fields[setim_column].text), record.line, index_++});
+                        std::move(fields[setim_column].text), std::move(extra), record.line,
+                        index_++});
     }
   } catch (const CsvError& error) {
     changed(first, error.line());

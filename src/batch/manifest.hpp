@@ -1,6 +1,8 @@
 #pragma once
 // The manifest of a batch: a CSV file with the header id,soil,wtd,rain,setim
-// and one run per record; blank lines are ignored. It is read once and
+// and one run per record; blank lines are ignored. Columns of the user's own
+// may follow the five (a site, a sample number): their fields are copied to
+// runs.csv unchanged. It is read once and
 // checked whole before the first run, while its bytes are copied into the
 // output folder; the runs are then streamed from that copy, checked block by
 // block against the hashes taken during the check, so that its length costs
@@ -37,6 +39,7 @@ struct ManifestEntry {
   std::string wtd;
   std::string rain;
   std::string setim;  // empty: a table run
+  std::vector<std::string> extra;  // the fields of the manifest's own columns
   long line = 0;
   std::size_t index = 0;  // 0-based position among the runs
 };
@@ -53,12 +56,15 @@ struct ManifestCheck {
   // The hash of the bytes up to the end of every block_runs-th run.
   std::vector<std::uint64_t> checkpoints;
   CheckedSoils soils;
+  std::vector<std::string> extra_columns;  // the names of its columns after the five
+  long first_setim_line = 0;               // of the first run with a setim, 0 when none
 
   static constexpr std::size_t block_runs = 1024;
 };
 
 // Reads the whole manifest from `input` and checks every record: the
-// header, five fields, ids made of A-Z a-z 0-9 . _ - of at most longest_id
+// header (the five, then columns named neither as a column of runs.csv nor
+// twice), as many fields as it has, ids made of A-Z a-z 0-9 . _ - of at most longest_id
 // bytes and used once, a soil that exists (relative to the working
 // directory, which the tool makes the manifest's folder), wtd and rain (and
 // setim when given) each one number as kolvat reads its arguments. `copy` is
@@ -69,6 +75,10 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
                              const std::string& shown_as);
 // The same, reading the file `path`.
 ManifestCheck check_manifest(const std::string& path, const std::string& shown_as);
+
+// The names of the columns after the five in the header of the checked
+// manifest at `path`.
+std::vector<std::string> manifest_extra_columns(const std::string& path);
 
 // The runs of a checked manifest, in order, read from `path` (a copy of the
 // checked bytes). Throws ManifestError when the bytes are not those checked.

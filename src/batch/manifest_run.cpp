@@ -7,7 +7,9 @@
 namespace kolvat::batch {
 
 SweepRun run_of(const ManifestEntry& entry, ParameterSource parameter_file) {
-  return {entry.id, std::move(parameter_file), arguments_of(entry)};
+  SweepRun run{entry.id, std::move(parameter_file), arguments_of(entry)};
+  run.soil = entry.soil;
+  return run;
 }
 
 }  // namespace kolvat::batch

@@ -30,16 +30,20 @@ OutputRecords::~OutputRecords() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool OutputRecords::read_header(std::string_view header) {
+std::optional<std::string> OutputRecords::header() {
   CsvRecord record;
   const std::size_t wanted = fields_;
   fields_ = 0;  // any number
   const bool read = next(record);
   fields_ = wanted;
-  if (!read) return false;
+  if (!read) return std::nullopt;
   std::string text;
   append_record(text, record);
-  return text == header;
+  return text;
+}
+
+bool OutputRecords::read_header(std::string_view header) {
+  return this->header() == header;
 }
 
 bool OutputRecords::next(CsvRecord& record) {

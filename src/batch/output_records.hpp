@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "batch/csv_reader.hpp"
@@ -25,6 +27,9 @@ class OutputRecords {
   OutputRecords(const OutputRecords&) = delete;
   OutputRecords& operator=(const OutputRecords&) = delete;
 
+  // The first record, as the batch writes it, with its line end; nothing
+  // when there is no complete one.
+  std::optional<std::string> header();
   // Whether the first record is `header` (given with its line end).
   bool read_header(std::string_view header);
   // The next complete record; false at the end or at a torn one.

@@ -1,7 +1,5 @@
 #include "batch/result_csv.hpp"
 
-#include <span>
-
 #include "batch/csv_text.hpp"
 #include "sweep/result_schema.hpp"
 #include "textio/shortest_number.hpp"
@@ -37,9 +35,18 @@ std::string header_of(std::span<const Column> columns) {
 
 }  // namespace
 
-const std::string& runs_header() {
-  static const std::string header = header_of(run_columns());
-  return header;
+std::string runs_header(std::span<const std::string> extra_columns) {
+  std::string header = header_of(run_columns());
+  header.pop_back();
+  for (const std::string& name : extra_columns) {
+    header += ',';
+    append_csv_field(header, name);
+  }
+  return header + '\n';
+}
+
+std::size_t runs_fields(std::span<const std::string> extra_columns) {
+  return run_columns().size() + extra_columns.size();
 }
 
 const std::string& rows_header() {
@@ -47,12 +54,21 @@ const std::string& rows_header() {
   return header;
 }
 
-void append_run_line(std::string& out, const RunResult& result) {
+std::size_t runs_status_field() {
+  return run_column_index("status");
+}
+
+void append_run_line(std::string& out, const RunResult& result,
+                     std::span<const std::string> extra) {
   bool first = true;
   for (const RunColumn& column : run_columns()) {
     if (!first) out += ',';
     first = false;
     append_cell(out, column.value(result));
+  }
+  for (const std::string& field : extra) {
+    out += ',';
+    append_csv_field(out, field);
   }
   out += '\n';
 }

@@ -14,13 +14,17 @@ namespace {
 constexpr const char* runs_name = "runs.csv";
 constexpr const char* rows_name = "rows.csv";
 
-OutputRecords runs_of(const OutputFolder& folder) {
-  return OutputRecords(folder, runs_name, run_columns().size());
-}
+// runs.csv as this batch writes it: the schema's columns and the manifest's.
+struct RunsLayout {
+  std::string header;
+  std::size_t fields;
+  explicit RunsLayout(std::span<const std::string> extra)
+      : header(runs_header(extra)), fields(runs_fields(extra)) {}
+};
 
-std::size_t complete_runs(const OutputFolder& folder) {
-  OutputRecords runs(folder, runs_name, run_columns().size());
-  if (!runs.read_header(runs_header())) return 0;
+std::size_t complete_runs(const OutputFolder& folder, const RunsLayout& layout) {
+  OutputRecords runs(folder, runs_name, layout.fields);
+  if (!runs.read_header(layout.header)) return 0;
   std::size_t count = 0;
   CsvRecord record;
   while (runs.next(record)) ++count;
@@ -34,13 +38,14 @@ struct RowsKept {
 
 // The rows of rows.csv that belong to the first `listed` runs of runs.csv.
 // Both files are in run order, so one pass over each suffices.
-RowsKept rows_of_listed_runs(const OutputFolder& folder, std::size_t listed) {
+RowsKept rows_of_listed_runs(const OutputFolder& folder, const RunsLayout& layout,
+                             std::size_t listed) {
   RowsKept kept;
   OutputRecords rows(folder, rows_name, row_columns().size());
   if (!rows.read_header(rows_header())) return kept;
   kept.size = rows.end();
-  OutputRecords runs(folder, runs_name, run_columns().size());
-  runs.read_header(runs_header());
+  OutputRecords runs(folder, runs_name, layout.fields);
+  runs.read_header(layout.header);
   std::size_t runs_read = 0;
   bool have_run = false;
   CsvRecord run;
@@ -87,11 +92,13 @@ class ReportCheck {
 // files in the order they were written, so this only redoes a few runs that
 // ended early; a power cut may keep a later write and lose an earlier one,
 // and then it drops the runs whose rows or report were lost.
-ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports) {
+ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports,
+                              std::span<const std::string> extra_columns) {
   ResumePoint point;
-  const RowsKept rows = rows_of_listed_runs(folder, complete_runs(folder));
-  OutputRecords runs = runs_of(folder);
-  if (!runs.read_header(runs_header())) return point;
+  const RunsLayout layout(extra_columns);
+  const RowsKept rows = rows_of_listed_runs(folder, layout, complete_runs(folder, layout));
+  OutputRecords runs(folder, runs_name, layout.fields);
+  if (!runs.read_header(layout.header)) return point;
   point.runs_size = runs.end();
   std::optional<ReportCheck> report_check;
   if (reports) {
@@ -100,7 +107,7 @@ ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* rep
   }
   CsvRecord line;
   while (runs.next(line)) {
-    const std::string& status = line.fields[1].text;
+    const std::string& status = line.fields[runs_status_field()].text;
     if (point.completed >= rows.runs_covered && status != "read_error") break;
     if (report_check && !report_check->next_is_whole(line.fields[0].text)) break;
     ++point.completed;
@@ -110,7 +117,7 @@ ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* rep
   }
   point.rows_size = point.completed == rows.runs_covered
                         ? rows.size
-                        : rows_of_listed_runs(folder, point.completed).size;
+                        : rows_of_listed_runs(folder, layout, point.completed).size;
   return point;
 }
 

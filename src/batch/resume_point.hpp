@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "batch/output_folder.hpp"
 #include "batch/report_files.hpp"
@@ -23,7 +25,8 @@ struct ResumePoint {
 
 // Reads the folder's runs.csv, rows.csv and, when `reports` is given,
 // reports.csv, checking each listed run's report against it; missing files
-// resume from the start.
-ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports);
+// resume from the start. `extra_columns` are the manifest's own columns.
+ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports,
+                              std::span<const std::string> extra_columns = {});
 
 }  // namespace kolvat::batch

@@ -1,5 +1,6 @@
 #include "batch/run_command.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +18,13 @@
 #include "batch/interruption.hpp"
 #include "batch/manifest.hpp"
 #include "batch/manifest_input.hpp"
+#include "batch/manifest_numbers.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/report_files.hpp"
 #include "batch/resume_point.hpp"
 #include "batch/shown_text.hpp"
+#include "sweep/unit_conversions.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
 
@@ -34,6 +38,34 @@ constexpr int status_refused = 2;
 int refuse(const std::string& why) {
   std::fprintf(stderr, "kolvat-batch: %s\n", why.c_str());
   return status_refused;
+}
+
+// The times of --times in s, each checked as a manifest's setim is, then
+// converted from the unit they are given in.
+std::vector<double> given_times(const std::vector<std::string>& texts,
+                                const std::string& unit_name) {
+  const std::optional<Unit> unit = find_unit(time_units(), unit_name);
+  if (!unit) throw Refusal("--time-unit: no unit " + shown(unit_name));
+  std::vector<double> times;
+  for (const std::string& text : texts) {
+    if (const auto problem = number_field_problem(text, RunNumber::setim)) {
+      throw Refusal("--times: " + *problem);
+    }
+    const std::array<std::string_view, 2> arguments{text, text};
+    times.push_back(time_in_si(std::get<RunArguments>(read_arguments(arguments)).wtd, *unit));
+  }
+  return times;
+}
+
+// The times as the batch state keeps them.
+std::string times_text(const std::vector<double>& times) {
+  if (times.empty()) return "none";
+  std::string text;
+  for (const double t : times) {
+    if (!text.empty()) text += ',';
+    append_shortest(text, t);
+  }
+  return text;
 }
 
 std::size_t thread_count(std::size_t asked) {
@@ -89,6 +121,7 @@ struct Batch {
   const RunOptions& options;
   Shard shard;
   std::string out;  // absolute
+  std::vector<double> times;  // s, of --times
 };
 
 // The batch once its folder is locked: the manifest checked, the start
@@ -116,9 +149,15 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   }
   close_checked(spool, folder.path_of(manifest_spool_name));
 
-  const BatchState state{check.hash,         check.runs, fnv1a64(check.soils.table()),
-                         batch.shard.text(), options.on_bracket, options.reports,
-                         options.allow_invalid_soil};
+  if (!batch.times.empty() && check.first_setim_line != 0) {
+    throw ManifestError(input.standard_input() ? "standard input" : options.manifest,
+                        check.first_setim_line, 1,
+                        "a run with a setim: --times gives every run its times, so leave the "
+                        "manifest's setim fields empty");
+  }
+  const BatchState state{
+      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
+      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -140,16 +179,18 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   guard.commit();
   if (options.reports) reports.emplace(folder.folder(reports_folder_name));
   const ResumePoint from =
-      stored ? find_resume_point(folder, reports ? &*reports : nullptr) : ResumePoint{};
+      stored ? find_resume_point(folder, reports ? &*reports : nullptr, check.extra_columns)
+             : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
     return refuse(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
 
-  BatchOutput output(folder, from, options.reports, !stored);
+  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns);
   ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
                         total);
-  const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed};
+  const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed,
+                       batch.times};
   BatchEnd end = run_batch(plan, *sweep, output, progress);
   try {
     if (reports) reports->sync();
@@ -212,7 +253,13 @@ int run_command(const RunOptions& options) {
   if (!shard) return refuse("--shard takes K/N with 1 <= K <= N, not " + shown(options.shard));
   catch_interruptions();
   try {
-    const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string()};
+    if (!options.times.empty() && options.reports) {
+      return refuse(
+          "--times and --reports: a run at given times has no report of its own; "
+          "give one of them");
+    }
+    const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string(),
+                      given_times(options.times, options.time_unit)};
     return run_in_folder(batch);
   } catch (const Interrupted& interrupted) {
     std::fprintf(stderr, "kolvat-batch: interrupted before the first run; nothing was run\n");

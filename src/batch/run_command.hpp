@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kolvat::batch {
 
@@ -16,6 +17,8 @@ struct RunOptions {
   std::string on_bracket = "stop";
   bool allow_invalid_soil = false;  // run a soil that breaks a rule, not refuse it
   bool quiet = false;
+  std::vector<std::string> times;  // every run's rows at these times, as given
+  std::string time_unit = "s";     // of the times: s or h
 };
 
 // Exit status: 0 every run ok, 1 a run failed or a write failed, 2 a usage,

@@ -34,12 +34,14 @@ namespace fs = std::filesystem;
 // One shard folder, read run by run.
 class ShardReader {
  public:
-  ShardReader(OutputFolder folder, Shard shard, bool reports)
+  // `extra_columns`: the manifest's own columns, after the schema's in runs.csv.
+  ShardReader(OutputFolder folder, Shard shard, bool reports,
+              const std::vector<std::string>& extra_columns)
       : folder_(std::move(folder)),
         shard_(shard),
-        runs_(folder_, "runs.csv", run_columns().size()),
+        runs_(folder_, "runs.csv", runs_fields(extra_columns)),
         rows_(folder_, "rows.csv", row_columns().size()) {
-    if (!runs_.read_header(runs_header()) || !rows_.read_header(rows_header())) {
+    if (!runs_.read_header(runs_header(extra_columns)) || !rows_.read_header(rows_header())) {
       fail("not the output of a batch");
     }
     if (reports) {
@@ -107,12 +109,14 @@ struct MergePlan {
   std::vector<std::unique_ptr<ShardReader>> shards;  // by K
   std::string first;                                 // the first folder, as given
   std::string state_text;                            // of the first shard
+  std::vector<std::string> extra_columns;            // of the manifest the shards share
   BatchState state;                                  // of the merged batch
 };
 
 // What the shards of one batch share.
-constexpr const char* shared_keys[] = {"manifest-fnv1a64", "manifest-runs", "soils-fnv1a64",
-                                       "on-bracket", "reports", "invalid-soil"};
+constexpr const char* shared_keys[] = {
+    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",
+    "reports",          "invalid-soil",  "times"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);
@@ -134,6 +138,7 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
     }
     plan.first = path;
     plan.state_text = *state;
+    plan.extra_columns = manifest_extra_columns(folder.path_of(manifest_copy_name));
     plan.shards.resize(shard->n);
   }
   for (const char* key : shared_keys) {
@@ -149,7 +154,7 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   auto& slot = plan.shards[shard->k - 1];
   if (slot) throw MergeError(named + ": shard " + shard->text() + " given twice");
   slot = std::make_unique<ShardReader>(std::move(folder), *shard,
-                                       state_value(*state, "reports") == "yes");
+                                       state_value(*state, "reports") == "yes", plan.extra_columns);
 }
 
 MergePlan plan_merge(const std::vector<std::string>& folders) {
@@ -186,7 +191,7 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   }
   AppendFile runs(folder, "runs.csv", 0, true);
   AppendFile rows(folder, "rows.csv", 0, true);
-  runs.append(runs_header());
+  runs.append(runs_header(plan.extra_columns));
   rows.append(rows_header());
   std::string run, run_rows, digest, report;
   std::unordered_set<std::string> ids;

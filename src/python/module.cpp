@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
 #include "sweep/sweep.hpp"
+#include "sweep/unit_conversions.hpp"
 
 namespace py = pybind11;
 
@@ -40,9 +42,18 @@ constexpr std::chrono::milliseconds signal_poll{50};
 // How many runs a sweep submits at once while it fills its window.
 constexpr std::size_t submit_group = 64;
 
-py::object milestones_tuple(const std::optional<Milestones>& m) {
-  if (!m) return py::none();
-  return py::make_tuple(m->tp, m->to, m->zsat, m->tw, m->cumfw);
+// The milestone columns of the run's line, NaN where a milestone does not
+// exist; None when the run ended before its summary.
+py::object milestones_of(const RunResult& run) {
+  if (!run.record.milestones) return py::none();
+  py::list values;
+  for (const RunColumn& column : run_columns()) {
+    if (column.role != ColumnRole::milestone) continue;
+    const Cell cell = column.value(run);
+    const double* value = std::get_if<double>(&cell);
+    values.append(value ? *value : std::numeric_limits<double>::quiet_NaN());
+  }
+  return py::tuple(values);
 }
 
 // With times, the run's rows at those times and no report: it is no one
@@ -63,7 +74,8 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   d["status"] = std::string(run_status_text(result));
   d["code"] = exit_status(result.record.outcome);
   d["message"] = outcome_message(result.record.outcome);
-  d["milestones"] = milestones_tuple(result.record.milestones);
+  d["milestones"] = milestones_of(result);
+  d["ponding"] = ponding_case_text(result);
   d["warnings"] = run_warnings(result);
   d["rows"] = columns.rows();
   d["report"] = py::bytes(result.report);
@@ -255,6 +267,21 @@ py::dict result_schema() {
   py::dict d;
   d["runs"] = described(run_columns());
   d["rows"] = described(row_columns());
+  for (const auto& [key, role] :
+       {std::pair{"inputs", ColumnRole::input}, std::pair{"milestones", ColumnRole::milestone}}) {
+    py::list names;
+    for (const RunColumn& column : run_columns()) {
+      if (column.role == role) names.append(std::string(column.name));
+    }
+    d[key] = names;
+  }
+  for (const auto& [key, units] :
+       {std::pair{"rain_units", rain_units()}, std::pair{"time_units", time_units()}}) {
+    py::list listed;
+    for (const Unit& unit : units)
+      listed.append(py::make_tuple(std::string(unit.name), unit.factor));
+    d[key] = listed;
+  }
   d["seconds_per_hour"] = seconds_per_hour;
   d["cm_per_m"] = cm_per_m;
   d["cm_per_h_per_m_per_s"] = cm_per_h_per_m_per_s;

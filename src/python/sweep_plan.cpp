@@ -77,8 +77,10 @@ SweepRun SweepPlan::at(std::size_t index) const {
 
 SweepRun SweepPlan::run_of(const SweepSoil& soil, double wtd, double rain,
                            std::optional<double> setim) const {
-  return {run_id(soil.name, wtd, rain, setim), ParameterSource{parameter_file_name, soil.text},
-          RunArguments{wtd, rain, setim}, times};
+  SweepRun run{run_id(soil.name, wtd, rain, setim), ParameterSource{parameter_file_name, soil.text},
+               RunArguments{wtd, rain, setim}, times};
+  run.soil = soil.name;
+  return run;
 }
 
 }  // namespace kolvat::python

@@ -71,9 +71,9 @@ Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   const double rain = config.arguments.rain;
   const SoilColumn column(parameters.soil, parameters.wtd);
   receiver.rainfall(rain);
-  if (const auto special = special_case_of(ponding_case(column, rain))) {
-    receiver.special_case(*special);
-  }
+  const PondingCase case_ = ponding_case(column, rain);
+  if (const auto special = special_case_of(case_)) receiver.special_case(*special);
+  receiver.ponding(case_);
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   SearchResult<ColumnSolution> solved =
       solve_column(column, rain, parameters.saturated_rate, asking(receiver));

@@ -76,6 +76,9 @@ class RunReceiver {
   virtual bool input_findings(std::span<const InputFinding> /*findings*/) { return true; }
   virtual void rainfall(double /*rain*/) {}
   virtual void special_case(SpecialCase) {}
+  // The case of the run, decided from the soil and the rain before the
+  // column is solved: whether and when the surface ponds.
+  virtual void ponding(PondingCase) {}
   virtual void summary(const Milestones&) {}
   virtual void table_begins() {}
   virtual void row(const SolutionRow&) {}

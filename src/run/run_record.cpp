@@ -47,6 +47,11 @@ void RunRecorder::special_case(SpecialCase special_case) {
   if (forward_) forward_->special_case(special_case);
 }
 
+void RunRecorder::ponding(PondingCase ponding_case) {
+  record_.ponding = ponding_case;
+  if (forward_) forward_->ponding(ponding_case);
+}
+
 void RunRecorder::summary(const Milestones& milestones) {
   record_.milestones = milestones;
   if (forward_) forward_->summary(milestones);

@@ -27,6 +27,7 @@ std::string joined_texts(std::span<const InputFinding> findings);
 
 struct RunRecord {
   RunOutcome outcome;
+  std::optional<PondingCase> ponding;    // once the soil and the rain were read
   std::optional<Milestones> milestones;  // once the summary was reached
   std::vector<std::string> warnings;     // parameter warnings, as printed
   std::vector<InputFinding> findings;    // of the checks on the soil and the water table
@@ -53,6 +54,7 @@ class RunRecorder : public RunReceiver {
   bool input_findings(std::span<const InputFinding> findings) override;
   void rainfall(double rain) override;
   void special_case(SpecialCase special_case) override;
+  void ponding(PondingCase ponding_case) override;
   void summary(const Milestones& milestones) override;
   void table_begins() override;
   void row(const SolutionRow& row) override;

@@ -20,9 +20,35 @@ std::string joined_warnings(const RunResult& run) {
 
 // A milestone, where the run reached its summary.
 template <double Milestones::*Field>
-Cell milestone(const RunResult& run) {
+Cell milestone_value(const RunResult& run) {
   if (!run.record.milestones) return std::monostate{};
   return (*run.record.milestones).*Field;
+}
+
+// The time to ponding and the shift time exist only where the surface
+// ponds: at once when rain is 0 (both 0: the ponded solution starts with
+// the rain), or during a rain above the saturated conductivity. A rain that
+// never ponds and a water table at the surface have neither, although the
+// report prints 0 for them.
+template <double Milestones::*Field>
+Cell ponding_milestone(const RunResult& run) {
+  const auto ponding = run.record.ponding;
+  if (ponding != PondingCase::ponded_from_start && ponding != PondingCase::ponds_during_rain) {
+    return std::monostate{};
+  }
+  return milestone_value<Field>(run);
+}
+
+// An input the run was given, where its arguments read.
+template <double RunArguments::*Field>
+Cell input_value(const RunResult& run) {
+  if (!run.inputs.arguments) return std::monostate{};
+  return (*run.inputs.arguments).*Field;
+}
+
+Cell setim_input(const RunResult& run) {
+  if (!run.inputs.arguments || !run.inputs.arguments->setim) return std::monostate{};
+  return *run.inputs.arguments->setim;
 }
 
 template <double SolutionRow::*Field>
@@ -30,39 +56,58 @@ Cell row_value(const RunResult&, const SolutionRow& row) {
   return row.*Field;
 }
 
-constexpr std::array<RunColumn, 10> runs = {{
-    {"id", "", "the run's id", ColumnType::text,
-     [](const RunResult& run) -> Cell { return std::string_view(run.id); }},
+constexpr std::array<RunColumn, 15> runs = {{
+    {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
+    {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
+     ColumnType::text, ColumnRole::input,
+     [](const RunResult& r) -> Cell { return std::string_view(r.inputs.soil); }},
+    {"wtd_m", "m", "the depth of the water table as given; empty when the arguments did not read",
+     ColumnType::real, ColumnRole::input, input_value<&RunArguments::wtd>},
+    {"rain_m_s", "m/s", "the rainfall intensity; 0 for a surface ponded from the start",
+     ColumnType::real, ColumnRole::input, input_value<&RunArguments::rain>},
+    {"setim_s", "s", "the one time of a single-time run; empty for a table or given times",
+     ColumnType::real, ColumnRole::input, setim_input},
     {"status", "",
      "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a "
      "rule, not run) or failed",
-     ColumnType::text, [](const RunResult& run) -> Cell { return run_status_text(run); }},
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return run_status_text(r); }},
     {"code", "", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)",
-     ColumnType::integer,
-     [](const RunResult& run) -> Cell {
-       return std::int64_t{run.failure ? 1 : exit_status(run.record.outcome)};
+     ColumnType::integer, ColumnRole::run,
+     [](const RunResult& r) -> Cell {
+       return std::int64_t{r.failure ? 1 : exit_status(r.record.outcome)};
      }},
     {"message", "",
      "why the run ended early: the search, the diagnostic, or the soil's errors; empty when ok",
-     ColumnType::text,
-     [](const RunResult& run) -> Cell {
-       return run.failure ? *run.failure : outcome_message(run.record.outcome);
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell {
+       return r.failure ? *r.failure : outcome_message(r.record.outcome);
      }},
-    {"tp_s", "s", "time to ponding; 0 without ponding", ColumnType::real,
-     milestone<&Milestones::tp>},
-    {"to_s", "s", "shift time of the ponded solution; 0 without ponding", ColumnType::real,
-     milestone<&Milestones::to>},
+    {"ponding", "",
+     "from_start (rain 0: ponded from the start), during_rain (the rain exceeds the saturated "
+     "conductivity and ponds at tp_s), never (all the rain infiltrates), saturated (the water "
+     "table at the surface); empty when the run ended before",
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell {
+       const auto text = ponding_case_text(r);
+       return text ? Cell(*text) : Cell(std::monostate{});
+     }},
+    {"tp_s", "s", "time to ponding; empty where the surface never ponds", ColumnType::real,
+     ColumnRole::milestone, ponding_milestone<&Milestones::tp>},
+    {"to_s", "s", "shift time of the ponded solution; empty where the surface never ponds",
+     ColumnType::real, ColumnRole::milestone, ponding_milestone<&Milestones::to>},
     {"zsat_m", "m", "depth to the top of the saturated zone", ColumnType::real,
-     milestone<&Milestones::zsat>},
-    {"tw_s", "s", "time the wetting front reaches zsat", ColumnType::real,
-     milestone<&Milestones::tw>},
-    {"cumfw_m", "m", "cumulative infiltration at tw", ColumnType::real,
-     milestone<&Milestones::cumfw>},
+     ColumnRole::milestone, milestone_value<&Milestones::zsat>},
+    {"tw_s", "s", "time the wetting front reaches zsat", ColumnType::real, ColumnRole::milestone,
+     milestone_value<&Milestones::tw>},
+    {"cumfw_m", "m", "cumulative infiltration at tw", ColumnType::real, ColumnRole::milestone,
+     milestone_value<&Milestones::cumfw>},
     {"warnings", "",
      "the parameter warnings, as printed, then the input checks' findings of the soil and the "
      "water table, joined with \"; \"",
-     ColumnType::text,
-     [](const RunResult& run) -> Cell { return joined_warnings(run); }},
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return joined_warnings(r); }},
 }};
 
 constexpr std::array<RowColumn, 7> rows = {{
@@ -84,6 +129,12 @@ std::span<const RunColumn> run_columns() {
   return runs;
 }
 
+std::size_t run_column_index(std::string_view name) {
+  std::size_t index = 0;
+  while (index < runs.size() && runs[index].name != name) ++index;
+  return index;
+}
+
 std::span<const RowColumn> row_columns() {
   return rows;
 }
@@ -95,6 +146,23 @@ std::vector<std::string> run_warnings(const RunResult& run) {
     if (!refused || finding.severity != Severity::error) warnings.push_back(finding.text());
   }
   return warnings;
+}
+
+std::optional<std::string_view> ponding_case_text(const RunResult& run) {
+  if (!run.record.ponding) return std::nullopt;
+  switch (*run.record.ponding) {
+    case PondingCase::ponded_from_start:
+      return "from_start";
+    case PondingCase::ponds_during_rain:
+      return "during_rain";
+    case PondingCase::never_ponds:
+      return "never";
+    case PondingCase::water_table_at_surface:
+      return "saturated";
+    case PondingCase::no_solution:
+      break;
+  }
+  return std::nullopt;
 }
 
 std::string_view run_status_text(const RunResult& run) {

@@ -8,7 +8,9 @@
 //
 // An output column is added here, in one entry.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,11 +32,16 @@ enum class ColumnType : unsigned char {
 using Cell =
     std::variant<std::monostate, std::string_view, std::string, std::int64_t, double, char>;
 
+// What a column of the runs table tells of its run: its id and how it
+// ended, what it was asked for, or a milestone of its solution.
+enum class ColumnRole : unsigned char { run, input, milestone };
+
 struct RunColumn {
   std::string_view name;
   std::string_view unit;  // empty for none
   std::string_view meaning;
   ColumnType type;
+  ColumnRole role;
   Cell (*value)(const RunResult& run);
 };
 
@@ -47,7 +54,15 @@ struct RowColumn {
 };
 
 std::span<const RunColumn> run_columns();
+// The place of the column `name` among the run columns.
+std::size_t run_column_index(std::string_view name);
 std::span<const RowColumn> row_columns();
+
+// The ponding case as the table names it: from_start (rain 0, the surface
+// ponded at once), during_rain (the rain exceeds the saturated
+// conductivity), never (all the rain infiltrates), saturated (the water
+// table at the surface); nothing when the run ended before its case.
+std::optional<std::string_view> ponding_case_text(const RunResult& run);
 
 // The status of a run as the table names it: its outcome's (ok,
 // no_bracket, not_converged, read_error, write_error, invalid_soil), or

@@ -6,9 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "run/run_arguments.hpp"
 #include "run/run_record.hpp"
 
 namespace kolvat {
+
+// What a run was asked for, as the results list it.
+struct RunInputs {
+  std::string soil;  // as its client names it: a manifest's soil, a Python soil's name
+  std::optional<RunArguments> arguments;  // nothing when they did not read
+};
 
 struct RunResult {
   std::string id;
@@ -19,6 +26,7 @@ struct RunResult {
   // Why the client's own work on the finished run failed (a report file
   // that could not be written).
   std::optional<std::string> finish_error;
+  RunInputs inputs;  // set by a sweep
 
   bool ok() const { return !failure && record.outcome.ok(); }
 };

@@ -134,6 +134,13 @@ void Sweep::cancel() {
   result_ready_.notify_all();
 }
 
+namespace {
+RunInputs inputs_of(const SweepRun& run) {
+  const auto* arguments = std::get_if<RunArguments>(&run.arguments);
+  return {run.soil, arguments ? std::optional(*arguments) : std::nullopt};
+}
+}  // namespace
+
 RunResult Sweep::make(const SweepRun& run) {
   LastPreparation none;
   return make(run, none);
@@ -142,6 +149,7 @@ RunResult Sweep::make(const SweepRun& run) {
 RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   RunResult result;
   result.id = run.id;
+  result.inputs = inputs_of(run);
   if (const auto* error = std::get_if<ReadError>(&run.arguments)) {
     result.record.outcome = *error;
     return result;
@@ -172,10 +180,11 @@ RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
   try {
     result = make(run, last);
   } catch (const std::bad_alloc&) {
-    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt};
+    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, {}};
   } catch (const std::exception& error) {
-    result = RunResult{run.id, {}, {}, error.what(), std::nullopt};
+    result = RunResult{run.id, {}, {}, error.what(), std::nullopt, {}};
   }
+  result.inputs = inputs_of(run);
   if (options_.finish) {
     try {
       result.finish_error = options_.finish(result);

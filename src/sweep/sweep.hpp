@@ -42,6 +42,7 @@ struct SweepRun {
         times(std::move(at_times)) {}
 
   std::string id;
+  std::string soil;  // the soil's name in the results
   ParameterSource parameter_file;
   std::variant<RunArguments, ReadError> arguments;
   std::vector<double> times;

@@ -258,7 +258,8 @@ TEST_F(SmallBatch, ALineEndInAQuotedFieldIsPartOfItsRecord) {
   const auto done = batch_files(path("newline"));
   const auto runs = csv_records(path("newline/runs.csv"));
   ASSERT_EQ(runs.size(), 6u);
-  EXPECT_NE(runs[3][3].find("bad\nsoil/kolvat.iso"), std::string::npos) << runs[3][3];
+  EXPECT_NE(runs[3][field("message")].find("bad\nsoil/kolvat.iso"), std::string::npos)
+      << runs[3][field("message")];
   std::vector<std::string> resumed = args;
   resumed.push_back("--resume");
   EXPECT_EQ(batch(dir_.path(), resumed).status, 1);

@@ -58,11 +58,26 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   ok.record.warnings = {"ths out of range", "residual \"high\""};
   ok.record.rows = {{1, Phase::rain_limited, 313.5, 0.0015, 5e-6, 0.007},
                     {2, Phase::ponded, 627.0, 0.003, 4e-6, 0.014}};
+  ok.record.ponding = PondingCase::ponds_during_rain;
+  ok.inputs = {"soils/loam, \"dry\"", RunArguments{1.5, 5e-6, std::nullopt}};
   std::string runs;
+  const std::vector<std::string> extra = {"site 4", "a,b"};
+  append_run_line(runs, ok, extra);
+  EXPECT_EQ(
+      runs,
+      "loam_w1.5_r5e-06,\"soils/loam, \"\"dry\"\"\",1.5,5e-06,,ok,0,,during_rain,4075.5,2602.25,"
+      "1.5,62766,0.125,\"ths out of range; residual \"\"high\"\"\",site 4,\"a,b\"\n");
+  EXPECT_EQ(runs_header(extra),
+            "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
+            "cumfw_m,warnings,site 4,\"a,b\"\n");
+  // Without ponding, tp and to do not exist: empty, not the report's 0.
+  ok.record.ponding = PondingCase::never_ponds;
+  ok.inputs.arguments->setim = 3600.0;
+  runs.clear();
   append_run_line(runs, ok);
-  EXPECT_EQ(runs,
-            "loam_w1.5_r5e-06,ok,0,,4075.5,2602.25,1.5,62766,0.125,"
-            "\"ths out of range; residual \"\"high\"\"\"\n");
+  EXPECT_EQ(
+      runs.substr(0, runs.find(",\"ths")),
+      "loam_w1.5_r5e-06,\"soils/loam, \"\"dry\"\"\",1.5,5e-06,3600,ok,0,,never,,,1.5,62766,0.125");
   std::string rows;
   append_row_lines(rows, ok);
   EXPECT_EQ(rows,
@@ -74,9 +89,10 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   failed.record.outcome = ReadError{ReadErrorKind::syntax_error, 7, "kolvat.iso"};
   runs.clear();
   append_run_line(runs, failed);
-  EXPECT_EQ(runs,
-            "bad,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
-            "file kolvat.iso\",,,,,,\n");
+  EXPECT_EQ(
+      runs,
+      "bad,,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
+      "file kolvat.iso\",,,,,,,\n");
 }
 
 TEST(Shard, TakesEveryNthRunStartingAtK) {
@@ -160,11 +176,11 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
     std::size_t completed;
     std::size_t failed;
   };
-  const std::string run_a = "a,ok,0,,1,2,3,4,5,\n";
+  const std::string run_a = "a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
   // A read error's message may hold a line end (a soil named with one),
   // in quotes.
-  const std::string run_b = "b,read_error,29,\"x\ny\",,,,,,\n";  // no rows
-  const std::string run_c = "c,ok,0,,1,2,3,4,5,\n";
+  const std::string run_b = "b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,\n";  // no rows
+  const std::string run_c = "c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
   const std::string rows_a = "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n";
   const std::string rows_c = "c,1,A,1,2,3,4\n";
   const std::vector<Case> cases = {
@@ -174,8 +190,8 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
        runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c, 3, 1},
       {"torn run line", runs_head + run_a + run_b + "c,o", rows_head + rows_a + rows_c,
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
-      {"torn inside quotes", runs_head + run_a + "b,read_error,29,\"x\n", rows_head + rows_a,
-       runs_head + run_a, rows_head + rows_a, 1, 0},
+      {"torn inside quotes", runs_head + run_a + "b,loam,1,1e-06,,read_error,29,\"x\n",
+       rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
       {"rows of a run not listed", runs_head + run_a, rows_head + rows_a + rows_c,
        runs_head + run_a, rows_head + rows_a, 1, 0},
       {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1",
@@ -187,7 +203,8 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
       {"rows lost", runs_head + run_a + run_b + run_c, rows_head + rows_a,
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
       {"all rows lost", runs_head + run_a + run_c, rows_head, runs_head, rows_head, 0, 0},
-      {"an early end without rows", runs_head + run_a + "d,no_bracket,0,x,1,2,3,4,5,\n",
+      {"an early end without rows",
+       runs_head + run_a + "d,loam,1,1e-06,,no_bracket,0,x,during_rain,1,2,3,4,5,\n",
        rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
   };
   for (const Case& c : cases) {
@@ -212,7 +229,7 @@ TEST(ResumePoint, ARunWhoseReportIsNotTheOneWrittenIsDoneAgain) {
   std::string digests = report_digests_header();
   std::filesystem::create_directory("reports");
   for (const std::string& id : ids) {
-    runs += id + ",ok,0,,1,2,3,4,5,\n";
+    runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
     rows += id + ",1,A,1,2,3,4\n";
     const std::string report = "the report of " + id + "\n";
     append_report_digest(digests, id, report);

@@ -197,9 +197,11 @@ TEST(InterruptedRun, AFifoAsSoilIsRefusedAndTheBatchEndsByItself) {
   expect_complete_runs(dir.path() / "out");
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ((std::vector<std::string>(records[2].begin(), records[2].begin() + 3)),
-            (std::vector<std::string>{"s", "read_error", "39"}));
-  EXPECT_NE(records[2][3].find("a FIFO, not a regular file"), std::string::npos) << records[2][3];
+  EXPECT_EQ(records[2][field("id")], "s");
+  EXPECT_EQ(records[2][field("status")], "read_error");
+  EXPECT_EQ(records[2][field("code")], "39");
+  const std::string& message = records[2][field("message")];
+  EXPECT_NE(message.find("a FIFO, not a regular file"), std::string::npos) << message;
 }
 
 // The manifest rewritten while its batch runs changes nothing of it: the

@@ -10,10 +10,12 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/csv_reader.hpp"
 #include "support/kolvat_process.hpp"
+#include "sweep/result_schema.hpp"
 
 namespace kolvat::batch::testing {
 
@@ -39,6 +41,11 @@ inline void copy_examples(const std::filesystem::path& dir,
 // input the null device.
 inline ProgramResult batch(const std::filesystem::path& dir, const std::vector<std::string>& args) {
   return run_program(dir, args, KOLVAT_BATCH_EXE);
+}
+
+// The place of the column `name` in a line of runs.csv.
+inline std::size_t field(std::string_view name) {
+  return run_column_index(name);
 }
 
 // The records of a CSV file, each as its fields.

@@ -86,28 +86,28 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
     const ProgramResult kolvat = a.size() == 2
                                      ? run_program(dir.path() / run.folder, {a[0], a[1]})
                                      : run_program(dir.path() / run.folder, {a[0], a[1], a[2]});
-    ASSERT_EQ(record.size(), 10u);
-    EXPECT_EQ(record[0], run.id);
-    EXPECT_EQ(record[1], run.status);
-    EXPECT_EQ(record[2], std::to_string(kolvat.status));
+    ASSERT_EQ(record.size(), run_columns().size());
+    EXPECT_EQ(record[field("id")], run.id);
+    EXPECT_EQ(record[field("status")], run.status);
+    EXPECT_EQ(record[field("code")], std::to_string(kolvat.status));
     EXPECT_EQ(read_file_bytes(dir.path() / "out" / "reports" / (std::string(run.id) + ".txt")),
               kolvat.out);
-    if (record[1] == "read_error") {
+    if (record[field("status")] == "read_error") {
       // kolvat names the file it opened in the folder; the batch names it
       // as the manifest does.
       std::string diagnostic = joined_lines(kolvat.err);
       const std::string file = "file kolvat.iso";
       diagnostic.replace(diagnostic.find(file), file.size(),
                          "file " + std::string(run.folder) + "/kolvat.iso");
-      EXPECT_EQ(record[3], diagnostic);
-      EXPECT_EQ(record[4], "");  // no milestones
+      EXPECT_EQ(record[field("message")], diagnostic);
+      EXPECT_EQ(record[field("zsat_m")], "");  // no milestones
     } else {
-      EXPECT_EQ(record[3], "");
-      EXPECT_NE(record[4], "");
+      EXPECT_EQ(record[field("message")], "");
+      EXPECT_NE(record[field("zsat_m")], "");
     }
   }
   // The parameter warnings as kolvat prints them, then the checks' finding.
-  EXPECT_EQ(records[9][9],
+  EXPECT_EQ(records[9][field("warnings")],
             "warning: vnmvg<1 !!!; !! Missing code for the Unsaturated Hydraulic "
             "Conductivity Curve Type !!; n = 0.9: the van Genuchten n must be greater than 1");
   // The same numbers, read from different texts, give the same rows.
@@ -176,9 +176,9 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
     };
     // The bracket is met in the search for the ponding depth: stopped, the
     // run ends before its summary; searching on, it has its summary and row.
-    EXPECT_EQ(runs[1][1], search_on ? "ok" : "no_bracket");
-    EXPECT_EQ(runs[1][2], "0");
-    EXPECT_EQ(runs[1][4] == "", !search_on);
+    EXPECT_EQ(runs[1][field("status")], search_on ? "ok" : "no_bracket");
+    EXPECT_EQ(runs[1][field("code")], "0");
+    EXPECT_EQ(runs[1][field("zsat_m")] == "", !search_on);
     EXPECT_EQ(report("negative-ksat"),
               golden_report("negative-ksat-" + (search_on ? searched_on : stopped)));
     std::size_t rows = 0;
@@ -186,8 +186,8 @@ TEST(BatchRun, AMissingBracketNeverWaits) {
       if (row[0] == "negative-ksat") ++rows;
     }
     EXPECT_EQ(rows, search_on ? 1u : 0u);
-    EXPECT_EQ(runs[2][1], "not_converged");
-    EXPECT_EQ(runs[2][2], "1");
+    EXPECT_EQ(runs[2][field("status")], "not_converged");
+    EXPECT_EQ(runs[2][field("code")], "1");
     EXPECT_EQ(report("non-convergence-table"), golden_report("non-convergence-table"));
   }
 }
@@ -217,14 +217,14 @@ TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "refused"}).status, 1);
   const auto refused = csv_records(dir.path() / "refused" / "runs.csv");
   ASSERT_EQ(refused.size(), 4u);
-  EXPECT_EQ(refused[1][1], "ok");
-  EXPECT_EQ(refused[2][1], "invalid_soil");
-  EXPECT_EQ(refused[2][2], "2");
-  EXPECT_EQ(refused[2][3], n_rule);
-  EXPECT_EQ(refused[2][4], "");  // not run: no milestones
-  EXPECT_EQ(refused[2][9], printed);
-  EXPECT_EQ(refused[3][1], "ok");
-  EXPECT_EQ(refused[3][9], deep);
+  EXPECT_EQ(refused[1][field("status")], "ok");
+  EXPECT_EQ(refused[2][field("status")], "invalid_soil");
+  EXPECT_EQ(refused[2][field("code")], "2");
+  EXPECT_EQ(refused[2][field("message")], n_rule);
+  EXPECT_EQ(refused[2][field("zsat_m")], "");  // not run: no milestones
+  EXPECT_EQ(refused[2][field("warnings")], printed);
+  EXPECT_EQ(refused[3][field("status")], "ok");
+  EXPECT_EQ(refused[3][field("warnings")], deep);
   for (const auto& row : csv_records(dir.path() / "refused" / "rows.csv")) {
     EXPECT_NE(row[0], "warned");
   }
@@ -238,11 +238,11 @@ TEST(BatchRun, ASoilThatBreaksARuleIsRefusedUnlessAllowed) {
             0);
   const auto allowed = csv_records(dir.path() / "allowed" / "runs.csv");
   ASSERT_EQ(allowed.size(), 4u);
-  EXPECT_EQ(allowed[2][1], "ok");
-  EXPECT_EQ(allowed[2][2], "0");
-  EXPECT_EQ(allowed[2][3], "");
-  EXPECT_EQ(allowed[2][9], printed + "; " + n_rule);
-  EXPECT_EQ(allowed[3][9], deep);
+  EXPECT_EQ(allowed[2][field("status")], "ok");
+  EXPECT_EQ(allowed[2][field("code")], "0");
+  EXPECT_EQ(allowed[2][field("message")], "");
+  EXPECT_EQ(allowed[2][field("warnings")], printed + "; " + n_rule);
+  EXPECT_EQ(allowed[3][field("warnings")], deep);
 }
 
 TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
@@ -326,6 +326,151 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
 }
 
+// A manifest's own columns follow the schema's in runs.csv, each run's
+// fields copied as written, whatever the threads, the shards and their
+// merge, and after a resume; each run carries its inputs as read.
+TEST(BatchRun, TheManifestsOwnColumnsTravelWithTheirRuns) {
+  const TempDir dir("batch-own-columns");
+  copy_examples(dir.path(), {"loam", "sand"});
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim,site,sample\n"
+            "a,loam,1.5D+0,5e-6,,\"North, 4\",1\n"
+            "b,sand/,0.5,0,3600,South,\"say \"\"x\"\"\"\n"
+            "c,loam,1.5,1e-9,,,3\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--jobs", "3"}).status, 0);
+  const auto runs = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(runs.size(), 4u);
+  const std::size_t site = run_columns().size();
+  EXPECT_EQ(runs[0][site], "site");
+  EXPECT_EQ(runs[0][site + 1], "sample");
+  const std::vector<std::vector<std::string>> expected = {
+      // soil, wtd_m, rain_m_s, setim_s, ponding, tp_s empty, site, sample
+      {"loam", "1.5", "5e-06", "", "during_rain", "no", "North, 4", "1"},
+      {"sand/", "0.5", "0", "3600", "from_start", "no", "South", "say \"x\""},
+      {"loam", "1.5", "1e-09", "", "never", "yes", "", "3"},
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& run = runs[i + 1];
+    ASSERT_EQ(run.size(), site + 2);
+    const std::vector<std::string> got = {run[field("soil")],
+                                          run[field("wtd_m")],
+                                          run[field("rain_m_s")],
+                                          run[field("setim_s")],
+                                          run[field("ponding")],
+                                          run[field("tp_s")].empty() ? "yes" : "no",
+                                          run[site],
+                                          run[site + 1]};
+    EXPECT_EQ(got, expected[i]) << i;
+  }
+  EXPECT_EQ(runs[2][field("tp_s")], "0");  // ponded from the start: ponding at 0
+  const auto whole = batch_files(dir.path() / "out");
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 0);
+  EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), whole), std::vector<std::string>{});
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string out = std::string("s") + shard[0];
+    ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard}).status, 0);
+  }
+  ASSERT_EQ(batch(dir.path(), {"merge", "s1", "s2", "--out", "merged"}).status, 0);
+  EXPECT_EQ(read_file_bytes(dir.path() / "merged" / "runs.csv"), whole.at("runs.csv"));
+}
+
+// --times gives every run its rows at the same times, each the row of the
+// single-time run at that time, so runs line up without single-time
+// manifests; the options that cannot go with it are refused up front.
+TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
+  const TempDir dir("batch-times");
+  copy_examples(dir.path(), {"loam", "sand"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,sand,0.8,0,\n");
+  const std::vector<std::string> times = {"600", "3.6e4", "2e5"};
+  ASSERT_EQ(
+      batch(dir.path(), {"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4,2e5"}).status,
+      0);
+  std::string singles = "id,soil,wtd,rain,setim\n";
+  for (const char* run : {"a,loam,1.5,5e-6", "b,sand,0.8,0"}) {
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      // The run's letter and the time's number: a1,loam,... for a at the first time.
+      singles += run[0];
+      singles += std::to_string(k + 1);
+      singles += run + 1;
+      singles += "," + times[k] + "\n";
+    }
+  }
+  dir.write("singles.csv", singles);
+  ASSERT_EQ(batch(dir.path(), {"run", "singles.csv", "--out", "singles"}).status, 0);
+  const auto aligned = csv_records(dir.path() / "aligned" / "rows.csv");
+  const auto single = csv_records(dir.path() / "singles" / "rows.csv");
+  ASSERT_EQ(aligned.size(), 7u);
+  ASSERT_EQ(single.size(), 7u);
+  for (std::size_t i = 1; i < aligned.size(); ++i) {
+    EXPECT_EQ(aligned[i][0], std::string(1, single[i][0][0])) << i;  // the run
+    EXPECT_EQ(aligned[i][1], std::to_string((i - 1) % 3 + 1)) << i;  // numbered in order
+    EXPECT_EQ(std::vector<std::string>(aligned[i].begin() + 2, aligned[i].end()),
+              std::vector<std::string>(single[i].begin() + 2, single[i].end()))
+        << i;
+  }
+  // The same times in hours: the same files.
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "hours", "--times",
+                               "0.16666666666666666,10,55.55555555555556", "--time-unit", "h"})
+                .status,
+            0);
+  EXPECT_EQ(read_file_bytes(dir.path() / "hours" / "rows.csv"),
+            read_file_bytes(dir.path() / "aligned" / "rows.csv"));
+  const auto runs = csv_records(dir.path() / "aligned" / "runs.csv");
+  EXPECT_EQ(runs[1][field("setim_s")], "");
+  EXPECT_EQ(runs[2][field("ponding")], "from_start");
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Refused> refused = {
+      {{"run", "singles.csv", "--out", "x", "--times", "600"},
+       "singles.csv:2:1: a run with a setim: --times gives every run its times, so leave the "
+       "manifest's setim fields empty"},
+      {{"run", "m.csv", "--out", "x", "--times", "600,-1"},
+       "kolvat-batch: --times: -1 s: a time cannot be negative: times count from the start of "
+       "the rain"},
+      {{"run", "m.csv", "--out", "x", "--times", "600", "--reports"},
+       "kolvat-batch: --times and --reports: a run at given times has no report of its own; "
+       "give one of them"},
+      {{"run", "m.csv", "--out", "aligned", "--times", "600,3.6e4", "--resume"},
+       "kolvat-batch: cannot resume the batch in "},
+  };
+  for (const Refused& r : refused) {
+    const ProgramResult result = batch(dir.path(), r.args);
+    EXPECT_EQ(result.status, 2) << r.error;
+    EXPECT_EQ(result.err.substr(0, r.error.size()), r.error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
+}
+
+// A folder written by a kolvat-batch of the earlier format (runs.csv
+// without the inputs, the state of its version) is refused on resume,
+// naming the changed format, and left as it was: never a file of two
+// headers.
+TEST(BatchRun, AFolderOfAnEarlierFormatIsNotResumed) {
+  const TempDir dir("batch-earlier-format");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out"}).status, 0);
+  // The folder as the earlier format left it, its last run to do.
+  const auto out = dir.path() / "out";
+  const std::string earlier_header =
+      "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings\n";
+  std::string state = read_file_bytes(out / "batch.state");
+  state.replace(0, state.find('\n'), "kolvat-batch state 2");
+  dir.write("out/batch.state", state);
+  dir.write("out/runs.csv", earlier_header + "a,ok,0,,4075,2602,1.5,62766,0.2,\n");
+  const auto before = batch_files(out);
+  const ProgramResult resumed = batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"});
+  EXPECT_EQ(resumed.status, 2);
+  EXPECT_NE(resumed.err.find("cannot resume the batch in"), std::string::npos) << resumed.err;
+  EXPECT_NE(resumed.err.find("runs.csv has the columns of another format ('id,status,code,"),
+            std::string::npos)
+      << resumed.err;
+  EXPECT_EQ(differing_files(batch_files(out), before), std::vector<std::string>{});
+}
+
 // grid takes each value as one number, and refuses those that no run
 // takes, naming the option and the value.
 TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
@@ -380,6 +525,40 @@ TEST(BatchGrid, IdsFitAFileName) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "o/reports" / (soil + "_w1.5_r5e-06.txt")));
 #endif
   }
+}
+
+// Rains and times typed in other units make the manifest in SI, ids and
+// all, the same as typed in SI; a value is checked as typed, and an unknown
+// unit is a usage error.
+TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
+  const TempDir dir("batch-grid-units");
+  copy_examples(dir.path(), {"loam"});
+  const ProgramResult typed =
+      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "18,0", "--rain-unit",
+                         "mm/h", "--setim", "0.5,2", "--time-unit", "h"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(typed.out,
+            "id,soil,wtd,rain,setim\n"
+            "loam_w1.5_r5e-06_t1800,loam,1.5,5e-06,1800\n"
+            "loam_w1.5_r5e-06_t7200,loam,1.5,5e-06,7200\n"
+            "loam_w1.5_r0_t1800,loam,1.5,0,1800\n"
+            "loam_w1.5_r0_t7200,loam,1.5,0,7200\n");
+  const ProgramResult cm = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
+                                              "1.8", "--rain-unit", "cm/h"});
+  const ProgramResult si =
+      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "5e-06"});
+  EXPECT_EQ(cm.out, si.out);
+  const ProgramResult bad = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
+                                               "-1", "--rain-unit", "mm/h"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.substr(0, bad.err.find_first_of("\r\n")),
+            "kolvat-batch grid: --rain: -1 mm/h is -2.7777777777777776e-07 m/s: a rainfall "
+            "intensity cannot be negative (0: ponded from the start)");
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(batch(dir.path(),
+                  {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1", "--rain-unit", "in/h"})
+                .status,
+            2);
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {

@@ -39,10 +39,30 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
   std::vector<Case> cases = {
       {"", "m.csv:1:1: empty manifest, no header"},
       {"id,soil,wtd,rain\n",
-       "m.csv:1:1: the header must be id,soil,wtd,rain,setim, not 'id,soil,wtd,rain'"},
-      {header + "a,loam,1.5,5e-6\n", "m.csv:2:12: expected 5 fields, found 4"},
-      {header + "a,loam,1.5,5e-6,,x\n", "m.csv:2:18: expected 5 fields, found 6"},
-      {header + " \n", "m.csv:2:1: expected 5 fields, found 1"},  // a blank is no blank line
+       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not 'id,soil,wtd,rain'"},
+      {header + "a,loam,1.5,5e-6\n", "m.csv:2:12: expected 5 fields, as the header has, found 4"},
+      {header + "a,loam,1.5,5e-6,,x\n",
+       "m.csv:2:18: expected 5 fields, as the header has, found 6"},
+      // A blank is no blank line.
+      {header + " \n", "m.csv:2:1: expected 5 fields, as the header has, found 1"},
+      // Columns of the user's own after the five: each record has them all,
+      // and none takes the name of a column of runs.csv or another's.
+      {"id,soil,wtd,rain,setim,site\na,loam,1.5,5e-6,\n",
+       "m.csv:2:17: expected 6 fields, as the header has, found 5"},
+      {"id,soil,wtd,rain,setim,site,status\n",
+       "m.csv:1:29: column 'status' is a column of runs.csv already; give the manifest's own "
+       "column another name"},
+      {"id,soil,wtd,rain,setim,wtd_m\n",
+       "m.csv:1:24: column 'wtd_m' is a column of runs.csv already; give the manifest's own "
+       "column another name"},
+      {"id,soil,wtd,rain,setim,site,site\n",
+       "m.csv:1:29: column 'site' is named twice (columns 6 and 7)"},
+      {"id,soil,wtd,rain,setim,rain\n",
+       "m.csv:1:24: column 'rain' is named twice (columns 4 and 6)"},
+      {"id,soil,wtd,rain,setim,,x\n", "m.csv:1:24: column 6 has no name"},
+      {"id,soil,rain,wtd,setim,site\n",
+       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not "
+       "'id,soil,rain,wtd,setim'"},
       {header + ",loam,1.5,5e-6,\n", "m.csv:2:1: empty id"},
       {header + "a/b,loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a/b' holds '/'; ids are made of A-Z a-z 0-9 . _ -"},
@@ -67,8 +87,7 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a,loam,1.5,5e-6,-100\n",
        "m.csv:2:17: setim: -100 s: a time cannot be negative: times count from the start of the "
        "rain"},
-      {header + "a,loam,1.5,5e-6,infinity\n",
-       "m.csv:2:17: setim: inf s: not a finite number"},
+      {header + "a,loam,1.5,5e-6,infinity\n", "m.csv:2:17: setim: inf s: not a finite number"},
       {header + "a,loam,1.5,5e-6,\nb,loam,1.5,5e-6,\na,loam,1,1e-6,\n",
        "m.csv:4:1: id 'a' is already used on line 2"},
       // The first bad line is the one reported.
@@ -90,6 +109,8 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
        "m.csv:2:8: a field longer than 4096 bytes, starting '11111111111111111111...'"},
   };
   EXPECT_EQ(check_error(header + std::string(251, 'i') + ",loam,1.5,5e-6,\n"), "no error");
+  EXPECT_EQ(check_error("id,soil,wtd,rain,setim,site,sample\na,loam,1.5,5e-6,,\"North, 4\",7\n"),
+            "no error");
 #if !defined(_WIN32)
   std::filesystem::create_symlink("loop", "loop");
   cases.push_back({header + "a,loop,1.5,5e-6,\n", "m.csv:2:3: soil 'loop' is a loop of symbolic links"});
@@ -222,8 +243,8 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   std::string line;
   append_run_line(line, result);
   EXPECT_EQ(line,
-            "changed,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, "
-            "unit 1, file command line, argument 2, at '5e-6x'\",,,,,,\n");
+            "changed,loam,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form "
+            "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,\n");
 }
 
 }  // namespace

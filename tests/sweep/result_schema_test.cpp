@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "sweep/sweep.hpp"
 
 namespace kolvat {
 namespace {
@@ -22,7 +25,9 @@ std::string names(const Columns& columns) {
 }
 
 TEST(ResultSchema, TheColumnsInTheirOrder) {
-  EXPECT_EQ(names(run_columns()), "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings");
+  EXPECT_EQ(names(run_columns()),
+            "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
+            "cumfw_m,warnings");
   EXPECT_EQ(names(row_columns()), "id,row,phase,time_s,F_m,f_m_s,z_m");
   // A name carries its unit, with '_' for '/'.
   const auto check = [](const auto& column) {
@@ -70,6 +75,71 @@ TEST(ResultSchema, TheValuesOfARun) {
   EXPECT_EQ(std::get<std::int64_t>(run_cell(run, "code")), 29);
   EXPECT_EQ(std::get<std::string>(run_cell(run, "message")),
             "kolvat: severe (29): file not found, unit 7, file soil/kolvat.iso");
+}
+
+// The inputs and the ponding case of real runs, one of each case, made by a
+// sweep: tp and to exist where the surface ponds, and are then the run's
+// milestones (0 when ponded from the start); elsewhere they are empty, while
+// the other milestones stay.
+TEST(ResultSchema, TheInputsAndThePondingCaseOfRealRuns) {
+  struct Case {
+    double wtd;
+    double rain;
+    std::optional<double> setim;
+    const char* ponding;
+    bool ponds;
+  };
+  const Case cases[] = {
+      {1.5, 0.0, std::nullopt, "from_start", true},
+      {1.5, 5e-6, 3600.0, "during_rain", true},
+      {1.5, 1e-9, std::nullopt, "never", false},
+      {0.0, 5e-6, std::nullopt, "saturated", false},
+  };
+  Sweep sweep({});
+  for (const Case& c : cases) {
+    SweepRun run{
+        "r", ParameterSource::file(std::string(KOLVAT_SOURCE_DIR) + "/examples/loam/kolvat.iso"),
+        RunArguments{c.wtd, c.rain, c.setim}};
+    run.soil = "example:loam";
+    const RunResult result = sweep.make(run);
+    ASSERT_TRUE(result.ok()) << c.ponding;
+    const Milestones& m = *result.record.milestones;
+    EXPECT_EQ(std::get<std::string_view>(run_cell(result, "soil")), "example:loam");
+    EXPECT_EQ(std::get<double>(run_cell(result, "wtd_m")), c.wtd);
+    EXPECT_EQ(std::get<double>(run_cell(result, "rain_m_s")), c.rain);
+    const Cell setim = run_cell(result, "setim_s");
+    if (c.setim) {
+      EXPECT_EQ(std::get<double>(setim), *c.setim);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(setim));
+    }
+    EXPECT_EQ(std::get<std::string_view>(run_cell(result, "ponding")), c.ponding);
+    for (const auto& [name, value] : {std::pair{"tp_s", m.tp}, std::pair{"to_s", m.to}}) {
+      const Cell cell = run_cell(result, name);
+      if (c.ponds) {
+        EXPECT_EQ(std::get<double>(cell), value) << c.ponding << ' ' << name;
+      } else {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(cell)) << c.ponding << ' ' << name;
+        EXPECT_EQ(value, 0.0) << "the report's value";
+      }
+    }
+    EXPECT_EQ(std::get<double>(run_cell(result, "tw_s")), m.tw);
+    if (std::string_view(c.ponding) == "from_start") {
+      EXPECT_EQ(m.tp + m.to, 0.0);
+    }
+    if (std::string_view(c.ponding) == "during_rain") {
+      EXPECT_GT(m.tp, 0.0);
+    }
+  }
+  // Arguments that did not read leave the numbers empty; the soil stays.
+  SweepRun bad{"bad", ParameterSource::file("loam/kolvat.iso"),
+               ReadError{ReadErrorKind::syntax_error, 1, "command line", {1, 2, "x"}}};
+  bad.soil = "loam";
+  const RunResult failed = sweep.make(bad);
+  EXPECT_EQ(std::get<std::string_view>(run_cell(failed, "soil")), "loam");
+  for (const char* name : {"wtd_m", "rain_m_s", "ponding", "tp_s"}) {
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(run_cell(failed, name))) << name;
+  }
 }
 
 }  // namespace

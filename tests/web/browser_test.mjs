@@ -364,12 +364,12 @@ test("entered soils make the shipped files and kolvat's reports; new ones run as
     }
     // The rows as CSV are the run's own numbers: the report's table rounds them.
     const csv = (await download(page, "#download-rows")).bytes.toString("latin1").trimEnd().split("\n");
-    assert.equal(csv[0], "row,phase,time_s,F_m,f_m_s,z_m");
+    assert.equal(csv[0], "id,row,phase,time_s,F_m,f_m_s,z_m");
     const lines = report.toString("latin1").split("\n");
     const table = lines.slice(lines.findIndex((line) => /^-+$/.test(line)) + 1).filter((line) => line !== "");
     assert.equal(csv.length - 1, table.length);
     csv.slice(1).forEach((line, i) => {
-      const [, , time, F, f, z] = line.split(",").map(Number);
+      const [, , , time, F, f, z] = line.split(",").map(Number);
       const printed = [0, 1, 2, 3].map((k) => Number(table[i].slice(12 * k, 12 * k + 12)));
       [time / 3600, F * 100, f * 360000, z * 100].forEach((value, k) =>
         assert.ok(Math.abs(value - printed[k]) <= 5.0001e-5, `${curve} row ${i + 1}`),

@@ -187,7 +187,7 @@ test("the address gives back the inputs and the kept runs as typed", () => {
   assert.equal(address.decode("#wtd=1.5"), null);
 });
 
-test("the rows as CSV read back to the same doubles", () => {
+test("the rows as CSV have the columns of the batch tool's rows.csv and read back to the same doubles", () => {
   const rows = {
     time: [313.8, 1e-7],
     F: [0.0015690000000000001, 0],
@@ -195,13 +195,17 @@ test("the rows as CSV read back to the same doubles", () => {
     z: [0.007188, 1.5],
     phase: "AC",
   };
-  const text = rowsCsv(rows);
+  const text = rowsCsv("loam_w1.5_r5e-06", rows);
   const lines = text.trimEnd().split("\n");
   assert.equal(lines[0], HEADER);
-  assert.equal(lines[0], "row,phase,time_s,F_m,f_m_s,z_m");
+  // The header of rows.csv as the result schema documents it.
+  const columns = readFileSync(join(sourceDir, "docs", "result-columns.md"), "latin1");
+  const documented = columns.slice(columns.indexOf("## `rows.csv`")).split("\n")[2].trim();
+  assert.equal(HEADER, documented);
   assert.ok(text.endsWith("\n"));
   lines.slice(1).forEach((line, i) => {
-    const [row, phase, ...values] = line.split(",");
+    const [id, row, phase, ...values] = line.split(",");
+    assert.equal(id, "loam_w1.5_r5e-06");
     assert.equal(Number(row), i + 1);
     assert.equal(phase, rows.phase[i]);
     assert.deepEqual(values.map(Number), [rows.time[i], rows.F[i], rows.f[i], rows.z[i]]);

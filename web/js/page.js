@@ -471,7 +471,7 @@
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
     setDownload("download-report", `kolvat-${prepared.id}.txt`, result.report, "text/plain");
-    setDownload("download-rows", `kolvat-${prepared.id}-rows.csv`, rowsCsv.rowsCsv(result.rows), "text/csv");
+    setDownload("download-rows", `kolvat-${prepared.id}-rows.csv`, rowsCsv.rowsCsv(prepared.id, result.rows), "text/csv");
     setDownload("download-soil", "kolvat.iso", prepared.request.parameterText, "text/plain");
   }
 
