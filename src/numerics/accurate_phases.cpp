@@ -7,6 +7,7 @@
 #include "numerics/accurate_phase.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/compose_double.hpp"
+#include "numerics/double_double.hpp"
 #include "numerics/exact_power.hpp"
 #include "numerics/log_fast.hpp"
 #include "numerics/wide_float.hpp"
@@ -62,6 +63,13 @@ double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
   x_bits &= ~sign_bit;
   if (const std::optional<double> exact = exact_power(x_bits, y)) return with_sign(*exact, negative);
   const LogArgument<> a = any_log_argument(x_bits);
+  // A result far beyond the range is +-inf or +-0 whatever the precision:
+  // y log x in double arithmetic (relative error below 2^-50, against the
+  // thresholds' margins of 0.007) decides it without the wide phases, which
+  // would otherwise take every such result of a soil's extreme exponents.
+  const double t = y * log_fast<SplitArithmetic>(a).hi;
+  if (t > overflow_beyond) return with_sign(overflowed(), negative);
+  if (t < underflow_below) return with_sign(underflowed(), negative);
   if (const std::optional<double> r = pow_phase<4>(a, y)) return with_sign(*r, negative);
   // No argument is known to need more than the 256-bit phase; were one to,
   // its nearest double at that precision is the answer given.

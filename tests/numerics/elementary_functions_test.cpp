@@ -248,6 +248,36 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
   EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
+// Results far beyond the range, which the accurate phase decides from y log x
+// alone: x near 1 or far from it, subnormal x, negative x with odd and even
+// integer y, y log x from 750 to 1e18 either way (a soil's extreme exponents
+// give such pairs in every stage).
+TEST(ElementaryFunctions, ResultsFarBeyondTheRangeMatchMpfr) {
+  std::vector<PowArgument> pairs;
+  ArgumentStream s(0xfa2);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = i % 4 == 0 ? 1.0 + s.uniform(-1e-6, 1e-6)
+                     : i % 4 == 1 ? s.uniform(0.5, 2.0)
+                     : i % 4 == 2 ? s.log_uniform(-1074, -1022)
+                                  : s.log_uniform(-1000, 1000);
+    const double t = (s.next() & 1 ? 1.0 : -1.0) * s.log_uniform(10, 60) * 750.0 / 1024.0;
+    const double y = t / std::log(x);
+    if (!std::isfinite(y)) continue;
+    pairs.push_back({x, y});
+    const double odd = 2.0 * std::round(y / 2.0) + 1.0;  // an odd integer, where one is a double
+    if (std::abs(odd) < 0x1p53) pairs.push_back({-x, odd});
+    pairs.push_back({-x, 2.0 * std::round(y / 2.0)});
+  }
+  const std::vector<std::string> bad = in_parallel(
+      pairs.size(), [&](MpfrOracle& o, std::size_t i, std::vector<std::string>& f) {
+        check_pow(o, pairs[i], f);
+      });
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+  std::vector<std::string> arrays;
+  expect_arrays_give_single_calls(pairs, {}, arrays);
+  EXPECT_TRUE(arrays.empty()) << joined(arrays);
+}
+
 // Every argument of the digest program's set, whose digest the builds
 // without MPFR (Windows, 64-bit ARM) must print: so their identity with
 // this build is identity with MPFR.
