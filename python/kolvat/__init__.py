@@ -24,6 +24,7 @@ from .input_checks import InputWarning
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
+from .sweep_interrupted import SweepInterrupted
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
 from . import units
 
@@ -35,7 +36,8 @@ __version__ = "1.0"
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "SweepResult",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "SweepInterrupted", "SweepResult",
     "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
 ]

@@ -7,17 +7,21 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 
 from __future__ import annotations
 
+import difflib
 import os
+from pathlib import Path
 from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
 from .cases import paired_cases
 from .cluster import sweep_on
+from . import example_soils
 from .errors import ParameterFileError
 from .progress import SweepProgress
 from .input_checks import check_numbers, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
+from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
 
@@ -46,12 +50,40 @@ def _rows(columns) -> dict:
 EXAMPLE_PREFIX = "example:"
 
 
-def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
+def _soil(soil: Union[Soil, str, os.PathLike], where: str = "soil") -> Soil:
+    """A Soil from what a caller names (`where` says which, in errors). A
+    missing file named like a shipped soil ("loam") suggests example:NAME."""
     if isinstance(soil, Soil):
         return soil
+    if not isinstance(soil, (str, os.PathLike)):
+        raise TypeError(f"{where} must be a Soil, a path or 'example:NAME', "
+                        f"not {soil!r} ({type(soil).__name__})")
     if isinstance(soil, str) and soil.startswith(EXAMPLE_PREFIX):
         return Soil.example(soil[len(EXAMPLE_PREFIX):])
-    return Soil.from_file(soil)
+    try:
+        return Soil.from_file(soil)
+    except ParameterFileError as error:
+        hint = _shipped_soil_hint(soil) if error.status == FILE_NOT_FOUND else ""
+        if not hint:
+            raise
+        suggested = ParameterFileError(error.status, error.diagnostic, error.record,
+                                       error.column, error.text)
+        suggested.args = (error.diagnostic + hint,)
+        raise suggested from None
+
+
+# The diagnostic number of a missing parameter file.
+FILE_NOT_FOUND = 29
+
+
+def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
+    """"; did you mean 'example:NAME'?" when the path's last name (or its
+    folder's, for a kolvat.iso) is, or is close to, a shipped soil's."""
+    path = Path(os.fspath(soil))
+    name = path.parent.name if path.name == "kolvat.iso" else path.name
+    close = difflib.get_close_matches(name, example_soils.names(), n=2, cutoff=0.8)
+    return ("; did you mean " + " or ".join(f"'{EXAMPLE_PREFIX}{c}'" for c in close) +
+            " (a shipped soil)?") if close else ""
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
@@ -137,7 +169,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     a run that does not converge ends only itself. A NaN or infinite value,
     a negative rain or setim raise ValueError before any run; a water table
     at or below 10 m warns as in `run`. Ctrl-C stops the sweep: no new run
-    starts, and KeyboardInterrupt is raised once the runs under way end.
+    starts, and once the runs under way end kolvat.SweepInterrupted (a
+    KeyboardInterrupt) is raised with the runs that finished in its
+    `.result`.
 
     cases: instead of soils, wtd, rain and setim, a table of runs, one a
     case, for paired samples (Monte Carlo): a pandas DataFrame, a dict of
@@ -173,7 +207,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             raise ValueError("a sweep needs soils, wtd and rain, or cases")
         if isinstance(soils, (Soil, str, os.PathLike)):
             soils = [soils]
-        soils = [_soil(s) for s in soils]
+        soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
         if not soils:
             raise ValueError("soils needs at least one soil")
         wtds = axis_values("wtd", wtd)
@@ -204,13 +238,19 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     total = len(paired) or len(soils) * len(wtds) * len(rains) * len(setims or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:
-            tables = sweep_on(client, plan, total, threads or 1, search_on, shown)
+            tables, interruption = sweep_on(client, plan, total, threads or 1, search_on, shown)
         else:
-            runs, rows = _engine().sweep(**plan, jobs=threads, search_on=search_on,
-                                         progress=shown.done)
+            runs, rows, interruption = _engine().sweep(**plan, jobs=threads,
+                                                       search_on=search_on, progress=shown.done)
             tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
     result = SweepResult(*tables)
-    return SweepResult(*result.to_pandas()) if pandas else result
+    if pandas:
+        result = SweepResult(*result.to_pandas())
+    if isinstance(interruption, KeyboardInterrupt):
+        raise SweepInterrupted(result, len(tables[0]["id"]), total) from interruption
+    if interruption is not None:
+        raise interruption
+    return result
 
 
 def _aligned_times(times, setim, time_unit: str) -> List[float]:

@@ -14,19 +14,32 @@ pytest.importorskip("kolvat._kolvat")
 
 CHILD = """
 import sys, kolvat
+import numpy as np
 soils = [kolvat.Soil.from_file(p) for p in sys.argv[1:]]
 print("started", flush=True)
+rains = [1e-7 * k for k in range(1, 41)]
 try:
-    kolvat.sweep(soils * 1, wtd=[1.0, 1.5, 2.0, 2.5], rain=[1e-7 * k for k in range(1, 41)], jobs=2)
-except KeyboardInterrupt:
-    print("interrupted", flush=True)
+    kolvat.sweep(soils * 1, wtd=[1.0, 1.5, 2.0, 2.5], rain=rains, jobs=2)
+except kolvat.SweepInterrupted as interrupted:
+    runs, rows = interrupted.result
+    done = len(runs["id"])
+    assert interrupted.done == done and interrupted.total == len(soils) * 4 * 40
+    assert 0 < done < interrupted.total, done
+    # The finished runs are the sweep's first, whole, as a sweep of them gives.
+    first = kolvat.sweep(soils * 1, wtd=[1.0, 1.5, 2.0, 2.5], rain=rains, jobs=2, pandas=False)
+    for name in runs:
+        nan_alike = runs[name].dtype.kind == "f"
+        assert np.array_equal(runs[name], first.runs[name][:done], equal_nan=nan_alike), name
+    kept = set(runs["id"])
+    assert list(rows["F_m"]) == list(first.rows["F_m"][[i in kept for i in first.rows["id"]]])
+    print("interrupted", isinstance(interrupted, KeyboardInterrupt), flush=True)
 else:
     print("finished", flush=True)
 """
 
 
 @pytest.mark.skipif(os.name != "posix", reason="sends SIGINT")
-def test_sigint_stops_a_sweep_with_keyboard_interrupt(python_env):
+def test_sigint_stops_a_sweep_keeping_the_finished_runs(python_env):
     soils = [str(EXAMPLES / name) for name in SHIPPED_SOILS]
     child = subprocess.Popen([sys.executable, "-c", CHILD, *soils], env=python_env,
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -40,5 +53,5 @@ def test_sigint_stops_a_sweep_with_keyboard_interrupt(python_env):
         latency = time.monotonic() - sent
     finally:
         child.kill()
-    assert (out, child.returncode) == (b"interrupted\n", 0), err
+    assert (out, child.returncode) == (b"interrupted True\n", 0), err
     print(f"sweep ended {latency:.3f} s after SIGINT")
