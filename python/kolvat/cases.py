@@ -10,7 +10,7 @@ from typing import Callable, List, Mapping, Optional, Tuple
 
 from .arguments import axis_values
 from .soil import Soil
-from .units import rain_in_si, time_in_si
+from .typed_inputs import TypedInputs
 
 # The fields of a case; the last may be left out.
 CASE_FIELDS = ("soil", "wtd", "rain", "setim")
@@ -62,11 +62,12 @@ def _case_records(cases) -> List[Mapping[str, object]]:
     return records
 
 
-def paired_cases(cases, read_soil: Callable[[object], Soil], rain_unit: str, time_unit: str
+def paired_cases(cases, read_soil: Callable[[object], Soil], typed: TypedInputs
                  ) -> Tuple[List[Soil], List[Case]]:
     """The soils of the cases, each read once by `read_soil`, and the cases
     as the engine takes them (soil index, wtd m, rain m/s, setim s or
-    None)."""
+    None), their rains and setims converted by `typed`, which keeps them as
+    given."""
     soils: List[Soil] = []
     index: dict = {}
     made = []
@@ -90,6 +91,6 @@ def paired_cases(cases, read_soil: Callable[[object], Soil], rain_unit: str, tim
         if any(len(values) != 1 for values in numbers):
             raise ValueError(f"case {k}: wtd and rain are one number each")
         setim = None if setim is None else axis_values(f"case {k}: setim", setim)[0]
-        made.append((index[key], numbers[0][0], rain_in_si(numbers[1][0], rain_unit),
-                     None if setim is None else time_in_si(setim, time_unit)))
+        made.append((index[key], numbers[0][0], typed.rains([numbers[1][0]])[0],
+                     None if setim is None else typed.setims([setim])[0]))
     return soils, made

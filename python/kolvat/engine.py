@@ -18,11 +18,12 @@ from .cluster import sweep_on
 from . import example_soils
 from .errors import ParameterFileError
 from .progress import SweepProgress
-from .input_checks import check_numbers, warn_of_water_table
+from .input_checks import check_numbers, warn_of_rain, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
 from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
+from .typed_inputs import TypedInputs
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
 
 _ON_BRACKET = {"stop": False, "continue": True}
@@ -117,14 +118,15 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     aligned = _aligned_times(times, setim, time_unit)
-    wtd, rain, setim = run_numbers(wtd, rain, setim)
-    rain = rain_in_si(rain, rain_unit)
+    wtd, typed_rain, setim = run_numbers(wtd, rain, setim)
+    rain = rain_in_si(typed_rain, rain_unit)
     setim = None if setim is None else time_in_si(setim, time_unit)
     check_numbers(wtd, rain, setim)
     for t in aligned:
         check_numbers(wtd, rain, t)
     soil = _soil(soil)  # a path is read and checked as Soil.from_file does
     warn_of_water_table(soil.to_bytes(), wtd, setim is not None or bool(aligned))
+    warn_of_rain(soil.to_bytes(), rain, rain_unit, typed_rain)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on, aligned)
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
@@ -193,11 +195,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
-    aligned = _aligned_times(times, setim, time_unit)
+    typed = TypedInputs(rain_unit, time_unit)
+    aligned = _aligned_times(times, setim, time_unit, typed)
     if cases is not None:
         if soils is not None or wtd is not None or rain is not None or setim is not None:
             raise ValueError("give cases or soils, wtd, rain and setim, not both")
-        soils, paired = paired_cases(cases, _soil, rain_unit, time_unit)
+        soils, paired = paired_cases(cases, _soil, typed)
         if aligned and any(t is not None for *_, t in paired):
             raise ValueError("give setim or times, not both")
         wtds, rains, setims = [], [], None
@@ -211,8 +214,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         if not soils:
             raise ValueError("soils needs at least one soil")
         wtds = axis_values("wtd", wtd)
-        rains = rain_in_si(axis_values("rain", rain), rain_unit)
-        setims = None if setim is None else time_in_si(axis_values("setim", setim), time_unit)
+        rains = typed.rains(axis_values("rain", rain))
+        setims = None if setim is None else typed.setims(axis_values("setim", setim))
         paired = []
         numbers = ([(w, 0.0, None) for w in wtds] + [(0.0, r, None) for r in rains] +
                    [(0.0, 0.0, t) for t in setims or []])
@@ -225,6 +228,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         check_numbers(w, r, t)
     for t in aligned:
         check_numbers(0.0, 0.0, t)
+    for si, given in typed.rain_values():
+        warn_of_rain(soils[0].to_bytes(), si, rain_unit, given)
     single_time = setims is not None or bool(aligned)
     if paired:
         for s, w, _, t in paired:
@@ -243,7 +248,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             runs, rows, interruption = _engine().sweep(**plan, jobs=threads,
                                                        search_on=search_on, progress=shown.done)
             tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
-    result = SweepResult(*tables)
+    result = SweepResult(*typed.added_to(*tables))
     if pandas:
         result = SweepResult(*result.to_pandas())
     if isinstance(interruption, KeyboardInterrupt):
@@ -253,10 +258,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     return result
 
 
-def _aligned_times(times, setim, time_unit: str) -> List[float]:
+def _aligned_times(times, setim, time_unit: str, typed: Optional[TypedInputs] = None
+                   ) -> List[float]:
     """The aligned times of a run or a sweep (s), none when not given."""
     if times is None:
         return []
     if setim is not None:
         raise ValueError("give setim or times, not both")
-    return time_in_si(axis_values("times", times), time_unit)
+    given = axis_values("times", times)
+    return typed.times(given) if typed is not None else time_in_si(given, time_unit)
