@@ -20,7 +20,8 @@ from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, P
                      SaturatedRate, VanGenuchten)
 from .engine import run, sweep
 from .errors import ArgumentError, ParameterFileError, ReadError
-from .input_checks import InputWarning
+from .input_checks import (ImplausibleInputWarning, InputWarning, MisreadWarning,
+                           WaterTableWarning)
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
@@ -35,10 +36,10 @@ __version__ = "1.0"
 
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
-    "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
+    "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
     "SweepInterrupted", "SweepResult",
-    "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
+    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
 ]
 
