@@ -13,7 +13,7 @@ Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
 extension kolvat._kolvat.
 """
 
-from typing import TYPE_CHECKING, Any, Sequence
+from typing import TYPE_CHECKING, Any, Optional, Sequence
 
 from .batch_folder import BatchFolderError, read_runs, read_tables
 from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
@@ -54,9 +54,10 @@ def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     return draw(run, ax, **options)
 
 
-def plot_runs(runs: Sequence[Run], ax: Any = None) -> "RunAxes":
+def plot_runs(runs: Any, ax: Any = None, *, ids: Optional[Sequence[str]] = None) -> "RunAxes":
     """Several runs on one picture, one colour each, under a title that says
-    what varies (see kolvat.plotting.plot_runs)."""
+    what varies: Runs, or a SweepResult or rows DataFrame and the ids to
+    draw (see kolvat.plotting.plot_runs)."""
     from .plotting import plot_runs as draw
 
-    return draw(runs, ax)
+    return draw(runs, ax, ids=ids)

@@ -21,7 +21,7 @@ import numpy as np
 
 from .report_text import read_report
 from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
-from .run_result import PHASE, ROW_KEYS, Run, SUMMARY_KEYS
+from .run_result import PHASE, ROW_KEYS, SUMMARY_KEYS, TIME, TW, Run, given_times
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, column_array, table_from_columns
 
 PathLike = Union[str, Path]
@@ -214,8 +214,10 @@ def _run(folder: Path, record: Dict[str, str], columns: Dict[str, list]) -> Run:
     if report_path.is_file():
         report = report_path.read_text(encoding="latin-1")
         read_report(report)  # a damaged report fails here, not later
+    single_time = not math.isnan(setim)
     return Run(status=record["status"], summary=summary, warnings=warnings, rows=rows,
                wtd=_real(record["wtd_m"]), rain=_real(record["rain_m_s"]),
-               setim=None if math.isnan(setim) else setim, soil=record["soil"],
+               setim=setim if single_time else None, soil=record["soil"],
+               times=None if single_time else given_times(rows[TIME], summary[TW]),
                ponding=record["ponding"] or None,
                label=run_id, report=report)

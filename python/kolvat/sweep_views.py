@@ -13,6 +13,7 @@ from typing import List, Sequence
 import numpy as np
 
 from .result_columns import INPUT_COLUMNS
+from .run_result import ROW_KEYS, SUMMARY_KEYS, TIME, TW, Run, given_times
 
 # Shown in a summary: the first few of what a sweep holds.
 _SHOWN = 4
@@ -112,3 +113,60 @@ def to_xarray(runs, rows):
     joined = rows_frame.merge(runs_frame[["id"] + axes], on="id", how="left")
     values = joined.drop(columns=["id"]).set_index(axes + ["row"]).to_xarray()
     return xr.merge([grid, values.rename({name: name for name in values.data_vars})])
+
+
+def _ids_known(wanted: Sequence[str], listed: Sequence[str]) -> None:
+    """Raises ValueError for ids not listed, naming the nearest."""
+    import difflib
+
+    unknown = [i for i in wanted if i not in listed]
+    if unknown:
+        close = [c for u in unknown for c in difflib.get_close_matches(str(u), listed, n=2)]
+        raise ValueError(f"no run with id {', '.join(map(str, unknown))}"
+                         + (f"; did you mean {', '.join(close)}?" if close else ""))
+
+
+class _Line:
+    """One line of a table: its values by column, None where it has none."""
+
+    def __init__(self, table, k: int) -> None:
+        self._table, self._names, self._k = table, set(_names(table)), k
+
+    def text(self, name: str):
+        return str(_column(self._table, name)[self._k]) if name in self._names else None
+
+    def real(self, name: str):
+        if name not in self._names:
+            return None
+        value = float(_column(self._table, name)[self._k])
+        return None if np.isnan(value) else value
+
+
+def runs_of(runs, rows, ids=None) -> List[Run]:
+    """The runs of the tables as Run values, for pictures: those of `ids`
+    in their order (default: every run with rows). `runs` may be None when
+    the rows carry their inputs (rows_with_inputs), which then give soil,
+    wtd and rain; the milestones come from the runs table only."""
+    row_ids = _column(rows, "id")
+    with_rows = list(dict.fromkeys(row_ids.tolist()))
+    listed = _column(runs, "id").tolist() if runs is not None else with_rows
+    wanted = with_rows if ids is None else list(ids)
+    _ids_known(wanted, listed)
+    made = []
+    for run_id in wanted:
+        mine = row_ids == run_id
+        values = {name: _column(rows, name)[mine] for name in ROW_KEYS}
+        if runs is not None:
+            line = _Line(runs, listed.index(run_id))
+            summary = {name: line.real(name) for name in SUMMARY_KEYS}
+            summary = {name: np.nan if v is None else v for name, v in summary.items()}
+        else:
+            line, summary = _Line(rows, int(np.flatnonzero(mine)[0])), {}
+        setim = line.real("setim_s")
+        made.append(Run(status=line.text("status") or "ok", summary=summary, warnings=[],
+                        rows=values, wtd=line.real("wtd_m"), rain=line.real("rain_m_s"),
+                        setim=setim, soil=line.text("soil"), ponding=line.text("ponding"),
+                        times=None if setim is not None else given_times(values[TIME],
+                                                                           summary.get(TW)),
+                        label=str(run_id)))
+    return made
