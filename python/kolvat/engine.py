@@ -102,18 +102,24 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     times: instead of the table, the rows at these times (s), in their
     order, each the row `kolvat WTD RAIN T` gives, from one preparation of
     the run; such a run has no report. Not with setim.
-    rain_unit: the unit rain is given in, "m/s", "cm/h" or "mm/h";
-    time_unit: that of setim and times, "s" or "h" (kolvat.units converts;
-    the run's values stay in SI).
+    rain_unit: the unit rain is given in ("m/s", "cm/h", "mm/h", ...: the
+    engine's table, kolvat.result_columns.RAIN_UNITS); time_unit: that of
+    setim and times ("s", "h", ...: TIME_UNITS). kolvat.units converts; the
+    run's values stay in SI.
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
     Raises ParameterFileError when the parameter file does not read,
     ArgumentError when a number given as text does not, ValueError for a
     text that is not one number ("1,2") and TypeError for what is neither
-    a number nor a text, and ValueError for a NaN or infinite number or a
-    negative rain or setim; warns (kolvat.InputWarning) of a water table at
-    or below 10 m, at which the soil runs without its curves.
+    a number nor a text, and ValueError for a NaN or infinite number, one
+    beyond the doubles, or a negative rain or setim; warns
+    (kolvat.InputWarning, in its categories) of a water table at or below
+    10 m, at which the soil runs without its curves (WaterTableWarning),
+    and of a rain above 1e-3 m/s or below 1e-12 m/s
+    (ImplausibleInputWarning, naming the value as typed when rain_unit is
+    not m/s). A path that does not exist but names a shipped soil ("loam")
+    raises ParameterFileError suggesting "example:loam".
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
@@ -166,9 +172,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     Runs are in product order (soil, then wtd, then rain, then setim). Ids
     are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names alike once made
     safe for ids ("a b", "a_b") or a value given twice raise ValueError.
-    Each value is a real number or the text of one, as for `run`. A soil
-    whose parameter file does not read gives runs with status "read_error";
-    a run that does not converge ends only itself. A NaN or infinite value,
+    Each value is a real number or the text of one, as for `run`. Each soil
+    is read when the sweep starts: a parameter file that is missing or does
+    not read raises ParameterFileError before any run (a bare name of a
+    shipped soil suggests example:NAME); only a Soil made directly from text
+    that does not read gives runs with status "read_error". A run that does
+    not converge ends only itself. A NaN or infinite value,
     a negative rain or setim raise ValueError before any run; a water table
     at or below 10 m warns as in `run`. Ctrl-C stops the sweep: no new run
     starts, and once the runs under way end kolvat.SweepInterrupted (a
@@ -178,16 +187,20 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     cases: instead of soils, wtd, rain and setim, a table of runs, one a
     case, for paired samples (Monte Carlo): a pandas DataFrame, a dict of
     columns or a list of records, with the fields soil, wtd, rain and
-    optionally setim (None, missing or a DataFrame's NaN: a table run). The
-    runs keep the order of the cases; two cases of the same id raise
-    ValueError.
+    optionally setim (None, missing or a DataFrame's NaN: a table run; NaN
+    elsewhere raises ValueError, as in `run`). A dict holds a list for each
+    field. The runs keep the order of the cases; two cases of the same id
+    raise ValueError, a soil that is not one TypeError naming the case.
     times: the same times (s) for every run: each run's rows are then the
     rows at those times, in their order (each the row `kolvat WTD RAIN T`
     gives, from one preparation of the run), so that runs line up; not with
     setim.
     rain_unit, time_unit: the units rain (and cases' rain) and setim,
-    times (and cases' setim) are given in, as for `run`; the tables and
-    the ids stay in SI.
+    times (and cases' setim) are given in, as for `run`; the ids and the
+    SI columns stay in SI, and the values as typed are kept beside them
+    (rain_mm_h after rain_m_s, setim_h after setim_s, time_h after time_s
+    in the rows of runs at given times). A rain beyond the plausible
+    warns (kolvat.ImplausibleInputWarning) as in `run`.
     client: a Dask distributed Client; the sweep is then cut into parts of
     consecutive runs made on its workers (each part on `jobs` threads,
     default 1, beside the worker's other threads), with the same tables.
