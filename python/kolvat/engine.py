@@ -7,7 +7,6 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 
 from __future__ import annotations
 
-import difflib
 import os
 from pathlib import Path
 from typing import Iterable, List, Optional, Sequence, Union
@@ -78,13 +77,13 @@ FILE_NOT_FOUND = 29
 
 
 def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
-    """"; did you mean 'example:NAME'?" when the path's last name (or its
-    folder's, for a kolvat.iso) is, or is close to, a shipped soil's."""
+    """"; did you mean example:NAME?" when the path does not exist and its
+    last name (or its folder's, for a kolvat.iso) is a shipped soil's."""
     path = Path(os.fspath(soil))
+    if os.path.lexists(path):
+        return ""
     name = path.parent.name if path.name == "kolvat.iso" else path.name
-    close = difflib.get_close_matches(name, example_soils.names(), n=2, cutoff=0.8)
-    return ("; did you mean " + " or ".join(f"'{EXAMPLE_PREFIX}{c}'" for c in close) +
-            " (a shipped soil)?") if close else ""
+    return f"; did you mean {EXAMPLE_PREFIX}{name}?" if name in example_soils.names() else ""
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,

@@ -168,11 +168,11 @@ def test_a_missing_bracket_never_waits_for_standard_input():
 
 def test_a_bare_name_of_a_shipped_soil_suggests_it(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
-    with pytest.raises(kolvat.ParameterFileError, match=r"did you mean 'example:loam'") as error:
+    with pytest.raises(kolvat.ParameterFileError, match=r"; did you mean example:loam\?$") as error:
         kolvat.run("loam", 1.5, 5e-6)
     assert error.value.status == 29 and "example:" not in error.value.diagnostic
-    with pytest.raises(kolvat.ParameterFileError, match=r"did you mean 'example:sand'"):
-        kolvat.sweep(["sand"], wtd=1.5, rain=5e-6)
+    with pytest.raises(kolvat.ParameterFileError, match=r"did you mean example:sand\?"):
+        kolvat.sweep(["sand/kolvat.iso"], wtd=1.5, rain=5e-6)
     with pytest.raises(kolvat.ParameterFileError) as error:
         kolvat.run("no-such-soil-anywhere", 1.5, 5e-6)
     assert "did you mean" not in str(error.value)
