@@ -55,3 +55,46 @@ def test_sigint_stops_a_sweep_keeping_the_finished_runs(python_env):
         child.kill()
     assert (out, child.returncode) == (b"interrupted True\n", 0), err
     print(f"sweep ended {latency:.3f} s after SIGINT")
+
+
+CLUSTER_CHILD = """
+import sys, kolvat, distributed
+import numpy as np
+soils = [kolvat.Soil.from_file(p) for p in sys.argv[1:7]]
+plan = dict(soils=soils, wtd=[1.0, 1.5, 2.0, 2.5], rain=[1e-7 * k for k in range(1, 81)],
+            pandas=False, progress=False)
+with distributed.LocalCluster(n_workers=1, threads_per_worker=2, processes=False,
+                              dashboard_address=None) as cluster, \\
+        distributed.Client(cluster) as client:
+    print("started", flush=True)
+    try:
+        kolvat.sweep(**plan, client=client)
+    except kolvat.SweepInterrupted as interrupted:
+        runs, rows = interrupted.result
+        assert 0 < interrupted.done == len(runs["id"]) < interrupted.total, interrupted.done
+        whole = kolvat.sweep(**plan)
+        # The parts that finished, each whole, as a local sweep gives them.
+        kept = np.isin(whole.runs["id"], runs["id"])
+        assert np.array_equal(runs["tw_s"], whole.runs["tw_s"][kept], equal_nan=True)
+        assert np.array_equal(rows["F_m"], whole.rows["F_m"][np.isin(whole.rows["id"], runs["id"])])
+        print("interrupted", flush=True)
+    else:
+        print("finished", flush=True)
+"""
+
+
+@pytest.mark.skipif(os.name != "posix", reason="sends SIGINT")
+def test_sigint_keeps_the_parts_a_dask_cluster_finished(python_env):
+    pytest.importorskip("distributed")
+    soils = [str(EXAMPLES / name) for name in SHIPPED_SOILS]
+    child = subprocess.Popen([sys.executable, "-c", CLUSTER_CHILD, *soils], env=python_env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    try:
+        assert child.stdout.readline() == b"started\n"
+        time.sleep(1.5)
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=120)
+    finally:
+        child.kill()
+    assert (out, child.returncode) == (b"interrupted\n", 0), err[-2000:]
