@@ -58,6 +58,11 @@ def summary(runs, rows) -> str:
                                         _column(runs, "message")) if s != "ok"]
     for run_id, message in failed[:_SHOWN // 2]:
         lines.append(f"  not ok: {run_id}: {message}")
+    warned = [(i, w) for i, w in zip(_column(runs, "id"), _column(runs, "warnings")) if w]
+    if warned:
+        run_id, text = warned[0]
+        shown = text if len(text) <= 100 else text[:97] + "..."
+        lines.append(f"  {len(warned)} run(s) with warnings, the first {run_id}: {shown}")
     lines.append("  .runs, .rows; .to_pandas(), .rows_with_inputs(), .to_xarray()")
     return "\n".join(lines)
 

@@ -88,3 +88,7 @@ def test_a_sweep_prints_a_short_summary():
     broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})
     failed = repr(kolvat.sweep([broken], wtd=1.5, rain=5e-6, pandas=True))
     assert "1 read_error" in failed and "not ok: broken_w1.5_r5e-06: kolvat: severe (59)" in failed
+    # Warnings a pivot table would lose are counted.
+    with pytest.warns(kolvat.WaterTableWarning):
+        deep = repr(kolvat.sweep("example:loam", wtd=[1.5, 12], rain=5e-6))
+    assert "1 run(s) with warnings, the first loam_w12_r5e-06: WTD = 12 m" in deep
