@@ -58,8 +58,16 @@ def test_sigint_stops_a_sweep_keeping_the_finished_runs(python_env):
 
 
 CLUSTER_CHILD = """
-import sys, kolvat, distributed
+import os, signal, sys, kolvat, distributed
 import numpy as np
+from kolvat import progress
+
+# Ctrl-C as the first part ends: a real SIGINT, at a known point.
+shown = progress.SweepProgress.add
+def add(self, runs):
+    shown(self, runs)
+    os.kill(os.getpid(), signal.SIGINT)
+progress.SweepProgress.add = add
 soils = [kolvat.Soil.from_file(p) for p in sys.argv[1:7]]
 plan = dict(soils=soils, wtd=[1.0, 1.5, 2.0, 2.5], rain=[1e-7 * k for k in range(1, 81)],
             pandas=False, progress=False)
@@ -91,10 +99,7 @@ def test_sigint_keeps_the_parts_a_dask_cluster_finished(python_env):
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE)
     try:
-        assert child.stdout.readline() == b"started\n"
-        time.sleep(1.5)
-        child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=120)
     finally:
         child.kill()
-    assert (out, child.returncode) == (b"interrupted\n", 0), err[-2000:]
+    assert (out, child.returncode) == (b"started\ninterrupted\n", 0), err[-2000:]
