@@ -35,16 +35,20 @@ unset PYTHONPATH
 
 # An interpreter without numpy or wheel (a bare environment: no system
 # packages) is told at once what it lacks and where to get it.
+# (Where the bare environment has no setuptools either, as from Python
+# 3.12, pip stops before the build's own check: nothing to see.)
 /usr/bin/python3 -m venv "$work/bare"
-start=$SECONDS
-if "$work/bare/bin/pip" install --no-build-isolation "$root" > "$work/bare.txt" 2>&1; then
-  echo "pip-install: a build without numpy and wheel succeeded" >&2; exit 1
+if "$work/bare/bin/python" -c "import setuptools" 2>/dev/null; then
+  start=$SECONDS
+  if "$work/bare/bin/pip" install --no-build-isolation "$root" > "$work/bare.txt" 2>&1; then
+    echo "pip-install: a build without numpy and wheel succeeded" >&2; exit 1
+  fi
+  for needed in python3-numpy python3-wheel; do
+    grep -q "$needed" "$work/bare.txt" || { cat "$work/bare.txt" >&2
+      echo "pip-install: the failed build does not name $needed" >&2; exit 1; }
+  done
+  [ $((SECONDS - start)) -lt 30 ] || { echo "pip-install: the failed build did not stop at once" >&2; exit 1; }
 fi
-for needed in python3-numpy python3-wheel; do
-  grep -q "$needed" "$work/bare.txt" || { cat "$work/bare.txt" >&2
-    echo "pip-install: the failed build does not name $needed" >&2; exit 1; }
-done
-[ $((SECONDS - start)) -lt 30 ] || { echo "pip-install: the failed build did not stop at once" >&2; exit 1; }
 
 cd "$work"
 "$work/venv/bin/python" - "$root/examples/loam" > installed.txt <<'PYTHON'
