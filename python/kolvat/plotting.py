@@ -437,9 +437,9 @@ def _as_runs(given, ids) -> List[Run]:
     runs = list(given)
     if ids is not None:
         by_label = {run.label: run for run in runs}
-        from .sweep_views import _ids_known
+        from .sweep_views import refuse_unknown_ids
 
-        _ids_known(list(ids), list(by_label))
+        refuse_unknown_ids(list(ids), list(by_label))
         runs = [by_label[i] for i in ids]
     return runs
 

@@ -17,6 +17,9 @@ from .run_result import ROW_KEYS, SUMMARY_KEYS, TIME, TW, Run, given_times
 
 # Shown in a summary: the first few of what a sweep holds.
 _SHOWN = 4
+# The runs a picture of a sweep's tables draws without being told which:
+# as many as its colours tell apart.
+MOST_RUNS_DRAWN = 10
 
 
 def _column(table, name: str) -> np.ndarray:
@@ -120,7 +123,7 @@ def to_xarray(runs, rows):
     return xr.merge([grid, values.rename({name: name for name in values.data_vars})])
 
 
-def _ids_known(wanted: Sequence[str], listed: Sequence[str]) -> None:
+def refuse_unknown_ids(wanted: Sequence[str], listed: Sequence[str]) -> None:
     """Raises ValueError for ids not listed, naming the nearest."""
     import difflib
 
@@ -155,8 +158,12 @@ def runs_of(runs, rows, ids=None) -> List[Run]:
     row_ids = _column(rows, "id")
     with_rows = list(dict.fromkeys(row_ids.tolist()))
     listed = _column(runs, "id").tolist() if runs is not None else with_rows
+    if ids is None and len(with_rows) > MOST_RUNS_DRAWN:
+        raise ValueError(f"the tables hold {len(with_rows)} runs with rows, more than the "
+                         f"{MOST_RUNS_DRAWN} one picture tells apart: name them with ids= "
+                         f"(such as {', '.join(with_rows[:2])})")
     wanted = with_rows if ids is None else list(ids)
-    _ids_known(wanted, listed)
+    refuse_unknown_ids(wanted, listed)
     made = []
     for run_id in wanted:
         mine = row_ids == run_id

@@ -264,6 +264,9 @@ def test_a_sweep_is_drawn_from_its_tables_fitted_to_the_data_legends_beside():
     assert isinstance(given.columns, pd.Index)
     with pytest.raises(ValueError, match=r"no run with id loam_w1.5_r5e-6; did you mean loam_w1.5_r5e-06"):
         kolvat.plot_runs(result, ids=["loam_w1.5_r5e-6"])
+    many = kolvat.sweep("example:loam", wtd=1.5, rain=[1e-6 * k for k in range(1, 13)])
+    with pytest.raises(ValueError, match="12 runs with rows, more than the 10 .* name them with ids="):
+        kolvat.plot_runs(many)
     import matplotlib.pyplot as plt
     plt.close("all")
 
