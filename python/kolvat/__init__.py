@@ -13,17 +13,19 @@ Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
 extension kolvat._kolvat.
 """
 
-from typing import TYPE_CHECKING, Any, Sequence
+from typing import TYPE_CHECKING, Any, Optional, Sequence
 
 from .batch_folder import BatchFolderError, read_runs, read_tables
 from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
                      SaturatedRate, VanGenuchten)
 from .engine import run, sweep
 from .errors import ArgumentError, ParameterFileError, ReadError
-from .input_checks import InputWarning
+from .input_checks import (ImplausibleInputWarning, InputWarning, MisreadWarning,
+                           WaterTableWarning)
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
+from .sweep_interrupted import SweepInterrupted
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
 from . import units
 
@@ -34,9 +36,10 @@ __version__ = "1.0"
 
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
-    "GardnerRational", "InputWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "SweepResult",
-    "VanGenuchten", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
+    "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "SweepInterrupted", "SweepResult",
+    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
 ]
 
@@ -51,9 +54,10 @@ def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     return draw(run, ax, **options)
 
 
-def plot_runs(runs: Sequence[Run], ax: Any = None) -> "RunAxes":
+def plot_runs(runs: Any, ax: Any = None, *, ids: Optional[Sequence[str]] = None) -> "RunAxes":
     """Several runs on one picture, one colour each, under a title that says
-    what varies (see kolvat.plotting.plot_runs)."""
+    what varies: Runs, or a SweepResult or rows DataFrame and the ids to
+    draw (see kolvat.plotting.plot_runs)."""
     from .plotting import plot_runs as draw
 
-    return draw(runs, ax)
+    return draw(runs, ax, ids=ids)

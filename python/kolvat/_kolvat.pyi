@@ -41,7 +41,7 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           progress: Optional[Callable[[int], object]] = None,
           cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
           times: Sequence[float] = ()
-          ) -> Tuple[Dict[str, object], Dict[str, object]]:
+          ) -> Tuple[Dict[str, object], Dict[str, object], Optional[BaseException]]:
     """The runs of the product, or of the cases (soil index, wtd, rain,
     setim) when given, each with its rows at `times` (s) when given, on
     `jobs` threads (0: all hardware threads), or the `count` runs from
@@ -49,7 +49,9 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
     rows columns of the result schema; letters as bytes, and a text column
     of the rows as (its texts once a run, the count of rows of each run).
     `progress`, when given, is called with the number of runs done as they
-    are done; an exception it raises stops the sweep."""
+    are done. Ctrl-C, or an exception progress raises, stops the sweep once
+    the runs under way end: the columns then hold the runs finished and the
+    third element is the exception to raise (None after every run)."""
 
 def duplicate_id(soil_names: Sequence[str], wtds: Sequence[float], rains: Sequence[float],
                  setims: Sequence[float],

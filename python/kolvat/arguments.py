@@ -43,7 +43,20 @@ def real(name: str, value: object) -> float:
     NumPy scalar; not a bool, not a text)."""
     if not _is_real(value):
         raise _type_error(name, value, "a real number")
-    return float(value)
+    return _as_float(name, value)
+
+
+def _as_float(name: str, value: object) -> float:
+    """A real number as a double; one beyond the doubles (an int such as
+    10**400) is a ValueError naming it, not a bare OverflowError."""
+    try:
+        return float(value)
+    except OverflowError:
+        shown = (f"an integer of {len(str(abs(int(value))))} digits"
+                 if isinstance(value, numbers.Integral) and int(value).bit_length() < 14000
+                 else "a number")
+        raise ValueError(f"{name}: {shown} is beyond the range of a double "
+                         "(at most about 1.8e308)") from None
 
 
 def _one_number_text(name: str, text: str) -> str:
@@ -57,7 +70,7 @@ def _text_of(name: str, value: object) -> str:
     if isinstance(value, str):
         return _one_number_text(name, value)
     if _is_real(value):
-        return repr(float(value))
+        return repr(_as_float(name, value))
     raise _type_error(name, value, "a real number or the text of one")
 
 
@@ -70,7 +83,8 @@ def run_numbers(wtd: Number, rain: Number, setim: Optional[Number]
     named = [("wtd", wtd), ("rain", rain)] + ([] if setim is None else [("setim", setim)])
     texts = [_text_of(name, value) for name, value in named]
     if not any(isinstance(value, str) for _, value in named):
-        return float(wtd), float(rain), None if setim is None else float(setim)
+        wtd, rain = _as_float("wtd", wtd), _as_float("rain", rain)
+        return wtd, rain, None if setim is None else _as_float("setim", setim)
     return tuple(_engine().read_arguments(texts))
 
 

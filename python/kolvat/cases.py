@@ -10,7 +10,7 @@ from typing import Callable, List, Mapping, Optional, Tuple
 
 from .arguments import axis_values
 from .soil import Soil
-from .units import rain_in_si, time_in_si
+from .typed_inputs import TypedInputs
 
 # The fields of a case; the last may be left out.
 CASE_FIELDS = ("soil", "wtd", "rain", "setim")
@@ -19,12 +19,27 @@ CASE_FIELDS = ("soil", "wtd", "rain", "setim")
 Case = Tuple[int, float, float, Optional[float]]
 
 
+def _is_data_frame(cases) -> bool:
+    return hasattr(cases, "to_dict") and hasattr(cases, "columns")
+
+
+def _columns_of(cases: Mapping) -> None:
+    """A dict of columns holds a sequence for each field; a dict of one
+    run's values is refused with what to give instead."""
+    for name, column in cases.items():
+        if isinstance(column, (str, bytes, Soil, os.PathLike)) or not hasattr(column, "__len__"):
+            raise TypeError(f"cases: a dict of columns holds a list for each field, and "
+                            f"{name} is {column!r}: give lists ({{{name!r}: [{column!r}], ...}}), "
+                            "or kolvat.run for one run")
+
+
 def _case_records(cases) -> List[Mapping[str, object]]:
     """The cases as records: a pandas DataFrame's rows, a dict of columns
     or a sequence of mappings, each with soil, wtd and rain (and setim)."""
-    if hasattr(cases, "to_dict") and hasattr(cases, "columns"):  # a DataFrame
+    if _is_data_frame(cases):
         cases = cases.to_dict(orient="list")
     if isinstance(cases, Mapping):
+        _columns_of(cases)
         lengths = {len(column) for column in cases.values()}
         if len(lengths) > 1:
             raise ValueError("cases: the columns differ in length")
@@ -47,28 +62,35 @@ def _case_records(cases) -> List[Mapping[str, object]]:
     return records
 
 
-def paired_cases(cases, read_soil: Callable[[object], Soil], rain_unit: str, time_unit: str
+def paired_cases(cases, read_soil: Callable[[object], Soil], typed: TypedInputs
                  ) -> Tuple[List[Soil], List[Case]]:
     """The soils of the cases, each read once by `read_soil`, and the cases
     as the engine takes them (soil index, wtd m, rain m/s, setim s or
-    None)."""
+    None), their rains and setims converted by `typed`, which keeps them as
+    given."""
     soils: List[Soil] = []
     index: dict = {}
     made = []
+    # A DataFrame's missing setim is NaN; elsewhere NaN is a number, refused
+    # as kolvat.run refuses it.
+    missing_is_nan = _is_data_frame(cases)
     for k, record in enumerate(_case_records(cases), 1):
         given = record["soil"]
+        if not isinstance(given, (Soil, str, os.PathLike)):
+            raise TypeError(f"case {k}: soil must be a Soil, a path or 'example:NAME', "
+                            f"not {given!r} ({type(given).__name__})")
         key = id(given) if isinstance(given, Soil) else os.fspath(given)
         if key not in index:
             index[key] = len(soils)
             soils.append(read_soil(given))
         setim = record.get("setim")
-        if isinstance(setim, float) and math.isnan(setim):
-            setim = None  # a DataFrame's missing value
+        if missing_is_nan and isinstance(setim, float) and math.isnan(setim):
+            setim = None
         numbers = [axis_values(f"case {k}: {name}", record[name])
                    for name in ("wtd", "rain")]
         if any(len(values) != 1 for values in numbers):
             raise ValueError(f"case {k}: wtd and rain are one number each")
         setim = None if setim is None else axis_values(f"case {k}: setim", setim)[0]
-        made.append((index[key], numbers[0][0], rain_in_si(numbers[1][0], rain_unit),
-                     None if setim is None else time_in_si(setim, time_unit)))
+        made.append((index[key], numbers[0][0], typed.rains([numbers[1][0]])[0],
+                     None if setim is None else typed.setims([setim])[0]))
     return soils, made

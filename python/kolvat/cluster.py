@@ -12,7 +12,7 @@ from typing import List, Sequence, Tuple
 import numpy as np
 
 from .progress import SweepProgress
-from .tables import ROW_COLUMNS, RUN_COLUMNS, Table, table_from_engine
+from .tables import ROW_COLUMNS, RUN_COLUMNS, Table, column_array, table_from_engine
 
 # Parts for each worker thread: enough to even out parts that run longer
 # than others, and to show progress as they end.
@@ -36,18 +36,25 @@ def make_part(plan, jobs: int, search_on: bool, first: int, count: int) -> Tuple
     """One part, on a worker: its runs and rows tables."""
     from . import _kolvat
 
-    runs, rows = _kolvat.sweep(**plan, jobs=jobs, search_on=search_on, first=first, count=count)
+    runs, rows, interruption = _kolvat.sweep(**plan, jobs=jobs, search_on=search_on,
+                                             first=first, count=count)
+    if interruption is not None:
+        raise interruption
     return table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
 
 
 def _joined(tables: Sequence[Table], columns: Sequence[str]) -> Table:
+    if not tables:  # interrupted before any part finished
+        return {name: column_array(name, []) for name in columns}
     return {name: np.concatenate([table[name] for table in tables]) for name in columns}
 
 
 def sweep_on(client, plan, total: int, jobs: int, search_on: bool,
-             progress: SweepProgress) -> Tuple[Table, Table]:
+             progress: SweepProgress):
     """The sweep of `plan` (the engine's sweep arguments) made on the
-    client's cluster, each part on `jobs` threads of a worker."""
+    client's cluster, each part on `jobs` threads of a worker: (its runs and
+    rows tables, None); after Ctrl-C, the tables of the parts finished, in
+    product order, and the KeyboardInterrupt, the other parts cancelled."""
     from distributed import as_completed
 
     threads = sum(client.nthreads().values())
@@ -55,12 +62,18 @@ def sweep_on(client, plan, total: int, jobs: int, search_on: bool,
     # axes' numbers, no more than a part's results bring back.
     futures = {client.submit(make_part, plan, jobs, search_on, first, count, pure=False): count
                for first, count in parts(total, threads)}
+    interruption = None
     try:
         for future in as_completed(list(futures)):
             progress.add(futures[future])
         results = client.gather(list(futures))
+    except KeyboardInterrupt as interrupted:
+        finished = [future for future in futures if future.status == "finished"]
+        client.cancel([future for future in futures if future not in finished])
+        results, interruption = client.gather(finished), interrupted
     except BaseException:
         client.cancel(list(futures))
         raise
-    return (_joined([runs for runs, _ in results], RUN_COLUMNS),
-            _joined([rows for _, rows in results], ROW_COLUMNS))
+    tables = (_joined([runs for runs, _ in results], RUN_COLUMNS),
+              _joined([rows for _, rows in results], ROW_COLUMNS))
+    return tables, interruption

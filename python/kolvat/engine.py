@@ -8,17 +8,21 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 from __future__ import annotations
 
 import os
+from pathlib import Path
 from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
 from .cases import paired_cases
 from .cluster import sweep_on
+from . import example_soils
 from .errors import ParameterFileError
 from .progress import SweepProgress
-from .input_checks import check_numbers, warn_of_water_table
+from .input_checks import check_numbers, warn_of_rain, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
+from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
+from .typed_inputs import TypedInputs
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
 
 _ON_BRACKET = {"stop": False, "continue": True}
@@ -46,12 +50,40 @@ def _rows(columns) -> dict:
 EXAMPLE_PREFIX = "example:"
 
 
-def _soil(soil: Union[Soil, str, os.PathLike]) -> Soil:
+def _soil(soil: Union[Soil, str, os.PathLike], where: str = "soil") -> Soil:
+    """A Soil from what a caller names (`where` says which, in errors). A
+    missing file named like a shipped soil ("loam") suggests example:NAME."""
     if isinstance(soil, Soil):
         return soil
+    if not isinstance(soil, (str, os.PathLike)):
+        raise TypeError(f"{where} must be a Soil, a path or 'example:NAME', "
+                        f"not {soil!r} ({type(soil).__name__})")
     if isinstance(soil, str) and soil.startswith(EXAMPLE_PREFIX):
         return Soil.example(soil[len(EXAMPLE_PREFIX):])
-    return Soil.from_file(soil)
+    try:
+        return Soil.from_file(soil)
+    except ParameterFileError as error:
+        hint = _shipped_soil_hint(soil) if error.status == FILE_NOT_FOUND else ""
+        if not hint:
+            raise
+        suggested = ParameterFileError(error.status, error.diagnostic, error.record,
+                                       error.column, error.text)
+        suggested.args = (error.diagnostic + hint,)
+        raise suggested from None
+
+
+# The diagnostic number of a missing parameter file.
+FILE_NOT_FOUND = 29
+
+
+def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
+    """"; did you mean example:NAME?" when the path does not exist and its
+    last name (or its folder's, for a kolvat.iso) is a shipped soil's."""
+    path = Path(os.fspath(soil))
+    if os.path.lexists(path):
+        return ""
+    name = path.parent.name if path.name == "kolvat.iso" else path.name
+    return f"; did you mean {EXAMPLE_PREFIX}{name}?" if name in example_soils.names() else ""
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
@@ -69,30 +101,37 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     times: instead of the table, the rows at these times (s), in their
     order, each the row `kolvat WTD RAIN T` gives, from one preparation of
     the run; such a run has no report. Not with setim.
-    rain_unit: the unit rain is given in, "m/s", "cm/h" or "mm/h";
-    time_unit: that of setim and times, "s" or "h" (kolvat.units converts;
-    the run's values stay in SI).
+    rain_unit: the unit rain is given in ("m/s", "cm/h", "mm/h", ...: the
+    engine's table, kolvat.result_columns.RAIN_UNITS); time_unit: that of
+    setim and times ("s", "h", ...: TIME_UNITS). kolvat.units converts; the
+    run's values stay in SI.
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
     Raises ParameterFileError when the parameter file does not read,
     ArgumentError when a number given as text does not, ValueError for a
     text that is not one number ("1,2") and TypeError for what is neither
-    a number nor a text, and ValueError for a NaN or infinite number or a
-    negative rain or setim; warns (kolvat.InputWarning) of a water table at
-    or below 10 m, at which the soil runs without its curves.
+    a number nor a text, and ValueError for a NaN or infinite number, one
+    beyond the doubles, or a negative rain or setim; warns
+    (kolvat.InputWarning, in its categories) of a water table at or below
+    10 m, at which the soil runs without its curves (WaterTableWarning),
+    and of a rain above 1e-3 m/s or below 1e-12 m/s
+    (ImplausibleInputWarning, naming the value as typed when rain_unit is
+    not m/s). A path that does not exist but names a shipped soil ("loam")
+    raises ParameterFileError suggesting "example:loam".
     """
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     aligned = _aligned_times(times, setim, time_unit)
-    wtd, rain, setim = run_numbers(wtd, rain, setim)
-    rain = rain_in_si(rain, rain_unit)
+    wtd, typed_rain, setim = run_numbers(wtd, rain, setim)
+    rain = rain_in_si(typed_rain, rain_unit)
     setim = None if setim is None else time_in_si(setim, time_unit)
     check_numbers(wtd, rain, setim)
     for t in aligned:
         check_numbers(wtd, rain, t)
     soil = _soil(soil)  # a path is read and checked as Soil.from_file does
     warn_of_water_table(soil.to_bytes(), wtd, setim is not None or bool(aligned))
+    warn_of_rain(soil.to_bytes(), rain, rain_unit, typed_rain)
     result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on, aligned)
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
@@ -132,26 +171,35 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     Runs are in product order (soil, then wtd, then rain, then setim). Ids
     are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names alike once made
     safe for ids ("a b", "a_b") or a value given twice raise ValueError.
-    Each value is a real number or the text of one, as for `run`. A soil
-    whose parameter file does not read gives runs with status "read_error";
-    a run that does not converge ends only itself. A NaN or infinite value,
+    Each value is a real number or the text of one, as for `run`. Each soil
+    is read when the sweep starts: a parameter file that is missing or does
+    not read raises ParameterFileError before any run (a bare name of a
+    shipped soil suggests example:NAME); only a Soil made directly from text
+    that does not read gives runs with status "read_error". A run that does
+    not converge ends only itself. A NaN or infinite value,
     a negative rain or setim raise ValueError before any run; a water table
     at or below 10 m warns as in `run`. Ctrl-C stops the sweep: no new run
-    starts, and KeyboardInterrupt is raised once the runs under way end.
+    starts, and once the runs under way end kolvat.SweepInterrupted (a
+    KeyboardInterrupt) is raised with the runs that finished in its
+    `.result`.
 
     cases: instead of soils, wtd, rain and setim, a table of runs, one a
     case, for paired samples (Monte Carlo): a pandas DataFrame, a dict of
     columns or a list of records, with the fields soil, wtd, rain and
-    optionally setim (None, missing or a DataFrame's NaN: a table run). The
-    runs keep the order of the cases; two cases of the same id raise
-    ValueError.
+    optionally setim (None, missing or a DataFrame's NaN: a table run; NaN
+    elsewhere raises ValueError, as in `run`). A dict holds a list for each
+    field. The runs keep the order of the cases; two cases of the same id
+    raise ValueError, a soil that is not one TypeError naming the case.
     times: the same times (s) for every run: each run's rows are then the
     rows at those times, in their order (each the row `kolvat WTD RAIN T`
     gives, from one preparation of the run), so that runs line up; not with
     setim.
     rain_unit, time_unit: the units rain (and cases' rain) and setim,
-    times (and cases' setim) are given in, as for `run`; the tables and
-    the ids stay in SI.
+    times (and cases' setim) are given in, as for `run`; the ids and the
+    SI columns stay in SI, and the values as typed are kept beside them
+    (rain_mm_h after rain_m_s, setim_h after setim_s, time_h after time_s
+    in the rows of runs at given times). A rain beyond the plausible
+    warns (kolvat.ImplausibleInputWarning) as in `run`.
     client: a Dask distributed Client; the sweep is then cut into parts of
     consecutive runs made on its workers (each part on `jobs` threads,
     default 1, beside the worker's other threads), with the same tables.
@@ -159,11 +207,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
-    aligned = _aligned_times(times, setim, time_unit)
+    typed = TypedInputs(rain_unit, time_unit)
+    aligned = _aligned_times(times, setim, time_unit, typed)
     if cases is not None:
         if soils is not None or wtd is not None or rain is not None or setim is not None:
             raise ValueError("give cases or soils, wtd, rain and setim, not both")
-        soils, paired = paired_cases(cases, _soil, rain_unit, time_unit)
+        soils, paired = paired_cases(cases, _soil, typed)
         if aligned and any(t is not None for *_, t in paired):
             raise ValueError("give setim or times, not both")
         wtds, rains, setims = [], [], None
@@ -173,12 +222,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             raise ValueError("a sweep needs soils, wtd and rain, or cases")
         if isinstance(soils, (Soil, str, os.PathLike)):
             soils = [soils]
-        soils = [_soil(s) for s in soils]
+        soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
         if not soils:
             raise ValueError("soils needs at least one soil")
         wtds = axis_values("wtd", wtd)
-        rains = rain_in_si(axis_values("rain", rain), rain_unit)
-        setims = None if setim is None else time_in_si(axis_values("setim", setim), time_unit)
+        rains = typed.rains(axis_values("rain", rain))
+        setims = None if setim is None else typed.setims(axis_values("setim", setim))
         paired = []
         numbers = ([(w, 0.0, None) for w in wtds] + [(0.0, r, None) for r in rains] +
                    [(0.0, 0.0, t) for t in setims or []])
@@ -191,6 +240,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         check_numbers(w, r, t)
     for t in aligned:
         check_numbers(0.0, 0.0, t)
+    for si, given in typed.rain_values():
+        warn_of_rain(soils[0].to_bytes(), si, rain_unit, given)
     single_time = setims is not None or bool(aligned)
     if paired:
         for s, w, _, t in paired:
@@ -204,19 +255,27 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     total = len(paired) or len(soils) * len(wtds) * len(rains) * len(setims or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:
-            tables = sweep_on(client, plan, total, threads or 1, search_on, shown)
+            tables, interruption = sweep_on(client, plan, total, threads or 1, search_on, shown)
         else:
-            runs, rows = _engine().sweep(**plan, jobs=threads, search_on=search_on,
-                                         progress=shown.done)
+            runs, rows, interruption = _engine().sweep(**plan, jobs=threads,
+                                                       search_on=search_on, progress=shown.done)
             tables = table_from_engine(RUN_COLUMNS, runs), table_from_engine(ROW_COLUMNS, rows)
-    result = SweepResult(*tables)
-    return SweepResult(*result.to_pandas()) if pandas else result
+    result = SweepResult(*typed.added_to(*tables))
+    if pandas:
+        result = SweepResult(*result.to_pandas())
+    if isinstance(interruption, KeyboardInterrupt):
+        raise SweepInterrupted(result, len(tables[0]["id"]), total) from interruption
+    if interruption is not None:
+        raise interruption
+    return result
 
 
-def _aligned_times(times, setim, time_unit: str) -> List[float]:
+def _aligned_times(times, setim, time_unit: str, typed: Optional[TypedInputs] = None
+                   ) -> List[float]:
     """The aligned times of a run or a sweep (s), none when not given."""
     if times is None:
         return []
     if setim is not None:
         raise ValueError("give setim or times, not both")
-    return time_in_si(axis_values("times", times), time_unit)
+    given = axis_values("times", times)
+    return typed.times(given) if typed is not None else time_in_si(given, time_unit)

@@ -47,12 +47,19 @@ class RunAxes(NamedTuple):
         return self.flux.figure
 
 
+# Legends stand right of the panels, beyond the rate axis's labels, so that
+# they never cover data; a new figure leaves room for them.
+_LEGEND_PLACE = {"loc": "upper left", "bbox_to_anchor": (1.13, 1.0), "borderaxespad": 0.0}
+_PANELS_RIGHT = 0.70
+
+
 def _new_axes() -> RunAxes:
     import matplotlib.pyplot as plt
 
     figure, (flux, depth) = plt.subplots(
-        2, 1, sharex=True, figsize=(8.0, 6.4),
+        2, 1, sharex=True, figsize=(10.5, 6.4),
         gridspec_kw={"height_ratios": [3, 2], "hspace": 0.08})
+    figure.subplots_adjust(right=_PANELS_RIGHT)
     return _finish_axes(flux, depth)
 
 
@@ -135,13 +142,37 @@ def _single_time_spans(run: Run, right: float) -> List[Tuple[str, float, float]]
 
 
 def _phase_spans(run: Run, right: Optional[float] = None):
-    """(phase, start h, end h) of each stretch of the run in one phase."""
+    """(phase, start h, end h) of each stretch of the run in one phase: a
+    table's from its rows, those of a run at one time or at given times
+    from its milestones (rows far apart say little of where a phase
+    begins)."""
     if len(run.rows[TIME]) == 0:
         return []
-    if len(run.rows[TIME]) == 1:
+    if len(run.rows[TIME]) == 1 or run.times is not None:
         return _single_time_spans(run, right if right is not None else
-                                  _hours(max(run.rows[TIME][0], run.summary.get(TW, 0.0))))
+                                  _hours(max(run.rows[TIME][-1], run.summary.get(TW, 0.0))))
     return _table_spans(run)
+
+
+def _drawn(run: Run, column: str):
+    """(hours, values) of a line: the rows, and for a run at given times the
+    milestones between them whose value is known (F and f at tp, all the
+    rain so far at the rate of the rain; F and z at tw, cumfw and zsat), so
+    that the line bends where the run does, not at the row before."""
+    time = run.rows[TIME]
+    values = run.rows[column]
+    if run.times is None or len(time) < 2:
+        return _hours(time), values
+    known = []
+    tp, tw = _milestone(run, TP), _milestone(run, TW)
+    if tp is not None and run.rain is not None:
+        known.append((tp, {F: run.rain * tp, RATE: run.rain}.get(column)))
+    if tw is not None:
+        known.append((tw, {F: run.summary.get(CUMFW), DEPTH: run.summary.get(ZSAT)}.get(column)))
+    points = sorted([(t, v) for t, v in known
+                     if v is not None and np.isfinite(v) and time[0] < t < time[-1]] +
+                    list(zip(time, values)), key=lambda point: point[0])
+    return _hours(np.array([t for t, _ in points])), np.array([v for _, v in points])
 
 
 def _shade_phases(axes: RunAxes, run: Run) -> None:
@@ -157,9 +188,8 @@ def _shade_phases(axes: RunAxes, run: Run) -> None:
     handles = [Patch(color=PHASE_COLOURS[p], alpha=0.35, label=PHASES[p])
                for p in seen]
     if handles:
-        # The front only deepens: the upper right of its panel stays empty.
-        axes.depth.legend(handles=handles, loc="upper right", fontsize="small",
-                          framealpha=0.9, title="phase", title_fontsize="small")
+        axes.depth.legend(handles=handles, fontsize="small", title="phase",
+                          title_fontsize="small", **_LEGEND_PLACE)
 
 
 def _milestone_lines(axes: RunAxes, run: Run, colour) -> None:
@@ -249,12 +279,19 @@ def _rescale(axes: RunAxes, runs: Sequence[Run]) -> None:
             right = max(right, _HEADROOM * _hours(max(moments, default=0.0)))
     if right > 0.0:
         axes.flux.set_xlim(0.0, right)
+
+    def at_tw(run: Run, name: str) -> float:
+        """cumfw or zsat, where tw is within the time drawn (else the rows,
+        ending before it, would be squeezed under a value off the picture)."""
+        tw = _milestone(run, TW)
+        return run.summary.get(name, np.nan) if tw is not None and _hours(tw) <= right else np.nan
+
     axes.flux.set_ylim(0.0, _top([CM_PER_M * v for run in runs for v in _finite(
-        np.concatenate([run.rows[F], [run.summary.get(CUMFW, np.nan)]]))]))
+        np.concatenate([run.rows[F], [at_tw(run, CUMFW)]]))]))
     axes.rate.set_ylim(0.0, _top([CM_H_PER_M_S * v for run in runs for v in _finite(
         np.concatenate([run.rows[RATE], [run.rain if run.rain is not None else np.nan]]))]))
     axes.depth.set_ylim(_top([CM_PER_M * v for run in runs for v in _finite(
-        np.concatenate([run.rows[DEPTH], [run.summary.get(ZSAT, np.nan)]]))]), 0.0)
+        np.concatenate([run.rows[DEPTH], [at_tw(run, ZSAT)]]))]), 0.0)
 
 
 def _runs_drawn(axes: RunAxes, run: Run) -> List[Run]:
@@ -337,13 +374,15 @@ def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
     if colour is None:
         axes.flux.yaxis.label.set_color(flux_colour)
         axes.rate.yaxis.label.set_color(rate_colour)
-    time = _hours(run.rows[TIME])
-    marker = "o" if len(time) == 1 else None
-    axes.flux.plot(time, run.rows[F] * CM_PER_M, color=flux_colour,
+    marker = "o" if len(run.rows[TIME]) == 1 else None
+    time, values = _drawn(run, F)
+    axes.flux.plot(time, values * CM_PER_M, color=flux_colour,
                    marker=marker, label=f"F {label}".rstrip())
-    axes.rate.plot(time, run.rows[RATE] * CM_H_PER_M_S, color=rate_colour,
+    time, values = _drawn(run, RATE)
+    axes.rate.plot(time, values * CM_H_PER_M_S, color=rate_colour,
                    linestyle="--", marker=marker, label=f"f {label}".rstrip())
-    axes.depth.plot(time, run.rows[DEPTH] * CM_PER_M, color=flux_colour,
+    time, values = _drawn(run, DEPTH)
+    axes.depth.plot(time, values * CM_PER_M, color=flux_colour,
                     marker=marker, label=f"z {label}".rstrip())
     rain = _rain_line(axes, run, rate_colour,
                       "_rain" if colour else f"rain {(run.rain or 0) * CM_H_PER_M_S:.4g} cm/h")
@@ -358,7 +397,7 @@ def plot(run: Run, ax=None, *, label: Optional[str] = None, colour=None,
     lines = [line for line in axes.flux.get_lines() + axes.rate.get_lines()
              if not line.get_label().startswith("_") and line is not rain]
     axes.flux.legend(handles=lines + ([rain] if rain is not None and colour is None else []),
-                     loc="lower center", fontsize="small", framealpha=0.9)
+                     fontsize="small", **_LEGEND_PLACE)
     if axes.flux.get_title() == "":
         axes.flux.set_title(_title(run), pad=18)
     return axes
@@ -378,19 +417,43 @@ def _comparison_legend(axes: RunAxes, runs: Sequence[Run], names: Sequence[str],
                       markerfacecolor="white", label=f"{_MILESTONE_SHOWN[m]} ({_MILESTONE_NAMES[m]})")
                for m in MILESTONE_MARKERS
                if any(_milestone(run, m) is not None for run in runs)]
-    # The front only deepens: the upper right of its panel stays empty.
     if axes.flux.get_legend() is not None:
         axes.flux.get_legend().remove()
-    axes.depth.legend(handles=runs_shown + styles, loc="upper right", fontsize="small",
-                      framealpha=0.9, ncol=2)
+    axes.depth.legend(handles=runs_shown + styles, fontsize="small", **_LEGEND_PLACE)
 
 
-def plot_runs(runs: Sequence[Run], ax=None) -> RunAxes:
-    """Runs on one picture. One run is drawn as `plot` draws it; several
-    take one colour each, with tp and tw on their own lines and no phase
-    shading, in limits that hold them all, under a title that says what
-    varies (soils, water tables, rains) and what they share."""
-    runs = list(runs)
+def _as_runs(given, ids) -> List[Run]:
+    """Run values from what plot_runs is given: Runs, or a sweep's tables
+    (a SweepResult, a (runs, rows) pair, or a rows table, DataFrame or dict,
+    such as rows_with_inputs gives), of which the runs of `ids`."""
+    from .sweep_views import runs_of
+
+    if isinstance(given, Run):
+        given = [given]
+    if isinstance(given, tuple) and len(given) == 2 and not isinstance(given[0], Run):
+        return runs_of(given[0], given[1], ids)
+    if hasattr(given, "columns") or isinstance(given, dict):
+        return runs_of(None, given, ids)
+    runs = list(given)
+    if ids is not None:
+        by_label = {run.label: run for run in runs}
+        from .sweep_views import refuse_unknown_ids
+
+        refuse_unknown_ids(list(ids), list(by_label))
+        runs = [by_label[i] for i in ids]
+    return runs
+
+
+def plot_runs(runs, ax=None, *, ids: Optional[Sequence[str]] = None) -> RunAxes:
+    """Runs on one picture: Run values, or what a sweep gives (a
+    SweepResult or its (runs, rows) pair, or a rows table, DataFrame or
+    dict, with the runs' inputs or without), of which the runs of `ids`
+    (default: all). One run is drawn as `plot` draws it; several take one
+    colour each, with tp and tw on their own lines and no phase shading, in
+    limits fitted to the data drawn, under a title that says what varies
+    (soils, water tables, rains) and what they share, the legends beside
+    the panels."""
+    runs = _as_runs(runs, ids)
     if not runs:
         raise ValueError("plot_runs needs at least one run")
     axes = None if ax is None else _axes_for(ax)

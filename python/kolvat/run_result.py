@@ -106,3 +106,19 @@ class Run:
             parts.append(f"rain={self.rain!r}")
         parts.append(f"rows={len(self.rows[TIME])}")
         return f"Run({', '.join(parts)})"
+
+
+def given_times(times: np.ndarray, tw: Optional[float]) -> Optional[List[float]]:
+    """The rows' times (s) when they are not those of a table whose front
+    reaches zsat at tw, as in a run at given times (a batch's --times, a
+    sweep's times=); None for a table, or when the engine that tells is not
+    built."""
+    if len(times) < 2 or tw is None or not np.isfinite(tw):
+        return None
+    try:
+        from . import _kolvat
+    except ImportError:
+        return None
+    if np.array_equal(_kolvat.table_times(tw, len(times)), times):
+        return None
+    return [float(t) for t in times]

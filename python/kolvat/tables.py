@@ -73,6 +73,29 @@ class SweepResult(NamedTuple):
         """The two tables as pandas DataFrames, columns in the files' order."""
         return as_frames(self.runs, self.rows, pandas=True)
 
+    def rows_with_inputs(self):
+        """The rows, each with its run's inputs (soil, wtd_m, rain_m_s,
+        setim_s, and the typed-unit columns) and ponding case after its id:
+        a DataFrame when the tables are, else a dict of numpy arrays."""
+        from .sweep_views import rows_with_inputs
+
+        return rows_with_inputs(self.runs, self.rows)
+
+    def to_xarray(self):
+        """The runs over the sweep's axes as an xarray Dataset (Debian
+        python3-xarray): dimensions soil, wtd, rain (and setim), each in
+        the unit it was given in, and `row` for the rows' values. Raises
+        ValueError when the runs do not form a grid (a sweep of cases)."""
+        from .sweep_views import to_xarray
+
+        return to_xarray(self.runs, self.rows)
+
+    def __repr__(self) -> str:
+        """A few lines (runs by status, each input's values), not the tables."""
+        from .sweep_views import summary
+
+        return summary(self.runs, self.rows)
+
 
 def as_frames(runs: Table, rows: Table, pandas: Union[bool, None] = None
               ) -> Tuple[object, object]:

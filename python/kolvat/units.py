@@ -40,13 +40,14 @@ def _each(values: Values, convert) -> Union[float, List[float]]:
 
 
 def rain_in_si(values: Values, unit: str = "m/s") -> Union[float, List[float]]:
-    """Rain rates given in `unit` ("m/s", "cm/h" or "mm/h") in m/s."""
+    """Rain rates given in `unit` (one of RAIN_UNITS: "m/s", "cm/h", "mm/h", ...)
+    in m/s."""
     per_m_s = _unit(RAIN_UNITS, "rain_unit", unit)
     return _each(values, lambda v: v / per_m_s)
 
 
 def time_in_si(values: Values, unit: str = "s") -> Union[float, List[float]]:
-    """Times given in `unit` ("s" or "h") in s."""
+    """Times given in `unit` (one of TIME_UNITS: "s", "h", ...) in s."""
     seconds = _unit(TIME_UNITS, "time_unit", unit)
     return _each(values, lambda v: v * seconds)
 

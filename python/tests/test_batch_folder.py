@@ -73,7 +73,9 @@ def test_a_kept_report_gives_water_table_rain_and_text(folder, report_of):
 
 
 @pytest.mark.parametrize("ids, message", [
-    (["nope", "odd"], "no run with id nope"),
+    (["nope", "odd"], "no run with id nope$"),
+    # The id as typed, not as ids write it: the nearest are suggested.
+    (["loam_w1.5_r5e-6"], r"no run with id loam_w1.5_r5e-6; did you mean loam_w1.5_r5e-06\?"),
     (["broken"], "did not read its parameter file: kolvat: severe .59."),
 ])
 def test_unknown_or_failed_ids(folder, ids, message):
@@ -89,4 +91,36 @@ def test_unknown_or_failed_ids(folder, ids, message):
 def test_damaged_folders(folder, damage, message):
     damage(folder)
     with pytest.raises(BatchFolderError, match=message):
+        read_runs(folder, ["odd"])
+
+
+# What a cut or damaged batch leaves, refused by both readers rather than
+# read as values.
+@pytest.mark.parametrize("damage, message", [
+    # A torn last number: 0.14 of 0.1465671830663233.
+    (lambda f: (f / "rows.csv").write_text(ROWS + "odd,2,C,6,0.14"), "rows.csv: the last line has no line end"),
+    (lambda f: (f / "runs.csv").write_text(RUNS[:-1]), "runs.csv: the last line has no line end"),
+    (lambda f: (f / "rows.csv").write_text(ROWS.replace("odd,1,C", "odd,1,D")), r"rows.csv:4: phase 'D'"),
+    (lambda f: (f / "runs.csv").write_text(RUNS.replace(",ok,0,,never", ",done,0,,never")),
+     r"runs.csv:3: status 'done' is not one kolvat-batch writes"),
+    (lambda f: (f / "runs.csv").write_text(RUNS.replace(",never,", ",sometimes,")),
+     r"runs.csv:3: ponding 'sometimes'"),
+    # A report path is never built from an id that is not one.
+    (lambda f: (f / "runs.csv").write_text(RUNS.replace("odd,odd", "../../evil,odd")),
+     r"runs.csv:3: id '../../evil' is not a run's id"),
+])
+def test_cut_or_damaged_files_are_refused(folder, damage, message):
+    damage(folder)
+    with pytest.raises(BatchFolderError, match=message):
+        read_tables(folder, pandas=False)
+    with pytest.raises(BatchFolderError, match=message):
+        read_runs(folder, ["loam_w1.5_r5e-06"])
+
+
+def test_a_run_listed_ok_without_rows_is_refused(folder):
+    (folder / "rows.csv").write_text("".join(line + "\n" for line in ROWS.splitlines()
+                                             if not line.startswith("odd,")))
+    with pytest.raises(BatchFolderError, match=r"1 run\(s\) listed ok have no rows in rows.csv \(odd\)"):
+        read_tables(folder, pandas=False)
+    with pytest.raises(BatchFolderError, match="run odd is listed ok but has no rows"):
         read_runs(folder, ["odd"])

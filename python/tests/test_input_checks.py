@@ -92,10 +92,72 @@ def test_a_water_table_whose_curves_are_not_read_is_warned_of():
         warnings.simplefilter("error")  # none below 10 m
         kolvat.run(loam, 9.99, 5e-6)
         kolvat.run(loam, -1.5, 5e-6, 3600)  # a single time takes the magnitude
-    with pytest.warns(kolvat.InputWarning, match="WTD = 10 m: a water table at or below 10 m"):
+    with pytest.warns(kolvat.WaterTableWarning, match="WTD = 10 m: a water table at or below 10 m"):
         run = kolvat.run(loam, 10, 5e-6)
     assert run.status == "ok" and run.summary["tp_s"] == 0
     with pytest.warns(kolvat.InputWarning, match="WTD = 12 m") as caught:
         runs, _ = kolvat.sweep([loam], wtd=[1.5, 12], rain=[5e-6], pandas=False)
     assert len(caught) == 1 and caught[0].filename == __file__
     assert "WTD = 12 m" in runs["warnings"][1] and runs["warnings"][0] == ""
+
+
+class _EngineWithWarnings:
+    """The engine, its findings joined by the warnings given: a rain's
+    plausibility and a soil's misread, as the input checks word them."""
+
+    def __init__(self, engine, rain=None, soil=None):
+        self._engine, self._rain, self._soil = engine, rain, soil
+
+    def __getattr__(self, name):
+        return getattr(self._engine, name)
+
+    def run_findings(self, text, wtd, rain, setim):
+        found = list(self._engine.run_findings(text, wtd, rain, setim))
+        if self._rain and self._rain[0](rain):
+            found.append(("warning", "rain", rain, f"rain = {rain!r} m/s: {self._rain[1]}"))
+        return found
+
+    def soil_findings(self, text):
+        found = list(self._engine.soil_findings(text))
+        if self._soil and self._soil[0](text):
+            found.append(("warning", "ths", 0.0, self._soil[1]))
+        return found
+
+
+IMPLAUSIBLE = (lambda rain: rain > 1e-3 or 0 < rain < 1e-12, "implausible rain")
+
+
+def test_each_finding_warns_in_its_own_category(monkeypatch):
+    from kolvat import _kolvat, input_checks
+
+    misread = (lambda text: b"," in text, "ths = 0 m3/m3: the file looks written with decimal commas")
+    fake = _EngineWithWarnings(_kolvat, IMPLAUSIBLE, misread)
+    monkeypatch.setattr(input_checks, "_engine", lambda: fake)
+    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"^rain = 18.0 m/s: implausible rain$") as caught:
+        kolvat.run("example:loam", 1.5, 18.0)
+    assert caught[0].filename == __file__
+    # A rain given in a unit says what was typed.
+    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"\(given as 1e-06 mm/h\)"):
+        kolvat.run("example:loam", 1.5, 1e-6, rain_unit="mm/h")
+    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"rain = 0.02 m/s") as caught:
+        kolvat.sweep("example:loam", wtd=1.5, rain=[5e-6, 0.02], pandas=False)
+    assert len(caught) == 1 and caught[0].filename == __file__
+    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"given as 5e-09 cm/h"):
+        kolvat.sweep(cases=[{"soil": "example:loam", "wtd": 1.5, "rain": 5e-9}], rain_unit="cm/h")
+    with pytest.warns(kolvat.MisreadWarning, match="decimal commas") as caught:
+        kolvat.Soil.from_text(kolvat.Soil.example("loam").to_bytes() + b"1,5\n")
+    assert issubclass(kolvat.MisreadWarning, kolvat.InputWarning)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # a plausible rain, a soil without commas
+        kolvat.run("example:loam", 1.5, 5e-6)
+
+
+def test_the_engines_plausibility_findings_warn():
+    from kolvat import _kolvat
+
+    loam = kolvat.Soil.example("loam").to_bytes()
+    if not any(f[0] == "warning" for f in _kolvat.run_findings(loam, 1.5, 18.0, None)):
+        pytest.skip("the engine's input checks find no implausible rain yet")
+    for rain, unit in ((18.0, "m/s"), (1e-6, "mm/h")):
+        with pytest.warns(kolvat.ImplausibleInputWarning):
+            kolvat.run("example:loam", 1.5, rain, rain_unit=unit)

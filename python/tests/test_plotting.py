@@ -233,3 +233,75 @@ def test_command_errors(python_env, tmp_path, args, stdin, status, message):
     done = _plot_command(args, python_env, input=stdin, cwd=tmp_path)
     assert done.returncode == status and message in done.stderr
     assert not (tmp_path / "x.png").exists()
+
+
+def _inside(inner, outer):
+    return (outer.x0 <= inner.x0 < outer.x1 or outer.x0 < inner.x1 <= outer.x1) and \
+        (outer.y0 <= inner.y0 < outer.y1 or outer.y0 < inner.y1 <= outer.y1)
+
+
+def test_a_sweep_is_drawn_from_its_tables_fitted_to_the_data_legends_beside():
+    pytest.importorskip("kolvat._kolvat")
+    result = kolvat.sweep(["example:loam", "example:sand"], wtd=1.5, rain=5e-6,
+                          times=kolvat.units.hours([0.5, 1, 1.5, 2, 3]), pandas=False)
+    ids = ["sand_w1.5_r5e-06", "loam_w1.5_r5e-06"]
+    tables = [result, result.rows_with_inputs()]
+    pd = pytest.importorskip("pandas")
+    tables.append(kolvat.SweepResult(*result.to_pandas()).rows_with_inputs())
+    for given in tables:
+        axes = kolvat.plot_runs(given, ids=ids)
+        lines = [l for l in axes.flux.get_lines() if l.get_label().startswith("F")]
+        assert [l.get_color() for l in lines] == ["C0", "C1"]
+        # Rows to 3 h: the F axis fits them, not cumfw at tw (17 h).
+        top = max(l.get_ydata().max() for l in lines)
+        assert top < axes.flux.get_ylim()[1] <= 1.06 * top
+        assert axes.flux.get_xlim()[1] == pytest.approx(3.0)
+        axes.figure.canvas.draw()
+        for panel in (axes.flux, axes.depth):
+            legend = panel.get_legend()
+            if legend is not None:
+                assert not _inside(legend.get_window_extent(), panel.get_window_extent())
+    assert isinstance(given.columns, pd.Index)
+    with pytest.raises(ValueError, match=r"no run with id loam_w1.5_r5e-6; did you mean loam_w1.5_r5e-06"):
+        kolvat.plot_runs(result, ids=["loam_w1.5_r5e-6"])
+    many = kolvat.sweep("example:loam", wtd=1.5, rain=[1e-6 * k for k in range(1, 13)])
+    with pytest.raises(ValueError, match="12 runs with rows, more than the 10 .* name them with ids="):
+        kolvat.plot_runs(many)
+    import matplotlib.pyplot as plt
+    plt.close("all")
+
+
+def test_rows_at_given_times_bend_at_the_runs_milestones():
+    pytest.importorskip("kolvat._kolvat")
+    run = kolvat.run("example:loam", 1.5, 5e-6, times=kolvat.units.hours([0.5, 1, 1.5, 20, 30]))
+    tp, tw = run.summary["tp_s"] / 3600, run.summary["tw_s"] / 3600
+    axes = kolvat.plot(run)
+    # f is the rain until ponding at tp = 1.13 h, not falling from the row at 1 h.
+    rate = _line(axes.rate, "f loam")
+    assert [tuple(p) for p in rate[:3]] == pytest.approx([(0.5, 1.8), (1.0, 1.8), (tp, 1.8)])
+    flux = _line(axes.flux, "F loam")
+    assert tuple(flux[2]) == pytest.approx((tp, 5e-6 * run.summary["tp_s"] * 100))
+    assert tuple(flux[4]) == pytest.approx((tw, run.summary["cumfw_m"] * 100))
+    assert tuple(_line(axes.depth, "z loam")[3]) == pytest.approx((tw, 150.0))
+    spans = kolvat.plotting._phase_spans(run, axes.flux.get_xlim()[1])
+    assert [(p, s, e) for p, s, e in spans] == pytest.approx(
+        [("A", 0.0, tp), ("B", tp, tw), ("C", tw, 30.0)])
+    import matplotlib.pyplot as plt
+    plt.close("all")
+
+
+def test_command_draws_a_batch_folders_rows_at_given_times(python_env, tmp_path):
+    batch = __import__("os").environ.get("KOLVAT_BATCH")
+    if not batch:
+        pytest.skip("KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+    (tmp_path / "m.csv").write_text("id,soil,wtd,rain,setim\nloam,example:loam,1.5,5e-6,\n")
+    done = subprocess.run([batch, "run", str(tmp_path / "m.csv"), "--out", str(tmp_path / "o"),
+                           "--times", "3600,5400,7200", "--quiet"], capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    (run,) = kolvat.read_runs(tmp_path / "o", ["loam"])
+    assert run.times == [3600.0, 5400.0, 7200.0]
+    out = tmp_path / "loam.png"
+    done = _plot_command([str(tmp_path / "o"), "--id", "loam", "-o", str(out)], python_env)
+    assert done.returncode == 0, done.stderr
+    done = _plot_command([str(tmp_path / "o"), "--id", "loam_w1.5", "-o", str(out)], python_env)
+    assert done.returncode == 1 and b"no run with id loam_w1.5; did you mean loam?" in done.stderr

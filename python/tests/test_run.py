@@ -96,6 +96,9 @@ def test_real_numbers_of_any_kind_are_taken_as_they_are():
     (1.5, None, TypeError, r"not None \(NoneType\)"),
     (1.5, 5e-6j, TypeError, r"\(complex\)"),
     ([1.5], 5e-6, TypeError, r"\(list\)"),
+    # Beyond the doubles: a ValueError naming the number, not an OverflowError.
+    (10**400, 5e-6, ValueError, "wtd: an integer of 401 digits is beyond the range of a double"),
+    (1.5, -10**400, ValueError, "rain: an integer of 401 digits is beyond"),
 ])
 def test_a_number_is_one_real_number_or_its_text(wtd, rain, error, message):
     with pytest.raises(error, match=message):
@@ -161,3 +164,18 @@ def test_a_missing_bracket_never_waits_for_standard_input():
          str(GOLDEN_SOILS / "negative-ksat.iso")],
         stdin=subprocess.PIPE, capture_output=True, timeout=60)
     assert child.stdout == b"no_bracket\n", child.stderr
+
+
+def test_a_bare_name_of_a_shipped_soil_suggests_it(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(kolvat.ParameterFileError, match=r"; did you mean example:loam\?$") as error:
+        kolvat.run("loam", 1.5, 5e-6)
+    assert error.value.status == 29 and "example:" not in error.value.diagnostic
+    with pytest.raises(kolvat.ParameterFileError, match=r"did you mean example:sand\?"):
+        kolvat.sweep(["sand/kolvat.iso"], wtd=1.5, rain=5e-6)
+    with pytest.raises(kolvat.ParameterFileError) as error:
+        kolvat.run("no-such-soil-anywhere", 1.5, 5e-6)
+    assert "did you mean" not in str(error.value)
+    # A sweep's wtd beyond the doubles is named too.
+    with pytest.raises(ValueError, match="wtd: an integer of 401 digits"):
+        kolvat.sweep("example:loam", wtd=[10**400], rain=5e-6)

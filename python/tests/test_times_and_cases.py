@@ -135,7 +135,30 @@ def test_cases_at_given_times(loam):
     (lambda s: kolvat.sweep(cases=[{"soil": s, "wtd": 1, "rain": 1e-6},
                                    {"soil": s, "wtd": 1.0, "rain": "1e-6"}]), ValueError,
      "cases 1 and 2 would both be loam_w1_r1e-06"),
+    # NaN is a number outside a DataFrame, where it is no missing setim.
+    (lambda s: kolvat.sweep(cases=[{"soil": s, "wtd": 1, "rain": 1e-6, "setim": float("nan")}]),
+     ValueError, "setim.*not a finite number"),
+    (lambda s: kolvat.sweep(cases={"soil": [s], "wtd": [1], "rain": [1e-6], "setim": [np.nan]}),
+     ValueError, "setim.*not a finite number"),
+    (lambda s: kolvat.sweep(cases={"soil": s, "wtd": 1.5, "rain": 5e-6}), TypeError,
+     r"a dict of columns holds a list for each field, and soil is .*give lists"),
+    (lambda s: kolvat.sweep(cases={"soil": [s], "wtd": 1.5, "rain": [5e-6]}), TypeError,
+     r"and wtd is 1.5: give lists \(\{'wtd': \[1.5\]"),
+    (lambda s: kolvat.sweep(cases=[{"soil": s, "wtd": 1, "rain": 0}, {"soil": None, "wtd": 1, "rain": 0}]),
+     TypeError, r"case 2: soil must be a Soil, a path or 'example:NAME', not None"),
+    (lambda s: kolvat.sweep([s, None], wtd=1, rain=0), TypeError,
+     r"soil 2 must be a Soil, a path or 'example:NAME', not None"),
+    (lambda s: kolvat.sweep(cases=[{"soil": s, "wtd": [10**400], "rain": 0}]), ValueError,
+     "case 1: wtd: an integer of 401 digits is beyond the range of a double"),
 ])
 def test_bad_times_and_cases(loam, call, error, message):
     with pytest.raises(error, match=message):
         call(loam)
+
+
+def test_a_data_frames_missing_setim_is_a_table_run(loam):
+    pd = pytest.importorskip("pandas")
+    cases = pd.DataFrame({"soil": [loam, loam], "wtd": [1.5, 2.0], "rain": [5e-6, 5e-6],
+                          "setim": [np.nan, 600.0]})
+    runs, _ = kolvat.sweep(cases=cases)
+    assert list(runs["id"]) == ["loam_w1.5_r5e-06", "loam_w2_r5e-06_t600"]

@@ -49,3 +49,15 @@ def test_units_as_keywords_run_as_the_si_values():
 def test_unknown_units_are_refused(call, message):
     with pytest.raises(ValueError, match=message):
         call()
+
+
+@pytest.mark.parametrize("kind, unit, typed, si", [
+    ("time", "min", 10, 600.0), ("time", "d", 1, 86400.0),
+    ("rain", "mm/d", 86.4, 1e-6), ("rain", "in/h", 1, 0.0254 / 3600),
+])
+def test_every_unit_of_the_engines_table_is_taken(kind, unit, typed, si):
+    table = units.TIME_UNITS if kind == "time" else units.RAIN_UNITS
+    if unit not in table:
+        pytest.skip(f"{unit} is not in the engine's table of units")
+    convert = units.time_in_si if kind == "time" else units.rain_in_si
+    assert convert(typed, unit) == pytest.approx(si, rel=1e-15)

@@ -103,25 +103,38 @@ std::unique_ptr<Sweep> started(SweepOptions options) {
   }
 }
 
-// Cancels the sweep, waits for the runs under way and raises the Python
-// error that is set (KeyboardInterrupt, or the progress callback's).
-[[noreturn]] void stop(Sweep& sweep) {
+// The columns of a sweep's runs, and the Python error that stopped it (None
+// when it ran to the end).
+struct SweepColumns {
+  ResultColumns columns;
+  py::object interruption = py::none();
+};
+
+// Cancels the sweep, waits for the runs under way, keeping them with the
+// runs done, and takes the Python error that is set (KeyboardInterrupt, or
+// the progress callback's) as the interruption, for the caller to raise with
+// the finished runs.
+void stop(Sweep& sweep, SweepColumns& made) {
+  py::error_already_set error;  // fetched: the error indicator is clear again
   sweep.cancel();
   {
     py::gil_scoped_release release;
-    while (sweep.pending() != 0) sweep.take(signal_poll);
+    while (sweep.pending() != 0) {
+      for (const RunResult& done : sweep.take(signal_poll)) made.columns.add(done);
+    }
   }
-  throw py::error_already_set();
+  made.interruption = error.value();
 }
 
 // The part's runs in product order, a bounded window ahead of the results
 // taken, with the GIL released while it works; at least every
 // `signal_poll` Python may handle a signal (Ctrl-C cancels the sweep, waits
-// for the runs under way and raises KeyboardInterrupt) and hears of the
-// runs done, when it asked to.
-ResultColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions options,
-                        const py::object& progress) {
-  ResultColumns columns;
+// for the runs under way and ends with KeyboardInterrupt as the
+// interruption, beside the runs finished) and hears of the runs done, when
+// it asked to.
+SweepColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions options,
+                       const py::object& progress) {
+  SweepColumns made;
   const std::unique_ptr<Sweep> started_sweep = started(std::move(options));
   Sweep& sweep = *started_sweep;
   const std::size_t window = sweep.window();
@@ -142,23 +155,27 @@ ResultColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions optio
           sweep.submit(std::move(runs));
         }
         for (const RunResult& done : sweep.take(signal_poll)) {
-          columns.add(done);
+          made.columns.add(done);
           ++taken;
         }
       }
     }
-    if (PyErr_CheckSignals() != 0) stop(sweep);
+    if (PyErr_CheckSignals() != 0) {
+      stop(sweep, made);
+      return made;
+    }
     if (!progress.is_none() && taken != reported) {
       reported = taken;
       try {
         progress(taken);
       } catch (py::error_already_set& error) {
         error.restore();
-        stop(sweep);
+        stop(sweep, made);
+        return made;
       }
     }
   }
-  return columns;
+  return made;
 }
 
 // A case as Python gives it: (soil index, wtd, rain, setim or None).
@@ -200,8 +217,8 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;
-  const ResultColumns columns = run_sweep(plan, part, std::move(options), progress);
-  return py::make_tuple(columns.runs(), columns.rows());
+  const SweepColumns made = run_sweep(plan, part, std::move(options), progress);
+  return py::make_tuple(made.columns.runs(), made.columns.rows(), made.interruption);
 }
 
 // Why two runs of the product would share an id, or None.
@@ -316,8 +333,10 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("cases") = std::vector<CaseTuple>{}, py::arg("times") = std::vector<double>{},
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
-        "when given: (runs columns, rows columns); progress(runs done) is called as they are "
-        "done.");
+        "when given: (runs columns, rows columns, interruption); progress(runs done) is called "
+        "as they are done. Ctrl-C, or an error raised by progress, stops the sweep once the "
+        "runs under way end: the columns then hold the runs finished, and interruption is the "
+        "exception to raise (else None).");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
         py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
         "Why two runs of the product, or two cases, would share an id, or None.");
