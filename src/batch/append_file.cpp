@@ -1,8 +1,10 @@
 #include "batch/append_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -24,6 +26,10 @@ int seek_to(int fd, std::uint64_t size) {
 int sync_file(int fd) {
   return _commit(fd);
 }
+long long link_count(int fd) {
+  struct _stat64 status {};
+  return _fstat64(fd, &status) == 0 ? status.st_nlink : 1;
+}
 #else
 int cut_to(int fd, std::uint64_t size) {
   return ::ftruncate(fd, static_cast<off_t>(size));
@@ -34,15 +40,53 @@ int seek_to(int fd, std::uint64_t size) {
 int sync_file(int fd) {
   return ::fsync(fd);
 }
+long long link_count(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_nlink) : 1;
+}
 #endif
+
+// `name`, open to be written. A file with other hard links (a snapshot made
+// with cp -al shares it) is never written in place: its first `size` bytes
+// are copied to a new file renamed into place, and the other names keep
+// the file as it was.
+int open_own(const OutputFolder& folder, std::string_view name, std::uint64_t size, bool fresh) {
+  int fd = folder.open_file(
+      name, fresh ? OutputFolder::Access::write_new : OutputFolder::Access::write_existing);
+  if (link_count(fd) <= 1) return fd;
+  const std::string temporary = std::string(name) + ".tmp";
+  folder.remove(temporary);
+  const int own = folder.open_file(temporary, OutputFolder::Access::write_new);
+  try {
+    if (seek_to(fd, 0) != 0) throw FileError(folder.path_of(name), errno);
+    char buffer[1 << 16];
+    for (std::uint64_t left = size; left != 0;) {
+      const long got = read_some(fd, buffer, left < sizeof buffer ? left : sizeof buffer);
+      if (got < 0) throw FileError(folder.path_of(name), errno);
+      if (got == 0) break;  // shorter than `size`: the caller cuts it
+      write_all(own, std::string_view(buffer, static_cast<std::size_t>(got)),
+                folder.path_of(temporary));
+      left -= static_cast<std::uint64_t>(got);
+    }
+    if (sync_file(own) != 0) throw FileError(folder.path_of(temporary), errno);
+    close_quietly(fd);
+    fd = -1;
+    folder.rename(temporary, name);
+  } catch (...) {
+    if (fd >= 0) close_quietly(fd);
+    close_quietly(own);
+    folder.remove(temporary);
+    throw;
+  }
+  return own;
+}
 
 }  // namespace
 
 AppendFile::AppendFile(const OutputFolder& folder, std::string_view name, std::uint64_t size,
                        bool fresh)
     : path_(folder.path_of(name)),
-      fd_(folder.open_file(name, fresh ? OutputFolder::Access::write_new
-                                       : OutputFolder::Access::write_existing)),
+      fd_(open_own(folder, name, size, fresh)),
       size_(size),
       committed_(size) {
   if (cut_to(fd_, size) != 0 || seek_to(fd_, size) != 0) {

@@ -8,10 +8,11 @@
 namespace kolvat::batch {
 
 namespace {
-// The first line: the layout of the folder this state belongs to. State 3:
+// The first line: the layout of the folder this state belongs to. State 4:
 // runs.csv carries each run's inputs, its ponding case and the manifest's
-// own columns; the runs may be at given times.
-constexpr const char* state_version = "kolvat-batch state 3";
+// own columns; the runs may be at given times; row_digests.csv counts and
+// hashes each run's rows.
+constexpr const char* state_version = "kolvat-batch state 4";
 }  // namespace
 
 std::string BatchState::text() const {

@@ -128,6 +128,11 @@ bool OutputFolder::holds(std::string_view name) const {
   return fs::exists(fs::symlink_status(path_of(name), error));
 }
 
+// A file open on Windows cannot be removed or replaced.
+bool OutputFolder::names_file(std::string_view, int) const {
+  return true;
+}
+
 std::vector<std::string> OutputFolder::names() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(path_)) {
@@ -265,6 +270,13 @@ int OutputFolder::open_file(std::string_view name, Access access) const {
 bool OutputFolder::holds(std::string_view name) const {
   struct stat status {};
   return ::fstatat(fd_, name_text(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OutputFolder::names_file(std::string_view name, int fd) const {
+  struct stat named {};
+  struct stat open {};
+  return ::fstatat(fd_, name_text(name).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 std::vector<std::string> OutputFolder::names() const {

@@ -49,6 +49,9 @@ class OutputFolder {
 
   // Whether the folder holds `name` (a link counts, whatever it points to).
   bool holds(std::string_view name) const;
+  // Whether `name` in the folder is the file open as `fd` (not removed or
+  // replaced since it was opened).
+  bool names_file(std::string_view name, int fd) const;
   // The names in the folder.
   std::vector<std::string> names() const;
   // Renames `from` to `to` in the folder, replacing `to` (a link is

@@ -142,10 +142,13 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
     const char* message;  // expected on standard error; "" for none
   };
   const std::vector<Case> cases = {
-      {"a report", "reports/a.txt", 0, ""},
+      {"a report", "reports/a.txt", 0,
+       "not complete on disk (rows or report missing or cut "
+       "short) and done again: a, b, c, d\n"},
       {"the copy of the manifest", "manifest.csv", 0, ""},
       {"runs.csv", "runs.csv", 2, "runs.csv is a symbolic link"},
       {"rows.csv", "rows.csv", 2, "rows.csv is a symbolic link"},
+      {"row_digests.csv", "row_digests.csv", 2, "row_digests.csv is a symbolic link"},
       {"reports.csv", "reports.csv", 2, "reports.csv is a symbolic link"},
       {"the lock", "batch.lock", 2, "batch.lock is a symbolic link"},
       {"the state", "batch.state", 2, "batch.state is a symbolic link"},
@@ -168,6 +171,8 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
       EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     } else {
       EXPECT_EQ(result.err, "");
+    }
+    if (c.status == 0) {
       EXPECT_EQ(differing_files(batch_files(path(out)), whole_), std::vector<std::string>{});
       EXPECT_FALSE(fs::is_symlink(link));
     }

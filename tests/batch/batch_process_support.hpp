@@ -66,8 +66,8 @@ inline std::vector<std::vector<std::string>> csv_records(const std::filesystem::
 // Every file a batch leaves in `dir` that the results are in, by name.
 inline std::map<std::string, std::string> batch_files(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
-  for (const char* name :
-       {"runs.csv", "rows.csv", "batch.state", "manifest.csv", "soils.csv", "reports.csv"}) {
+  for (const char* name : {"runs.csv", "rows.csv", "row_digests.csv", "batch.state", "manifest.csv",
+                           "soils.csv", "reports.csv"}) {
     files[name] = read_file_bytes(dir / name);
   }
   std::error_code missing;

@@ -71,11 +71,19 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
                                             "out",       "--reports", "--allow-invalid-soil"};
   const ProgramResult result = batch(dir.path(), command);
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
-  EXPECT_EQ(result.err, "");
+  const std::string summary =
+      "kolvat-batch: 2 of 11 runs did not end ok (2 read_error); runs.csv has the status and "
+      "message of each:\n"
+      "  bad: kolvat: severe (59): syntax error in a free-form value, unit 7, file bad/kolvat.iso, "
+      "record 1, column 13, at 'abc'\n"
+      "  empty: kolvat: severe (29): file not found, unit 7, file empty/kolvat.iso\n";
+  EXPECT_EQ(result.err, summary);
   // Resuming the finished batch runs nothing and still reports the failures.
   std::vector<std::string> resume = command;
   resume.push_back("--resume");
-  EXPECT_EQ(batch(dir.path(), resume).status, 1);
+  const ProgramResult resumed = batch(dir.path(), resume);
+  EXPECT_EQ(resumed.status, 1);
+  EXPECT_EQ(resumed.err, summary);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -272,7 +280,7 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
       batch(dir.path(), {"merge", "shard3", "shard1", "shard2", "--out", "merged"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   const auto one = batch_files(dir.path() / "one");
-  EXPECT_EQ(one.size(), 6u + 36u);
+  EXPECT_EQ(one.size(), 7u + 36u);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
   EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
 
