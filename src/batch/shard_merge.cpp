@@ -67,7 +67,7 @@ class ShardReader {
     run.clear();
     append_record(run, record);
     if (!rows_.next_is_whole(id_, &rows)) {
-      fail("its rows.csv lacks rows of run " + shown(id_) +
+      fail("its rows.csv lacks rows of run " + in_quotes(id_) +
            ", which its runs.csv lists (cut short or damaged); resume the shard first");
     }
     if (reports_) read_report(digest, report);

@@ -251,29 +251,32 @@ TEST_F(SmallBatch, DamagedReportsAreDoneAgainOnResume) {
   EXPECT_EQ(differing_files(batch_files(path("damaged")), whole_), std::vector<std::string>{});
 }
 
-// A soil folder named with a line end: its read diagnostic puts the line
-// end in a quoted field of runs.csv, which resuming reads as one record.
+// A manifest's own field holding a line end is a quoted field of runs.csv,
+// which resuming reads as one record.
 TEST_F(SmallBatch, ALineEndInAQuotedFieldIsPartOfItsRecord) {
-  fs::create_directories(path("bad\nsoil"));
-  write_file_bytes(path("bad\nsoil/kolvat.iso"), "2.9e-6 0.09 abc\n");
-  dir_.write("n.csv", manifest_.substr(0, manifest_.find("c,")) + "n,\"bad\nsoil\",1.5,5e-6,\n" +
-                          manifest_.substr(manifest_.find("c,")));
+  std::string manifest = "id,soil,wtd,rain,setim,site\n";
+  for (std::size_t at = manifest_.find('\n') + 1; at < manifest_.size();) {
+    const std::size_t end = manifest_.find('\n', at);
+    const char id = manifest_[at];
+    manifest += manifest_.substr(at, end - at) + (id == 'b' ? ",\"North\nfield\"\n" : ",x\n");
+    at = end + 1;
+  }
+  dir_.write("n.csv", manifest);
   const std::vector<std::string> args{"run", "n.csv", "--out", "newline", "--reports"};
-  ASSERT_EQ(batch(dir_.path(), args).status, 1);  // the bad soil's run fails
+  ASSERT_EQ(batch(dir_.path(), args).status, 0);
   const auto done = batch_files(path("newline"));
   const auto runs = csv_records(path("newline/runs.csv"));
-  ASSERT_EQ(runs.size(), 6u);
-  EXPECT_NE(runs[3][field("message")].find("bad\nsoil/kolvat.iso"), std::string::npos)
-      << runs[3][field("message")];
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[2].back(), "North\nfield");
   std::vector<std::string> resumed = args;
   resumed.push_back("--resume");
-  EXPECT_EQ(batch(dir_.path(), resumed).status, 1);
+  EXPECT_EQ(batch(dir_.path(), resumed).status, 0);
   EXPECT_EQ(differing_files(batch_files(path("newline")), done), std::vector<std::string>{});
   // Cut inside the quoted field, after its line end, as a kill may leave
   // it: the run is done again, and the next ones, as if never stopped.
   const std::string text = done.at("runs.csv");
-  write_file_bytes(path("newline/runs.csv"), text.substr(0, text.find("bad\nsoil") + 4));
-  EXPECT_EQ(batch(dir_.path(), resumed).status, 1);
+  write_file_bytes(path("newline/runs.csv"), text.substr(0, text.find("North\nfield") + 6));
+  EXPECT_EQ(batch(dir_.path(), resumed).status, 0);
   EXPECT_EQ(differing_files(batch_files(path("newline")), done), std::vector<std::string>{});
 }
 

@@ -284,6 +284,18 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
   EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
 
+  // A shard whose rows.csv lost rows of runs its runs.csv lists is named,
+  // and nothing is merged.
+  std::filesystem::copy(dir.path() / "shard2", dir.path() / "cut2",
+                        std::filesystem::copy_options::recursive);
+  const std::string rows = read_file_bytes(dir.path() / "shard2" / "rows.csv");
+  write_file_bytes(dir.path() / "cut2" / "rows.csv", rows.substr(0, rows.size() / 2));
+  const ProgramResult cut = batch(dir.path(), {"merge", "shard1", "cut2", "shard3", "--out", "mc"});
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_NE(cut.err.find("cut2: its rows.csv lacks rows of run '"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("which its runs.csv lists"), std::string::npos) << cut.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "mc"));
+
   // A merge with a shard missing, or given twice, is refused.
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard2", "--out", "m2"}).status, 2);
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard1", "shard3", "--out", "m3"}).status, 2);
