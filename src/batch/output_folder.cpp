@@ -37,6 +37,22 @@ std::string name_text(std::string_view name) {
   return std::string(name);
 }
 
+// Makes the folder `path` with its parents when it is missing; whether it
+// made it. A folder that cannot be made is named with the reason and the
+// folder it was to be made in (a parent that is not writable, say).
+bool make_folder(const std::string& path) {
+  std::error_code error;
+  const bool created = fs::create_directories(path, error);
+  std::error_code ignored;
+  if (!error || fs::exists(fs::symlink_status(path, ignored))) return created;
+  fs::path parent = fs::path(path).parent_path();
+  while (!parent.empty() && !fs::exists(parent, ignored) && parent != parent.parent_path()) {
+    parent = parent.parent_path();
+  }
+  throw FileError(path, "cannot make the folder in " + shown_path(parent.string()) + " (" +
+                            error.message() + ")");
+}
+
 }  // namespace
 
 std::string OutputFolder::path_of(std::string_view name) const {
@@ -84,8 +100,7 @@ void OutputFolder::write_atomically(std::string_view name, std::string_view byte
 
 OutputFolder OutputFolder::open(const std::string& path, bool create) {
   std::error_code error;
-  bool created = false;
-  if (create) created = fs::create_directories(path, error);
+  const bool created = create && make_folder(path);
   if (!fs::is_directory(path)) {
     if (fs::exists(path)) refuse_kind(path, "folder");
     throw FileError(path, error ? error.message() : std::string("no such folder"));
@@ -202,8 +217,7 @@ void close_quietly(int fd) {
 
 OutputFolder OutputFolder::open(const std::string& path, bool create) {
   std::error_code error;
-  bool created = false;
-  if (create) created = fs::create_directories(path, error);
+  const bool created = create && make_folder(path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOTDIR || (errno == ENOENT && fs::exists(fs::symlink_status(path, error)))) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_process_support.hpp"
@@ -177,6 +178,63 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
       EXPECT_FALSE(fs::is_symlink(link));
     }
     EXPECT_EQ(precious(), "PRECIOUS\n");
+  }
+}
+
+// A snapshot made with hard links (cp -al) shares every file with the
+// batch: a resume writes new files renamed into place, and the snapshot
+// keeps what it had.
+TEST_F(SmallBatch, AResumeLeavesAHardLinkedSnapshotAsItWas) {
+  finished_batch("linked");
+  for (const char* name : {"runs.csv", "rows.csv", "row_digests.csv", "reports.csv"}) {
+    const std::string bytes = read_file_bytes(path("linked") / name);
+    fs::remove(path("linked") / name);
+    write_file_bytes(path("linked") / name, bytes.substr(0, bytes.size() * 2 / 3));
+  }
+  ASSERT_EQ(shell(dir_.path(), "cp -al linked snapshot").status, 0);
+  const auto snapshot = batch_files(path("snapshot"));
+  const ProgramResult resumed = run("linked", {"--resume"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(differing_files(batch_files(path("linked")), whole_), std::vector<std::string>{});
+  EXPECT_EQ(differing_files(batch_files(path("snapshot")), snapshot), std::vector<std::string>{});
+}
+
+// A folder that cannot be made says why and where, and a batch.state that
+// is empty or cut short is named damaged, not of another version.
+TEST_F(SmallBatch, AFolderThatCannotBeTakenSaysWhy) {
+  fs::create_directories(path("closed"));
+  bool mounted = false;
+  if (geteuid() == 0) {  // permissions do not stop root: a read-only file system does
+    const std::string mount = "mount -t tmpfs -o ro tmpfs '" + path("closed").string() + "'";
+    mounted = std::system((mount + " 2>/dev/null").c_str()) == 0;
+  } else {
+    fs::permissions(path("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  if (mounted || geteuid() != 0) {
+    const ProgramResult refused = run("closed/out");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(
+        refused.err.find("closed/out: cannot make the folder in " + path("closed").string() + " ("),
+        std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("No such file"), std::string::npos) << refused.err;
+  }
+  if (mounted) {
+    EXPECT_EQ(std::system(("umount '" + path("closed").string() + "'").c_str()), 0);
+  }
+  fs::permissions(path("closed"), fs::perms::owner_all);
+
+  for (const auto& [state, why] :
+       {std::pair<std::string, const char*>{"", "(empty)"},
+        {"kolvat-batch st", "(cut short or changed)"},
+        {"kolvat-batch state 4\nmanifest-f", "(cut short or changed)"}}) {
+    finished_batch("damaged-state");
+    write_file_bytes(path("damaged-state/batch.state"), state);
+    const ProgramResult refused = run("damaged-state", {"--resume"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(std::string("its batch.state is damaged ") + why), std::string::npos)
+        << refused.err;
+    fs::remove_all(path("damaged-state"));
   }
 }
 
