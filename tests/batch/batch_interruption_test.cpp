@@ -73,10 +73,10 @@ class InterruptedBatch : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir("batch-interrupted");
     copy_examples(dir_->path(), {"loam", "sand", "clay", "silt"});
-    const ProgramResult grid =
-        batch(dir_->path(), {"grid", "--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5",
-                             "--rain", "5e-6,2e-4"});
-    dir_->write("m.csv", grid.out);
+    const ProgramResult grid = grid_manifest(
+        dir_->path(),
+        {"--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5", "--rain", "5e-6,2e-4"});
+    ASSERT_EQ(grid.status, 0) << grid.err;
     const ProgramResult whole =
         batch(dir_->path(), {"run", "m.csv", "--out", "whole", "--reports", "--quiet"});
     ASSERT_EQ(whole.status, 0) << whole.err;

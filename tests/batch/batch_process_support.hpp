@@ -43,6 +43,18 @@ inline ProgramResult batch(const std::filesystem::path& dir, const std::vector<s
   return run_program(dir, args, KOLVAT_BATCH_EXE);
 }
 
+// Runs kolvat-batch grid in `dir` with the axes `args`, writing the
+// manifest to `dir`/`manifest` (--output) as a user's script does, so that
+// its soils are named relative to that folder; the manifest's bytes, or
+// the process's result when it failed.
+inline ProgramResult grid_manifest(const std::filesystem::path& dir, std::vector<std::string> args,
+                                   const std::string& manifest = "m.csv") {
+  args.insert(args.begin(), {"grid", "--output", manifest});
+  ProgramResult result = batch(dir, args);
+  if (result.status == 0) result.out = read_file_bytes(dir / manifest);
+  return result;
+}
+
 // The place of the column `name` in a line of runs.csv.
 inline std::size_t field(std::string_view name) {
   return run_column_index(name);
