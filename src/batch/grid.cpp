@@ -27,8 +27,11 @@ namespace kolvat::batch {
 
 namespace {
 
-// The soil's name: its folder's name, or the file's name without extension.
+// The soil's name: a shipped soil's own (example:loam is loam), its
+// folder's name, or the file's name without extension.
 std::string soil_name(const std::string& soil) {
+  const std::string_view prefix = shipped_soil_prefix;
+  if (soil.compare(0, prefix.size(), prefix) == 0) return id_safe_name(soil.substr(prefix.size()));
   std::filesystem::path path(soil);
   if (!path.has_filename()) path = path.parent_path();
   std::error_code error;

@@ -637,7 +637,7 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   const std::string manifest =
       "id,soil,wtd,rain,setim\nloam_w1_r5e-06,../loam,1,5e-6,\n"
-      "example_sand_w1_r5e-06,example:sand,1,5e-6,\n";
+      "sand_w1_r5e-06,example:sand,1,5e-6,\n";
   EXPECT_EQ(to_file.out, manifest);
   const ProgramResult ran =
       batch(dir.path(), {"run", "sweeps/m.csv", "--out", "sweeps/out", "--quiet"});
