@@ -1,50 +1,13 @@
 #include "batch/append_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "batch/file_descriptor.hpp"
 
 namespace kolvat::batch {
 
 namespace {
-
-#if defined(_WIN32)
-int cut_to(int fd, std::uint64_t size) {
-  return _chsize_s(fd, static_cast<__int64>(size)) == 0 ? 0 : -1;
-}
-int seek_to(int fd, std::uint64_t size) {
-  return _lseeki64(fd, static_cast<__int64>(size), SEEK_SET) < 0 ? -1 : 0;
-}
-int sync_file(int fd) {
-  return _commit(fd);
-}
-long long link_count(int fd) {
-  struct _stat64 status {};
-  return _fstat64(fd, &status) == 0 ? status.st_nlink : 1;
-}
-#else
-int cut_to(int fd, std::uint64_t size) {
-  return ::ftruncate(fd, static_cast<off_t>(size));
-}
-int seek_to(int fd, std::uint64_t size) {
-  return ::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? -1 : 0;
-}
-int sync_file(int fd) {
-  return ::fsync(fd);
-}
-long long link_count(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_nlink) : 1;
-}
-#endif
 
 // `name`, open to be written. A file with other hard links (a snapshot made
 // with cp -al shares it) is never written in place: its first `size` bytes
