@@ -244,11 +244,13 @@ int run_in_folder(const Batch& batch) {
     if (error) return refuse(shown_path(options.manifest) + ": " + error.message());
   }
   const OutputFolder folder = OutputFolder::open(batch.out, true);
+  // The lock before the guard, so that the guard cleans up while the lock
+  // is still held.
+  DirectoryLock lock;
   StartGuard guard(folder);
   // A folder of no batch is refused before the lock file is made in it;
   // with the lock held, it is looked at again.
   if (!folder.holds(state_file_name)) check_new_folder(folder);
-  DirectoryLock lock;
   if (!lock.acquire(folder)) {
     guard.lost();
     return refuse(shown_path(batch.out) + " is in use by another kolvat-batch");
