@@ -35,6 +35,12 @@ bool DirectoryLock::acquire(const OutputFolder& folder) {
   throw FileError(path, error);
 }
 
+void DirectoryLock::remove_file(const OutputFolder& folder) {
+  if (fd_ >= 0) _close(fd_);
+  fd_ = -1;
+  folder.remove(lock_file_name);  // fails when another batch has opened it since: it holds it
+}
+
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) _close(fd_);
 }
@@ -57,6 +63,10 @@ bool DirectoryLock::acquire(const OutputFolder& folder) {
     fd_ = -1;
   }
   return false;  // the file keeps being removed: another batch is at work there
+}
+
+void DirectoryLock::remove_file(const OutputFolder& folder) {
+  folder.remove(lock_file_name);
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -210,7 +210,8 @@ std::string soil_as_written(const std::string& soil,
   const fs::path absolute = fs::absolute(soil).lexically_normal();
   if (folder->empty()) return absolute.string();
   const fs::path relative = absolute.lexically_relative(folder->lexically_normal());
-  return relative.empty() ? absolute.string() : relative.string();
+  // '/' on every system, as a manifest's soils are written.
+  return relative.empty() ? absolute.string() : relative.generic_string();
 }
 
 class ManifestWriter {

@@ -80,15 +80,13 @@ std::size_t thread_count(std::size_t asked) {
 // it made.
 class StartGuard {
  public:
-  explicit StartGuard(const OutputFolder& folder) : folder_(folder) {}
+  StartGuard(const OutputFolder& folder, DirectoryLock& lock) : folder_(folder), lock_file_(lock) {}
   ~StartGuard() {
     if (lock_ == Lock::lost || committed_) return;
     try {
       if (lock_ == Lock::held) {
         folder_.remove(manifest_spool_name);
-        // Removed while still locked: a batch that opened it before finds
-        // it gone once it locks it, and tries again (DirectoryLock).
-        if (folder_.created()) folder_.remove(lock_file_name);
+        if (folder_.created()) lock_file_.remove_file(folder_);
       }
       if (folder_.created()) folder_.remove_self();  // only when empty
     } catch (const std::exception&) {
@@ -102,6 +100,7 @@ class StartGuard {
  private:
   enum class Lock { undecided, held, lost };
   const OutputFolder& folder_;
+  DirectoryLock& lock_file_;
   Lock lock_ = Lock::undecided;
   bool committed_ = false;
 };
@@ -247,7 +246,7 @@ int run_in_folder(const Batch& batch) {
   // The lock before the guard, so that the guard cleans up while the lock
   // is still held.
   DirectoryLock lock;
-  StartGuard guard(folder);
+  StartGuard guard(folder, lock);
   // A folder of no batch is refused before the lock file is made in it;
   // with the lock held, it is looked at again.
   if (!folder.holds(state_file_name)) check_new_folder(folder);

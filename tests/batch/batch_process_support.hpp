@@ -55,6 +55,13 @@ inline ProgramResult grid_manifest(const std::filesystem::path& dir, std::vector
   return result;
 }
 
+// A diagnostic's text with LF line ends, as Windows' CR LF standard error
+// gives it too.
+inline std::string lf_lines(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 // The place of the column `name` in a line of runs.csv.
 inline std::size_t field(std::string_view name) {
   return run_column_index(name);

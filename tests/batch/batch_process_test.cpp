@@ -77,13 +77,13 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
       "  bad: kolvat: severe (59): syntax error in a free-form value, unit 7, file bad/kolvat.iso, "
       "record 1, column 13, at 'abc'\n"
       "  empty: kolvat: severe (29): file not found, unit 7, file empty/kolvat.iso\n";
-  EXPECT_EQ(result.err, summary);
+  EXPECT_EQ(lf_lines(result.err), summary);
   // Resuming the finished batch runs nothing and still reports the failures.
   std::vector<std::string> resume = command;
   resume.push_back("--resume");
   const ProgramResult resumed = batch(dir.path(), resume);
   EXPECT_EQ(resumed.status, 1);
-  EXPECT_EQ(resumed.err, summary);
+  EXPECT_EQ(lf_lines(resumed.err), summary);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -594,7 +594,7 @@ TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
   const ProgramResult alike = batch(
       dir.path(), {"grid", "--soil", "loam", "--wtd", "0.33333333,0.333333334", "--rain", "0"});
   EXPECT_EQ(alike.status, 2);
-  EXPECT_EQ(alike.err,
+  EXPECT_EQ(lf_lines(alike.err),
             "kolvat-batch grid: --wtd: '0.33333333' and '0.333333334' would both show as "
             "'0.333333' in the ids (whose case a file system may ignore); give values that differ "
             "in their first 6 digits\n");
@@ -627,7 +627,7 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
     args.insert(args.end(), {"--wtd", "1", "--rain", "5e-6"});
     const ProgramResult result = grid_manifest(dir.path(), args, "refused.csv");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, error);
+    EXPECT_EQ(lf_lines(result.err), error);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "refused.csv"));
   }
   std::filesystem::create_directories(dir.path() / "sweeps");
