@@ -135,6 +135,10 @@ TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
   }
   EXPECT_GE(kills, 4);  // most rounds were killed before they were done
   EXPECT_EQ(differing_files(resume_until_done("killed"), *whole_), std::vector<std::string>{});
+  // A kill leaves the files in the order they were written: no run that
+  // runs.csv lists ever lacks its rows, so none is done again.
+  const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
+  EXPECT_EQ(streams.find("done again"), std::string::npos) << streams;
 }
 
 // A power cut can leave any prefix of each file: a run's line cut short,
