@@ -54,8 +54,8 @@ ROW_COLUMN_INFO = {
 
 # The units rain and times may be given in: how many of each rain unit make
 # one m/s, how many s each time unit is (the sweep layer's unit conversions).
-RAIN_UNITS = {"m/s": 1.0, "cm/h": 360000.0, "mm/h": 3600000.0}
-TIME_UNITS = {"s": 1.0, "h": 3600.0}
+RAIN_UNITS = {"m/s": 1.0, "cm/h": 360000.0, "mm/h": 3600000.0, "mm/d": 86400000.0, "in/h": 141732.28346456692}
+TIME_UNITS = {"s": 1.0, "min": 60.0, "h": 3600.0, "d": 86400.0}
 
 # The report's units: time in h, depths and F in cm, rates in cm/h.
 SECONDS_PER_HOUR = 3600.0

@@ -43,8 +43,9 @@ def test_units_as_keywords_run_as_the_si_values():
 
 @pytest.mark.parametrize("call, message", [
     (lambda: units.rain_in_si(1, "mm/hr"), "rain_unit must be one of 'm/s', 'cm/h', 'mm/h', "
-                                           "not 'mm/hr'"),
-    (lambda: units.time_in_si(1, "min"), "time_unit must be one of 's', 'h', not 'min'"),
+                                           "'mm/d', 'in/h', not 'mm/hr'"),
+    (lambda: units.time_in_si(1, "minute"), "time_unit must be one of 's', 'min', 'h', 'd', "
+                                            "not 'minute'"),
 ])
 def test_unknown_units_are_refused(call, message):
     with pytest.raises(ValueError, match=message):

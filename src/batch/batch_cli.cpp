@@ -1,9 +1,13 @@
 #include "batch/batch_cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "batch/grid.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
+#include "sweep/unit_conversions.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -26,6 +31,24 @@ namespace kolvat::batch {
 namespace {
 
 constexpr int usage_status = 2;
+
+// The names of a list of units, for an option's check, and as its help
+// text lists them: "s (the default), min, h or d".
+std::vector<std::string> unit_names(std::span<const Unit> units) {
+  std::vector<std::string> names;
+  for (const Unit& unit : units) names.emplace_back(unit.name);
+  return names;
+}
+
+std::string unit_list(std::span<const Unit> units) {
+  std::string text;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    if (k != 0) text += k + 1 == units.size() ? " or " : ", ";
+    text += units[k].name;
+    if (k == 0) text += " (the default)";
+  }
+  return text;
+}
 
 void add_run(CLI::App& app, RunOptions& options) {
   CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
@@ -50,12 +73,21 @@ void add_run(CLI::App& app, RunOptions& options) {
                   "up; the manifest's setim fields stay empty")
       ->delimiter(',');
   run->add_option("--time-unit", options.time_unit,
-                  "The unit of --times: s (the default) or h; the files are in s")
-      ->check(CLI::IsMember({"s", "h"}));
+                  "The unit of --times: " + unit_list(time_units()) + "; the files are in s")
+      ->check(CLI::IsMember(unit_names(time_units())));
 }
 
-void add_grid(CLI::App& app, GridAxes& axes) {
+struct GridOptions {
+  GridAxes axes;
+  std::string output;  // empty: standard output
+};
+
+void add_grid(CLI::App& app, GridOptions& options) {
+  GridAxes& axes = options.axes;
   CLI::App* grid = app.add_subcommand("grid", "Write the manifest of a cartesian product");
+  grid->add_option("-o,--output", options.output,
+                   "Write the manifest to this file (default: standard output), soil paths "
+                   "relative to its folder");
   grid->add_option("--soil", axes.soils, "Parameter files or folders holding kolvat.iso")
       ->required();
   grid->add_option("--wtd", axes.wtds, "Water-table depths (m), e.g. 0.5,1,1.5")
@@ -64,11 +96,11 @@ void add_grid(CLI::App& app, GridAxes& axes) {
   grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
   grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
   grid->add_option("--rain-unit", axes.rain_unit,
-                   "The unit of the rains: m/s (the default), cm/h or mm/h; the manifest is in m/s")
-      ->check(CLI::IsMember({"m/s", "cm/h", "mm/h"}));
+                   "The unit of the rains: " + unit_list(rain_units()) + "; the manifest is in m/s")
+      ->check(CLI::IsMember(unit_names(rain_units())));
   grid->add_option("--time-unit", axes.time_unit,
-                   "The unit of the times: s (the default) or h; the manifest is in s")
-      ->check(CLI::IsMember({"s", "h"}));
+                   "The unit of the times: " + unit_list(time_units()) + "; the manifest is in s")
+      ->check(CLI::IsMember(unit_names(time_units())));
 }
 
 struct MergeOptions {
@@ -82,7 +114,35 @@ void add_merge(CLI::App& app, MergeOptions& options) {
   merge->add_option("--out", options.out, "Folder for the joined batch")->required();
 }
 
-int grid_command(const GridAxes& axes) {
+// The manifest written whole to `path` or not at all: through a temporary
+// file renamed into place.
+void write_grid_file(const GridAxes& axes, const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    throw GridError(path + ": " + std::strerror(errno));
+  }
+  try {
+    write_grid(axes, file, fs::absolute(path).parent_path());
+  } catch (...) {
+    std::fclose(file);
+    std::remove(temporary.c_str());
+    throw;
+  }
+  std::error_code error;
+  if (std::fclose(file) != 0) {
+    std::remove(temporary.c_str());
+    throw GridError(path + ": " + std::strerror(errno));
+  }
+  fs::rename(temporary, path, error);
+  if (error) {
+    std::remove(temporary.c_str());
+    throw GridError(path + ": " + error.message());
+  }
+}
+
+int grid_command(const GridOptions& options) {
 #if defined(_WIN32)
   // The manifest has LF line ends on every platform, so that its bytes
   // (and their hash, which --resume checks) do not depend on where it
@@ -90,7 +150,11 @@ int grid_command(const GridAxes& axes) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   try {
-    write_grid(axes, stdout);
+    if (options.output.empty()) {
+      write_grid(options.axes, stdout, standard_output_folder());
+    } else {
+      write_grid_file(options.axes, options.output);
+    }
     return 0;
   } catch (const GridError& error) {
     std::fprintf(stderr, "kolvat-batch grid: %s\n", error.what());
@@ -111,7 +175,7 @@ int merge_command(const MergeOptions& options) {
   }
 }
 
-int command(const CLI::App& app, const RunOptions& run, const GridAxes& grid,
+int command(const CLI::App& app, const RunOptions& run, const GridOptions& grid,
             const MergeOptions& merge) {
   if (app.got_subcommand("run")) return run_command(run);
   if (app.got_subcommand("grid")) return grid_command(grid);
@@ -125,7 +189,7 @@ int batch_main(int argc, char** argv) {
   app.set_version_flag("--version", "kolvat-batch " KOLVAT_VERSION);
   app.require_subcommand(1);
   RunOptions run;
-  GridAxes grid;
+  GridOptions grid;
   MergeOptions merge;
   add_run(app, run);
   add_grid(app, grid);

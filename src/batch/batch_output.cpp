@@ -1,6 +1,10 @@
 #include "batch/batch_output.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "batch/result_csv.hpp"
+#include "batch/row_digests.hpp"
 
 namespace kolvat::batch {
 
@@ -20,8 +24,10 @@ void start_with_header(AppendFile& file, std::string_view header) {
 BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports,
                          bool fresh, std::span<const std::string> extra_columns)
     : rows_(folder, "rows.csv", from.rows_size, fresh),
+      row_digests_(folder, row_digests_name, from.row_digests_size, fresh),
       runs_(folder, "runs.csv", from.runs_size, fresh) {
   start_with_header(rows_, rows_header());
+  start_with_header(row_digests_, row_digests_header());
   if (reports) {
     digests_.emplace(folder, report_digests_name, from.digests_size, fresh);
     start_with_header(*digests_, report_digests_header());
@@ -30,38 +36,48 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
 }
 
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
+  const std::size_t rows_start = pending_rows_.size();
   append_row_lines(pending_rows_, result);
+  append_row_digest(pending_row_digests_, result.id,
+                    std::string_view(pending_rows_).substr(rows_start));
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   append_run_line(pending_runs_, result, extra);
   if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
 }
 
-// runs.csv last: a run is listed only once everything else of it is written.
+// runs.csv last, after the rest is synced: a run is listed only once
+// everything else of it is on disk.
 void BatchOutput::flush() {
   if (pending_runs_.empty()) return;
-  rows_.append(pending_rows_);
+  std::vector<AppendFile*> appended;
   try {
-    if (digests_) digests_->append(pending_digests_);
-    try {
-      runs_.append(pending_runs_);
-    } catch (const FileError&) {
-      if (digests_) digests_->roll_back();
-      throw;
+    for (const auto& [file, bytes] :
+         {std::pair{&rows_, &pending_rows_}, std::pair{&row_digests_, &pending_row_digests_}}) {
+      file->append(*bytes);
+      appended.push_back(file);
     }
+    if (digests_) {
+      digests_->append(pending_digests_);
+      appended.push_back(&*digests_);
+    }
+    rows_.sync();
+    row_digests_.sync();
+    runs_.append(pending_runs_);
   } catch (const FileError&) {
-    rows_.roll_back();
+    for (AppendFile* file : appended) file->roll_back();
     throw;
   }
-  rows_.commit();
-  if (digests_) digests_->commit();
+  for (AppendFile* file : appended) file->commit();
   runs_.commit();
   pending_rows_.clear();
+  pending_row_digests_.clear();
   pending_digests_.clear();
   pending_runs_.clear();
 }
 
 void BatchOutput::sync() {
   rows_.sync();
+  row_digests_.sync();
   if (digests_) digests_->sync();
   runs_.sync();
 }

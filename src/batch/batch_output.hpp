@@ -1,12 +1,17 @@
 #pragma once
 // The files of a batch folder, written run by run: a run's report file
-// first, then its rows, its report's line in reports.csv, and its line in
-// runs.csv. A report file counts only once its run is listed in runs.csv:
-// one written for a run not listed belongs to a run that resuming does
-// again, which rewrites it. Runs are gathered and written a group at a
-// time, so that a fast batch makes few system calls; a group whose writing
-// fails is taken back out of every file, so the files always end on a
-// complete run.
+// first, then its rows, their line in row_digests.csv, its report's line in
+// reports.csv, and its line in runs.csv. A report file counts only once its
+// run is listed in runs.csv: one written for a run not listed belongs to a
+// run that resuming does again, which rewrites it. Runs are gathered and
+// written a group at a time, so that a fast batch makes few system calls; a
+// group whose writing fails is taken back out of every file, so the files
+// always end on a complete run.
+//
+// The order on disk: a group's rows and digests are handed to the storage
+// device (synced) before its lines are written to runs.csv, so that after a
+// power cut every run runs.csv still lists has its rows on disk; a resume
+// checks each run against its digests all the same (resume_point.hpp).
 
 #include <cstddef>
 #include <optional>
@@ -42,9 +47,11 @@ class BatchOutput {
 
  private:
   AppendFile rows_;
+  AppendFile row_digests_;
   std::optional<AppendFile> digests_;
   AppendFile runs_;
   std::string pending_rows_;
+  std::string pending_row_digests_;
   std::string pending_digests_;
   std::string pending_runs_;
 };

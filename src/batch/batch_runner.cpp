@@ -61,8 +61,8 @@ constexpr std::size_t submit_group = 64;
 
 }  // namespace
 
-BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
-                   ProgressLine& progress) {
+BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, ProgressLine& progress,
+                   FailureSummary& failures) {
   PendingRuns pending(plan);
   // The manifest's own fields of the runs submitted and not yet written, in
   // order: the sweep gives its results in the order of submission.
@@ -112,7 +112,7 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
         if (end.write_error) continue;
         output.add(done, extra);
         ++end.written;
-        if (!done.ok()) ++end.failed;
+        failures.add(done);
       }
     } catch (const FileError& error) {
       if (!end.write_error) stop_writing(error.what());

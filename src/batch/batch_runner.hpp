@@ -10,6 +10,7 @@
 #include <string>
 
 #include "batch/batch_output.hpp"
+#include "batch/failure_summary.hpp"
 #include "batch/manifest.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/shard.hpp"
@@ -27,7 +28,6 @@ struct BatchPlan {
 
 struct BatchEnd {
   std::size_t written = 0;                 // runs written by this batch
-  std::size_t failed = 0;                  // of which did not end ok
   int signal = 0;                          // the interruption, 0 when none
   std::optional<std::string> write_error;  // why writing stopped
   std::optional<std::string> input_error;  // why reading the runs stopped
@@ -41,8 +41,9 @@ inline constexpr std::chrono::milliseconds interruption_grace{500};
 
 // Runs the plan on the sweep, whose options' finish writes each run's report
 // file on the thread that made it. After a signal it waits at most
-// interruption_grace for the runs in flight.
-BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output,
-                   ProgressLine& progress);
+// interruption_grace for the runs in flight. Every run written that did
+// not end ok is added to `failures`.
+BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, ProgressLine& progress,
+                   FailureSummary& failures);
 
 }  // namespace kolvat::batch

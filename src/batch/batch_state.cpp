@@ -1,6 +1,7 @@
 #include "batch/batch_state.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <sstream>
 
 #include "batch/fnv1a.hpp"
@@ -8,10 +9,12 @@
 namespace kolvat::batch {
 
 namespace {
-// The first line: the layout of the folder this state belongs to. State 3:
+// The first line: the layout of the folder this state belongs to. State 4:
 // runs.csv carries each run's inputs, its ponding case and the manifest's
-// own columns; the runs may be at given times.
-constexpr const char* state_version = "kolvat-batch state 3";
+// own columns; the runs may be at given times; row_digests.csv counts and
+// hashes each run's rows.
+constexpr const char* state_prefix = "kolvat-batch state ";
+constexpr const char* state_version = "kolvat-batch state 4";
 }  // namespace
 
 std::string BatchState::text() const {
@@ -59,8 +62,19 @@ std::string state_value(const std::string& text, const std::string& key) {
 
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted) {
   const std::string now = wanted.text();
-  if (stored.compare(0, stored.find('\n'), state_version) != 0) {
+  const std::size_t first_line_end = stored.find('\n');
+  const bool versioned = first_line_end != std::string::npos &&
+                         stored.compare(0, std::strlen(state_prefix), state_prefix) == 0;
+  if (versioned && stored.compare(0, first_line_end, state_version) != 0) {
     return "it was written by another version of kolvat-batch";
+  }
+  // Empty, cut short or changed: a power cut before the state reached the
+  // disk, or an editor.
+  if (!BatchState::parse(stored)) {
+    return "its batch.state is damaged (" +
+           std::string(stored.empty() ? "empty" : "cut short or changed") +
+           "), so what the batch was started with cannot be checked; start it again in a new "
+           "folder";
   }
   if (state_value(stored, "manifest-fnv1a64") != state_value(now, "manifest-fnv1a64") ||
       state_value(stored, "manifest-runs") != state_value(now, "manifest-runs")) {

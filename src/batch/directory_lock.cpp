@@ -35,18 +35,38 @@ bool DirectoryLock::acquire(const OutputFolder& folder) {
   throw FileError(path, error);
 }
 
+void DirectoryLock::remove_file(const OutputFolder& folder) {
+  if (fd_ >= 0) _close(fd_);
+  fd_ = -1;
+  folder.remove(lock_file_name);  // fails when another batch has opened it since: it holds it
+}
+
 DirectoryLock::~DirectoryLock() {
   if (fd_ >= 0) _close(fd_);
 }
 #else
+// A batch that gives up its start removes the lock file while it holds the
+// lock; one that opened the file before and locks it after holds a lock
+// nobody else can see, so it opens the file of that name again.
 bool DirectoryLock::acquire(const OutputFolder& folder) {
-  fd_ = folder.open_file(lock_file_name, OutputFolder::Access::write_existing);
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-  const int error = errno;
-  ::close(fd_);
-  fd_ = -1;
-  if (error == EWOULDBLOCK) return false;
-  throw FileError(folder.path_of(lock_file_name), error);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fd_ = folder.open_file(lock_file_name, OutputFolder::Access::write_existing);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      if (error == EWOULDBLOCK) return false;
+      throw FileError(folder.path_of(lock_file_name), error);
+    }
+    if (folder.names_file(lock_file_name, fd_)) return true;
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return false;  // the file keeps being removed: another batch is at work there
+}
+
+void DirectoryLock::remove_file(const OutputFolder& folder) {
+  folder.remove(lock_file_name);
 }
 
 DirectoryLock::~DirectoryLock() {

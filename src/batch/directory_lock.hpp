@@ -16,6 +16,11 @@ class DirectoryLock {
   // Throws FileError when the lock file cannot be opened, Refusal when it
   // is a link.
   bool acquire(const OutputFolder& folder);
+  // Removes the lock file of `folder`, whose lock this holds. On POSIX the
+  // lock is kept until destruction (a batch that opened the file before
+  // finds it gone once it locks it, and tries again); on Windows, where an
+  // open file cannot be removed, it is given up first.
+  void remove_file(const OutputFolder& folder);
   ~DirectoryLock();
 
  private:

@@ -1,18 +1,22 @@
 #include "batch/grid.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <tuple>
 
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
 #include "batch/manifest_numbers.hpp"
+#include "batch/shipped_soils.hpp"
 #include "batch/shown_text.hpp"
 #include "batch/soil_files.hpp"
 #include "sweep/run_id.hpp"
@@ -23,8 +27,11 @@ namespace kolvat::batch {
 
 namespace {
 
-// The soil's name: its folder's name, or the file's name without extension.
+// The soil's name: a shipped soil's own (example:loam is loam), its
+// folder's name, or the file's name without extension.
 std::string soil_name(const std::string& soil) {
+  const std::string_view prefix = shipped_soil_prefix;
+  if (soil.compare(0, prefix.size(), prefix) == 0) return id_safe_name(soil.substr(prefix.size()));
   std::filesystem::path path(soil);
   if (!path.has_filename()) path = path.parent_path();
   std::error_code error;
@@ -38,39 +45,57 @@ double number_of(const std::string& text) {
   return std::get<RunArguments>(read_arguments(texts)).wtd;
 }
 
-// A value as an id shows it: the number kolvat reads, shortest form.
-std::string id_number(const std::string& text) {
+// The unit an id shows beside a value typed in it: none for SI.
+std::string_view id_unit(Unit unit) {
+  return unit.factor == 1.0 ? std::string_view() : unit.name;
+}
+
+// A value as an id shows it: the number kolvat reads, as typed, in its unit.
+std::string id_number(const std::string& text, std::string_view unit = {}) {
   std::string shown;
-  append_id_number(shown, number_of(text));
+  append_id_number(shown, IdNumber{number_of(text), unit});
   return shown;
 }
 
 // Each axis names its values once, so that every id of the product is
-// used once.
-void check_names_once(const std::vector<std::string>& names, const char* option) {
-  std::set<std::string> seen;
-  for (const std::string& name : names) {
-    if (!seen.insert(name).second) {
-      throw GridError(std::string("--") + option + ": " + shown(name) +
-                      " would appear twice in the ids");
+// used once; names are compared in any case, as a file system may compare
+// the report files they name.
+void check_names_once(const std::vector<std::string>& names, const std::vector<std::string>& given,
+                      const char* option, const std::string& advice) {
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    std::string key = names[k];
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto [at, fresh] = seen.emplace(key, k);
+    if (fresh) continue;
+    if (given[at->second] == given[k]) {
+      throw GridError(std::string("--") + option + ": " + shown(given[k]) + " is given twice");
     }
+    throw GridError(std::string("--") + option + ": " + in_quotes(given[at->second]) + " and " +
+                    in_quotes(given[k]) + " would both show as " + in_quotes(names[k]) +
+                    " in the ids (whose case a file system may ignore); " + advice);
   }
 }
 
-// The value names of an axis, as ids show them; the longest is returned.
-std::size_t check_values(const std::vector<std::string>& values, const char* option,
+// The values of an axis checked by the rules of their number (in SI), and
+// their names as ids show them (as typed); the longest name's size.
+std::size_t check_values(const std::vector<std::string>& values,
+                         const std::vector<std::string>& typed, Unit unit, const char* option,
                          RunNumber number) {
   if (values.empty()) throw GridError(std::string("--") + option + " needs at least one value");
   std::vector<std::string> names;
   std::size_t longest = 0;
-  for (const std::string& value : values) {
-    if (const auto wrong = number_field_problem(value, number)) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (const auto wrong = number_field_problem(values[k], number)) {
       throw GridError(std::string("--") + option + ": " + *wrong);
     }
-    names.push_back(id_number(value));
+    names.push_back(id_number(typed[k], id_unit(unit)));
     longest = std::max(longest, names.back().size());
   }
-  check_names_once(names, option);
+  check_names_once(
+      names, typed, option,
+      "give values that differ in their first " + std::to_string(id_digits) + " digits");
   return longest;
 }
 
@@ -108,16 +133,17 @@ std::optional<std::string> typed_value_problem(const std::string& value, RunNumb
   return text;
 }
 
+Unit unit_named(std::span<const Unit> units, const std::string& name) {
+  const std::optional<Unit> found = find_unit(units, name);
+  if (!found) throw GridError("no unit " + shown(name));
+  return *found;
+}
+
 // The axes with their rains and times in SI, each value checked as typed
 // first.
 GridAxes axes_in_si(const GridAxes& axes) {
-  const auto unit = [](std::span<const Unit> units, const std::string& name) {
-    const std::optional<Unit> found = find_unit(units, name);
-    if (!found) throw GridError("no unit " + shown(name));
-    return *found;
-  };
-  const Unit rain = unit(rain_units(), axes.rain_unit);
-  const Unit time = unit(time_units(), axes.time_unit);
+  const Unit rain = unit_named(rain_units(), axes.rain_unit);
+  const Unit time = unit_named(time_units(), axes.time_unit);
   for (const auto& [values, option, number, in, convert] :
        {std::tuple{&axes.rains, "rain", RunNumber::rain, rain, &rain_in_si},
         std::tuple{&axes.setims, "setim", RunNumber::setim, time, &time_in_si}}) {
@@ -131,17 +157,37 @@ GridAxes axes_in_si(const GridAxes& axes) {
           in_si(axes.setims, time, time_in_si)};
 }
 
-void check_axes(const GridAxes& axes) {
+// Every soil is checked before a line is written, down to its parameter
+// file, so that a folder without one is found now, not as a read error of
+// each of its runs after the batch.
+void check_soil(const std::string& soil) {
+  if (const auto problem = soil_problem(soil)) throw GridError(*problem);
+  const std::string file = parameter_file_of(soil);
+  if (soil_text(file)) return;
+  throw GridError("soil " + in_quotes(soil) +
+                  (file == soil
+                       ? " is not a readable parameter file (a regular file of at most 1 MiB)"
+                       : " holds no readable parameter file " + in_quotes(file)));
+}
+
+// `axes` in SI, `typed` as given.
+void check_axes(const GridAxes& axes, const GridAxes& typed) {
   if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
-  for (const std::string& soil : axes.soils) {
-    if (const auto problem = soil_problem(soil)) throw GridError(*problem);
-  }
+  for (const std::string& soil : axes.soils) check_soil(soil);
   std::vector<std::string> names;
   for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));
-  check_names_once(names, "soil");
+  check_names_once(names, axes.soils, "soil", "give soils whose names differ otherwise");
   // An id is the soil's name, then _w, _r and _t with their numbers.
-  std::size_t numbers = 4 + check_values(axes.wtds, "wtd", RunNumber::wtd) + check_values(axes.rains, "rain", RunNumber::rain);
-  if (!axes.setims.empty()) numbers += 2 + check_values(axes.setims, "setim", RunNumber::setim);
+  const Unit metre{"m", 1.0};
+  std::size_t numbers =
+      4 + check_values(axes.wtds, typed.wtds, metre, "wtd", RunNumber::wtd) +
+      check_values(axes.rains, typed.rains, unit_named(rain_units(), typed.rain_unit), "rain",
+                   RunNumber::rain);
+  if (!axes.setims.empty()) {
+    numbers +=
+        2 + check_values(axes.setims, typed.setims, unit_named(time_units(), typed.time_unit),
+                         "setim", RunNumber::setim);
+  }
   for (const std::string& name : names) {
     if (name.size() + numbers > longest_id) {
       throw GridError("the ids of soil " + in_quotes(name) + " would have up to " +
@@ -150,6 +196,22 @@ void check_axes(const GridAxes& axes) {
                       ", so that a report's file name fits the file system");
     }
   }
+}
+
+// The soil as the manifest names it, for a reader that resolves it from the
+// manifest's folder `folder` (nothing: from the working directory, as for a
+// manifest piped to run -; empty: unknown, so absolute).
+std::string soil_as_written(const std::string& soil,
+                            const std::optional<std::filesystem::path>& folder) {
+  namespace fs = std::filesystem;
+  if (!folder || shipped_soil_file(soil) || fs::path(soil).is_absolute()) return soil;
+  std::error_code error;
+  if (!folder->empty() && fs::equivalent(*folder, fs::current_path(), error)) return soil;
+  const fs::path absolute = fs::absolute(soil).lexically_normal();
+  if (folder->empty()) return absolute.string();
+  const fs::path relative = absolute.lexically_relative(folder->lexically_normal());
+  // '/' on every system, as a manifest's soils are written.
+  return relative.empty() ? absolute.string() : relative.generic_string();
 }
 
 class ManifestWriter {
@@ -172,28 +234,53 @@ class ManifestWriter {
 
 }  // namespace
 
-std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
-                    const std::string* setim) {
-  std::optional<double> time;
-  if (setim) time = number_of(*setim);
-  return run_id(soil_name(soil), number_of(wtd), number_of(rain), time);
+std::optional<std::filesystem::path> standard_output_folder() {
+#if defined(_WIN32)
+  struct _stat64 status {};
+  if (_fstat64(1, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+  return std::filesystem::path();
+#else
+  struct stat status {};
+  if (::fstat(1, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/fd/1", error);
+  if (error || !file.is_absolute()) return std::filesystem::path();
+  return file.parent_path();
+#endif
 }
 
-void write_grid(const GridAxes& given, std::FILE* out) {
+std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
+                    const std::string* setim, const std::string& rain_unit,
+                    const std::string& time_unit) {
+  std::optional<IdNumber> time;
+  if (setim) time = IdNumber{number_of(*setim), id_unit(unit_named(time_units(), time_unit))};
+  return run_id(soil_name(soil), IdNumber{number_of(wtd), {}},
+                IdNumber{number_of(rain), id_unit(unit_named(rain_units(), rain_unit))}, time);
+}
+
+void write_grid(const GridAxes& given, std::FILE* out,
+                const std::optional<std::filesystem::path>& manifest_folder) {
   const GridAxes axes = axes_in_si(given);
-  check_axes(axes);
+  check_axes(axes, given);
   ManifestWriter writer(out);
   writer.line(std::string(manifest_header) + "\n");
-  const std::vector<std::string> table_only{""};
-  const auto& setims = axes.setims.empty() ? table_only : axes.setims;
-  std::string line;
+  std::vector<std::string> written_soils;
   for (const std::string& soil : axes.soils) {
+    written_soils.push_back(soil_as_written(soil, manifest_folder));
+  }
+  // The ids from the values as typed, the fields from them in SI.
+  const std::size_t times = std::max<std::size_t>(axes.setims.size(), 1);
+  std::string line;
+  for (std::size_t s = 0; s < axes.soils.size(); ++s) {
     for (const std::string& wtd : axes.wtds) {
-      for (const std::string& rain : axes.rains) {
-        for (const std::string& setim : setims) {
-          line = grid_id(soil, wtd, rain, setim.empty() ? nullptr : &setim) + ",";
-          append_csv_field(line, soil);
-          line += "," + wtd + "," + rain + "," + setim + "\n";
+      for (std::size_t r = 0; r < axes.rains.size(); ++r) {
+        for (std::size_t t = 0; t < times; ++t) {
+          const bool timed = !axes.setims.empty();
+          line = grid_id(axes.soils[s], wtd, given.rains[r], timed ? &given.setims[t] : nullptr,
+                         given.rain_unit, given.time_unit) +
+                 ",";
+          append_csv_field(line, written_soils[s]);
+          line += "," + wtd + "," + axes.rains[r] + "," + (timed ? axes.setims[t] : "") + "\n";
           writer.line(line);
         }
       }

@@ -1,8 +1,11 @@
 #pragma once
 // The manifest of a sweep: every soil with every water-table depth, rain
-// and (optionally) time, with ids such as loam_w1.5_r5e-06.
+// and (optionally) time, with ids such as loam_w1.5_r5e-06 (or
+// loam_w1.5_r2mmh for a rain typed in mm/h).
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,8 +17,8 @@ struct GridAxes {
   std::vector<std::string> wtds;
   std::vector<std::string> rains;
   std::vector<std::string> setims;  // empty: table runs
-  std::string rain_unit = "m/s";    // of the rains: m/s, cm/h or mm/h
-  std::string time_unit = "s";      // of the setims: s or h
+  std::string rain_unit = "m/s";    // of the rains: a name of rain_units()
+  std::string time_unit = "s";      // of the setims: a name of time_units()
 };
 
 // A grid that cannot make a manifest.
@@ -24,16 +27,28 @@ class GridError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The id of one run: the soil's name, then each number in its shortest form
-// ('+' left out), after w, r and t.
+// The id of one run: the soil's name, then each number as typed (six
+// significant digits, '+' left out) and, in a unit other than SI, the
+// unit, after w, r and t: loam_w1.5_r2mmh_t6h.
 std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
-                    const std::string* setim);
+                    const std::string* setim, const std::string& rain_unit = "m/s",
+                    const std::string& time_unit = "s");
 
 // Writes the manifest to `out`, soils outermost, times innermost, so that
 // the runs sharing a summary follow each other. Rains and times given in
 // other units are written in SI (m/s, s), in the shortest form of the
-// converted number, and the ids show them so. Throws GridError for a soil
-// that does not exist, a value that is not one number, or ids that repeat.
-void write_grid(const GridAxes& axes, std::FILE* out);
+// converted number; the ids show them as typed. Soils given by a relative
+// path are written relative to `manifest_folder`, the folder of the file
+// the manifest goes to, where kolvat-batch run looks for them (nothing: as
+// given, for a reader in the working directory; empty: an unknown folder,
+// so absolute). Throws GridError for a soil without a readable parameter
+// file, a value that is not one number, or ids that repeat.
+void write_grid(const GridAxes& axes, std::FILE* out,
+                const std::optional<std::filesystem::path>& manifest_folder = std::nullopt);
+
+// The folder of the file standard output is redirected to: nothing when it
+// is not a regular file (a pipe, a terminal), empty when the system does
+// not tell its name.
+std::optional<std::filesystem::path> standard_output_folder();
 
 }  // namespace kolvat::batch

@@ -1,6 +1,7 @@
 #include "batch/manifest.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -20,6 +21,67 @@ namespace {
 
 enum Column { id_column, soil_column, wtd_column, rain_column, setim_column, column_count };
 constexpr const char* column_names[column_count] = {"id", "soil", "wtd", "rain", "setim"};
+
+constexpr std::size_t absent = ManifestLayout::absent;
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_in_any_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), lower);
+  return out;
+}
+
+// The header as an error quotes it.
+std::string header_text(const CsvRecord& record) {
+  std::string text;
+  for (const CsvField& field : record.fields) {
+    if (&field != &record.fields.front()) text += ',';
+    text += field.text;
+  }
+  return in_quotes(text, 120);
+}
+
+// The layout of a manifest whose header is `record`; `fail` is called with
+// the field and the reason for a header that makes none.
+template <class Fail>
+ManifestLayout layout_of(const CsvRecord& record, Fail&& fail) {
+  ManifestLayout layout;
+  layout.fields = record.fields.size();
+  const std::size_t first = record.fields.size() > 1 && record.fields.front().text.empty() ? 1 : 0;
+  for (std::size_t k = first; k < record.fields.size(); ++k) {
+    const CsvField& field = record.fields[k];
+    const auto named =
+        std::find_if(std::begin(column_names), std::end(column_names),
+                     [&](const char* name) { return same_in_any_case(field.text, name); });
+    if (named == std::end(column_names)) {
+      layout.extra.push_back(k);
+      continue;
+    }
+    std::size_t& at = layout.at[static_cast<std::size_t>(named - std::begin(column_names))];
+    if (at != absent) {
+      fail(field, "column " + in_quotes(*named) + " is named twice (columns " +
+                      std::to_string(at + 1) + " and " + std::to_string(k + 1) + ")");
+    }
+    at = k;
+  }
+  for (std::size_t c = 0; c < setim_column; ++c) {
+    if (layout.at[c] == absent) {
+      fail(record.fields.front(), std::string("the header has no column ") + column_names[c] +
+                                      ": it is " + header_text(record) +
+                                      "; a manifest's header names id, soil, wtd, rain and "
+                                      "setim (setim may be left out), in any order and case");
+    }
+  }
+  return layout;
+}
 
 RunNumber number_of(Column column) {
   return column == wtd_column ? RunNumber::wtd
@@ -63,21 +125,14 @@ class RecordChecker {
     throw ManifestError(shown_as_, field.line, field.column, what);
   }
 
-  // The columns after the five are the user's own, copied to runs.csv
+  // The columns besides the five are the user's own, copied to runs.csv
   // after its columns: a name of those, or one given twice, would make two
   // columns of one name there.
   std::vector<std::string> check_header(const CsvRecord& record) {
-    std::string header;
-    for (std::size_t k = 0; k < record.fields.size() && k < column_count; ++k) {
-      if (!header.empty()) header += ',';
-      header += record.fields[k].text;
-    }
-    if (header != manifest_header) {
-      fail(record.fields.front(), std::string("the header must begin with ") + manifest_header +
-                                      ", not " + in_quotes(header));
-    }
+    layout_ = layout_of(
+        record, [this](const CsvField& field, const std::string& what) { fail(field, what); });
     std::vector<std::string> extra;
-    for (std::size_t k = column_count; k < record.fields.size(); ++k) {
+    for (const std::size_t k : layout_.extra) {
       const CsvField& field = record.fields[k];
       if (field.text.empty()) fail(field, "column " + std::to_string(k + 1) + " has no name");
       if (run_column_index(field.text) < run_columns().size()) {
@@ -85,30 +140,32 @@ class RecordChecker {
                         " is a column of runs.csv already; give the manifest's own column "
                         "another name");
       }
-      for (std::size_t j = 0; j < k; ++j) {
-        if (record.fields[j].text == field.text) {
+      for (const std::size_t j : layout_.extra) {
+        if (j < k && record.fields[j].text == field.text) {
           fail(field, "column " + in_quotes(field.text) + " is named twice (columns " +
                           std::to_string(j + 1) + " and " + std::to_string(k + 1) + ")");
         }
       }
       extra.push_back(field.text);
     }
-    fields_ = record.fields.size();
     return extra;
   }
 
+  const ManifestLayout& layout() const { return layout_; }
+
   void check_run(const CsvRecord& record) {
-    if (record.fields.size() != fields_) {
+    const std::size_t fields = layout_.fields;
+    if (record.fields.size() != fields) {
       const CsvField& at =
-          record.fields.size() > fields_ ? record.fields[fields_] : record.fields.back();
-      fail(at, "expected " + std::to_string(fields_) + " fields, as the header has, found " +
+          record.fields.size() > fields ? record.fields[fields] : record.fields.back();
+      fail(at, "expected " + std::to_string(fields) + " fields, as the header has, found " +
                    std::to_string(record.fields.size()));
     }
-    check_id(record.fields[id_column]);
-    check_soil(record.fields[soil_column]);
+    check_id(layout_.field(record, id_column));
+    check_soil(layout_.field(record, soil_column));
     for (const Column column : {wtd_column, rain_column, setim_column}) {
-      const CsvField& field = record.fields[column];
-      if (column == setim_column && field.text.empty()) continue;
+      if (column == setim_column && layout_.text(record, column).empty()) continue;
+      const CsvField& field = layout_.field(record, column);
       const std::optional<std::string> wrong = number_field_problem(field.text, number_of(column));
       if (wrong) fail(field, std::string(column_names[column]) + ": " + *wrong);
     }
@@ -131,10 +188,20 @@ class RecordChecker {
   }
 
   // Runs of one soil usually follow each other: the last soil found is not
-  // looked up again.
+  // looked up again. A control character (a NUL, a line end) names no file
+  // anyone means; the system would cut a name at its NUL.
   void check_soil(const CsvField& field) {
     const std::string& soil = field.text;
     if (soil == last_soil_ && !soil.empty()) return;
+    const auto control = std::find_if(soil.begin(), soil.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control != soil.end()) {
+      fail(field, "soil " + in_quotes(soil) + " holds the control character " +
+                      shown(std::string_view(&*control, 1)) + " (byte " +
+                      std::to_string(control - soil.begin() + 1) +
+                      "); name a parameter file or folder without one");
+    }
     if (const std::optional<std::string> problem = soil_problem(soil)) fail(field, *problem);
     soils_.add(soil);
     last_soil_ = soil;
@@ -143,14 +210,16 @@ class RecordChecker {
   std::string shown_as_;
   CheckedSoils& soils_;
   std::string last_soil_;
-  std::size_t fields_ = column_count;  // of each record, as the header has
+  ManifestLayout layout_;
 };
 
-// Reports the first id that repeats an earlier one. Ids are compared by a
-// 64-bit hash during the pass; equal hashes are confirmed on a second
+// Reports the first id that repeats an earlier one, or differs from it
+// only in case: the two would name one report file on a file system that
+// ignores case (Windows, macOS). Ids are compared by a 64-bit hash of their
+// lower case during the pass; equal hashes are confirmed on a second
 // reading, so that a million ids cost 16 MB instead of their texts.
 void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const std::string& path,
-                      const std::string& shown_as) {
+                      const std::string& shown_as, const ManifestLayout& layout) {
   std::sort(hashes.begin(), hashes.end());
   std::vector<std::pair<long, long>> suspects;  // (later line, earlier line)
   for (std::size_t i = 1; i < hashes.size(); ++i) {
@@ -173,7 +242,7 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
     std::sort(lines.begin(), lines.end());
     while (next_record(reader, record)) {
       if (std::binary_search(lines.begin(), lines.end(), record.line)) {
-        ids.emplace_back(record.line, record.fields[id_column].text);
+        ids.emplace_back(record.line, layout.text(record, id_column));
       }
     }
   }
@@ -181,15 +250,33 @@ void check_unique_ids(std::vector<std::pair<std::uint64_t, long>>& hashes, const
     return std::lower_bound(ids.begin(), ids.end(), std::make_pair(line, std::string()))->second;
   };
   for (const auto& [later, earlier] : suspects) {
-    if (id_at(later) == id_at(earlier)) {
+    const std::string& id = id_at(later);
+    const std::string& before = id_at(earlier);
+    if (id == before) {
       throw ManifestError(
           shown_as, later, 1,
-          "id " + in_quotes(id_at(later)) + " is already used on line " + std::to_string(earlier));
+          "id " + in_quotes(id) + " is already used on line " + std::to_string(earlier));
+    }
+    if (same_in_any_case(id, before)) {
+      throw ManifestError(shown_as, later, 1,
+                          "id " + in_quotes(id) + " differs from the id " + in_quotes(before) +
+                              " of line " + std::to_string(earlier) +
+                              " only in case; their report files would be one file where case "
+                              "is ignored (Windows, macOS), so make the ids differ otherwise");
     }
   }
 }
 
 }  // namespace
+
+const std::string& ManifestLayout::text(const CsvRecord& record, std::size_t column) const {
+  static const std::string none;
+  return at[column] == absent ? none : record.fields[at[column]].text;
+}
+
+const CsvField& ManifestLayout::field(const CsvRecord& record, std::size_t column) const {
+  return record.fields[at[column] == absent ? 0 : at[column]];
+}
 
 ManifestError::ManifestError(const std::string& path, long line, long column,
                              const std::string& what)
@@ -212,10 +299,11 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
     while (next_record(reader, record)) {
       throw_if_interrupted();
       checker.check_run(record);
-      if (check.first_setim_line == 0 && !record.fields[setim_column].text.empty()) {
+      const ManifestLayout& layout = checker.layout();
+      if (check.first_setim_line == 0 && !layout.text(record, setim_column).empty()) {
         check.first_setim_line = record.line;
       }
-      hashes.emplace_back(fnv1a64(record.fields[id_column].text), record.line);
+      hashes.emplace_back(fnv1a64(lower_case(layout.text(record, id_column))), record.line);
       if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
     }
   } catch (const CsvError& error) {
@@ -223,7 +311,7 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
   }
   check.runs = hashes.size();
   check.hash = reader.hash();
-  check_unique_ids(hashes, copy, shown_as);
+  check_unique_ids(hashes, copy, shown_as, checker.layout());
   return check;
 }
 
@@ -237,9 +325,12 @@ std::vector<std::string> manifest_extra_columns(const std::string& path) {
   CsvReader reader(closer.file, manifest_limits);
   CsvRecord header;
   std::vector<std::string> extra;
+  const auto fail = [&path](const CsvField& field, const std::string& what) {
+    throw ManifestError(path, field.line, field.column, what);
+  };
   try {
     if (next_record(reader, header)) {
-      for (std::size_t k = column_count; k < header.fields.size(); ++k) {
+      for (const std::size_t k : layout_of(header, fail).extra) {
         extra.push_back(std::move(header.fields[k].text));
       }
     }
@@ -255,10 +346,11 @@ ManifestStream::ManifestStream(const std::string& path, const ManifestCheck& che
   CsvRecord header;
   line_ = 1;
   try {
-    next_record(*reader_, header);
+    if (!next_record(*reader_, header)) changed(1, 1);
   } catch (const CsvError& error) {
     changed(1, error.line());
   }
+  layout_ = layout_of(header, [this](const CsvField&, const std::string&) { changed(1, 1); });
 }
 
 ManifestStream::~ManifestStream() {
@@ -284,18 +376,15 @@ void ManifestStream::read_block() {
         break;
       }
       line_ = record.line;
-      if (record.fields.size() != column_count + check_.extra_columns.size()) {
+      if (record.fields.size() != layout_.fields ||
+          layout_.extra.size() != check_.extra_columns.size()) {
         changed(first, line_);
       }
-      auto& fields = record.fields;
       std::vector<std::string> extra;
-      for (std::size_t k = column_count; k < fields.size(); ++k) {
-        extra.push_back(std::move(fields[k].text));
-      }
-      block_.push_back({std::move(fields[id_column].text), std::move(fields[soil_column].text),
-                        std::move(fields[wtd_column].text), std::move(fields[rain_column].text),
-                        std::move(fields[setim_column].text), std::move(extra), record.line,
-                        index_++});
+      for (const std::size_t k : layout_.extra) extra.push_back(std::move(record.fields[k].text));
+      const auto text = [&](Column column) { return layout_.text(record, column); };
+      block_.push_back({text(id_column), text(soil_column), text(wtd_column), text(rain_column),
+                        text(setim_column), std::move(extra), record.line, index_++});
     }
   } catch (const CsvError& error) {
     changed(first, error.line());

@@ -1,6 +1,7 @@
 #pragma once
 // The manifest of a batch: a CSV file with the header id,soil,wtd,rain,setim
-// and one run per record; blank lines are ignored. Columns of the user's own
+// (in any case and order, setim optional, after an index column as pandas
+// writes one) and one run per record; blank lines are ignored. Columns of the user's own
 // may follow the five (a site, a sample number): their fields are copied to
 // runs.csv unchanged. It is read once and
 // checked whole before the first run, while its bytes are copied into the
@@ -9,6 +10,7 @@
 // no memory beyond a few bytes per id (to find duplicates) and no run is
 // ever made from bytes other than those checked.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -63,9 +65,10 @@ struct ManifestCheck {
 };
 
 // Reads the whole manifest from `input` and checks every record: the
-// header (the five, then columns named neither as a column of runs.csv nor
-// twice), as many fields as it has, ids made of A-Z a-z 0-9 . _ - of at most longest_id
-// bytes and used once, a soil that exists (relative to the working
+// header (the five, and columns named neither as a column of runs.csv nor
+// twice), as many fields as it has, ids made of A-Z a-z 0-9 . _ - of at
+// most longest_id bytes and used once (in any case), a soil without control
+// characters that exists (relative to the working
 // directory, which the tool makes the manifest's folder), wtd and rain (and
 // setim when given) each one number as kolvat reads its arguments. `copy` is
 // a file that holds the bytes read by then (read again to confirm a repeated
@@ -82,6 +85,23 @@ std::vector<std::string> manifest_extra_columns(const std::string& path);
 
 // The runs of a checked manifest, in order, read from `path` (a copy of the
 // checked bytes). Throws ManifestError when the bytes are not those checked.
+// Where a manifest's columns are, from its header: id, soil, wtd, rain and
+// setim by name, in any case and order (setim may be left out: table
+// runs); a first column without a name, the index pandas' to_csv()
+// writes, left out; the others the user's own, in order.
+struct ManifestLayout {
+  static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+  std::array<std::size_t, 5> at{absent, absent, absent, absent,
+                                absent};  // id, soil, wtd, rain, setim
+  std::vector<std::size_t> extra;         // the places of the user's own columns
+  std::size_t fields = 0;                 // of each record
+
+  // The text of column `column` (0 id to 4 setim) of `record`; empty for an
+  // absent setim.
+  const std::string& text(const CsvRecord& record, std::size_t column) const;
+  const CsvField& field(const CsvRecord& record, std::size_t column) const;
+};
+
 class ManifestStream {
  public:
   ManifestStream(const std::string& path, const ManifestCheck& check);
@@ -99,6 +119,7 @@ class ManifestStream {
   const ManifestCheck& check_;
   std::FILE* file_;
   std::unique_ptr<CsvReader> reader_;
+  ManifestLayout layout_;
   std::deque<ManifestEntry> block_;
   std::size_t index_ = 0;
   long line_ = 0;  // of the last record read

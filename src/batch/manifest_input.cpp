@@ -1,60 +1,23 @@
 #include "batch/manifest_input.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "batch/failures.hpp"
+#include "batch/file_descriptor.hpp"
 #include "batch/interruption.hpp"
 #include "batch/output_folder.hpp"
 #include "batch/shown_text.hpp"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace kolvat::batch {
-
-namespace {
-
-#if defined(_WIN32)
-int open_manifest(const char* path) {
-  return _open(path, _O_RDONLY | _O_BINARY);
-}
-int standard_input_fd() {
-  _setmode(0, _O_BINARY);
-  return 0;
-}
-bool is_folder(int fd) {
-  struct _stat64 status {};
-  return _fstat64(fd, &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
-}
-#else
-int open_manifest(const char* path) {
-  return ::open(path, O_RDONLY | O_CLOEXEC);
-}
-int standard_input_fd() {
-  return 0;
-}
-bool is_folder(int fd) {
-  struct stat status {};
-  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-}
-#endif
-
-}  // namespace
 
 ManifestInput::ManifestInput(const std::string& name) : name_(name), standard_input_(name == "-") {
   if (standard_input_) {
     fd_ = standard_input_fd();
     name_ = "standard input";
   } else {
-    while ((fd_ = open_manifest(name.c_str())) < 0 && errno == EINTR) throw_if_interrupted();
+    while ((fd_ = open_to_read_only(name.c_str())) < 0 && errno == EINTR) throw_if_interrupted();
     if (fd_ < 0) {
       throw Refusal(shown_path(name) + ": cannot open the manifest: " + std::strerror(errno));
     }

@@ -4,13 +4,16 @@
 // put there, by mistake or on purpose, never leads a read or a write
 // elsewhere; a FIFO or a device in the place of a file is refused without
 // waiting on it. (On Windows, which has no such links in practice, names
-// are opened by their paths.)
+// are opened by their paths.) output_folder_posix.cpp and
+// output_folder_windows.cpp hold each system's part, chosen by CMake.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "batch/file_descriptor.hpp"
 
 namespace kolvat::batch {
 
@@ -49,6 +52,9 @@ class OutputFolder {
 
   // Whether the folder holds `name` (a link counts, whatever it points to).
   bool holds(std::string_view name) const;
+  // Whether `name` in the folder is the file open as `fd` (not removed or
+  // replaced since it was opened).
+  bool names_file(std::string_view name, int fd) const;
   // The names in the folder.
   std::vector<std::string> names() const;
   // Renames `from` to `to` in the folder, replacing `to` (a link is
@@ -82,16 +88,5 @@ class OutputFolder {
   int fd_ = -1;  // the folder's descriptor (not used on Windows)
   bool created_ = false;
 };
-
-// Reads at most `size` bytes from `fd` into `into`: how many, 0 at the end,
-// -1 with errno set when the read fails.
-long read_some(int fd, char* into, std::size_t size);
-// Writes all of `bytes` to `fd`; throws FileError naming `path`.
-void write_all(int fd, std::string_view bytes, const std::string& path);
-// Closes `fd`, synced first unless `sync` is false; throws FileError naming
-// `path` when either fails.
-void close_checked(int fd, const std::string& path, bool sync = true);
-// Closes `fd` after a failure that is being reported already.
-void close_quietly(int fd);
 
 }  // namespace kolvat::batch

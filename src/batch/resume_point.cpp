@@ -5,6 +5,8 @@
 
 #include "batch/output_records.hpp"
 #include "batch/result_csv.hpp"
+#include "batch/row_digests.hpp"
+#include "batch/shown_text.hpp"
 #include "sweep/result_schema.hpp"
 
 namespace kolvat::batch {
@@ -12,56 +14,6 @@ namespace kolvat::batch {
 namespace {
 
 constexpr const char* runs_name = "runs.csv";
-constexpr const char* rows_name = "rows.csv";
-
-// runs.csv as this batch writes it: the schema's columns and the manifest's.
-struct RunsLayout {
-  std::string header;
-  std::size_t fields;
-  explicit RunsLayout(std::span<const std::string> extra)
-      : header(runs_header(extra)), fields(runs_fields(extra)) {}
-};
-
-std::size_t complete_runs(const OutputFolder& folder, const RunsLayout& layout) {
-  OutputRecords runs(folder, runs_name, layout.fields);
-  if (!runs.read_header(layout.header)) return 0;
-  std::size_t count = 0;
-  CsvRecord record;
-  while (runs.next(record)) ++count;
-  return count;
-}
-
-struct RowsKept {
-  std::uint64_t size = 0;        // bytes of rows.csv that belong to listed runs
-  std::size_t runs_covered = 0;  // the listed runs up to the one of the last row
-};
-
-// The rows of rows.csv that belong to the first `listed` runs of runs.csv.
-// Both files are in run order, so one pass over each suffices.
-RowsKept rows_of_listed_runs(const OutputFolder& folder, const RunsLayout& layout,
-                             std::size_t listed) {
-  RowsKept kept;
-  OutputRecords rows(folder, rows_name, row_columns().size());
-  if (!rows.read_header(rows_header())) return kept;
-  kept.size = rows.end();
-  OutputRecords runs(folder, runs_name, layout.fields);
-  runs.read_header(layout.header);
-  std::size_t runs_read = 0;
-  bool have_run = false;
-  CsvRecord run;
-  CsvRecord row;
-  while (rows.next(row)) {
-    const std::string& id = row.fields.front().text;
-    while (!have_run || run.fields.front().text != id) {
-      if (runs_read == listed || !runs.next(run)) return kept;
-      ++runs_read;
-      have_run = true;
-    }
-    kept.size = rows.end();
-    kept.runs_covered = runs_read;
-  }
-  return kept;
-}
 
 // The reports' lines, read along with the runs.
 class ReportCheck {
@@ -87,38 +39,63 @@ class ReportCheck {
 
 }  // namespace
 
-// Past the run of the last row kept, only runs that cannot have rows (read
-// errors end before the first) are taken as complete. A kill leaves the
-// files in the order they were written, so this only redoes a few runs that
-// ended early; a power cut may keep a later write and lose an earlier one,
-// and then it drops the runs whose rows or report were lost.
+// The files are in run order, so one pass over each suffices. Nothing is
+// taken on trust from where a file ends: a power cut may keep a later
+// write and lose an earlier one, so each run is checked against its
+// digests whatever the other files hold.
 ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports,
                               std::span<const std::string> extra_columns) {
   ResumePoint point;
-  const RunsLayout layout(extra_columns);
-  const RowsKept rows = rows_of_listed_runs(folder, layout, complete_runs(folder, layout));
-  OutputRecords runs(folder, runs_name, layout.fields);
-  if (!runs.read_header(layout.header)) return point;
+  OutputRecords runs(folder, runs_name, runs_fields(extra_columns));
+  if (!runs.read_header(runs_header(extra_columns))) return point;
   point.runs_size = runs.end();
+  RowsCheck rows(folder);
+  point.rows_size = rows.rows_end();
+  point.row_digests_size = rows.digests_end();
   std::optional<ReportCheck> report_check;
   if (reports) {
     report_check.emplace(folder, *reports);
     point.digests_size = report_check->end();
   }
+  const std::size_t status_field = runs_status_field();
+  const std::size_t message_field = run_column_index("message");
+  bool whole = true;
   CsvRecord line;
   while (runs.next(line)) {
-    const std::string& status = line.fields[runs_status_field()].text;
-    if (point.completed >= rows.runs_covered && status != "read_error") break;
-    if (report_check && !report_check->next_is_whole(line.fields[0].text)) break;
+    const std::string& id = line.fields.front().text;
+    whole = whole && rows.next_is_whole(id) && (!report_check || report_check->next_is_whole(id));
+    if (!whole) {
+      if (point.first_redone.size() < ResumePoint::redone_ids_kept) {
+        point.first_redone.push_back(shown(id));
+      }
+      ++point.redone;
+      continue;
+    }
     ++point.completed;
-    if (status != "ok") ++point.failed;
+    const std::string& status = line.fields[status_field].text;
+    if (status != "ok") point.failures.add(id, status, line.fields[message_field].text);
     point.runs_size = runs.end();
+    point.rows_size = rows.rows_end();
+    point.row_digests_size = rows.digests_end();
     if (report_check) point.digests_size = report_check->end();
   }
-  point.rows_size = point.completed == rows.runs_covered
-                        ? rows.size
-                        : rows_of_listed_runs(folder, layout, point.completed).size;
   return point;
+}
+
+std::string redone_notice(const ResumePoint& point) {
+  if (point.redone == 0) return "";
+  std::string text = "kolvat-batch: " + std::to_string(point.redone) +
+                     (point.redone == 1 ? " run" : " runs") +
+                     " listed in runs.csv not complete on disk (rows or report missing or cut "
+                     "short) and done again: ";
+  for (std::size_t i = 0; i < point.first_redone.size(); ++i) {
+    if (i != 0) text += ", ";
+    text += point.first_redone[i];
+  }
+  if (point.redone > point.first_redone.size()) {
+    text += " and " + std::to_string(point.redone - point.first_redone.size()) + " more";
+  }
+  return text + "\n";
 }
 
 }  // namespace kolvat::batch

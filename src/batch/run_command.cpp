@@ -73,26 +73,35 @@ std::size_t thread_count(std::size_t asked) {
 }
 
 // A batch refused or failed before it started takes back what it made: the
-// manifest's spool and, when it made the folder, the folder.
+// manifest's spool and, when it made the folder, the folder. Only the
+// process that holds the folder's lock removes files: one that lost the
+// lock to another batch leaves the folder as that batch has it, and one
+// that failed before the lock was decided removes at most the empty folder
+// it made.
 class StartGuard {
  public:
-  explicit StartGuard(const OutputFolder& folder) : folder_(folder) {}
+  StartGuard(const OutputFolder& folder, DirectoryLock& lock) : folder_(folder), lock_file_(lock) {}
   ~StartGuard() {
-    if (committed_) return;
+    if (lock_ == Lock::lost || committed_) return;
     try {
-      folder_.remove(manifest_spool_name);
-      if (folder_.created()) {
-        folder_.remove(lock_file_name);
-        folder_.remove_self();
+      if (lock_ == Lock::held) {
+        folder_.remove(manifest_spool_name);
+        if (folder_.created()) lock_file_.remove_file(folder_);
       }
+      if (folder_.created()) folder_.remove_self();  // only when empty
     } catch (const std::exception&) {
       // What is left is the lock or an empty folder, which a new batch takes.
     }
   }
+  void held() { lock_ = Lock::held; }
+  void lost() { lock_ = Lock::lost; }
   void commit() { committed_ = true; }
 
  private:
+  enum class Lock { undecided, held, lost };
   const OutputFolder& folder_;
+  DirectoryLock& lock_file_;
+  Lock lock_ = Lock::undecided;
   bool committed_ = false;
 };
 
@@ -178,27 +187,30 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   commit_start(folder, state, check, !stored);
   guard.commit();
   if (options.reports) reports.emplace(folder.folder(reports_folder_name));
-  const ResumePoint from =
+  ResumePoint from =
       stored ? find_resume_point(folder, reports ? &*reports : nullptr, check.extra_columns)
              : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
     return refuse(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
+  std::fputs(redone_notice(from).c_str(), stderr);
 
   BatchOutput output(folder, from, options.reports, !stored, check.extra_columns);
   ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
                         total);
   const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed,
                        batch.times};
-  BatchEnd end = run_batch(plan, *sweep, output, progress);
+  FailureSummary& failures = from.failures;
+  BatchEnd end = run_batch(plan, *sweep, output, progress, failures);
   try {
     if (reports) reports->sync();
     output.sync();
   } catch (const FileError& failed) {
     if (!end.write_error) end.write_error = failed.what();
   }
-  int status = from.failed + end.failed == 0 ? 0 : status_failed;
+  std::fputs(failures.text(from.completed + end.written).c_str(), stderr);
+  int status = failures.count() == 0 ? 0 : status_failed;
   if (end.signal != 0) {
     std::fprintf(stderr,
                  "kolvat-batch: interrupted, %zu of %zu runs done in %s; the same command with "
@@ -231,14 +243,18 @@ int run_in_folder(const Batch& batch) {
     if (error) return refuse(shown_path(options.manifest) + ": " + error.message());
   }
   const OutputFolder folder = OutputFolder::open(batch.out, true);
-  StartGuard guard(folder);
+  // The lock before the guard, so that the guard cleans up while the lock
+  // is still held.
+  DirectoryLock lock;
+  StartGuard guard(folder, lock);
   // A folder of no batch is refused before the lock file is made in it;
   // with the lock held, it is looked at again.
   if (!folder.holds(state_file_name)) check_new_folder(folder);
-  DirectoryLock lock;
   if (!lock.acquire(folder)) {
+    guard.lost();
     return refuse(shown_path(batch.out) + " is in use by another kolvat-batch");
   }
+  guard.held();
   return run_locked(batch, folder, guard, input);
 }
 

@@ -13,9 +13,9 @@
 #include "batch/output_records.hpp"
 #include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
+#include "batch/row_digests.hpp"
 #include "batch/shard.hpp"
 #include "batch/shown_text.hpp"
-#include "sweep/result_schema.hpp"
 
 #if defined(_WIN32)
 #include <process.h>
@@ -31,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One shard folder, read run by run.
+// One shard folder, read run by run, each run's rows and report checked
+// against their digests.
 class ShardReader {
  public:
   // `extra_columns`: the manifest's own columns, after the schema's in runs.csv.
@@ -40,8 +41,8 @@ class ShardReader {
       : folder_(std::move(folder)),
         shard_(shard),
         runs_(folder_, "runs.csv", runs_fields(extra_columns)),
-        rows_(folder_, "rows.csv", row_columns().size()) {
-    if (!runs_.read_header(runs_header(extra_columns)) || !rows_.read_header(rows_header())) {
+        rows_(folder_) {
+    if (!runs_.read_header(runs_header(extra_columns)) || rows_.rows_end() == 0) {
       fail("not the output of a batch");
     }
     if (reports) {
@@ -49,7 +50,6 @@ class ShardReader {
       digests_.emplace(folder_, report_digests_name, 3);
       if (!digests_->read_header(report_digests_header())) fail("no reports.csv");
     }
-    have_row_ = rows_.next(row_);
   }
 
   [[noreturn]] void fail(const std::string& what) const {
@@ -66,10 +66,9 @@ class ShardReader {
     id_ = record.fields.front().text;
     run.clear();
     append_record(run, record);
-    rows.clear();
-    while (have_row_ && row_.fields.front().text == id_) {
-      append_record(rows, row_);
-      have_row_ = rows_.next(row_);
+    if (!rows_.next_is_whole(id_, &rows)) {
+      fail("its rows.csv lacks rows of run " + in_quotes(id_) +
+           ", which its runs.csv lists (cut short or damaged); resume the shard first");
     }
     if (reports_) read_report(digest, report);
     return true;
@@ -77,7 +76,7 @@ class ShardReader {
 
   const std::string& id() const { return id_; }
   // Whether rows are left that belong to no run read.
-  bool rows_left() const { return have_row_; }
+  bool rows_left() { return rows_.rows_left(); }
 
  private:
   // The report of the run just read, checked against its line.
@@ -97,11 +96,9 @@ class ShardReader {
   OutputFolder folder_;
   Shard shard_;
   OutputRecords runs_;
-  OutputRecords rows_;
+  RowsCheck rows_;
   std::optional<ReportFiles> reports_;
   std::optional<OutputRecords> digests_;
-  CsvRecord row_;
-  bool have_row_ = false;
   std::string id_;
 };
 
@@ -191,8 +188,11 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   }
   AppendFile runs(folder, "runs.csv", 0, true);
   AppendFile rows(folder, "rows.csv", 0, true);
+  AppendFile row_digests(folder, row_digests_name, 0, true);
   runs.append(runs_header(plan.extra_columns));
   rows.append(rows_header());
+  row_digests.append(row_digests_header());
+  std::string row_digest;
   std::string run, run_rows, digest, report;
   std::unordered_set<std::string> ids;
   for (std::size_t index = 0; index < state.manifest_runs; ++index) {
@@ -206,6 +206,9 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
       digests->append(digest);
     }
     rows.append(run_rows);
+    row_digest.clear();
+    append_row_digest(row_digest, shard.id(), run_rows);
+    row_digests.append(row_digest);
     runs.append(run);
   }
   for (const auto& shard : plan.shards) {
@@ -216,6 +219,7 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   if (reports) reports->sync();
   runs.sync();
   rows.sync();
+  row_digests.sync();
   if (digests) digests->sync();
   folder.write_atomically(state_file_name, state.text());
 }

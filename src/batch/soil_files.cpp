@@ -95,6 +95,14 @@ std::vector<std::pair<std::string, std::string>> soils_in(const std::string& tab
   return soils;
 }
 
+// A bare name that is the name of a shipped soil: the user meant it.
+std::string shipped_hint(const std::string& soil) {
+  const std::optional<std::string> shipped =
+      shipped_soil_file(std::string(shipped_soil_prefix) + soil);
+  if (!shipped || shipped->empty()) return "";
+  return std::string("; did you mean ") + shipped_soil_prefix + soil + " (the shipped soil)?";
+}
+
 }  // namespace
 
 std::optional<std::string> soil_problem(const std::string& soil) {
@@ -107,7 +115,9 @@ std::optional<std::string> soil_problem(const std::string& soil) {
   const auto type = std::filesystem::status(soil, error).type();
   const std::string named = "soil " + in_quotes(soil);
   if (error.value() == ELOOP) return named + " is a loop of symbolic links";
-  if (type == std::filesystem::file_type::not_found) return named + " does not exist";
+  if (type == std::filesystem::file_type::not_found) {
+    return named + " does not exist" + shipped_hint(soil);
+  }
   if (error) return named + ": " + error.message();
   return std::nullopt;
 }

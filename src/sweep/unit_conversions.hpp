@@ -2,7 +2,9 @@
 // Rain and times in the units people type, converted to the SI units of the
 // engine and the files (m/s, s) by the report's factors: a rate is divided
 // by its factor and a time multiplied by its, so that 18 mm/h is 18 / 3.6e6
-// m/s, the double nearest 5e-6, and 2 h is 7200 s. The Python module's
+// m/s, the double nearest 5e-6, and 2 h is 7200 s. Every unit is listed
+// here once: the batch tool's options, the Python module and the
+// documentation take their lists from it. The Python module's
 // kolvat.units uses the same factors and the same operations.
 
 #include <optional>
@@ -16,7 +18,7 @@ struct Unit {
   double factor;  // a rain unit: how many make 1 m/s; a time unit: how many s it is
 };
 
-// m/s, cm/h, mm/h; s, h.
+// m/s, cm/h, mm/h, mm/d, in/h; s, min, h, d.
 std::span<const Unit> rain_units();
 std::span<const Unit> time_units();
 

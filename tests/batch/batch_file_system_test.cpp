@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_process_support.hpp"
@@ -142,10 +143,13 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
     const char* message;  // expected on standard error; "" for none
   };
   const std::vector<Case> cases = {
-      {"a report", "reports/a.txt", 0, ""},
+      {"a report", "reports/a.txt", 0,
+       "not complete on disk (rows or report missing or cut "
+       "short) and done again: a, b, c, d\n"},
       {"the copy of the manifest", "manifest.csv", 0, ""},
       {"runs.csv", "runs.csv", 2, "runs.csv is a symbolic link"},
       {"rows.csv", "rows.csv", 2, "rows.csv is a symbolic link"},
+      {"row_digests.csv", "row_digests.csv", 2, "row_digests.csv is a symbolic link"},
       {"reports.csv", "reports.csv", 2, "reports.csv is a symbolic link"},
       {"the lock", "batch.lock", 2, "batch.lock is a symbolic link"},
       {"the state", "batch.state", 2, "batch.state is a symbolic link"},
@@ -168,10 +172,69 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
       EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     } else {
       EXPECT_EQ(result.err, "");
+    }
+    if (c.status == 0) {
       EXPECT_EQ(differing_files(batch_files(path(out)), whole_), std::vector<std::string>{});
       EXPECT_FALSE(fs::is_symlink(link));
     }
     EXPECT_EQ(precious(), "PRECIOUS\n");
+  }
+}
+
+// A snapshot made with hard links (cp -al) shares every file with the
+// batch: a resume writes new files renamed into place, and the snapshot
+// keeps what it had.
+TEST_F(SmallBatch, AResumeLeavesAHardLinkedSnapshotAsItWas) {
+  finished_batch("linked");
+  for (const char* name : {"runs.csv", "rows.csv", "row_digests.csv", "reports.csv"}) {
+    const std::string bytes = read_file_bytes(path("linked") / name);
+    fs::remove(path("linked") / name);
+    write_file_bytes(path("linked") / name, bytes.substr(0, bytes.size() * 2 / 3));
+  }
+  ASSERT_EQ(shell(dir_.path(), "cp -al linked snapshot").status, 0);
+  const auto snapshot = batch_files(path("snapshot"));
+  const ProgramResult resumed = run("linked", {"--resume"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(differing_files(batch_files(path("linked")), whole_), std::vector<std::string>{});
+  EXPECT_EQ(differing_files(batch_files(path("snapshot")), snapshot), std::vector<std::string>{});
+}
+
+// A folder that cannot be made says why and where, and a batch.state that
+// is empty or cut short is named damaged, not of another version.
+TEST_F(SmallBatch, AFolderThatCannotBeTakenSaysWhy) {
+  fs::create_directories(path("closed"));
+  bool mounted = false;
+  if (geteuid() == 0) {  // permissions do not stop root: a read-only file system does
+    const std::string mount = "mount -t tmpfs -o ro tmpfs '" + path("closed").string() + "'";
+    mounted = std::system((mount + " 2>/dev/null").c_str()) == 0;
+  } else {
+    fs::permissions(path("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  if (mounted || geteuid() != 0) {
+    const ProgramResult refused = run("closed/out");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(
+        refused.err.find("closed/out: cannot make the folder in " + path("closed").string() + " ("),
+        std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("No such file"), std::string::npos) << refused.err;
+  }
+  if (mounted) {
+    EXPECT_EQ(std::system(("umount '" + path("closed").string() + "'").c_str()), 0);
+  }
+  fs::permissions(path("closed"), fs::perms::owner_all);
+
+  for (const auto& [state, why] :
+       {std::pair<std::string, const char*>{"", "(empty)"},
+        {"kolvat-batch st", "(cut short or changed)"},
+        {"kolvat-batch state 4\nmanifest-f", "(cut short or changed)"}}) {
+    finished_batch("damaged-state");
+    write_file_bytes(path("damaged-state/batch.state"), state);
+    const ProgramResult refused = run("damaged-state", {"--resume"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find(std::string("its batch.state is damaged ") + why), std::string::npos)
+        << refused.err;
+    fs::remove_all(path("damaged-state"));
   }
 }
 
@@ -246,29 +309,32 @@ TEST_F(SmallBatch, DamagedReportsAreDoneAgainOnResume) {
   EXPECT_EQ(differing_files(batch_files(path("damaged")), whole_), std::vector<std::string>{});
 }
 
-// A soil folder named with a line end: its read diagnostic puts the line
-// end in a quoted field of runs.csv, which resuming reads as one record.
+// A manifest's own field holding a line end is a quoted field of runs.csv,
+// which resuming reads as one record.
 TEST_F(SmallBatch, ALineEndInAQuotedFieldIsPartOfItsRecord) {
-  fs::create_directories(path("bad\nsoil"));
-  write_file_bytes(path("bad\nsoil/kolvat.iso"), "2.9e-6 0.09 abc\n");
-  dir_.write("n.csv", manifest_.substr(0, manifest_.find("c,")) + "n,\"bad\nsoil\",1.5,5e-6,\n" +
-                          manifest_.substr(manifest_.find("c,")));
+  std::string manifest = "id,soil,wtd,rain,setim,site\n";
+  for (std::size_t at = manifest_.find('\n') + 1; at < manifest_.size();) {
+    const std::size_t end = manifest_.find('\n', at);
+    const char id = manifest_[at];
+    manifest += manifest_.substr(at, end - at) + (id == 'b' ? ",\"North\nfield\"\n" : ",x\n");
+    at = end + 1;
+  }
+  dir_.write("n.csv", manifest);
   const std::vector<std::string> args{"run", "n.csv", "--out", "newline", "--reports"};
-  ASSERT_EQ(batch(dir_.path(), args).status, 1);  // the bad soil's run fails
+  ASSERT_EQ(batch(dir_.path(), args).status, 0);
   const auto done = batch_files(path("newline"));
   const auto runs = csv_records(path("newline/runs.csv"));
-  ASSERT_EQ(runs.size(), 6u);
-  EXPECT_NE(runs[3][field("message")].find("bad\nsoil/kolvat.iso"), std::string::npos)
-      << runs[3][field("message")];
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[2].back(), "North\nfield");
   std::vector<std::string> resumed = args;
   resumed.push_back("--resume");
-  EXPECT_EQ(batch(dir_.path(), resumed).status, 1);
+  EXPECT_EQ(batch(dir_.path(), resumed).status, 0);
   EXPECT_EQ(differing_files(batch_files(path("newline")), done), std::vector<std::string>{});
   // Cut inside the quoted field, after its line end, as a kill may leave
   // it: the run is done again, and the next ones, as if never stopped.
   const std::string text = done.at("runs.csv");
-  write_file_bytes(path("newline/runs.csv"), text.substr(0, text.find("bad\nsoil") + 4));
-  EXPECT_EQ(batch(dir_.path(), resumed).status, 1);
+  write_file_bytes(path("newline/runs.csv"), text.substr(0, text.find("North\nfield") + 6));
+  EXPECT_EQ(batch(dir_.path(), resumed).status, 0);
   EXPECT_EQ(differing_files(batch_files(path("newline")), done), std::vector<std::string>{});
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/append_file.hpp"
@@ -18,6 +19,7 @@
 #include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/resume_point.hpp"
+#include "batch/row_digests.hpp"
 #include "batch/shard.hpp"
 #include "batch_test_support.hpp"
 #include "textio/shortest_number.hpp"
@@ -165,57 +167,93 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
 const std::string runs_head(runs_header());
 const std::string rows_head(rows_header());
 
-TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
+// Three runs as a batch writes them: each file as it stands after the
+// first k runs, for k from 0 to 3.
+struct WrittenRuns {
+  std::vector<std::string> runs, rows, digests;
+  WrittenRuns() {
+    // A read error's message may hold a line end (a soil named with one),
+    // in quotes; it has no rows.
+    const std::vector<std::pair<std::string, std::string>> made = {
+        {"a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n", "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n"},
+        {"b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,\n", ""},
+        {"c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n", "c,1,A,1,2,3,4\n"}};
+    runs = {runs_head};
+    rows = {rows_head};
+    digests = {row_digests_header()};
+    for (const auto& [line, run_rows] : made) {
+      runs.push_back(runs.back() + line);
+      rows.push_back(rows.back() + run_rows);
+      std::string digest = digests.back();
+      append_row_digest(digest, line.substr(0, 1), run_rows);
+      digests.push_back(digest);
+    }
+  }
+};
+
+// A run counts only when its line, its rows and its digest are all whole:
+// a kill leaves the files in the order they were written, a power cut any
+// prefix of each (or zeros where data did not reach the disk).
+TEST(ResumePoint, KeepsTheRunsCompleteOnDiskAndTheirRowsOnly) {
   const WorkingFolder folder("resume");
+  const WrittenRuns w;
   struct Case {
     const char* what;
     std::string runs;
     std::string rows;
-    std::string kept_runs;
-    std::string kept_rows;
+    std::string digests;
     std::size_t completed;
-    std::size_t failed;
+    std::size_t redone;
   };
-  const std::string run_a = "a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
-  // A read error's message may hold a line end (a soil named with one),
-  // in quotes.
-  const std::string run_b = "b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,\n";  // no rows
-  const std::string run_c = "c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
-  const std::string rows_a = "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n";
-  const std::string rows_c = "c,1,A,1,2,3,4\n";
+  std::string zeroed = w.rows[3];
+  zeroed.replace(rows_head.size(), 10, std::string(10, '\0'));
+  std::string changed = w.rows[3];
+  changed[changed.size() - 2] = '5';
   const std::vector<Case> cases = {
-      {"nothing yet", "", "", "", "", 0, 0},
-      {"torn header", "id,sta", "", "", "", 0, 0},
-      {"complete", runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c,
-       runs_head + run_a + run_b + run_c, rows_head + rows_a + rows_c, 3, 1},
-      {"torn run line", runs_head + run_a + run_b + "c,o", rows_head + rows_a + rows_c,
-       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
-      {"torn inside quotes", runs_head + run_a + "b,loam,1,1e-06,,read_error,29,\"x\n",
-       rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
-      {"rows of a run not listed", runs_head + run_a, rows_head + rows_a + rows_c,
-       runs_head + run_a, rows_head + rows_a, 1, 0},
-      {"torn row", runs_head + run_a + run_b, rows_head + rows_a + "c,1,A,1",
-       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
-      {"a run without rows last", runs_head + run_b, rows_head + rows_c, runs_head + run_b,
-       rows_head, 1, 1},
-      // A power cut kept the lines of runs whose rows it lost: those runs
-      // are done again; a read error after the last rows has none to lose.
-      {"rows lost", runs_head + run_a + run_b + run_c, rows_head + rows_a,
-       runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
-      {"all rows lost", runs_head + run_a + run_c, rows_head, runs_head, rows_head, 0, 0},
-      {"an early end without rows",
-       runs_head + run_a + "d,loam,1,1e-06,,no_bracket,0,x,during_rain,1,2,3,4,5,\n",
-       rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
+      {"nothing yet", "", "", "", 0, 0},
+      {"torn header", "id,sta", "", "", 0, 0},
+      {"complete", w.runs[3], w.rows[3], w.digests[3], 3, 0},
+      {"torn run line", w.runs[2] + "c,o", w.rows[3], w.digests[3], 2, 0},
+      {"torn inside quotes", w.runs[1] + "b,loam,1,1e-06,,read_error,29,\"x\n", w.rows[3],
+       w.digests[3], 1, 0},
+      {"rows of a run not listed", w.runs[1], w.rows[3], w.digests[3], 1, 0},
+      {"torn row", w.runs[3], w.rows[2] + "c,1,A,1", w.digests[3], 2, 1},
+      {"the last row without its line end", w.runs[3], w.rows[3].substr(0, w.rows[3].size() - 1),
+       w.digests[3], 2, 1},
+      {"a run's last row lost", w.runs[3], w.rows[1].substr(0, w.rows[1].size() - 14), w.digests[3],
+       0, 3},
+      {"rows lost after a run without rows", w.runs[3], w.rows[1], w.digests[3], 2, 1},
+      {"all rows lost", w.runs[3], rows_head, w.digests[3], 0, 3},
+      {"rows.csv cut inside its header", w.runs[3], rows_head.substr(0, 9), w.digests[3], 0, 3},
+      {"zeros where rows did not reach the disk", w.runs[3], zeroed, w.digests[3], 0, 3},
+      {"a changed row", w.runs[3], changed, w.digests[3], 2, 1},
+      {"a digest lost", w.runs[3], w.rows[3], w.digests[2], 2, 1},
+      {"a torn digest", w.runs[3], w.rows[3], w.digests[3].substr(0, w.digests[3].size() - 3), 2,
+       1},
+      {"no digests", w.runs[3], w.rows[3], "", 0, 3},
   };
   for (const Case& c : cases) {
     write_text("runs.csv", c.runs);
     write_text("rows.csv", c.rows);
+    write_text("row_digests.csv", c.digests);
     const ResumePoint point = find_resume_point(OutputFolder::open(".", false), nullptr);
-    EXPECT_EQ(c.runs.substr(0, point.runs_size), c.kept_runs) << c.what;
-    EXPECT_EQ(c.rows.substr(0, point.rows_size), c.kept_rows) << c.what;
     EXPECT_EQ(point.completed, c.completed) << c.what;
-    EXPECT_EQ(point.failed, c.failed) << c.what;
+    EXPECT_EQ(point.redone, c.redone) << c.what;
+    EXPECT_EQ(point.failures.count(), c.completed >= 2 ? 1u : 0u) << c.what;
+    if (point.runs_size == 0) continue;  // no header: every file starts again
+    EXPECT_EQ(c.runs.substr(0, point.runs_size), w.runs[c.completed]) << c.what;
+    EXPECT_EQ(c.rows.substr(0, point.rows_size), point.rows_size == 0 ? "" : w.rows[c.completed])
+        << c.what;
+    EXPECT_EQ(c.digests.substr(0, point.row_digests_size),
+              point.row_digests_size == 0 ? "" : w.digests[c.completed])
+        << c.what;
   }
+  write_text("runs.csv", w.runs[3]);
+  write_text("rows.csv", rows_head);
+  write_text("row_digests.csv", w.digests[3]);
+  EXPECT_EQ(redone_notice(find_resume_point(OutputFolder::open(".", false), nullptr)),
+            "kolvat-batch: 3 runs listed in runs.csv not complete on disk (rows or report missing "
+            "or cut short) and done again: a, b, c\n");
 }
 
 // With reports, every listed run's report is checked against its line in
@@ -227,16 +265,19 @@ TEST(ResumePoint, ARunWhoseReportIsNotTheOneWrittenIsDoneAgain) {
   std::string runs = runs_head;
   std::string rows = rows_head;
   std::string digests = report_digests_header();
+  std::string row_digests = row_digests_header();
   std::filesystem::create_directory("reports");
   for (const std::string& id : ids) {
     runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,\n";
     rows += id + ",1,A,1,2,3,4\n";
+    append_row_digest(row_digests, id, id + ",1,A,1,2,3,4\n");
     const std::string report = "the report of " + id + "\n";
     append_report_digest(digests, id, report);
     write_text("reports/" + id + ".txt", report);
   }
   write_text("runs.csv", runs);
   write_text("rows.csv", rows);
+  write_text("row_digests.csv", row_digests);
   const auto completed = [](const std::function<void()>& damage) {
     const std::string keep = read_text("reports.csv");
     for (const char* id : {"a", "b", "c"}) {

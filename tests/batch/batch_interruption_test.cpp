@@ -1,13 +1,14 @@
 // A batch that is killed, interrupted or runs out of space loses nothing:
 // its files end on a complete run, and resuming it until it is done gives
 // the files of a batch that never stopped. Unix: real signals and limits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,10 +73,10 @@ class InterruptedBatch : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir("batch-interrupted");
     copy_examples(dir_->path(), {"loam", "sand", "clay", "silt"});
-    const ProgramResult grid =
-        batch(dir_->path(), {"grid", "--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5",
-                             "--rain", "5e-6,2e-4"});
-    dir_->write("m.csv", grid.out);
+    const ProgramResult grid = grid_manifest(
+        dir_->path(),
+        {"--soil", "loam", "sand", "clay", "silt", "--wtd", "1,1.5", "--rain", "5e-6,2e-4"});
+    ASSERT_EQ(grid.status, 0) << grid.err;
     const ProgramResult whole =
         batch(dir_->path(), {"run", "m.csv", "--out", "whole", "--reports", "--quiet"});
     ASSERT_EQ(whole.status, 0) << whole.err;
@@ -134,6 +135,10 @@ TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
   }
   EXPECT_GE(kills, 4);  // most rounds were killed before they were done
   EXPECT_EQ(differing_files(resume_until_done("killed"), *whole_), std::vector<std::string>{});
+  // A kill leaves the files in the order they were written: no run that
+  // runs.csv lists ever lacks its rows, so none is done again.
+  const std::string streams = read_file_bytes(dir_->path() / "streams.txt");
+  EXPECT_EQ(streams.find("done again"), std::string::npos) << streams;
 }
 
 // A power cut can leave any prefix of each file: a run's line cut short,
@@ -154,6 +159,128 @@ TEST_F(InterruptedBatch, TornLastRecordsAreDroppedAndRedone) {
   // The report of a listed run lost as well: from there on runs are redone.
   std::filesystem::remove(out / "reports" / "clay_w1_r5e-06.txt");
   EXPECT_EQ(differing_files(resume_until_done("torn"), *whole_), std::vector<std::string>{});
+}
+
+// A power cut leaves each file at its last synced length or longer: any
+// prefix of each, whatever the others keep (runs.csv may keep lines whose
+// rows were lost). However the files are cut, resuming does again exactly
+// the runs that are not whole on disk, names the first of them, and ends
+// with the files of a batch that never stopped.
+TEST_F(InterruptedBatch, ResumeAfterAPowerCutRedoesEveryRunNotWholeOnDisk) {
+  const std::string& rows = whole_->at("rows.csv");
+  const std::string& digests = whole_->at("row_digests.csv");
+  const std::string header = rows.substr(0, rows.find('\n') + 1);
+  // Where the n-th line of `text` starts, and the id of the line at `at`.
+  const auto line_start = [](const std::string& text, int n) {
+    std::size_t at = 0;
+    while (n-- > 0) at = text.find('\n', at) + 1;
+    return at;
+  };
+  const auto id_at = [&](std::size_t at) {
+    const std::size_t start = at < header.size() ? header.size() : rows.rfind('\n', at - 1) + 1;
+    return rows.substr(start, rows.find(',', start) - start);
+  };
+  const std::size_t run_end = line_start(rows, 211);  // after the first run's 210 rows
+  const std::size_t near_40 = rows.find('\n', rows.size() * 2 / 5) + 8;
+  struct Cut {
+    const char* what;
+    std::size_t rows;     // bytes of rows.csv kept
+    std::size_t digests;  // bytes of row_digests.csv kept
+    std::string first_redone;
+  };
+  const std::vector<Cut> cuts = {
+      {"rows.csv inside its header", 5, digests.size(), id_at(0)},
+      {"rows.csv its header only", header.size(), digests.size(), id_at(0)},
+      {"rows.csv inside a row of the first run", header.size() + 20, digests.size(), id_at(0)},
+      {"rows.csv at a row's end inside a run", line_start(rows, 4), digests.size(), id_at(0)},
+      {"rows.csv at a run's end", run_end, digests.size(), id_at(run_end)},
+      {"rows.csv before a run's last line end", run_end - 1, digests.size(), id_at(0)},
+      {"rows.csv cut at 40 %", near_40, digests.size(), id_at(near_40)},
+      {"rows.csv one byte short", rows.size() - 1, digests.size(), id_at(rows.size() - 1)},
+      {"row_digests.csv inside its third line", rows.size(), line_start(digests, 3) + 4,
+       id_at(line_start(rows, 2 * 210 + 1))},
+  };
+  int number = 0;
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    const std::string out = "cut" + std::to_string(++number);
+    for (const auto& [name, bytes] : *whole_) {
+      std::filesystem::create_directories((dir_->path() / out / name).parent_path());
+      write_file_bytes(dir_->path() / out / name, bytes);
+    }
+    write_file_bytes(dir_->path() / out / "rows.csv", rows.substr(0, cut.rows));
+    write_file_bytes(dir_->path() / out / "row_digests.csv", digests.substr(0, cut.digests));
+    const ProgramResult resumed = batch(dir_->path(), run_args(out));
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("and done again: " + cut.first_redone), std::string::npos)
+        << resumed.err;
+    EXPECT_EQ(differing_files(batch_files(dir_->path() / out), *whole_),
+              std::vector<std::string>{});
+  }
+  // Cuts of every file at once, at random offsets.
+  std::mt19937 random(20270103);
+  for (int trial = 0; trial < 6; ++trial) {
+    const std::string out = "random-cut" + std::to_string(trial);
+    for (const auto& [name, bytes] : *whole_) {
+      std::filesystem::create_directories((dir_->path() / out / name).parent_path());
+      const bool cut =
+          name.find(".csv") != std::string::npos && name != "manifest.csv" && name != "soils.csv";
+      write_file_bytes(dir_->path() / out / name,
+                       cut ? bytes.substr(0, random() % (bytes.size() + 1)) : bytes);
+    }
+    EXPECT_EQ(differing_files(resume_until_done(out), *whole_), std::vector<std::string>{})
+        << trial;
+  }
+}
+
+// Two batches started on one new folder at nearly the same moment: one
+// takes it and finishes it whole, the other is refused and touches nothing
+// of it, whichever starts, makes the folder or locks first.
+TEST_F(InterruptedBatch, RacingStartsLeaveOneWholeBatch) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start_batch(dir_->path(), run_args("race-timed"))), 0);
+  const long whole_ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+  std::mt19937 random(20270104);
+  std::uniform_int_distribution<long> delay_us(0, 1000 * (1 + whole_ms / 3));
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE(trial);
+    const std::string out = "race" + std::to_string(trial);
+    std::vector<std::string> args = run_args(out);
+    args.erase(std::find(args.begin(), args.end(), "--resume"));  // two new batches
+    const pid_t first = start_batch(dir_->path(), args);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    const pid_t second = start_batch(dir_->path(), args);
+    const int statuses[] = {wait_for(first), wait_for(second)};
+    EXPECT_EQ(std::count(std::begin(statuses), std::end(statuses), 0), 1);
+    EXPECT_EQ(std::count(std::begin(statuses), std::end(statuses), 2), 1);
+    EXPECT_EQ(differing_files(batch_files(dir_->path() / out), *whole_),
+              std::vector<std::string>{});
+  }
+}
+
+// The loser of the lock leaves the folder as the holder has it, in the
+// middle of its start: its lock file and its manifest's spool stay.
+TEST_F(InterruptedBatch, ABatchRefusedTheLockTouchesNothing) {
+  const auto out = dir_->path() / "held";
+  std::filesystem::create_directories(out);
+  write_file_bytes(out / "manifest.csv.tmp", "id,soil,wtd,rain,setim\n");
+  const int lock = open((out / "batch.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  struct stat before {};
+  fstat(lock, &before);
+  std::vector<std::string> args = run_args("held");
+  args.erase(std::find(args.begin(), args.end(), "--resume"));
+  const ProgramResult refused = batch(dir_->path(), args);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("in use by another kolvat-batch"), std::string::npos) << refused.err;
+  struct stat after {};
+  EXPECT_EQ(stat((out / "batch.lock").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read_file_bytes(out / "manifest.csv.tmp"), "id,soil,wtd,rain,setim\n");
+  close(lock);
 }
 
 TEST_F(InterruptedBatch, ASignalLetsRunsInFlightFinishAndEndsWith128PlusIt) {

@@ -43,6 +43,25 @@ inline ProgramResult batch(const std::filesystem::path& dir, const std::vector<s
   return run_program(dir, args, KOLVAT_BATCH_EXE);
 }
 
+// Runs kolvat-batch grid in `dir` with the axes `args`, writing the
+// manifest to `dir`/`manifest` (--output) as a user's script does, so that
+// its soils are named relative to that folder; the manifest's bytes, or
+// the process's result when it failed.
+inline ProgramResult grid_manifest(const std::filesystem::path& dir, std::vector<std::string> args,
+                                   const std::string& manifest = "m.csv") {
+  args.insert(args.begin(), {"grid", "--output", manifest});
+  ProgramResult result = batch(dir, args);
+  if (result.status == 0) result.out = read_file_bytes(dir / manifest);
+  return result;
+}
+
+// A diagnostic's text with LF line ends, as Windows' CR LF standard error
+// gives it too.
+inline std::string lf_lines(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 // The place of the column `name` in a line of runs.csv.
 inline std::size_t field(std::string_view name) {
   return run_column_index(name);
@@ -66,8 +85,8 @@ inline std::vector<std::vector<std::string>> csv_records(const std::filesystem::
 // Every file a batch leaves in `dir` that the results are in, by name.
 inline std::map<std::string, std::string> batch_files(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
-  for (const char* name :
-       {"runs.csv", "rows.csv", "batch.state", "manifest.csv", "soils.csv", "reports.csv"}) {
+  for (const char* name : {"runs.csv", "rows.csv", "row_digests.csv", "batch.state", "manifest.csv",
+                           "soils.csv", "reports.csv"}) {
     files[name] = read_file_bytes(dir / name);
   }
   std::error_code missing;

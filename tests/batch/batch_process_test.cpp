@@ -71,11 +71,19 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
                                             "out",       "--reports", "--allow-invalid-soil"};
   const ProgramResult result = batch(dir.path(), command);
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
-  EXPECT_EQ(result.err, "");
+  const std::string summary =
+      "kolvat-batch: 2 of 11 runs did not end ok (2 read_error); runs.csv has the status and "
+      "message of each:\n"
+      "  bad: kolvat: severe (59): syntax error in a free-form value, unit 7, file bad/kolvat.iso, "
+      "record 1, column 13, at 'abc'\n"
+      "  empty: kolvat: severe (29): file not found, unit 7, file empty/kolvat.iso\n";
+  EXPECT_EQ(lf_lines(result.err), summary);
   // Resuming the finished batch runs nothing and still reports the failures.
   std::vector<std::string> resume = command;
   resume.push_back("--resume");
-  EXPECT_EQ(batch(dir.path(), resume).status, 1);
+  const ProgramResult resumed = batch(dir.path(), resume);
+  EXPECT_EQ(resumed.status, 1);
+  EXPECT_EQ(lf_lines(resumed.err), summary);
   const auto records = csv_records(dir.path() / "out" / "runs.csv");
   ASSERT_EQ(records.size(), runs.size() + 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -249,14 +257,13 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   const TempDir dir("batch-threads");
   copy_examples(dir.path(), {"loam", "sand", "clay"});
   const ProgramResult grid =
-      batch(dir.path(), {"grid", "--soil", "loam", "sand", "clay", "--wtd", "0.5,1.5", "--rain",
-                         "5e-6,1e-5,2e-4", "--setim", "600,36000"});
+      grid_manifest(dir.path(), {"--soil", "loam", "sand", "clay", "--wtd", "0.5,1.5", "--rain",
+                                 "5e-6,1e-5,2e-4", "--setim", "600,36000"});
   ASSERT_EQ(grid.status, 0) << grid.err;
   const std::string first_runs =
       "id,soil,wtd,rain,setim\nloam_w0.5_r5e-06_t600,loam,0.5,5e-6,600\n"
       "loam_w0.5_r5e-06_t36000,loam,0.5,5e-6,36000\n";
   EXPECT_EQ(grid.out.substr(0, first_runs.size()), first_runs);
-  dir.write("m.csv", grid.out);
 
   ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "one", "--jobs", "1", "--reports"}).status,
             0);
@@ -272,9 +279,21 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
       batch(dir.path(), {"merge", "shard3", "shard1", "shard2", "--out", "merged"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   const auto one = batch_files(dir.path() / "one");
-  EXPECT_EQ(one.size(), 6u + 36u);
+  EXPECT_EQ(one.size(), 7u + 36u);
   EXPECT_EQ(differing_files(batch_files(dir.path() / "many"), one), std::vector<std::string>{});
   EXPECT_EQ(differing_files(batch_files(dir.path() / "merged"), one), std::vector<std::string>{});
+
+  // A shard whose rows.csv lost rows of runs its runs.csv lists is named,
+  // and nothing is merged.
+  std::filesystem::copy(dir.path() / "shard2", dir.path() / "cut2",
+                        std::filesystem::copy_options::recursive);
+  const std::string rows = read_file_bytes(dir.path() / "shard2" / "rows.csv");
+  write_file_bytes(dir.path() / "cut2" / "rows.csv", rows.substr(0, rows.size() / 2));
+  const ProgramResult cut = batch(dir.path(), {"merge", "shard1", "cut2", "shard3", "--out", "mc"});
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_NE(cut.err.find("cut2: its rows.csv lacks rows of run '"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("which its runs.csv lists"), std::string::npos) << cut.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "mc"));
 
   // A merge with a shard missing, or given twice, is refused.
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard2", "--out", "m2"}).status, 2);
@@ -507,7 +526,7 @@ TEST(BatchGrid, IdsFitAFileName) {
     std::filesystem::copy_file(source_dir / "examples/loam/kolvat.iso",
                                dir.path() / soil / "kolvat.iso");
     const ProgramResult grid =
-        batch(dir.path(), {"grid", "--soil", soil, "--wtd", "1.5", "--rain", "5e-6"});
+        grid_manifest(dir.path(), {"--soil", soil, "--wtd", "1.5", "--rain", "5e-6"});
     if (length == 240) {
       EXPECT_EQ(grid.status, 2);
       EXPECT_EQ(grid.err.substr(0, grid.err.find_first_of("\r\n")),
@@ -519,7 +538,6 @@ TEST(BatchGrid, IdsFitAFileName) {
     }
     ASSERT_EQ(grid.status, 0) << grid.err;
 #if !defined(_WIN32)  // where a whole path has at most 260 characters by default
-    dir.write("m.csv", grid.out);
     const ProgramResult run = batch(dir.path(), {"run", "m.csv", "--out", "o", "--reports"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "o/reports" / (soil + "_w1.5_r5e-06.txt")));
@@ -527,27 +545,40 @@ TEST(BatchGrid, IdsFitAFileName) {
   }
 }
 
-// Rains and times typed in other units make the manifest in SI, ids and
-// all, the same as typed in SI; a value is checked as typed, and an unknown
-// unit is a usage error.
+// Rains and times typed in other units make the manifest in SI, the same
+// as typed in SI, and ids that show them as typed; a value is checked as
+// typed, and an unknown unit is a usage error.
 TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
   const TempDir dir("batch-grid-units");
   copy_examples(dir.path(), {"loam"});
   const ProgramResult typed =
-      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "18,0", "--rain-unit",
-                         "mm/h", "--setim", "0.5,2", "--time-unit", "h"});
+      grid_manifest(dir.path(), {"--soil", "loam", "--wtd", "1.5", "--rain", "18,0", "--rain-unit",
+                                 "mm/h", "--setim", "0.5,2", "--time-unit", "h"});
   ASSERT_EQ(typed.status, 0) << typed.err;
   EXPECT_EQ(typed.out,
             "id,soil,wtd,rain,setim\n"
-            "loam_w1.5_r5e-06_t1800,loam,1.5,5e-06,1800\n"
-            "loam_w1.5_r5e-06_t7200,loam,1.5,5e-06,7200\n"
-            "loam_w1.5_r0_t1800,loam,1.5,0,1800\n"
-            "loam_w1.5_r0_t7200,loam,1.5,0,7200\n");
-  const ProgramResult cm = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
-                                              "1.8", "--rain-unit", "cm/h"});
-  const ProgramResult si =
-      batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "5e-06"});
-  EXPECT_EQ(cm.out, si.out);
+            "loam_w1.5_r18mmh_t0.5h,loam,1.5,5e-06,1800\n"
+            "loam_w1.5_r18mmh_t2h,loam,1.5,5e-06,7200\n"
+            "loam_w1.5_r0mmh_t0.5h,loam,1.5,0,1800\n"
+            "loam_w1.5_r0mmh_t2h,loam,1.5,0,7200\n");
+  // Each unit of the one table, a value of it against its SI value.
+  struct Typed {
+    const char* rain;
+    const char* rain_unit;
+    const char* setim;
+    const char* time_unit;
+    const char* line;
+  };
+  for (const Typed& t :
+       {Typed{"1.8", "cm/h", "90", "min", "loam_w1.5_r1.8cmh_t90min,loam,1.5,5e-06,5400"},
+        Typed{"432", "mm/d", "2", "d", "loam_w1.5_r432mmd_t2d,loam,1.5,5e-06,172800"},
+        Typed{"0.5", "in/h", "3600", "s",
+              "loam_w1.5_r0.5inh_t3600,loam,1.5,3.527777777777778e-06,3600"}}) {
+    const ProgramResult grid = grid_manifest(
+        dir.path(), {"--soil", "loam", "--wtd", "1.5", "--rain", t.rain, "--rain-unit", t.rain_unit,
+                     "--setim", t.setim, "--time-unit", t.time_unit});
+    EXPECT_EQ(grid.out, std::string("id,soil,wtd,rain,setim\n") + t.line + "\n") << t.rain_unit;
+  }
   const ProgramResult bad = batch(dir.path(), {"grid", "--soil", "loam", "--wtd", "1.5", "--rain",
                                                "-1", "--rain-unit", "mm/h"});
   EXPECT_EQ(bad.status, 2);
@@ -556,9 +587,68 @@ TEST(BatchGrid, RainsAndTimesInOtherUnitsMakeAnSIManifest) {
             "intensity cannot be negative (0: ponded from the start)");
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(batch(dir.path(),
-                  {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1", "--rain-unit", "in/h"})
+                  {"grid", "--soil", "loam", "--wtd", "1.5", "--rain", "1", "--rain-unit", "ft/h"})
                 .status,
             2);
+  // Values alike in the six digits an id shows are refused, not given one id.
+  const ProgramResult alike = batch(
+      dir.path(), {"grid", "--soil", "loam", "--wtd", "0.33333333,0.333333334", "--rain", "0"});
+  EXPECT_EQ(alike.status, 2);
+  EXPECT_EQ(lf_lines(alike.err),
+            "kolvat-batch grid: --wtd: '0.33333333' and '0.333333334' would both show as "
+            "'0.333333' in the ids (whose case a file system may ignore); give values that differ "
+            "in their first 6 digits\n");
+}
+
+// Every soil is checked down to its parameter file before the manifest is
+// written; a bare name of a shipped soil is pointed at it; the soils are
+// named relative to the folder the manifest is written to, where run reads
+// them, whether it goes to --output or to a redirected standard output.
+TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
+  const TempDir dir("batch-grid-soils");
+  copy_examples(dir.path(), {"loam"});
+  std::filesystem::create_directories(dir.path() / "empty");
+  std::filesystem::create_directories(dir.path() / "other" / "Loam");
+  std::filesystem::copy_file(dir.path() / "loam/kolvat.iso", dir.path() / "other/Loam/kolvat.iso");
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--soil", "loam", "empty"},
+       "kolvat-batch grid: soil 'empty' holds no readable parameter file 'empty/kolvat.iso'\n"},
+      {{"--soil", "sand"},
+       "kolvat-batch grid: soil 'sand' does not exist; did you mean example:sand (the shipped "
+       "soil)?\n"},
+      // Ids that differ only in case would share a report file where case
+      // is ignored.
+      {{"--soil", "loam", "other/Loam/"},
+       "kolvat-batch grid: --soil: 'loam' and 'other/Loam/' would both show as 'Loam' in the ids "
+       "(whose case a file system may ignore); give soils whose names differ otherwise\n"},
+  };
+  for (const auto& [soils, error] : refused) {
+    std::vector<std::string> args = soils;
+    args.insert(args.end(), {"--wtd", "1", "--rain", "5e-6"});
+    const ProgramResult result = grid_manifest(dir.path(), args, "refused.csv");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(lf_lines(result.err), error);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "refused.csv"));
+  }
+  std::filesystem::create_directories(dir.path() / "sweeps");
+  const ProgramResult to_file =
+      grid_manifest(dir.path(), {"--soil", "loam", "example:sand", "--wtd", "1", "--rain", "5e-6"},
+                    "sweeps/m.csv");
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  const std::string manifest =
+      "id,soil,wtd,rain,setim\nloam_w1_r5e-06,../loam,1,5e-6,\n"
+      "sand_w1_r5e-06,example:sand,1,5e-6,\n";
+  EXPECT_EQ(to_file.out, manifest);
+  const ProgramResult ran =
+      batch(dir.path(), {"run", "sweeps/m.csv", "--out", "sweeps/out", "--quiet"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+#if defined(__linux__)
+  const std::string redirect = std::string("cd '") + dir.path().string() + "' && '" +
+                               KOLVAT_BATCH_EXE +
+                               "' grid --soil loam example:sand --wtd 1 --rain 5e-6 >sweeps/r.csv";
+  ASSERT_EQ(std::system(redirect.c_str()), 0);
+  EXPECT_EQ(read_file_bytes(dir.path() / "sweeps/r.csv"), manifest);
+#endif
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {

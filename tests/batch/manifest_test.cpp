@@ -38,8 +38,10 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
   };
   std::vector<Case> cases = {
       {"", "m.csv:1:1: empty manifest, no header"},
-      {"id,soil,wtd,rain\n",
-       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not 'id,soil,wtd,rain'"},
+      {"id,soil,depth,rain,setim\n",
+       "m.csv:1:1: the header has no column wtd: it is 'id,soil,depth,rain,setim'; a manifest's "
+       "header names id, soil, wtd, rain and setim (setim may be left out), in any order and "
+       "case"},
       {header + "a,loam,1.5,5e-6\n", "m.csv:2:12: expected 5 fields, as the header has, found 4"},
       {header + "a,loam,1.5,5e-6,,x\n",
        "m.csv:2:18: expected 5 fields, as the header has, found 6"},
@@ -60,13 +62,13 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {"id,soil,wtd,rain,setim,rain\n",
        "m.csv:1:24: column 'rain' is named twice (columns 4 and 6)"},
       {"id,soil,wtd,rain,setim,,x\n", "m.csv:1:24: column 6 has no name"},
-      {"id,soil,rain,wtd,setim,site\n",
-       "m.csv:1:1: the header must begin with id,soil,wtd,rain,setim, not "
-       "'id,soil,rain,wtd,setim'"},
+      {"ID,soil,wtd,rain,setim,Id\n", "m.csv:1:24: column 'id' is named twice (columns 1 and 6)"},
       {header + ",loam,1.5,5e-6,\n", "m.csv:2:1: empty id"},
       {header + "a/b,loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a/b' holds '/'; ids are made of A-Z a-z 0-9 . _ -"},
-      {header + "a,clay,1.5,5e-6,\n", "m.csv:2:3: soil 'clay' does not exist"},
+      {header + "a,clay,1.5,5e-6,\n",
+       "m.csv:2:3: soil 'clay' does not exist; did you mean example:clay (the shipped soil)?"},
+      {header + "a,clayey,1.5,5e-6,\n", "m.csv:2:3: soil 'clayey' does not exist"},
       {header + "a,,1.5,5e-6,\n", "m.csv:2:3: empty soil"},
       {header + "a,loam,abc,5e-6,\n", "m.csv:2:8: wtd: 'abc' is not a number"},
       {header + "a,loam,1.5,,\n", "m.csv:2:12: rain: empty, a number is needed"},
@@ -90,6 +92,20 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a,loam,1.5,5e-6,infinity\n", "m.csv:2:17: setim: inf s: not a finite number"},
       {header + "a,loam,1.5,5e-6,\nb,loam,1.5,5e-6,\na,loam,1,1e-6,\n",
        "m.csv:4:1: id 'a' is already used on line 2"},
+      // Two ids that differ only in case would share one report file where
+      // case is ignored.
+      {header + "Loam_1,loam,1.5,5e-6,\nb,loam,1.5,5e-6,\nloam_1,loam,1,1e-6,\n",
+       "m.csv:4:1: id 'loam_1' differs from the id 'Loam_1' of line 2 only in case; their report "
+       "files would be one file where case is ignored (Windows, macOS), so make the ids differ "
+       "otherwise"},
+      // The system would cut a name at its NUL: a soil other than the one
+      // named would be read.
+      {header + std::string("a,\"loam\0x\",1.5,5e-6,\n", 21),
+       "m.csv:2:3: soil 'loam\\x00x' holds the control character \\x00 (byte 5); name a "
+       "parameter file or folder without one"},
+      {header + "a,\"lo\nam\",1.5,5e-6,\n",
+       "m.csv:2:3: soil 'lo\\x0Aam' holds the control character \\x0A (byte 3); name a "
+       "parameter file or folder without one"},
       // The first bad line is the one reported.
       {header + "a,loam,1.5,5e-6,\nb,loam,x,5e-6,\nc,clay,1,1,\n",
        "m.csv:3:8: wtd: 'x' is not a number"},
@@ -118,6 +134,36 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
   for (const Case& c : cases) {
     EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
   }
+}
+
+// A manifest's columns are found by name, in any case and order: a table
+// written by pandas' to_csv() (its index first, without a name), setim
+// left out, the user's own columns anywhere.
+TEST(Manifest, ColumnsInAnyOrderAndCaseReadTheSameRuns) {
+  const WorkingFolder folder("manifest-columns");
+  std::filesystem::create_directory("loam");
+  const auto runs = [](const std::string& manifest) {
+    write_text("m.csv", manifest);
+    const ManifestCheck check = check_manifest("m.csv", "m.csv");
+    ManifestStream stream("m.csv", check);
+    ManifestEntry entry;
+    std::string seen;
+    for (const std::string& name : check.extra_columns) seen += "[" + name + "]";
+    while (stream.next(entry)) {
+      seen += " " + entry.id + " " + entry.soil + " " + entry.wtd + " " + entry.rain + " (" +
+              entry.setim + ")";
+      for (const std::string& field : entry.extra) seen += " " + field;
+    }
+    return seen;
+  };
+  const std::string expected = "[site] a loam 1.5 5e-6 () N b loam 1 2e-6 (600) S";
+  EXPECT_EQ(runs("id,soil,wtd,rain,setim,site\na,loam,1.5,5e-6,,N\nb,loam,1,2e-6,600,S\n"),
+            expected);
+  EXPECT_EQ(runs(",id,soil,wtd,rain,setim,site\n0,a,loam,1.5,5e-6,,N\n1,b,loam,1,2e-6,600,S\n"),
+            expected);
+  EXPECT_EQ(runs("Site,RAIN,Setim,Soil,ID,WTD\nN,5e-6,,loam,a,1.5\nS,2e-6,600,loam,b,1\n"),
+            "[Site] a loam 1.5 5e-6 () N b loam 1 2e-6 (600) S");
+  EXPECT_EQ(runs("id,soil,wtd,rain\na,loam,1.5,5e-6\n"), " a loam 1.5 5e-6 ()");
 }
 
 TEST(Manifest, AGoodManifestIsReadBackInOrder) {
