@@ -4,8 +4,8 @@
 // values are kept as typed, so a link runs the same doubles.
 //
 // Inputs: {soil: a shipped soil's name or "entered", curve, values (the
-// entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit}, all
-// texts.
+// entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit,
+// ksatUnit, alphaUnit}, all texts.
 (function (root, factory) {
   const address = factory();
   if (typeof module === "object" && module.exports) module.exports = address;
@@ -34,6 +34,8 @@
     ["rainUnit", "rain_unit"],
     ["time", "time"],
     ["timeUnit", "time_unit"],
+    ["ksatUnit", "ksat_unit"],
+    ["alphaUnit", "alpha_unit"],
   ];
 
   function inputParameters(inputs) {

@@ -1,0 +1,53 @@
+// Screenshots of the page for the README and docs/images, at a laptop's,
+// a desktop's and a phone's size, in headless Chromium (Debian's), driven
+// by puppeteer-core from the page's npm packages:
+//
+//   node screenshots.mjs PAGE_DIR NODE_MODULES OUT_DIR [CHROMIUM]
+//
+// Each is of the page opened from file:// on the loam, a water table at
+// 1.5 m and 18 mm/h of rain, with a second water table kept to compare.
+
+import { mkdtempSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const [pageDir, nodeModules, outDir, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
+if (!outDir) {
+  console.error("usage: node screenshots.mjs PAGE_DIR NODE_MODULES OUT_DIR [CHROMIUM]");
+  process.exit(2);
+}
+const puppeteer = createRequire(join(resolve(nodeModules), "puppeteer-core", "package.json"))("puppeteer-core");
+const SIZES = [
+  ["laptop", 1366, 768],
+  ["desktop", 1920, 1080],
+  ["phone", 390, 844],
+];
+const keep = encodeURIComponent("soil=loam&wtd=0.8&rain=18&rain_unit=mm/h");
+const address = `#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&keep=${keep}`;
+
+const profile = mkdtempSync(join(tmpdir(), "kolvat-shots-"));
+const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: [...rootOnly, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    `--user-data-dir=${profile}`],
+});
+try {
+  for (const [name, width, height] of SIZES) {
+    const page = await browser.newPage();
+    await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: name === "phone", hasTouch: name === "phone" });
+    await page.goto(pathToFileURL(join(resolve(pageDir), "index.html")).href + address);
+    await page.waitForFunction(() => document.body.dataset.state === "done", { timeout: 60000 });
+    const file = join(outDir, `page-${name}.png`);
+    await page.screenshot({ path: file });
+    console.log(file);
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+}
