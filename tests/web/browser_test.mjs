@@ -13,12 +13,22 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 import { expectedOutput, readCases } from "./golden_cases.mjs";
 
 const sourceDir = resolve(process.env.KOLVAT_SOURCE_DIR);
@@ -695,6 +705,24 @@ test("the ponded loam table: the page's time against the native executable's, an
   }
   console.log(`# ${figure}`);
   await page.close();
+
+  // The page's weight (every file it loads, and gzipped as a server would
+  // send it) and its time to first result: from the start of the page to
+  // the loam's table shown, opened afresh from file://.
+  const files = readdirSync(pageDir, { recursive: true })
+    .map((name) => join(pageDir, name))
+    .filter((path) => statSync(path).isFile() && !path.endsWith(".txt"));
+  const bytes = files.reduce((sum, path) => sum + statSync(path).size, 0);
+  const gzipped = files.reduce((sum, path) => sum + gzipSync(readFileSync(path), { level: 9 }).length, 0);
+  const first = [];
+  for (let i = 0; i < 5; ++i) {
+    const fresh = await openPage(pageUrl);
+    first.push(await fresh.page.evaluate(() => performance.getEntriesByName("kolvat-first-result")[0].duration));
+    await fresh.page.close();
+  }
+  console.log(
+    `# page weight ${(bytes / 1024).toFixed(0)} KiB in ${files.length} files (${(gzipped / 1024).toFixed(0)} KiB gzipped); time to first result ${median(first).toFixed(0)} ms (median of 5, file://)`,
+  );
 
   // Eight ponded tables to run at once, from an address: while the worker
   // computes them, the page's own thread keeps answering.

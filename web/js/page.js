@@ -655,6 +655,8 @@
       if (token !== state.runToken) return;
       markStale(false);
       performance.measure("kolvat-run", { start, end: performance.now() });
+      // From the page's start to its first results (docs/performance.md).
+      if (!document.body.dataset.shown) performance.measure("kolvat-first-result", { start: 0, end: performance.now() });
       document.body.dataset.shown = String(Number(document.body.dataset.shown || 0) + 1);
       const skipped = keptRuns.length - state.kept.length;
       element("form-status").textContent =

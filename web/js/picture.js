@@ -262,7 +262,8 @@
       ctx.strokeStyle = colour;
       ctx.fillStyle = colour;
       horizontalLine(ctx, y, bbox.left, bbox.left + bbox.width);
-      ctx.fillText(`rain ${Number(rain.toPrecision(3))} cm/h`, bbox.left + bbox.width - 4 * pixel, y - 3 * pixel);
+      // Below the line, clear of the milestones' labels above the plot.
+      ctx.fillText(`rain ${Number(rain.toPrecision(3))} cm/h`, bbox.left + bbox.width - 4 * pixel, y + 13 * pixel);
     }
     ctx.restore();
   }

@@ -1,8 +1,10 @@
-// Screenshots of the page for the README and docs/images, at a laptop's,
-// a desktop's and a phone's size, in headless Chromium (Debian's), driven
-// by puppeteer-core from the page's npm packages:
+// Screenshots of the page for the README (docs/images/page-laptop.png,
+// page-desktop.png, page-phone.png), at 1366x768, 1920x1080 and 390x844, in
+// headless Chromium (Debian's, or KOLVAT_CHROMIUM), driven by puppeteer-core
+// from the page's npm packages:
 //
-//   node screenshots.mjs PAGE_DIR NODE_MODULES OUT_DIR [CHROMIUM]
+//   node web/tools/screenshots.mjs [BUILD_DIR]   (default build/wasm, from
+//   `cmake --workflow --preset wasm`)
 //
 // Each is of the page opened from file:// on the loam, a water table at
 // 1.5 m and 18 mm/h of rain, with a second water table kept to compare.
@@ -10,14 +12,15 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
-const [pageDir, nodeModules, outDir, chromium = "/usr/bin/chromium"] = process.argv.slice(2);
-if (!outDir) {
-  console.error("usage: node screenshots.mjs PAGE_DIR NODE_MODULES OUT_DIR [CHROMIUM]");
-  process.exit(2);
-}
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const build = resolve(process.argv[2] || join(root, "build", "wasm"));
+const pageDir = join(build, "page");
+const nodeModules = join(build, "web", "npm", "node_modules");
+const outDir = join(root, "docs", "images");
+const chromium = process.env.KOLVAT_CHROMIUM || "/usr/bin/chromium";
 const puppeteer = createRequire(join(resolve(nodeModules), "puppeteer-core", "package.json"))("puppeteer-core");
 const SIZES = [
   ["laptop", 1366, 768],
