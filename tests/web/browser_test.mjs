@@ -450,7 +450,9 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   });
   assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
   assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
-  assert.equal(run.hours.length, 210);
+  // The 210 rows, after the start: nothing infiltrated at the time 0.
+  assert.equal(run.hours.length, 211);
+  assert.deepEqual([run.hours[0], run.F[0], run.z[0]], [0, 0, 0]);
   // Points along each line, in each phase: the curve passes through its rows.
   for (const i of [5, 40, 120, 195, 205]) {
     assert.ok(await lineNear(page, "flux", "F", run.hours[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);

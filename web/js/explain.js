@@ -10,10 +10,10 @@
   const SVG = "http://www.w3.org/2000/svg";
   const element = (id) => document.getElementById(id);
 
-  // The sketch's frame (its viewBox is 0 0 240 300).
+  // The sketch's frame (its viewBox is 0 0 280 300).
   const SURFACE_Y = 40;
   const BOTTOM_Y = 290;
-  const COLUMN = { left: 20, width: 110 };
+  const COLUMN = { left: 16, width: 90 };
 
   // Suction heads of the soil curves: 1 mm to 1 km, 12 points a decade.
   const HEADS = Float64Array.from({ length: 73 }, (_, i) => 10 ** (-3 + i / 12));
@@ -45,18 +45,24 @@
     layer.replaceChildren();
     const { left, width } = COLUMN;
     const add = (name, attributes, text) => layer.append(svgElement(name, attributes, text));
+    // Labels beside the column, each moved down clear of those above it.
+    const labels = [];
+    const label = (at, text, extra = "") => {
+      let yLabel = at;
+      for (const taken of [...labels].sort((a, b) => a - b)) if (Math.abs(taken - yLabel) < 12) yLabel = taken + 12;
+      labels.push(yLabel);
+      add("text", { x: left + width + 6, y: yLabel, class: `sketch-label ${extra}` }, text);
+    };
     add("rect", { x: left, y: SURFACE_Y, width, height: BOTTOM_Y - SURFACE_Y, class: "sketch-dry" });
     if (Number.isFinite(zsat) && Number.isFinite(wtd) && wtd < 10) {
-      add("rect", { x: left, y: y(zsat), width, height: Math.max(0, y(Math.max(zsat, wtd)) - y(zsat)), class: "sketch-saturated" });
-      add("text", { x: left + width + 6, y: y(zsat) + 12, class: "sketch-label" }, "saturated zone");
-      add("text", { x: left + width + 6, y: y(zsat) + 25, class: "sketch-label" }, `from zsat ${round(zsat * CM_PER_M)} cm`);
+      // Saturated from zsat down, the groundwater below the water table too.
+      add("rect", { x: left, y: y(zsat), width, height: Math.max(0, BOTTOM_Y - y(zsat)), class: "sketch-saturated" });
       add("line", { x1: left - 8, x2: left + width + 8, y1: y(wtd), y2: y(wtd), class: "sketch-water-table" });
-      add("text", { x: left + width + 6, y: y(wtd) + 4, class: "sketch-label" }, `water table ${round(wtd)} m`);
     }
     if (count > 0) {
       add("rect", { x: left, y: SURFACE_Y, width, height: Math.max(0, y(z) - SURFACE_Y), class: "sketch-wetted" });
       add("line", { x1: left, x2: left + width, y1: y(z), y2: y(z), class: "sketch-front" });
-      add("text", { x: left + width + 6, y: y(z) - 4, class: "sketch-label sketch-front-label" }, `front z ${round(rows.z[at] * CM_PER_M)} cm`);
+      label(y(z), `front z ${round(rows.z[at] * CM_PER_M)} cm`);
       const phase = rows.phase[at];
       if (phase === "B") add("rect", { x: left, y: SURFACE_Y - 8, width, height: 8, class: "sketch-ponded" });
       // Rain, drawn as falling strokes while it rains on an unponded surface.
@@ -71,7 +77,11 @@
       element("sketch-time").textContent = ponding ? "" : "No rows.";
     }
     add("line", { x1: left - 8, x2: left + width + 8, y1: SURFACE_Y, y2: SURFACE_Y, class: "sketch-surface" });
-    add("text", { x: left + width + 6, y: SURFACE_Y + 4, class: "sketch-label" }, "surface");
+    label(SURFACE_Y + 4, "surface");
+    if (Number.isFinite(zsat) && Number.isFinite(wtd) && wtd < 10) {
+      label(y(zsat) + 4, `zsat ${round(zsat * CM_PER_M)} cm, saturated below`);
+      label(y(wtd) + 4, `water table ${round(wtd)} m`);
+    }
   }
 
   // The run shown in the sketch: the current run, at its last row until
@@ -139,8 +149,8 @@
     let xMin = Math.min(...points.map((p) => p[0]));
     let xMax = Math.max(...points.map((p) => p[0]));
     if (logX) {
-      xMin = Math.max(Math.floor(xMin), xMax - 12);
       xMax = Math.ceil(xMax);
+      xMin = Math.max(Math.floor(xMin), xMax - 12);
     } else {
       xMin = 0;
       xMax = Math.max(xMax, 1e-9) * 1.05;

@@ -97,6 +97,16 @@
       line.f.push(point.f);
       line.z.push(point.z);
     }
+    // Every run starts with nothing infiltrated and the front at the
+    // surface: F and z start from 0 at the time 0, where the rate has no
+    // row of its own (at rain 0 the capacity there is unbounded).
+    if (line.hours.length > 0 && line.hours[0] > 0) {
+      line.hours.unshift(0);
+      line.F.unshift(0);
+      line.f.unshift(null);
+      line.z.unshift(0);
+      line.phase = line.phase[0] + line.phase;
+    }
     const ponding = run.result.ponding;
     return {
       label: run.label,
@@ -354,8 +364,18 @@
     };
   }
 
+  // Tick labels in 4 significant digits, so that ticks stay distinct at any
+  // scale (a water table at the surface has times of microseconds).
+  function tickLabel(v) {
+    if (v == null) return "";
+    if (v !== 0 && Math.abs(v) < 1e-3) return v.toExponential(2).replace(/\.?0+e/, "e");
+    return String(Number(v.toPrecision(4)));
+  }
+  const tickLabels = (u, splits) => splits.map(tickLabel);
+
   function axis(colours, options) {
     return {
+      values: tickLabels,
       stroke: colours.text,
       grid: { stroke: colours.grid, width: 1 },
       ticks: { stroke: colours.grid, width: 1 },
@@ -504,13 +524,14 @@
   function describe(runs) {
     const colours = { flux: "", rate: "", milestone: "" };
     const drawn = runs.map((run, i) => drawnRun(run, i, runs.length, colours));
-    const sentences = drawn.map((run) => {
+    const sentences = drawn.map((run, index) => {
+      const rows = runs[index].result.rows.time.length;
       const marks = milestones(run).map((m) => `${m.name} at ${m.hours.toPrecision(4)} h`);
       if (run.point) {
         return `${run.label}: at ${run.point.hours.toPrecision(4)} h F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
       }
       const end = run.hours.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
-      return `${run.label}: ${run.hours.length} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
+      return `${run.label}: ${rows} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
     });
     const what =
       "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
