@@ -790,6 +790,13 @@ test("the two panels share one time axis, and overlays keep their plot size", as
   });
   assert.ok(cursors[0] > 0);
   assert.equal(cursors[1], cursors[0]);
+  // On a log time axis as well.
+  await page.click("#log-time");
+  const log = await panelGeometry(page);
+  assert.equal(await page.evaluate(() => Kolvat.picture.current.flux.scales.x.distr), 3);
+  assert.deepEqual(log.depth, log.flux);
+  assert.deepEqual(log.depthMarks, log.fluxMarks);
+  await page.click("#log-time");
   // Twelve runs kept: the top panel's plot keeps its height, every run its
   // own colour, and both panels their milestones at one x.
   const kept = Array.from({ length: 11 }, (_, i) =>
@@ -823,6 +830,14 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
   assert.deepEqual(run.spans.map((s) => s.phase), ["A", "B"]);
   assert.equal(run.spans[1].start, run.tp);
   assert.match(await page.$eval("#ponding-case", (p) => p.textContent), /ponds during the rain/);
+  // The column's sketch at the run's time, its front at the row's depth.
+  const sketch = await page.evaluate(() => ({
+    caption: document.getElementById("sketch-time").textContent,
+    front: [...document.querySelectorAll("#sketch-layers text")].map((t) => t.textContent).find((t) => t.startsWith("front")),
+    z: Kolvat.picture.current.runs[0].point.z,
+  }));
+  assert.match(sketch.caption, /^t = 2 h, ponded phase/);
+  assert.equal(sketch.front, `front z ${Number(sketch.z.toPrecision(3))} cm`);
   // Rain 0: ponded from the start, tp named as such; a rain below ksat: never ponds.
   for (const [rain, text, tp] of [
     ["0", /ponded from the start/, "0 (ponded from the start)"],
@@ -842,6 +857,10 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
 test("a slider move re-runs the inputs; a refused value greys the results; n gives m", async () => {
   const { page, problems } = await openPage(pageUrl);
   const before = await page.$eval("#report", (pre) => pre.textContent);
+  // A long value shown rounded, in full while the field has the focus.
+  assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.88889e-6");
+  await page.focus("#field-ksat");
+  assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.888888888888889e-6");
   // A drag: the slider's value moves and it says so.
   await runBy(page, () =>
     page.$eval("#field-wtd-slider", (slider) => {
@@ -883,6 +902,25 @@ test("a slider move re-runs the inputs; a refused value greys the results; n giv
   await page.select("#field-ksat-unit", "cm/h");
   await runBy(page, () => fill(page, "field-ksat", "1.04"));
   assert.equal(await page.$eval("#report", (pre) => pre.textContent), loamReport);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Back returns to the run before, and Forward to the one after", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const reportOf = () => page.$eval("#report", (pre) => pre.textContent);
+  const first = await reportOf();
+  // More than a second apart: each run its own entry (a slider's steps
+  // within a second replace one).
+  await new Promise((done) => setTimeout(done, 1100));
+  await runForm(page, { soil: "sand", wtd: "1.5", rain: "720", rainUnit: "mm/h" });
+  const second = await reportOf();
+  assert.notEqual(second, first);
+  await runBy(page, () => page.goBack());
+  assert.equal(await reportOf(), first);
+  assert.equal(await page.$eval("#soil", (s) => s.value), "loam");
+  await runBy(page, () => page.goForward());
+  assert.equal(await reportOf(), second);
   assert.deepEqual(problems, []);
   await page.close();
 });

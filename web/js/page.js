@@ -117,7 +117,13 @@
   // The meaning of each milestone, on hover and focus.
   const MILESTONES = [
     ["tp", "Time to ponding tp", "s", "h", "when the rain first exceeds what the soil can take and water stands on the surface"],
-    ["to", "Shift time to", "s", "h", "the time at which the ponded-phase curve, started at the surface's saturation, would have held tp's water: it shifts that curve to meet the rain-limited one"],
+    [
+      "to",
+      "Shift time to",
+      "s",
+      "h",
+      "the shift of the ponded phase's clock: the ponded curve, started with a dry surface, holds at tp the water the rain brought",
+    ],
     ["zsat", "Depth to the saturated zone zsat", "m", "cm", "where the saturated zone above the water table begins: the water-table depth less the air-entry head"],
     ["tw", "Time the front reaches zsat, tw", "s", "h", "when the wetting front meets the saturated zone; from then on the column is saturated and the rate is the saturated-phase rate"],
     ["cumfw", "Cumulative infiltration at tw", "m", "cm", "the water the soil has taken when the front reaches zsat"],
@@ -739,8 +745,10 @@
       row.insertCell().textContent = run.result.ponding ? PONDING_TEXTS[run.result.ponding] : run.result.status;
       const summary = run.result.summary;
       for (const [key, , siUnit, shownUnit] of MILESTONES) {
-        const [, shown] = summary ? milestoneTexts(key, summary[key], siUnit, shownUnit, run.result.ponding) : ["–", "–"];
-        const [why] = summary ? milestoneTexts(key, summary[key], siUnit, shownUnit, run.result.ponding) : ["–"];
+        // The value in the column's unit, or why there is none.
+        const [why, shown] = summary
+          ? milestoneTexts(key, summary[key], siUnit, shownUnit, run.result.ponding)
+          : ["–", ""];
         row.insertCell().textContent = shown === "" ? why : shown.replace(/ \S+$/, "");
       }
     });
