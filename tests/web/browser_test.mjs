@@ -160,7 +160,8 @@ async function runBy(page, action) {
   );
 }
 
-const settled = (page) => page.waitForFunction(() => document.body.dataset.idle === "true", { timeout: 30000 });
+const settled = (page) =>
+  page.waitForFunction(() => document.body.dataset.idle === "true", { timeout: 30000 });
 
 async function fill(page, id, text) {
   await page.focus(`#${id}`);
@@ -560,9 +561,16 @@ test("bad input shows its message beside the field and runs nothing", async () =
       message,
     );
     // n = 0.9 leaves m = 1 - 1/n below 0: two values to mend.
-    assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: [12] values? needs? mending/);
+    assert.match(
+      await page.$eval("#form-status", (p) => p.textContent),
+      /^Not run: [12] values? needs? mending/,
+    );
     // Nothing of it ran, and the results shown are marked as not its own.
-    assert.equal(await page.evaluate(() => window.engineRequests), requests, `${message}: reached the engine`);
+    assert.equal(
+      await page.evaluate(() => window.engineRequests),
+      requests,
+      `${message}: reached the engine`,
+    );
     assert.equal(await page.$eval("#report", (pre) => pre.textContent), report);
     assert.deepEqual(
       await page.evaluate(() => ({
@@ -719,7 +727,9 @@ test("the ponded loam table: the page's time against the native executable's, an
   const first = [];
   for (let i = 0; i < 5; ++i) {
     const fresh = await openPage(pageUrl);
-    first.push(await fresh.page.evaluate(() => performance.getEntriesByName("kolvat-first-result")[0].duration));
+    first.push(
+      await fresh.page.evaluate(() => performance.getEntriesByName("kolvat-first-result")[0].duration),
+    );
     await fresh.page.close();
   }
   console.log(
@@ -760,8 +770,12 @@ function panelGeometry(page) {
   return page.evaluate(() => {
     const { flux, depth, runs } = Kolvat.picture.current;
     const area = (u) => ({ left: u.bbox.left, width: u.bbox.width });
-    const xs = (u) => runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.hours, "x"))));
-    const ticks = (u) => [0.25, 0.5, 0.75].map((share) => Math.round(u.posToVal(share * u.bbox.width / devicePixelRatio, "x") * 1e6));
+    const xs = (u) =>
+      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.hours, "x"))));
+    const ticks = (u) =>
+      [0.25, 0.5, 0.75].map((share) =>
+        Math.round(u.posToVal((share * u.bbox.width) / devicePixelRatio, "x") * 1e6),
+      );
     return {
       flux: area(flux),
       depth: area(depth),
@@ -799,11 +813,19 @@ test("the two panels share one time axis, and overlays keep their plot size", as
   await page.click("#log-time");
   // Twelve runs kept: the top panel's plot keeps its height, every run its
   // own colour, and both panels their milestones at one x.
-  const kept = Array.from({ length: 11 }, (_, i) =>
-    `keep=${encodeURIComponent(`soil=loam&wtd=${(0.5 + 0.1 * i).toFixed(1)}&rain=18&rain_unit=mm/h`)}`,
+  const kept = Array.from(
+    { length: 11 },
+    (_, i) =>
+      `keep=${encodeURIComponent(`soil=loam&wtd=${(0.5 + 0.1 * i).toFixed(1)}&rain=18&rain_unit=mm/h`)}`,
   );
   await page.goto(`${pageUrl}#soil=loam&wtd=1.8&rain=18&rain_unit=mm%2Fh&${kept.join("&")}`);
-  await page.waitForFunction(() => Kolvat.picture.current && Kolvat.picture.current.runs.length === 12 && document.body.dataset.idle === "true", { timeout: 60000 });
+  await page.waitForFunction(
+    () =>
+      Kolvat.picture.current &&
+      Kolvat.picture.current.runs.length === 12 &&
+      document.body.dataset.idle === "true",
+    { timeout: 60000 },
+  );
   const many = await panelGeometry(page);
   assert.equal(many.fluxHeight, one.fluxHeight);
   assert.deepEqual(many.depth, many.flux);
@@ -817,23 +839,37 @@ test("the two panels share one time axis, and overlays keep their plot size", as
 });
 
 test("a single time is drawn as its table's curve up to it, and the ponding case is named", async () => {
-  const { page, problems } = await openPage(`${pageUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&time=2&time_unit=h`);
+  const { page, problems } = await openPage(
+    `${pageUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&time=2&time_unit=h`,
+  );
   const run = await page.evaluate(() => {
     const r = Kolvat.picture.current.runs[0];
-    return { end: r.end, last: r.hours.at(-1), count: r.hours.length, point: r.point, spans: Kolvat.picture.phaseSpans(r), tp: r.tp };
+    return {
+      end: r.end,
+      last: r.hours.at(-1),
+      count: r.hours.length,
+      point: r.point,
+      spans: Kolvat.picture.phaseSpans(r),
+      tp: r.tp,
+    };
   });
   assert.equal(run.end, 2);
   assert.equal(run.last, 2);
   assert.ok(run.count > 10, "the curve up to the time");
   assert.ok(run.point && run.point.hours === 2);
   // Rain-limited until tp, ponded from tp: never from 0.
-  assert.deepEqual(run.spans.map((s) => s.phase), ["A", "B"]);
+  assert.deepEqual(
+    run.spans.map((s) => s.phase),
+    ["A", "B"],
+  );
   assert.equal(run.spans[1].start, run.tp);
   assert.match(await page.$eval("#ponding-case", (p) => p.textContent), /ponds during the rain/);
   // The column's sketch at the run's time, its front at the row's depth.
   const sketch = await page.evaluate(() => ({
     caption: document.getElementById("sketch-time").textContent,
-    front: [...document.querySelectorAll("#sketch-layers text")].map((t) => t.textContent).find((t) => t.startsWith("front")),
+    front: [...document.querySelectorAll("#sketch-layers text")]
+      .map((t) => t.textContent)
+      .find((t) => t.startsWith("front")),
     z: Kolvat.picture.current.runs[0].point.z,
   }));
   assert.match(sketch.caption, /^t = 2 h, ponded phase/);
@@ -878,7 +914,9 @@ test("a slider move re-runs the inputs; a refused value greys the results; n giv
   assert.ok(after.hash.includes(`wtd=${after.wtd}`), after.hash);
   // A refused value: the results shown are marked stale.
   await fill(page, "field-wtd", "abc");
-  await page.waitForFunction(() => document.body.dataset.state === "refused" && document.body.dataset.idle === "true");
+  await page.waitForFunction(
+    () => document.body.dataset.state === "refused" && document.body.dataset.idle === "true",
+  );
   assert.equal(await page.$eval("#results", (r) => r.classList.contains("stale")), true);
   await runBy(page, () => fill(page, "field-wtd", "1.5"));
   assert.equal(await page.$eval("#results", (r) => r.classList.contains("stale")), false);
@@ -886,13 +924,19 @@ test("a slider move re-runs the inputs; a refused value greys the results; n giv
   await page.select("#soil", "entered");
   await runBy(page, () => fill(page, "field-n", "2"));
   assert.deepEqual(
-    await page.evaluate(() => [document.getElementById("field-m").value, document.getElementById("field-kpar").value]),
+    await page.evaluate(() => [
+      document.getElementById("field-m").value,
+      document.getElementById("field-kpar").value,
+    ]),
     ["0.5", "0.5"],
   );
   await fill(page, "field-m", "0.4");
   await runBy(page, () => fill(page, "field-n", "4"));
   assert.deepEqual(
-    await page.evaluate(() => [document.getElementById("field-m").value, document.getElementById("field-kpar").value]),
+    await page.evaluate(() => [
+      document.getElementById("field-m").value,
+      document.getElementById("field-kpar").value,
+    ]),
     ["0.4", "0.4"],
   );
   // ksat typed in cm/h is the same run as in m/s.
@@ -929,7 +973,11 @@ test("crafted addresses: bounded work, unknown names refused with a message, def
   const cases = [
     ["#soil=loam&wtd=1.5&rain=0e300000000&rain_unit=mm/h", "done", null],
     ["#soil=loam&wtd=1.5&rain=18&time=1e-100000000&time_unit=s", "done", null],
-    ["#soil=entered&curve=constructor&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=1.8&wtd=1.5&rain=18", "done", /no curve "constructor"/],
+    [
+      "#soil=entered&curve=constructor&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=1.8&wtd=1.5&rain=18",
+      "done",
+      /no curve "constructor"/,
+    ],
     ["#soil=__proto__&wtd=1.5&rain=18", "done", /no shipped soil "__proto__"/],
     ["#soil=loam&wtd=1.5&rain=18&rain_unit=toString", "done", /unit "toString" of rain/],
     ["#soil=sand", "done", null],
@@ -938,7 +986,11 @@ test("crafted addresses: bounded work, unknown names refused with a message, def
     const { page, problems } = await newPage();
     const start = performance.now();
     await page.goto(pageUrl + hash);
-    await page.waitForFunction((state) => document.body.dataset.state === state && document.body.dataset.idle === "true", { timeout: 20000 }, final);
+    await page.waitForFunction(
+      (state) => document.body.dataset.state === state && document.body.dataset.idle === "true",
+      { timeout: 20000 },
+      final,
+    );
     assert.ok(performance.now() - start < 15000, `${hash}: ${performance.now() - start} ms`);
     const status = await page.$eval("#form-status", (p) => p.textContent);
     if (message) assert.match(status, message, hash);
@@ -949,24 +1001,40 @@ test("crafted addresses: bounded work, unknown names refused with a message, def
 
 const batch = native ? join(dirname(native), "src", "batch", "kolvat-batch") : null;
 
-test("the rows downloaded are kolvat-batch's rows.csv of the same run, byte for byte", { skip: !batch || !existsSync(batch) }, async () => {
-  const { page, problems } = await openPage(pageUrl);
-  for (const [inputs, grid] of [
-    [{ soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h" }, ["--wtd", "1.5", "--rain", "5e-6"]],
-    [{ soil: "sand", wtd: "0.8", rain: "2e-4", rainUnit: "m/s" }, ["--wtd", "0.8", "--rain", "2e-4"]],
-    [{ soil: "clay", wtd: "1.5", rain: "0", rainUnit: "mm/h", time: "3", timeUnit: "h" }, ["--wtd", "1.5", "--rain", "0", "--setim", "10800"]],
-  ]) {
-    await runForm(page, inputs);
-    const rows = await download(page, "#download-rows");
-    const folder = mkdtempSync(join(scratch, "batch-"));
-    const manifest = execFileSync(batch, ["grid", "--soil", join(sourceDir, "examples", inputs.soil), ...grid]);
-    writeFileSync(join(folder, "m.csv"), manifest);
-    execFileSync(batch, ["run", join(folder, "m.csv"), "--out", join(folder, "out")], { stdio: "ignore" });
-    assert.deepEqual(rows.bytes.toString("latin1"), readFileSync(join(folder, "out", "rows.csv"), "latin1"), inputs.soil);
-  }
-  assert.deepEqual(problems, []);
-  await page.close();
-});
+test(
+  "the rows downloaded are kolvat-batch's rows.csv of the same run, byte for byte",
+  { skip: !batch || !existsSync(batch) },
+  async () => {
+    const { page, problems } = await openPage(pageUrl);
+    for (const [inputs, grid] of [
+      [{ soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h" }, ["--wtd", "1.5", "--rain", "5e-6"]],
+      [{ soil: "sand", wtd: "0.8", rain: "2e-4", rainUnit: "m/s" }, ["--wtd", "0.8", "--rain", "2e-4"]],
+      [
+        { soil: "clay", wtd: "1.5", rain: "0", rainUnit: "mm/h", time: "3", timeUnit: "h" },
+        ["--wtd", "1.5", "--rain", "0", "--setim", "10800"],
+      ],
+    ]) {
+      await runForm(page, inputs);
+      const rows = await download(page, "#download-rows");
+      const folder = mkdtempSync(join(scratch, "batch-"));
+      const manifest = execFileSync(batch, [
+        "grid",
+        "--soil",
+        join(sourceDir, "examples", inputs.soil),
+        ...grid,
+      ]);
+      writeFileSync(join(folder, "m.csv"), manifest);
+      execFileSync(batch, ["run", join(folder, "m.csv"), "--out", join(folder, "out")], { stdio: "ignore" });
+      assert.deepEqual(
+        rows.bytes.toString("latin1"),
+        readFileSync(join(folder, "out", "rows.csv"), "latin1"),
+        inputs.soil,
+      );
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  },
+);
 
 test("the figure exported as SVG and PNG holds the title, every run and the inputs", async () => {
   const { page, problems } = await openPage(pageUrl);
@@ -995,11 +1063,18 @@ test("print holds the whole table and a figure that fits A4", async () => {
       rows: document.querySelectorAll("#rows tbody tr").length,
       clipped: scroll.scrollHeight > scroll.clientHeight + 1,
       form: getComputedStyle(document.getElementById("inputs")).display,
-      figure: Math.max(...[...document.querySelectorAll("#picture-plots canvas")].map((c) => c.getBoundingClientRect().width)),
+      figure: Math.max(
+        ...[...document.querySelectorAll("#picture-plots canvas")].map(
+          (c) => c.getBoundingClientRect().width,
+        ),
+      ),
     };
   });
   // A4 less 15 mm margins is 180 mm, 680 CSS pixels.
-  assert.deepEqual({ ...printed, figure: printed.figure <= 680 }, { rows: 210, clipped: false, form: "none", figure: true });
+  assert.deepEqual(
+    { ...printed, figure: printed.figure <= 680 },
+    { rows: 210, clipped: false, form: "none", figure: true },
+  );
   const pdf = await page.pdf({ format: "A4" });
   assert.ok(pdf.length > 1000);
   assert.deepEqual(problems, []);
@@ -1018,10 +1093,15 @@ test("axe-core finds no violation, light and dark, and the page loads cleanly at
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
     // Served, so that axe may read the style sheets.
     await page.goto(serverUrl);
-    await page.waitForFunction(() => document.body.dataset.shown === "1" && document.body.dataset.idle === "true", { timeout: 30000 });
+    await page.waitForFunction(
+      () => document.body.dataset.shown === "1" && document.body.dataset.idle === "true",
+      { timeout: 30000 },
+    );
     await page.evaluate(axe);
     const violations = await page.evaluate(async () =>
-      (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
+      (await axe.run(document)).violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+      ),
     );
     assert.deepEqual(violations, [], `${width}x${height} ${scheme}`);
     // On a phone the results come before the inputs.
@@ -1038,7 +1118,9 @@ test("axe-core finds no violation, light and dark, and the page loads cleanly at
 
 test("served over http the page is installable: a manifest and a service worker", async () => {
   const { page, problems } = await openPage(serverUrl);
-  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()) !== undefined, { timeout: 10000 });
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()) !== undefined, {
+    timeout: 10000,
+  });
   const manifest = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
     return (await fetch(link.href)).json();

@@ -212,7 +212,9 @@ test("a crafted exponent costs no more than its digits, and an unknown unit is r
     assert.throws(() => units.rainInMetresPerSecond("1", name), /unknown unit/);
     assert.throws(() => units.timeInSeconds("1", name), /unknown unit/);
   }
-  assert.deepEqual(fieldNumbers.readNumber("1".repeat(1001)), { error: "a number of at most 1000 characters" });
+  assert.deepEqual(fieldNumbers.readNumber("1".repeat(1001)), {
+    error: "a number of at most 1000 characters",
+  });
 });
 
 test("ksat in cm/h or cm/d and alpha in 1/cm are the doubles nearest their SI values", () => {

@@ -39,7 +39,8 @@
     const wtd = shown.wtd;
     const z = count > 0 ? rows.z[at] : 0;
     const zsat = summary ? summary.zsat : NaN;
-    const deepest = Math.max(Number.isFinite(wtd) && wtd < 10 ? wtd : 0, z, Number.isFinite(zsat) ? zsat : 0) * 1.1 || 1;
+    const deepest =
+      Math.max(Number.isFinite(wtd) && wtd < 10 ? wtd : 0, z, Number.isFinite(zsat) ? zsat : 0) * 1.1 || 1;
     const y = (depth) => SURFACE_Y + ((BOTTOM_Y - SURFACE_Y) * depth) / deepest;
     const layer = element("sketch-layers");
     layer.replaceChildren();
@@ -49,18 +50,37 @@
     const labels = [];
     const label = (at, text, extra = "") => {
       let yLabel = at;
-      for (const taken of [...labels].sort((a, b) => a - b)) if (Math.abs(taken - yLabel) < 12) yLabel = taken + 12;
+      for (const taken of [...labels].sort((a, b) => a - b))
+        if (Math.abs(taken - yLabel) < 12) yLabel = taken + 12;
       labels.push(yLabel);
       add("text", { x: left + width + 6, y: yLabel, class: `sketch-label ${extra}` }, text);
     };
     add("rect", { x: left, y: SURFACE_Y, width, height: BOTTOM_Y - SURFACE_Y, class: "sketch-dry" });
     if (Number.isFinite(zsat) && Number.isFinite(wtd) && wtd < 10) {
       // Saturated from zsat down, the groundwater below the water table too.
-      add("rect", { x: left, y: y(zsat), width, height: Math.max(0, BOTTOM_Y - y(zsat)), class: "sketch-saturated" });
-      add("line", { x1: left - 8, x2: left + width + 8, y1: y(wtd), y2: y(wtd), class: "sketch-water-table" });
+      add("rect", {
+        x: left,
+        y: y(zsat),
+        width,
+        height: Math.max(0, BOTTOM_Y - y(zsat)),
+        class: "sketch-saturated",
+      });
+      add("line", {
+        x1: left - 8,
+        x2: left + width + 8,
+        y1: y(wtd),
+        y2: y(wtd),
+        class: "sketch-water-table",
+      });
     }
     if (count > 0) {
-      add("rect", { x: left, y: SURFACE_Y, width, height: Math.max(0, y(z) - SURFACE_Y), class: "sketch-wetted" });
+      add("rect", {
+        x: left,
+        y: SURFACE_Y,
+        width,
+        height: Math.max(0, y(z) - SURFACE_Y),
+        class: "sketch-wetted",
+      });
       add("line", { x1: left, x2: left + width, y1: y(z), y2: y(z), class: "sketch-front" });
       label(y(z), `front z ${round(rows.z[at] * CM_PER_M)} cm`);
       const phase = rows.phase[at];
@@ -72,11 +92,18 @@
       }
       const hours = rows.time[at] / SECONDS_PER_HOUR;
       const names = { A: "rain-limited", B: "ponded", C: "saturated" };
-      element("sketch-time").textContent = `t = ${round(hours, 4)} h, ${names[phase]} phase; f = ${round(rows.f[at] * CM_PER_H_PER_M_PER_S)} cm/h, F = ${round(rows.F[at] * CM_PER_M)} cm`;
+      element("sketch-time").textContent =
+        `t = ${round(hours, 4)} h, ${names[phase]} phase; f = ${round(rows.f[at] * CM_PER_H_PER_M_PER_S)} cm/h, F = ${round(rows.F[at] * CM_PER_M)} cm`;
     } else {
       element("sketch-time").textContent = ponding ? "" : "No rows.";
     }
-    add("line", { x1: left - 8, x2: left + width + 8, y1: SURFACE_Y, y2: SURFACE_Y, class: "sketch-surface" });
+    add("line", {
+      x1: left - 8,
+      x2: left + width + 8,
+      y1: SURFACE_Y,
+      y2: SURFACE_Y,
+      class: "sketch-surface",
+    });
     label(SURFACE_Y + 4, "surface");
     if (Number.isFinite(zsat) && Number.isFinite(wtd) && wtd < 10) {
       label(y(zsat) + 4, `zsat ${round(zsat * CM_PER_M)} cm, saturated below`);
@@ -87,7 +114,11 @@
   // The run shown in the sketch: the current run, at its last row until
   // the picture's cursor moves.
   function showRun(current) {
-    shown = { result: current.result, wtd: current.prepared.request.wtd, rain: current.prepared.request.rain };
+    shown = {
+      result: current.result,
+      wtd: current.prepared.request.wtd,
+      rain: current.prepared.request.rain,
+    };
     drawSketch();
   }
 
@@ -106,7 +137,8 @@
       const times = shown.result.rows.time;
       let best = 0;
       for (let i = 1; i < times.length; ++i)
-        if (Math.abs(times[i] / SECONDS_PER_HOUR - hours) < Math.abs(times[best] / SECONDS_PER_HOUR - hours)) best = i;
+        if (Math.abs(times[i] / SECONDS_PER_HOUR - hours) < Math.abs(times[best] / SECONDS_PER_HOUR - hours))
+          best = i;
       drawSketch(best);
     };
     const schedule = () => {
@@ -161,8 +193,12 @@
     const py = (v) => box.bottom - ((box.bottom - box.top) * (v - yMin)) / (yMax - yMin);
     for (const p of decades(10 ** yMin, 10 ** yMax)) {
       if (p % 1 !== 0) continue;
-      svg.append(svgElement("line", { x1: box.left, x2: box.right, y1: py(p), y2: py(p), class: "chart-grid" }));
-      svg.append(svgElement("text", { x: box.left - 4, y: py(p) + 4, class: "chart-tick chart-tick-y" }, `1e${p}`));
+      svg.append(
+        svgElement("line", { x1: box.left, x2: box.right, y1: py(p), y2: py(p), class: "chart-grid" }),
+      );
+      svg.append(
+        svgElement("text", { x: box.left - 4, y: py(p) + 4, class: "chart-tick chart-tick-y" }, `1e${p}`),
+      );
     }
     const xTicks = logX
       ? Array.from({ length: xMax - xMin + 1 }, (_, i) => xMin + i).filter(
@@ -170,18 +206,33 @@
         )
       : [0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6].filter((v) => v <= xMax);
     for (const t of xTicks) {
-      svg.append(svgElement("line", { x1: px(t), x2: px(t), y1: box.top, y2: box.bottom, class: "chart-grid" }));
-      svg.append(svgElement("text", { x: px(t), y: box.bottom + 14, class: "chart-tick" }, logX ? `1e${t}` : String(t)));
+      svg.append(
+        svgElement("line", { x1: px(t), x2: px(t), y1: box.top, y2: box.bottom, class: "chart-grid" }),
+      );
+      svg.append(
+        svgElement(
+          "text",
+          { x: px(t), y: box.bottom + 14, class: "chart-tick" },
+          logX ? `1e${t}` : String(t),
+        ),
+      );
     }
     svg.append(svgElement("text", { x: (box.left + box.right) / 2, y: H - 4, class: "chart-axis" }, xLabel));
     svg.append(
       svgElement(
         "text",
-        { x: 12, y: (box.top + box.bottom) / 2, class: "chart-axis", transform: `rotate(-90 12 ${(box.top + box.bottom) / 2})` },
+        {
+          x: 12,
+          y: (box.top + box.bottom) / 2,
+          class: "chart-axis",
+          transform: `rotate(-90 12 ${(box.top + box.bottom) / 2})`,
+        },
         "suction head h (m)",
       ),
     );
-    const path = points.map(([x, yv], i) => `${i ? "L" : "M"}${px(x).toFixed(1)},${py(yv).toFixed(1)}`).join("");
+    const path = points
+      .map(([x, yv], i) => `${i ? "L" : "M"}${px(x).toFixed(1)},${py(yv).toFixed(1)}`)
+      .join("");
     svg.append(svgElement("path", { d: path, class: "chart-line" }));
   }
 
@@ -192,8 +243,18 @@
     const curves = await engine.soilCurves({ parameterText: request.parameterText, wtd: 1 }, HEADS);
     const theta = curves ? curves.theta : [];
     const K = curves ? Array.from(curves.K, (k) => k * CM_PER_H_PER_M_PER_S) : [];
-    curveChart(element("retention-chart"), { xs: theta, logX: false, xLabel: "water content θ (m³/m³)", title: "retention θ(h)" });
-    curveChart(element("conductivity-chart"), { xs: K, logX: true, xLabel: "conductivity K (cm/h)", title: "conductivity K(h)" });
+    curveChart(element("retention-chart"), {
+      xs: theta,
+      logX: false,
+      xLabel: "water content θ (m³/m³)",
+      title: "retention θ(h)",
+    });
+    curveChart(element("conductivity-chart"), {
+      xs: K,
+      logX: true,
+      xLabel: "conductivity K (cm/h)",
+      title: "conductivity K(h)",
+    });
   }
 
   function build(picture) {

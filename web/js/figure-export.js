@@ -17,7 +17,12 @@
   }
 
   const fileName = (title, extension) =>
-    `kolvat-${title.replace(/[^A-Za-z0-9.]+/g, "-").replace(/^-|-$/g, "").slice(0, 80) || "figure"}.${extension}`;
+    `kolvat-${
+      title
+        .replace(/[^A-Za-z0-9.]+/g, "-")
+        .replace(/^-|-$/g, "")
+        .slice(0, 80) || "figure"
+    }.${extension}`;
 
   // The legend's lines: a run's colour and label; one run's F and f.
   function legendItems(picture) {
@@ -92,7 +97,8 @@
     const power = 10 ** Math.floor(Math.log10(raw));
     const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
     const out = [];
-    for (let v = Math.ceil(lo / step) * step; v <= hi + step * 1e-9; v += step) out.push(Number(v.toPrecision(12)));
+    for (let v = Math.ceil(lo / step) * step; v <= hi + step * 1e-9; v += step)
+      out.push(Number(v.toPrecision(12)));
     return out;
   }
 
@@ -104,7 +110,8 @@
 
   function node(name, attributes, text) {
     const n = document.createElementNS(SVG, name);
-    for (const [key, value] of Object.entries(attributes)) if (value !== undefined) n.setAttribute(key, String(value));
+    for (const [key, value] of Object.entries(attributes))
+      if (value !== undefined) n.setAttribute(key, String(value));
     if (text !== undefined) n.textContent = text;
     return n;
   }
@@ -117,38 +124,130 @@
     const ty = (axis, v) => {
       const [lo, hi] = axis.range;
       const share = (v - lo) / (hi - lo);
-      return axis.down ? box.top + (box.bottom - box.top) * share : box.bottom - (box.bottom - box.top) * share;
+      return axis.down
+        ? box.top + (box.bottom - box.top) * share
+        : box.bottom - (box.bottom - box.top) * share;
     };
-    svg.append(node("rect", { x: box.left, y: box.top, width: box.right - box.left, height: box.bottom - box.top, fill: "none", stroke: colour, "stroke-width": 0.5 }));
+    svg.append(
+      node("rect", {
+        x: box.left,
+        y: box.top,
+        width: box.right - box.left,
+        height: box.bottom - box.top,
+        fill: "none",
+        stroke: colour,
+        "stroke-width": 0.5,
+      }),
+    );
     for (const t of log ? logTicks(time[0], time[1]) : ticks(time[0], time[1])) {
-      svg.append(node("line", { x1: tx(t), x2: tx(t), y1: box.top, y2: box.bottom, stroke: colour, "stroke-opacity": 0.15 }));
-      svg.append(node("text", { x: tx(t), y: box.bottom + 14, "text-anchor": "middle", "font-size": 11, fill: colour }, String(Number(t.toPrecision(4)))));
+      svg.append(
+        node("line", {
+          x1: tx(t),
+          x2: tx(t),
+          y1: box.top,
+          y2: box.bottom,
+          stroke: colour,
+          "stroke-opacity": 0.15,
+        }),
+      );
+      svg.append(
+        node(
+          "text",
+          { x: tx(t), y: box.bottom + 14, "text-anchor": "middle", "font-size": 11, fill: colour },
+          String(Number(t.toPrecision(4))),
+        ),
+      );
     }
     for (const axis of axes) {
       const x = axis.side === "right" ? box.right : box.left;
       for (const v of ticks(axis.range[0], axis.range[1])) {
-        svg.append(node("text", { x: axis.side === "right" ? x + 4 : x - 4, y: ty(axis, v) + 4, "text-anchor": axis.side === "right" ? "start" : "end", "font-size": 11, fill: colour }, String(Number(v.toPrecision(4)))));
+        svg.append(
+          node(
+            "text",
+            {
+              x: axis.side === "right" ? x + 4 : x - 4,
+              y: ty(axis, v) + 4,
+              "text-anchor": axis.side === "right" ? "start" : "end",
+              "font-size": 11,
+              fill: colour,
+            },
+            String(Number(v.toPrecision(4))),
+          ),
+        );
       }
       const mid = (box.top + box.bottom) / 2;
       const lx = axis.side === "right" ? box.right + 48 : box.left - 46;
-      svg.append(node("text", { x: lx, y: mid, "text-anchor": "middle", "font-size": 12, fill: colour, transform: `rotate(-90 ${lx} ${mid})` }, axis.label));
+      svg.append(
+        node(
+          "text",
+          {
+            x: lx,
+            y: mid,
+            "text-anchor": "middle",
+            "font-size": 12,
+            fill: colour,
+            transform: `rotate(-90 ${lx} ${mid})`,
+          },
+          axis.label,
+        ),
+      );
     }
     for (const mark of marks) {
       if (mark.hours < time[0] || mark.hours > time[1]) continue;
-      svg.append(node("line", { x1: tx(mark.hours), x2: tx(mark.hours), y1: box.top, y2: box.bottom, stroke: mark.colour, "stroke-dasharray": "2 3" }));
-      if (mark.label) svg.append(node("text", { x: tx(mark.hours), y: box.top - 4, "text-anchor": "middle", "font-size": 11, fill: mark.colour }, mark.label));
+      svg.append(
+        node("line", {
+          x1: tx(mark.hours),
+          x2: tx(mark.hours),
+          y1: box.top,
+          y2: box.bottom,
+          stroke: mark.colour,
+          "stroke-dasharray": "2 3",
+        }),
+      );
+      if (mark.label)
+        svg.append(
+          node(
+            "text",
+            {
+              x: tx(mark.hours),
+              y: box.top - 4,
+              "text-anchor": "middle",
+              "font-size": 11,
+              fill: mark.colour,
+            },
+            mark.label,
+          ),
+        );
     }
     for (const s of series) {
       const points = [];
       s.hours.forEach((h, i) => {
         const v = s.values[i];
-        if (Number.isFinite(v) && (!log || h > 0)) points.push(`${tx(h).toFixed(2)},${ty(s.axis, v).toFixed(2)}`);
+        if (Number.isFinite(v) && (!log || h > 0))
+          points.push(`${tx(h).toFixed(2)},${ty(s.axis, v).toFixed(2)}`);
       });
       if (points.length > 1) {
-        svg.append(node("polyline", { points: points.join(" "), fill: "none", stroke: s.colour, "stroke-width": 2, "stroke-dasharray": s.dash ? "6 4" : undefined, "data-run": s.run }));
+        svg.append(
+          node("polyline", {
+            points: points.join(" "),
+            fill: "none",
+            stroke: s.colour,
+            "stroke-width": 2,
+            "stroke-dasharray": s.dash ? "6 4" : undefined,
+            "data-run": s.run,
+          }),
+        );
       }
       if (s.point) {
-        svg.append(node("circle", { cx: tx(s.point[0]), cy: ty(s.axis, s.point[1]), r: 4, fill: s.colour, "data-run": s.run }));
+        svg.append(
+          node("circle", {
+            cx: tx(s.point[0]),
+            cy: ty(s.axis, s.point[1]),
+            r: 4,
+            fill: s.colour,
+            "data-run": s.run,
+          }),
+        );
       }
     }
   }
@@ -163,21 +262,39 @@
     const depth = { left: 80, right: W - 80, top: 370, bottom: 570 };
     const legendTop = depth.bottom + 44;
     const H = legendTop + items.length * 18 + 36;
-    const svg = node("svg", { xmlns: SVG, width: W, height: H, viewBox: `0 0 ${W} ${H}`, "font-family": "system-ui, sans-serif" });
+    const svg = node("svg", {
+      xmlns: SVG,
+      width: W,
+      height: H,
+      viewBox: `0 0 ${W} ${H}`,
+      "font-family": "system-ui, sans-serif",
+    });
     svg.append(node("rect", { width: W, height: H, fill: backgroundColour() }));
     svg.append(node("title", {}, title));
     svg.append(node("text", { x: 16, y: 28, "font-size": 16, "font-weight": 600, fill: colour }, title));
     const u = picture.flux;
     const time = [u.scales.x.min, u.scales.x.max];
-    const F = { range: [u.scales.F.min, u.scales.F.max], label: "cumulative infiltration F (cm)", side: "left" };
+    const F = {
+      range: [u.scales.F.min, u.scales.F.max],
+      label: "cumulative infiltration F (cm)",
+      side: "left",
+    };
     const f = { range: [u.scales.f.min, u.scales.f.max], label: "infiltration rate f (cm/h)", side: "right" };
-    const z = { range: [picture.depth.scales.z.min, picture.depth.scales.z.max], label: "front depth z (cm)", side: "left", down: true };
+    const z = {
+      range: [picture.depth.scales.z.min, picture.depth.scales.z.max],
+      label: "front depth z (cm)",
+      side: "left",
+      down: true,
+    };
     const marks = (labelled) =>
       picture.runs.flatMap((run) =>
         root.Kolvat.picture.milestones(run).map((m) => ({
           hours: m.hours,
           colour: run.milestoneColour,
-          label: labelled && picture.runs.length === 1 ? `${m.name} = ${Number(m.hours.toPrecision(3))} h` : undefined,
+          label:
+            labelled && picture.runs.length === 1
+              ? `${m.name} = ${Number(m.hours.toPrecision(3))} h`
+              : undefined,
         })),
       );
     const point = (run, key) => (run.point ? [run.point.hours, run.point[key]] : undefined);
@@ -190,7 +307,15 @@
       marks: marks(true),
       series: picture.runs.flatMap((run, i) => [
         { run: i, hours: run.hours, values: run.F, axis: F, colour: run.fluxColour, point: point(run, "F") },
-        { run: i, hours: run.hours, values: run.f, axis: f, colour: run.rateColour, dash: true, point: point(run, "f") },
+        {
+          run: i,
+          hours: run.hours,
+          values: run.f,
+          axis: f,
+          colour: run.rateColour,
+          dash: true,
+          point: point(run, "f"),
+        },
       ]),
     });
     panel(svg, {
@@ -200,13 +325,44 @@
       colour,
       axes: [z],
       marks: marks(false),
-      series: picture.runs.map((run, i) => ({ run: i, hours: run.hours, values: run.z, axis: z, colour: run.fluxColour, point: point(run, "z") })),
+      series: picture.runs.map((run, i) => ({
+        run: i,
+        hours: run.hours,
+        values: run.z,
+        axis: z,
+        colour: run.fluxColour,
+        point: point(run, "z"),
+      })),
     });
-    svg.append(node("text", { x: (depth.left + depth.right) / 2, y: depth.bottom + 30, "text-anchor": "middle", "font-size": 12, fill: colour }, "time (h)"));
+    svg.append(
+      node(
+        "text",
+        {
+          x: (depth.left + depth.right) / 2,
+          y: depth.bottom + 30,
+          "text-anchor": "middle",
+          "font-size": 12,
+          fill: colour,
+        },
+        "time (h)",
+      ),
+    );
     items.forEach((item, i) => {
       const y = legendTop + i * 18;
-      svg.append(node("line", { x1: 16, x2: 44, y1: y, y2: y, stroke: item.colour, "stroke-width": 2, "stroke-dasharray": item.dash ? "6 4" : undefined }));
-      svg.append(node("text", { x: 52, y: y + 4, "font-size": 12, fill: colour, class: "legend" }, item.text));
+      svg.append(
+        node("line", {
+          x1: 16,
+          x2: 44,
+          y1: y,
+          y2: y,
+          stroke: item.colour,
+          "stroke-width": 2,
+          "stroke-dasharray": item.dash ? "6 4" : undefined,
+        }),
+      );
+      svg.append(
+        node("text", { x: 52, y: y + 4, "font-size": 12, fill: colour, class: "legend" }, item.text),
+      );
     });
     svg.append(node("text", { x: 16, y: H - 14, "font-size": 11, fill: colour }, inputs));
     return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(svg)}\n`;

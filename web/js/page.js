@@ -31,7 +31,12 @@
     n: { label: "van Genuchten n", unit: "–", range: "greater than 1", slider: { min: 1.05, max: 4 } },
     m: { label: "van Genuchten m", unit: "–", range: "in (0, 1]; empty: 1 − 1/n", optional: true },
     kpar: { label: "Mualem exponent kpar", unit: "–", range: "any number; empty: m", optional: true },
-    lambda: { label: "Pore-size index lambda", unit: "–", range: "any number", slider: { min: 0.05, max: 2 } },
+    lambda: {
+      label: "Pore-size index lambda",
+      unit: "–",
+      range: "any number",
+      slider: { min: 0.05, max: 2 },
+    },
     hae: { label: "Air-entry head hae", unit: "m", range: "any number; empty: 1/alpha", optional: true },
     eta: {
       label: "Power-law exponent eta (Kr = Se^eta)",
@@ -116,17 +121,41 @@
   };
   // The meaning of each milestone, on hover and focus.
   const MILESTONES = [
-    ["tp", "Time to ponding tp", "s", "h", "when the rain first exceeds what the soil can take and water stands on the surface"],
+    [
+      "tp",
+      "Time to ponding tp",
+      "s",
+      "h",
+      "when the rain first exceeds what the soil can take and water stands on the surface",
+    ],
     [
       "to",
       "Shift time to",
       "s",
       "h",
-      "the shift of the ponded phase's clock: the ponded curve, started with a dry surface, holds at tp the water the rain brought",
+      "the time shift of the ponded phase: its curve, its clock counted from to, holds at tp the water the rain brought by then",
     ],
-    ["zsat", "Depth to the saturated zone zsat", "m", "cm", "where the saturated zone above the water table begins: the water-table depth less the air-entry head"],
-    ["tw", "Time the front reaches zsat, tw", "s", "h", "when the wetting front meets the saturated zone; from then on the column is saturated and the rate is the saturated-phase rate"],
-    ["cumfw", "Cumulative infiltration at tw", "m", "cm", "the water the soil has taken when the front reaches zsat"],
+    [
+      "zsat",
+      "Depth to the saturated zone zsat",
+      "m",
+      "cm",
+      "where the saturated zone above the water table begins: the water-table depth less the air-entry head",
+    ],
+    [
+      "tw",
+      "Time the front reaches zsat, tw",
+      "s",
+      "h",
+      "when the wetting front meets the saturated zone; from then on the column is saturated and the rate is the saturated-phase rate",
+    ],
+    [
+      "cumfw",
+      "Cumulative infiltration at tw",
+      "m",
+      "cm",
+      "the water the soil has taken when the front reaches zsat",
+    ],
   ];
   const PONDING_TEXTS = {
     during_rain: "ponds during the rain",
@@ -151,7 +180,9 @@
   // default replaces; and the units chosen.
   const typed = {};
   const userSet = new Set();
-  const chosenUnits = { ...Object.fromEntries(Object.values(UNIT_KEYS).map((key) => [key, DEFAULT_INPUTS[key]])) };
+  const chosenUnits = {
+    ...Object.fromEntries(Object.values(UNIT_KEYS).map((key) => [key, DEFAULT_INPUTS[key]])),
+  };
   const state = {
     kept: [],
     current: null,
@@ -185,7 +216,10 @@
     if (read.error !== undefined || String(text).trim().length <= 10) return text ?? "";
     const magnitude = Math.abs(read.value);
     if (magnitude !== 0 && (magnitude < 1e-3 || magnitude >= 1e6))
-      return read.value.toExponential(5).replace(/\.?0+e/, "e").replace("e+", "e");
+      return read.value
+        .toExponential(5)
+        .replace(/\.?0+e/, "e")
+        .replace("e+", "e");
     return String(Number(read.value.toPrecision(6)));
   }
 
@@ -281,7 +315,13 @@
     const parts = [label, input, unit];
     if (definition.slider) {
       const slider = document.createElement("input");
-      Object.assign(slider, { id: `${id}-slider`, type: "range", min: "0", max: String(SLIDER_STEPS), step: "1" });
+      Object.assign(slider, {
+        id: `${id}-slider`,
+        type: "range",
+        min: "0",
+        max: String(SLIDER_STEPS),
+        step: "1",
+      });
       slider.className = "slider";
       slider.setAttribute("aria-label", `${definition.label}${definition.slider.log ? " (log scale)" : ""}`);
       slider.addEventListener("input", () => {
@@ -367,7 +407,9 @@
       renderSoilFields(currentCurve());
     }
     for (const name of Object.keys(OPTION_FIELDS)) setInputValue(name, typed[name] ?? "");
-    for (const input of form.querySelectorAll("#soil-fields input, #soil-fields select, #option-fields input")) {
+    for (const input of form.querySelectorAll(
+      "#soil-fields input, #soil-fields select, #option-fields input",
+    )) {
       if (input.type === "text") input.readOnly = Boolean(shipped);
       else input.disabled = Boolean(shipped);
     }
@@ -407,12 +449,16 @@
   function applyInputs(inputs) {
     const notices = [];
     const known = inputs.soil === ENTERED || shippedSoils.has(inputs.soil);
-    if (!known) notices.push(`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`);
+    if (!known)
+      notices.push(`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`);
     soilSelect.value = known ? inputs.soil : DEFAULT_INPUTS.soil;
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const allowed = fieldDefinition(name, "van-genuchten").units;
       const unit = inputs[key];
-      if (unit && !allowed.includes(unit)) notices.push(`The address's unit "${unit}" of ${name} is not one of ${allowed.join(", ")}: ${DEFAULT_INPUTS[key]} is used.`);
+      if (unit && !allowed.includes(unit))
+        notices.push(
+          `The address's unit "${unit}" of ${name} is not one of ${allowed.join(", ")}: ${DEFAULT_INPUTS[key]} is used.`,
+        );
       chosenUnits[key] = unit && allowed.includes(unit) ? unit : DEFAULT_INPUTS[key];
     }
     if (!inputs.rain) chosenUnits.rainUnit = DEFAULT_INPUTS.rainUnit;
@@ -421,7 +467,8 @@
       userSet.clear();
       for (const name of Object.keys(inputs.values)) userSet.add(name);
       const curve = Object.hasOwn(CURVE_FIELDS, inputs.curve) ? inputs.curve : "van-genuchten";
-      if (inputs.curve && curve !== inputs.curve) notices.push(`The address names no curve "${inputs.curve}": van Genuchten is used.`);
+      if (inputs.curve && curve !== inputs.curve)
+        notices.push(`The address names no curve "${inputs.curve}": van Genuchten is used.`);
       setCurve(curve);
     }
     showSoil(soilSelect.value);
@@ -461,7 +508,8 @@
     };
     const shipped = shippedSoils.get(inputs.soil);
     const ksatUnit = shipped || !units.CONDUCTIVITY_UNITS.includes(inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
-    const alphaUnit = shipped || !units.INVERSE_LENGTH_UNITS.includes(inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
+    const alphaUnit =
+      shipped || !units.INVERSE_LENGTH_UNITS.includes(inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
     let parameterText;
     let curve;
     let texts;
@@ -662,7 +710,8 @@
       markStale(false);
       performance.measure("kolvat-run", { start, end: performance.now() });
       // From the page's start to its first results (docs/performance.md).
-      if (!document.body.dataset.shown) performance.measure("kolvat-first-result", { start: 0, end: performance.now() });
+      if (!document.body.dataset.shown)
+        performance.measure("kolvat-first-result", { start: 0, end: performance.now() });
       document.body.dataset.shown = String(Number(document.body.dataset.shown || 0) + 1);
       const skipped = keptRuns.length - state.kept.length;
       element("form-status").textContent =
@@ -697,7 +746,11 @@
   // the surface does not pond during the rain.
   function milestoneTexts(key, value, siUnit, shownUnit, ponding) {
     if ((key === "tp" || key === "to") && ponding && ponding !== "during_rain") {
-      const why = { from_start: "0 (ponded from the start)", never: "none (never ponds)", saturated: "0 (saturated at the surface)" }[ponding];
+      const why = {
+        from_start: "0 (ponded from the start)",
+        never: "none (never ponds)",
+        saturated: "0 (saturated at the surface)",
+      }[ponding];
       return [why, ""];
     }
     const shown = shownUnit === "h" ? value / units.SECONDS_PER_HOUR : value * units.CM_PER_M;
@@ -708,7 +761,9 @@
     const body = element("summary").querySelector("tbody");
     body.replaceChildren();
     const summary = result.summary;
-    element("ponding-case").textContent = result.ponding ? `The surface ${PONDING_TEXTS[result.ponding]}.` : "";
+    element("ponding-case").textContent = result.ponding
+      ? `The surface ${PONDING_TEXTS[result.ponding]}.`
+      : "";
     if (!summary) return;
     for (const [key, name, siUnit, shownUnit, meaning] of MILESTONES) {
       const row = body.insertRow();
@@ -742,7 +797,9 @@
       swatch.style.background = colours[index];
       header.append(swatch, run.label);
       row.append(header);
-      row.insertCell().textContent = run.result.ponding ? PONDING_TEXTS[run.result.ponding] : run.result.status;
+      row.insertCell().textContent = run.result.ponding
+        ? PONDING_TEXTS[run.result.ponding]
+        : run.result.status;
       const summary = run.result.summary;
       for (const [key, , siUnit, shownUnit] of MILESTONES) {
         // The value in the column's unit, or why there is none.
@@ -789,7 +846,12 @@
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
     setDownload("download-report", `kolvat-${prepared.id}.txt`, result.report, "text/plain");
-    setDownload("download-rows", `kolvat-${prepared.id}-rows.csv`, await engine.rowsCsv(prepared.id, result.rows), "text/csv");
+    setDownload(
+      "download-rows",
+      `kolvat-${prepared.id}-rows.csv`,
+      await engine.rowsCsv(prepared.id, result.rows),
+      "text/csv",
+    );
     setDownload("download-soil", "kolvat.iso", prepared.request.parameterText, "text/plain");
   }
 
@@ -990,8 +1052,15 @@
     addEventListener("hashchange", reload);
     addEventListener("popstate", reload);
     // The picture follows the page's colours (dark mode) and the paper.
-    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => state.current && drawPicture());
-    addEventListener("beforeprint", () => picture.resize(element("picture-plots"), 680));
+    matchMedia("(prefers-color-scheme: dark)").addEventListener(
+      "change",
+      () => state.current && drawPicture(),
+    );
+    // Print: the whole table, and the figure at the width of A4 less its margins.
+    addEventListener("beforeprint", () => {
+      element("table-details").open = true;
+      picture.resize(element("picture-plots"), 680);
+    });
     addEventListener("afterprint", () => picture.resize(element("picture-plots")));
     new ResizeObserver(() => picture.resize(element("picture-plots"))).observe(element("picture-plots"));
     explain.build(picture);

@@ -116,7 +116,7 @@
       ...line,
       point,
       ponding,
-      end: point ? point.hours : line.hours.at(-1) ?? 0,
+      end: point ? point.hours : (line.hours.at(-1) ?? 0),
       tp: summary && ponding === "during_rain" ? summary.tp / SECONDS_PER_HOUR : NaN,
       tw: summary && finite(summary.tw) && ponding !== "saturated" ? summary.tw / SECONDS_PER_HOUR : NaN,
       zsat: summary ? summary.zsat * CM_PER_M : NaN,
@@ -260,7 +260,8 @@
     const { ctx, bbox } = u;
     const pixel = devicePixelRatio;
     const rains = new Map();
-    for (const run of runs) if (finite(run.rain)) rains.set(run.rain, runs.length === 1 ? colours.rate : run.rateColour);
+    for (const run of runs)
+      if (finite(run.rain)) rains.set(run.rain, runs.length === 1 ? colours.rate : run.rateColour);
     ctx.save();
     ctx.lineWidth = pixel;
     ctx.setLineDash([1 * pixel, 3 * pixel]);
@@ -273,7 +274,11 @@
       ctx.fillStyle = colour;
       horizontalLine(ctx, y, bbox.left, bbox.left + bbox.width);
       // Below the line, clear of the milestones' labels above the plot.
-      ctx.fillText(`rain ${Number(rain.toPrecision(3))} cm/h`, bbox.left + bbox.width - 4 * pixel, y + 13 * pixel);
+      ctx.fillText(
+        `rain ${Number(rain.toPrecision(3))} cm/h`,
+        bbox.left + bbox.width - 4 * pixel,
+        y + 13 * pixel,
+      );
     }
     ctx.restore();
   }
@@ -394,7 +399,10 @@
   }
 
   function timeScale(drawn, logarithmic) {
-    const right = upperLimit(drawn, (run) => [run.end, ...(run.point ? [] : milestones(run).map((m) => m.hours))]);
+    const right = upperLimit(drawn, (run) => [
+      run.end,
+      ...(run.point ? [] : milestones(run).map((m) => m.hours)),
+    ]);
     if (!logarithmic) return { time: false, range: () => [0, right] };
     return { time: false, distr: 3, log: 10, range: () => [smallestPositive(drawn) / 1.5, right] };
   }
@@ -477,7 +485,11 @@
         height: DEPTH_HEIGHT,
         padding: [8, 8, 0, 0],
         legend: { live: false },
-        scales: { x, z: { dir: -1, range: depthRange }, m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) } },
+        scales: {
+          x,
+          z: { dir: -1, range: depthRange },
+          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
+        },
         series: [
           { label: "time (h)" },
           ...drawn.map((run) => lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false)),
@@ -490,7 +502,11 @@
         cursor: { sync },
         hooks: {
           drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-          draw: [(u) => markColumn(u, drawn, colours), (u) => markMilestones(u, drawn, false), (u) => markPoints(u, drawn, "depth")],
+          draw: [
+            (u) => markColumn(u, drawn, colours),
+            (u) => markMilestones(u, drawn, false),
+            (u) => markPoints(u, drawn, "depth"),
+          ],
         },
       },
       panelData(drawn, (run) => [run.z], logarithmic),

@@ -21,7 +21,9 @@ const pageDir = join(build, "page");
 const nodeModules = join(build, "web", "npm", "node_modules");
 const outDir = join(root, "docs", "images");
 const chromium = process.env.KOLVAT_CHROMIUM || "/usr/bin/chromium";
-const puppeteer = createRequire(join(resolve(nodeModules), "puppeteer-core", "package.json"))("puppeteer-core");
+const puppeteer = createRequire(join(resolve(nodeModules), "puppeteer-core", "package.json"))(
+  "puppeteer-core",
+);
 const SIZES = [
   ["laptop", 1366, 768],
   ["desktop", 1920, 1080],
@@ -35,14 +37,28 @@ const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
-  args: [...rootOnly, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    `--user-data-dir=${profile}`],
+  args: [
+    ...rootOnly,
+    "--headless",
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
+  ],
 });
 try {
   for (const [name, width, height] of SIZES) {
     const page = await browser.newPage();
-    await page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: name === "phone", hasTouch: name === "phone" });
+    await page.setViewport({
+      width,
+      height,
+      deviceScaleFactor: 1,
+      isMobile: name === "phone",
+      hasTouch: name === "phone",
+    });
     await page.goto(pathToFileURL(join(resolve(pageDir), "index.html")).href + address);
     await page.waitForFunction(() => document.body.dataset.state === "done", { timeout: 60000 });
     const file = join(outDir, `page-${name}.png`);
