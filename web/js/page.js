@@ -781,10 +781,15 @@
     const table = element("milestones-table");
     table.hidden = runs.length < 2;
     const head = table.querySelector("thead tr");
+    const column = (content) => {
+      const cell = Object.assign(document.createElement("th"), { scope: "col" });
+      cell.append(content);
+      return cell;
+    };
     head.replaceChildren(
-      ...["Run", "Ponding", ...MILESTONES.map(([key, , , unit]) => `${key} (${unit})`)].map((text) =>
-        Object.assign(document.createElement("th"), { scope: "col", textContent: text }),
-      ),
+      column("Run"),
+      column("Ponding"),
+      ...MILESTONES.map(([key, , , unit, meaning]) => column(milestoneName(`${key} (${unit})`, meaning))),
     );
     const body = table.querySelector("tbody");
     body.replaceChildren();
