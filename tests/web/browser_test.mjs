@@ -897,6 +897,12 @@ test("a slider move re-runs the inputs; a refused value greys the results; n giv
   assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.88889e-6");
   await page.focus("#field-ksat");
   assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.888888888888889e-6");
+  // The keyboard moves the slider a step at a time, each step a run.
+  await runBy(page, async () => {
+    await page.focus("#field-wtd-slider");
+    await page.keyboard.press("ArrowLeft");
+  });
+  assert.equal(await page.$eval("#field-wtd", (input) => input.value), "1.495");
   // A drag: the slider's value moves and it says so.
   await runBy(page, () =>
     page.$eval("#field-wtd-slider", (slider) => {

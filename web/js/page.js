@@ -326,10 +326,11 @@
       slider.setAttribute("aria-label", `${definition.label}${definition.slider.log ? " (log scale)" : ""}`);
       slider.addEventListener("input", () => {
         const value = sliderScale(name, fieldDefinition(name, currentCurve())).toValue(Number(slider.value));
-        typed[name] = String(Number(value.toPrecision(3)));
+        // Four digits, so that every step of the slider is a value of its own.
+        typed[name] = String(Number(value.toPrecision(4)));
         userSet.add(name);
         showFieldText(input, name);
-        fieldChanged(name);
+        fieldChanged(name, { fromSlider: true });
       });
       parts.push(slider);
     }
@@ -355,8 +356,9 @@
   }
 
   // A field changed by the user: the defaults derived from it follow, the
-  // slider follows the text, and the inputs run.
-  function fieldChanged(name) {
+  // slider follows the text (unless it was the slider that moved: the
+  // rounded text would move it back), and the inputs run.
+  function fieldChanged(name, { fromSlider = false } = {}) {
     const derive = own(DERIVED, name);
     if (derive && soilSelect.value === ENTERED && fieldNumbers.readNumber(typed[name]).error === undefined) {
       for (const [other, value] of Object.entries(derive(typed, currentCurve()))) {
@@ -366,7 +368,7 @@
         if (next) fieldChanged(other);
       }
     }
-    syncSlider(name);
+    if (!fromSlider) syncSlider(name);
     liveRun();
   }
 
@@ -610,6 +612,7 @@
   function markStale(stale) {
     const results = element("results");
     results.classList.toggle("stale", stale);
+    element("model").classList.toggle("stale", stale);
     element("stale-note").hidden = !stale;
   }
 
