@@ -810,6 +810,7 @@ test("the two panels share one time axis, and overlays keep their plot size", as
   assert.equal(await page.evaluate(() => Kolvat.picture.current.flux.scales.x.distr), 3);
   assert.deepEqual(log.depth, log.flux);
   assert.deepEqual(log.depthMarks, log.fluxMarks);
+  assert.match(await page.evaluate(() => location.hash), /axis=log/);
   await page.click("#log-time");
   // Twelve runs kept: the top panel's plot keeps its height, every run its
   // own colour, and both panels their milestones at one x.

@@ -187,7 +187,13 @@ test("the address gives back the inputs and the kept runs as typed", () => {
   const fragment = address.encode({ inputs: current, kept });
   const { hae, ...typed } = current.values;
   assert.equal(hae, "");
-  assert.deepEqual(address.decode(`#${fragment}`), { inputs: { ...current, values: typed }, kept });
+  assert.deepEqual(address.decode(`#${fragment}`), {
+    inputs: { ...current, values: typed },
+    kept,
+    log: false,
+  });
+  const logarithmic = address.encode({ inputs: current, kept: [], log: true });
+  assert.equal(address.decode(logarithmic).log, true);
   assert.equal(address.decode(""), null);
   assert.equal(address.decode("#wtd=1.5"), null);
 });

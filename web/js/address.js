@@ -63,10 +63,12 @@
     return inputs;
   }
 
-  // The address fragment (without '#') of the current inputs and the runs kept.
-  function encode({ inputs, kept }) {
+  // The address fragment (without '#') of the current inputs, the runs
+  // kept and, with `log`, the picture's log time axis.
+  function encode({ inputs, kept, log = false }) {
     const parameters = inputParameters(inputs);
     for (const run of kept) parameters.append("keep", inputParameters(run).toString());
+    if (log) parameters.set("axis", "log");
     return parameters.toString();
   }
 
@@ -76,7 +78,7 @@
     const parameters = new URLSearchParams(fragment.replace(/^#/, ""));
     if (!parameters.get("soil")) return null;
     const kept = parameters.getAll("keep").map((text) => inputsOf(new URLSearchParams(text)));
-    return { inputs: inputsOf(parameters), kept };
+    return { inputs: inputsOf(parameters), kept, log: parameters.get("axis") === "log" };
   }
 
   return { SOIL_FIELDS, encode, decode };

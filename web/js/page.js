@@ -193,6 +193,7 @@
     again: false,
     timer: null,
     inFlight: 0,
+    printing: false,
     lastPush: 0,
   };
 
@@ -974,6 +975,7 @@
     const fragment = address.encode({
       inputs: state.current.inputs,
       kept: state.kept.map((run) => run.inputs),
+      log: element("log-time").checked,
     });
     if (fragment === state.writtenAddress) return;
     const now = performance.now();
@@ -992,6 +994,7 @@
       const decoded = address.decode(location.hash) || { inputs: DEFAULT_INPUTS, kept: [] };
       state.writtenAddress = location.hash.replace(/^#/, "") || null;
       const notices = applyInputs(decoded.inputs);
+      element("log-time").checked = Boolean(decoded.log);
       await runForm(decoded.kept.map((inputs) => ({ inputs })));
       if (notices.length > 0) element("form-status").textContent = notices.join(" ");
     } catch (error) {
@@ -1046,7 +1049,9 @@
       element("form-status").textContent = `Kept ${current.label}: change the inputs to compare.`;
     });
     element("log-time").addEventListener("change", () => {
-      if (state.current) drawPicture();
+      if (!state.current) return;
+      drawPicture();
+      writeAddress();
     });
     element("export-png").addEventListener("click", () =>
       figureExport.downloadPng(picture.current, element("picture-title").textContent, figureInputs()),
@@ -1064,13 +1069,21 @@
       "change",
       () => state.current && drawPicture(),
     );
-    // Print: the whole table, and the figure at the width of A4 less its margins.
+    // Print: the whole table, and the figure at the width of A4 less its
+    // margins, whatever the page's layout makes of it until printed.
+    const PRINT_WIDTH = 680;
+    const fitPicture = () =>
+      picture.resize(element("picture-plots"), state.printing ? PRINT_WIDTH : undefined);
     addEventListener("beforeprint", () => {
+      state.printing = true;
       element("table-details").open = true;
-      picture.resize(element("picture-plots"), 680);
+      fitPicture();
     });
-    addEventListener("afterprint", () => picture.resize(element("picture-plots")));
-    new ResizeObserver(() => picture.resize(element("picture-plots"))).observe(element("picture-plots"));
+    addEventListener("afterprint", () => {
+      state.printing = false;
+      fitPicture();
+    });
+    new ResizeObserver(fitPicture).observe(element("picture-plots"));
     explain.build(picture);
   }
 
