@@ -29,6 +29,7 @@ import { dirname, extname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
+import { launchHeadlessChromium } from "../../web/tools/headless-chromium.mjs";
 import { expectedOutput, readCases } from "./golden_cases.mjs";
 
 const sourceDir = resolve(process.env.KOLVAT_SOURCE_DIR);
@@ -78,22 +79,7 @@ function startServer() {
 }
 
 before(async () => {
-  const rootOnly = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: [
-      ...rootOnly,
-      "--headless",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      `--user-data-dir=${join(scratch, "profile")}`,
-    ],
-  });
+  browser = await launchHeadlessChromium(puppeteer, chromium, join(scratch, "profile"));
   cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", {
     behavior: "allowAndName",

@@ -14,6 +14,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { launchHeadlessChromium } from "./headless-chromium.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const build = resolve(process.argv[2] || join(root, "build", "wasm"));
@@ -33,22 +34,7 @@ const keep = encodeURIComponent("soil=loam&wtd=0.8&rain=18&rain_unit=mm/h");
 const address = `#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&keep=${keep}`;
 
 const profile = mkdtempSync(join(tmpdir(), "kolvat-shots-"));
-const rootOnly = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: [
-    ...rootOnly,
-    "--headless",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    `--user-data-dir=${profile}`,
-  ],
-});
+const browser = await launchHeadlessChromium(puppeteer, chromium, profile);
 try {
   for (const [name, width, height] of SIZES) {
     const page = await browser.newPage();
