@@ -932,6 +932,10 @@ test("a slider move re-runs the inputs; a refused value greys the results; n giv
     ]),
     ["0.4", "0.4"],
   );
+  // Brooks-Corey: lambda gives eta = 3 + 2/lambda.
+  await page.click('input[name="curve"][value="brooks-corey"]');
+  await runBy(page, () => fill(page, "field-lambda", "0.5"));
+  assert.equal(await page.$eval("#field-eta", (input) => input.value), "7");
   // ksat typed in cm/h is the same run as in m/s.
   await runForm(page, { soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h" });
   const loamReport = await page.$eval("#report", (pre) => pre.textContent);
