@@ -13,7 +13,14 @@
 //   summary                {tp, to, zsat, tw, cumfw}, or null before it;
 //   warnings               the parameter warnings, as printed;
 //   rows                   {time, F, f, z} as Float64Arrays, and phase, a
-//                          string of one letter a row (A, B, C).
+//                          string of one letter a row (A, B, C);
+//   ponding                the ponding case as runs.csv names it
+//                          (from_start, during_rain, never, saturated), or
+//                          null before it.
+// runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
+// rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
+// soilCurves(parameterText, wtd, heads) the soil's {theta (m3/m3), K (m/s)}
+// at the suction heads (m, a Float64Array), or null without curves.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -24,7 +31,10 @@
 #include "report/kolvat_console.hpp"
 #include "run/input_checks.hpp"
 #include "sweep/result_schema.hpp"
+#include "sweep/run_id.hpp"
+#include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
+#include "web/soil_curve_points.hpp"
 
 namespace kolvat::web {
 namespace {
@@ -70,8 +80,8 @@ std::optional<double> time_of(const val& setim) {
 
 val check(const std::string& parameter_text, double wtd, double rain, val setim) {
   val findings = val::array();
-  for (const InputFinding& f : check_inputs(
-           {{wtd, rain, time_of(setim)}, ParameterSource::in_memory(parameter_text)})) {
+  for (const InputFinding& f :
+       check_inputs({{wtd, rain, time_of(setim)}, ParameterSource::in_memory(parameter_text)})) {
     val finding = val::object();
     finding.set("severity", std::string(f.severity == Severity::error ? "error" : "warning"));
     finding.set("field", std::string(f.field));
@@ -96,7 +106,44 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
   result.set("summary", summary_object(record.milestones));
   result.set("warnings", warnings);
   result.set("rows", rows_object(record.rows));
+  const auto ponding = ponding_case_text(page_run);
+  result.set("ponding", ponding ? val(std::string(*ponding)) : val::null());
   return result;
+}
+
+val float64_array(const std::vector<double>& values) {
+  return val::global("Float64Array")
+      .new_(emscripten::typed_memory_view(values.size(), values.data()));
+}
+
+std::string run_id_of(const std::string& soil, double wtd, double rain, val setim) {
+  return run_id(soil, wtd, rain, time_of(setim));
+}
+
+// The rows come back as run gave them: every double is the run's own.
+std::string rows_csv_of(const std::string& id, val rows) {
+  const auto time = emscripten::convertJSArrayToNumberVector<double>(rows["time"]);
+  const auto F = emscripten::convertJSArrayToNumberVector<double>(rows["F"]);
+  const auto f = emscripten::convertJSArrayToNumberVector<double>(rows["f"]);
+  const auto z = emscripten::convertJSArrayToNumberVector<double>(rows["z"]);
+  const auto phases = rows["phase"].as<std::string>();
+  RunResult run;
+  run.id = id;
+  for (std::size_t i = 0; i < time.size() && i < phases.size(); ++i) {
+    run.record.rows.push_back(
+        {static_cast<int>(i + 1), static_cast<Phase>(phases[i]), time[i], F[i], f[i], z[i]});
+  }
+  return web::rows_csv(run);
+}
+
+val soil_curves(const std::string& parameter_text, double wtd, val heads) {
+  const auto at = emscripten::convertJSArrayToNumberVector<double>(heads);
+  const auto points = soil_curve_points(parameter_text, wtd, at);
+  if (!points) return val::null();
+  val object = val::object();
+  object.set("theta", float64_array(points->water_content));
+  object.set("K", float64_array(points->conductivity));
+  return object;
 }
 
 }  // namespace
@@ -105,4 +152,7 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
 EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("check", &kolvat::web::check);
   emscripten::function("run", &kolvat::web::run);
+  emscripten::function("runId", &kolvat::web::run_id_of);
+  emscripten::function("rowsCsv", &kolvat::web::rows_csv_of);
+  emscripten::function("soilCurves", &kolvat::web::soil_curves);
 }

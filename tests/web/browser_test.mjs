@@ -13,12 +13,23 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
+import { dirname, extname, join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
+import { launchHeadlessChromium } from "../../web/tools/headless-chromium.mjs";
 import { expectedOutput, readCases } from "./golden_cases.mjs";
 
 const sourceDir = resolve(process.env.KOLVAT_SOURCE_DIR);
@@ -43,7 +54,14 @@ let serverUrl;
 
 // --- the browser, a static server and downloads ---------------------------
 
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".txt": "text/plain" };
+const TYPES = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".txt": "text/plain",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
+};
 
 function startServer() {
   return new Promise((ready) => {
@@ -61,22 +79,7 @@ function startServer() {
 }
 
 before(async () => {
-  const rootOnly = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: [
-      ...rootOnly,
-      "--headless",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      `--user-data-dir=${join(scratch, "profile")}`,
-    ],
-  });
+  browser = await launchHeadlessChromium(puppeteer, chromium, join(scratch, "profile"));
   cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", {
     behavior: "allowAndName",
@@ -122,22 +125,29 @@ async function newPage() {
 async function openPage(url) {
   const opened = await newPage();
   await opened.page.goto(url);
-  await opened.page.waitForFunction(() => document.body.dataset.shown === "1", { timeout: 30000 });
+  await opened.page.waitForFunction(
+    () => document.body.dataset.shown === "1" && document.body.dataset.idle === "true",
+    { timeout: 30000 },
+  );
   return opened;
 }
 
 const shown = (page) => page.evaluate(() => Number(document.body.dataset.shown));
 
-// Clicks `selector` and waits until the page has shown one more result.
+// Does `action` and waits until the page has shown one more result and
+// nothing is left to run (the page runs its inputs as they change).
 async function runBy(page, action) {
   const before = await shown(page);
   await action();
   await page.waitForFunction(
-    (count) => Number(document.body.dataset.shown) > count,
+    (count) => Number(document.body.dataset.shown) > count && document.body.dataset.idle === "true",
     { timeout: 30000 },
     before,
   );
 }
+
+const settled = (page) =>
+  page.waitForFunction(() => document.body.dataset.idle === "true", { timeout: 30000 });
 
 async function fill(page, id, text) {
   await page.focus(`#${id}`);
@@ -196,7 +206,7 @@ test("the page loads without console errors from file:// and from a web server, 
     const { page, problems } = await openPage(url);
     assert.deepEqual(problems, [], url);
     const report = await download(page, "#download-report");
-    assert.equal(report.name, "kolvat-loam_w1.5_r5e-6.txt");
+    assert.equal(report.name, "kolvat-loam_w1.5_r5e-06.txt");
     assert.deepEqual(report.bytes, expectedOutput(sourceDir, "loam-rain-table"), url);
     await page.close();
   }
@@ -427,7 +437,9 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   });
   assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
   assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
-  assert.equal(run.hours.length, 210);
+  // The 210 rows, after the start: nothing infiltrated at the time 0.
+  assert.equal(run.hours.length, 211);
+  assert.deepEqual([run.hours[0], run.F[0], run.z[0]], [0, 0, 0]);
   // Points along each line, in each phase: the curve passes through its rows.
   for (const i of [5, 40, 120, 195, 205]) {
     assert.ok(await lineNear(page, "flux", "F", run.hours[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
@@ -507,8 +519,6 @@ test("bad input shows its message beside the field and runs nothing", async () =
       "abc is not a number",
     ],
   ];
-  const requests = await page.evaluate(() => window.engineRequests);
-  const report = await page.$eval("#report", (pre) => pre.textContent);
   for (const [inputs, field, message] of cases) {
     await page.select("#soil", inputs.soil);
     if (inputs.curve) await page.click(`input[name="curve"][value="${inputs.curve}"]`);
@@ -516,8 +526,12 @@ test("bad input shows its message beside the field and runs nothing", async () =
     await fill(page, "field-wtd", inputs.wtd ?? "1.5");
     await fill(page, "field-rain", inputs.rain ?? "18");
     await fill(page, "field-time", inputs.time ?? "");
+    await settled(page);
+    const requests = await page.evaluate(() => window.engineRequests);
+    const report = await page.$eval("#report", (pre) => pre.textContent);
     await page.click("#run");
     await page.waitForFunction(() => document.body.dataset.state === "refused");
+    await settled(page);
     const shownMessage = await page.evaluate((id) => {
       const input = document.getElementById(id);
       return {
@@ -533,17 +547,30 @@ test("bad input shows its message beside the field and runs nothing", async () =
       message,
     );
     // n = 0.9 leaves m = 1 - 1/n below 0: two values to mend.
-    assert.match(await page.$eval("#form-status", (p) => p.textContent), /^Not run: [12] values? needs? mending/);
+    assert.match(
+      await page.$eval("#form-status", (p) => p.textContent),
+      /^Not run: [12] values? needs? mending/,
+    );
+    // Nothing of it ran, and the results shown are marked as not its own.
+    assert.equal(
+      await page.evaluate(() => window.engineRequests),
+      requests,
+      `${message}: reached the engine`,
+    );
+    assert.equal(await page.$eval("#report", (pre) => pre.textContent), report);
+    assert.deepEqual(
+      await page.evaluate(() => ({
+        stale: document.getElementById("results").classList.contains("stale"),
+        note: !document.getElementById("stale-note").hidden,
+      })),
+      { stale: true, note: true },
+      message,
+    );
     // Mend it for the next case.
     await page.evaluate(() => document.body.removeAttribute("data-state"));
     await page.select("#soil", "loam");
+    await settled(page);
   }
-  assert.equal(
-    await page.evaluate(() => window.engineRequests),
-    requests,
-    "a refused input reached the engine",
-  );
-  assert.equal(await page.$eval("#report", (pre) => pre.textContent), report);
   // A deep water table is not refused, but noted beside the field.
   await runForm(page, { soil: "loam", wtd: "12", rain: "0", rainUnit: "mm/h" });
   assert.match(
@@ -675,6 +702,26 @@ test("the ponded loam table: the page's time against the native executable's, an
   console.log(`# ${figure}`);
   await page.close();
 
+  // The page's weight (every file it loads, and gzipped as a server would
+  // send it) and its time to first result: from the start of the page to
+  // the loam's table shown, opened afresh from file://.
+  const files = readdirSync(pageDir, { recursive: true })
+    .map((name) => join(pageDir, name))
+    .filter((path) => statSync(path).isFile() && !path.endsWith(".txt"));
+  const bytes = files.reduce((sum, path) => sum + statSync(path).size, 0);
+  const gzipped = files.reduce((sum, path) => sum + gzipSync(readFileSync(path), { level: 9 }).length, 0);
+  const first = [];
+  for (let i = 0; i < 5; ++i) {
+    const fresh = await openPage(pageUrl);
+    first.push(
+      await fresh.page.evaluate(() => performance.getEntriesByName("kolvat-first-result")[0].duration),
+    );
+    await fresh.page.close();
+  }
+  console.log(
+    `# page weight ${(bytes / 1024).toFixed(0)} KiB in ${files.length} files (${(gzipped / 1024).toFixed(0)} KiB gzipped); time to first result ${median(first).toFixed(0)} ms (median of 5, file://)`,
+  );
+
   // Eight ponded tables to run at once, from an address: while the worker
   // computes them, the page's own thread keeps answering.
   const kept = ["clay", "silty-clay", "loam", "silt", "sandy-clay", "clay-loam", "silt-loam"].map(
@@ -700,4 +747,382 @@ test("the ponded loam table: the page's time against the native executable's, an
   assert.equal(await busy.evaluate(() => Kolvat.picture.current.runs.length), 8);
   assert.deepEqual([...problems, ...busyProblems], []);
   await busy.close();
+});
+
+// --- the pictures, live runs and coursework ----------------------------------
+
+// The plot areas of both panels and the x of each run's milestones in them.
+function panelGeometry(page) {
+  return page.evaluate(() => {
+    const { flux, depth, runs } = Kolvat.picture.current;
+    const area = (u) => ({ left: u.bbox.left, width: u.bbox.width });
+    const xs = (u) =>
+      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.hours, "x"))));
+    const ticks = (u) =>
+      [0.25, 0.5, 0.75].map((share) =>
+        Math.round(u.posToVal((share * u.bbox.width) / devicePixelRatio, "x") * 1e6),
+      );
+    return {
+      flux: area(flux),
+      depth: area(depth),
+      fluxMarks: xs(flux),
+      depthMarks: xs(depth),
+      fluxTicks: ticks(flux),
+      depthTicks: ticks(depth),
+      fluxHeight: flux.bbox.height,
+    };
+  });
+}
+
+test("the two panels share one time axis, and overlays keep their plot size", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const one = await panelGeometry(page);
+  assert.deepEqual(one.depth, one.flux);
+  assert.deepEqual(one.depthMarks, one.fluxMarks);
+  assert.equal(one.fluxMarks.length, 2);
+  assert.deepEqual(one.depthTicks, one.fluxTicks);
+  // One cursor: the mouse over the top panel, the same x below.
+  const over = await (await page.$("#picture-plots .uplot .u-over")).boundingBox();
+  await page.mouse.move(over.x + over.width / 3, over.y + 40);
+  const cursors = await page.evaluate(() => {
+    const { flux, depth } = Kolvat.picture.current;
+    return [flux.cursor.left, depth.cursor.left];
+  });
+  assert.ok(cursors[0] > 0);
+  assert.equal(cursors[1], cursors[0]);
+  // On a log time axis as well.
+  await page.click("#log-time");
+  const log = await panelGeometry(page);
+  assert.equal(await page.evaluate(() => Kolvat.picture.current.flux.scales.x.distr), 3);
+  assert.deepEqual(log.depth, log.flux);
+  assert.deepEqual(log.depthMarks, log.fluxMarks);
+  assert.match(await page.evaluate(() => location.hash), /axis=log/);
+  await page.click("#log-time");
+  // Twelve runs kept: the top panel's plot keeps its height, every run its
+  // own colour, and both panels their milestones at one x.
+  const kept = Array.from(
+    { length: 11 },
+    (_, i) =>
+      `keep=${encodeURIComponent(`soil=loam&wtd=${(0.5 + 0.1 * i).toFixed(1)}&rain=18&rain_unit=mm/h`)}`,
+  );
+  await page.goto(`${pageUrl}#soil=loam&wtd=1.8&rain=18&rain_unit=mm%2Fh&${kept.join("&")}`);
+  await page.waitForFunction(
+    () =>
+      Kolvat.picture.current &&
+      Kolvat.picture.current.runs.length === 12 &&
+      document.body.dataset.idle === "true",
+    { timeout: 60000 },
+  );
+  const many = await panelGeometry(page);
+  assert.equal(many.fluxHeight, one.fluxHeight);
+  assert.deepEqual(many.depth, many.flux);
+  assert.deepEqual(many.depthMarks, many.fluxMarks);
+  const colours = await page.evaluate(() => Kolvat.picture.current.runs.map((run) => run.fluxColour));
+  assert.equal(new Set(colours).size, 12);
+  // The milestones of every run in one table.
+  assert.equal(await page.$$eval("#milestones-table tbody tr", (rows) => rows.length), 12);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a single time is drawn as its table's curve up to it, and the ponding case is named", async () => {
+  const { page, problems } = await openPage(
+    `${pageUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&time=2&time_unit=h`,
+  );
+  const run = await page.evaluate(() => {
+    const r = Kolvat.picture.current.runs[0];
+    return {
+      end: r.end,
+      last: r.hours.at(-1),
+      count: r.hours.length,
+      point: r.point,
+      spans: Kolvat.picture.phaseSpans(r),
+      tp: r.tp,
+    };
+  });
+  assert.equal(run.end, 2);
+  assert.equal(run.last, 2);
+  assert.ok(run.count > 10, "the curve up to the time");
+  assert.ok(run.point && run.point.hours === 2);
+  // Rain-limited until tp, ponded from tp: never from 0.
+  assert.deepEqual(
+    run.spans.map((s) => s.phase),
+    ["A", "B"],
+  );
+  assert.equal(run.spans[1].start, run.tp);
+  assert.match(await page.$eval("#ponding-case", (p) => p.textContent), /ponds during the rain/);
+  // The column's sketch at the run's time, its front at the row's depth.
+  const sketch = await page.evaluate(() => ({
+    caption: document.getElementById("sketch-time").textContent,
+    front: [...document.querySelectorAll("#sketch-layers text")]
+      .map((t) => t.textContent)
+      .find((t) => t.startsWith("front")),
+    z: Kolvat.picture.current.runs[0].point.z,
+  }));
+  assert.match(sketch.caption, /^t = 2 h, ponded phase/);
+  assert.equal(sketch.front, `front z ${Number(sketch.z.toPrecision(3))} cm`);
+  // Rain 0: ponded from the start, tp named as such; a rain below ksat: never ponds.
+  for (const [rain, text, tp] of [
+    ["0", /ponded from the start/, "0 (ponded from the start)"],
+    ["1", /never ponds/, "none (never ponds)"],
+  ]) {
+    await runForm(page, { soil: "loam", wtd: "1.5", rain, rainUnit: "mm/h" });
+    assert.match(await page.$eval("#ponding-case", (p) => p.textContent), text);
+    assert.equal(await page.$eval("#summary tbody tr td", (td) => td.textContent), tp);
+  }
+  // Each milestone's meaning, on focus.
+  await page.focus("#summary tbody .term");
+  assert.ok(await page.$eval("#summary tbody .term .tip", (tip) => tip.getBoundingClientRect().height > 20));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a slider move re-runs the inputs; a refused value greys the results; n gives m", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const before = await page.$eval("#report", (pre) => pre.textContent);
+  // A long value shown rounded, in full while the field has the focus.
+  assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.88889e-6");
+  await page.focus("#field-ksat");
+  assert.equal(await page.$eval("#field-ksat", (input) => input.value), "2.888888888888889e-6");
+  // The keyboard moves the slider a step at a time, each step a run.
+  await runBy(page, async () => {
+    await page.focus("#field-wtd-slider");
+    await page.keyboard.press("ArrowLeft");
+  });
+  assert.equal(await page.$eval("#field-wtd", (input) => input.value), "1.495");
+  // A drag: the slider's value moves and it says so.
+  await runBy(page, () =>
+    page.$eval("#field-wtd-slider", (slider) => {
+      slider.value = String(Number(slider.value) - 60);
+      slider.dispatchEvent(new Event("input", { bubbles: true }));
+    }),
+  );
+  const after = await page.evaluate(() => ({
+    wtd: document.getElementById("field-wtd").value,
+    report: document.getElementById("report").textContent,
+    hash: location.hash,
+  }));
+  assert.notEqual(after.wtd, "1.5");
+  assert.notEqual(after.report, before);
+  assert.ok(after.hash.includes(`wtd=${after.wtd}`), after.hash);
+  // A refused value: the results shown are marked stale.
+  await fill(page, "field-wtd", "abc");
+  await page.waitForFunction(
+    () => document.body.dataset.state === "refused" && document.body.dataset.idle === "true",
+  );
+  assert.equal(await page.$eval("#results", (r) => r.classList.contains("stale")), true);
+  await runBy(page, () => fill(page, "field-wtd", "1.5"));
+  assert.equal(await page.$eval("#results", (r) => r.classList.contains("stale")), false);
+  // An entered soil: n typed gives m = 1 - 1/n and the Mualem kpar, until m is typed.
+  await page.select("#soil", "entered");
+  await runBy(page, () => fill(page, "field-n", "2"));
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.getElementById("field-m").value,
+      document.getElementById("field-kpar").value,
+    ]),
+    ["0.5", "0.5"],
+  );
+  await fill(page, "field-m", "0.4");
+  await runBy(page, () => fill(page, "field-n", "4"));
+  assert.deepEqual(
+    await page.evaluate(() => [
+      document.getElementById("field-m").value,
+      document.getElementById("field-kpar").value,
+    ]),
+    ["0.4", "0.4"],
+  );
+  // Brooks-Corey: lambda gives eta = 3 + 2/lambda.
+  await page.click('input[name="curve"][value="brooks-corey"]');
+  await runBy(page, () => fill(page, "field-lambda", "0.5"));
+  assert.equal(await page.$eval("#field-eta", (input) => input.value), "7");
+  // ksat typed in cm/h is the same run as in m/s.
+  await runForm(page, { soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h" });
+  const loamReport = await page.$eval("#report", (pre) => pre.textContent);
+  await page.select("#soil", "entered");
+  await page.select("#field-ksat-unit", "cm/h");
+  await runBy(page, () => fill(page, "field-ksat", "1.04"));
+  assert.equal(await page.$eval("#report", (pre) => pre.textContent), loamReport);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("Back returns to the run before, and Forward to the one after", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const reportOf = () => page.$eval("#report", (pre) => pre.textContent);
+  const first = await reportOf();
+  // More than a second apart: each run its own entry (a slider's steps
+  // within a second replace one).
+  await new Promise((done) => setTimeout(done, 1100));
+  await runForm(page, { soil: "sand", wtd: "1.5", rain: "720", rainUnit: "mm/h" });
+  const second = await reportOf();
+  assert.notEqual(second, first);
+  await runBy(page, () => page.goBack());
+  assert.equal(await reportOf(), first);
+  assert.equal(await page.$eval("#soil", (s) => s.value), "loam");
+  await runBy(page, () => page.goForward());
+  assert.equal(await reportOf(), second);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("crafted addresses: bounded work, unknown names refused with a message, defaults for what is missing", async () => {
+  const cases = [
+    ["#soil=loam&wtd=1.5&rain=0e300000000&rain_unit=mm/h", "done", null],
+    ["#soil=loam&wtd=1.5&rain=18&time=1e-100000000&time_unit=s", "done", null],
+    [
+      "#soil=entered&curve=constructor&ksat=1e-5&ths=0.4&thr=0.05&alpha=2&n=1.8&wtd=1.5&rain=18",
+      "done",
+      /no curve "constructor"/,
+    ],
+    ["#soil=__proto__&wtd=1.5&rain=18", "done", /no shipped soil "__proto__"/],
+    ["#soil=loam&wtd=1.5&rain=18&rain_unit=toString", "done", /unit "toString" of rain/],
+    ["#soil=sand", "done", null],
+  ];
+  for (const [hash, final, message] of cases) {
+    const { page, problems } = await newPage();
+    const start = performance.now();
+    await page.goto(pageUrl + hash);
+    await page.waitForFunction(
+      (state) => document.body.dataset.state === state && document.body.dataset.idle === "true",
+      { timeout: 20000 },
+      final,
+    );
+    assert.ok(performance.now() - start < 15000, `${hash}: ${performance.now() - start} ms`);
+    const status = await page.$eval("#form-status", (p) => p.textContent);
+    if (message) assert.match(status, message, hash);
+    assert.deepEqual(problems, [], hash);
+    await page.close();
+  }
+});
+
+const batch = native ? join(dirname(native), "src", "batch", "kolvat-batch") : null;
+
+test(
+  "the rows downloaded are kolvat-batch's rows.csv of the same run, byte for byte",
+  { skip: !batch || !existsSync(batch) },
+  async () => {
+    const { page, problems } = await openPage(pageUrl);
+    for (const [inputs, grid] of [
+      [{ soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h" }, ["--wtd", "1.5", "--rain", "5e-6"]],
+      [{ soil: "sand", wtd: "0.8", rain: "2e-4", rainUnit: "m/s" }, ["--wtd", "0.8", "--rain", "2e-4"]],
+      [
+        { soil: "clay", wtd: "1.5", rain: "0", rainUnit: "mm/h", time: "3", timeUnit: "h" },
+        ["--wtd", "1.5", "--rain", "0", "--setim", "10800"],
+      ],
+    ]) {
+      await runForm(page, inputs);
+      const rows = await download(page, "#download-rows");
+      const folder = mkdtempSync(join(scratch, "batch-"));
+      const manifest = execFileSync(batch, [
+        "grid",
+        "--soil",
+        join(sourceDir, "examples", inputs.soil),
+        ...grid,
+      ]);
+      writeFileSync(join(folder, "m.csv"), manifest);
+      execFileSync(batch, ["run", join(folder, "m.csv"), "--out", join(folder, "out")], { stdio: "ignore" });
+      assert.deepEqual(
+        rows.bytes.toString("latin1"),
+        readFileSync(join(folder, "out", "rows.csv"), "latin1"),
+        inputs.soil,
+      );
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  },
+);
+
+test("the figure exported as SVG and PNG holds the title, every run and the inputs", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await page.click("#keep");
+  await runForm(page, { soil: "loam", wtd: "0.8", rain: "18", rainUnit: "mm/h" });
+  const svg = await download(page, "#export-svg");
+  const text = svg.bytes.toString("utf8");
+  assert.match(svg.name, /\.svg$/);
+  assert.match(text, /<title>loam, rain 18 mm\/h: water tables compared<\/title>/);
+  for (const run of [0, 1]) assert.ok(text.includes(`data-run="${run}"`), `run ${run}`);
+  for (const label of ["WTD 1.5 m", "WTD 0.8 m"]) assert.ok(text.includes(`>${label}<`), label);
+  assert.match(text, /kolvat 0\.8 0\.000005 \(WTD m, rain m\/s\); soil loam/);
+  const png = await download(page, "#export-png");
+  assert.deepEqual([...png.bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("print holds the whole table and a figure that fits A4", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await page.emulateMediaType("print");
+  await page.evaluate(() => dispatchEvent(new Event("beforeprint")));
+  const printed = await page.evaluate(() => {
+    const scroll = document.querySelector(".table-scroll");
+    return {
+      rows: document.querySelectorAll("#rows tbody tr").length,
+      clipped: scroll.scrollHeight > scroll.clientHeight + 1,
+      form: getComputedStyle(document.getElementById("inputs")).display,
+      figure: Math.max(
+        ...[...document.querySelectorAll("#picture-plots canvas")].map(
+          (c) => c.getBoundingClientRect().width,
+        ),
+      ),
+    };
+  });
+  // A4 less 15 mm margins is 180 mm, 680 CSS pixels.
+  assert.deepEqual(
+    { ...printed, figure: printed.figure <= 680 },
+    { rows: 210, clipped: false, form: "none", figure: true },
+  );
+  const pdf = await page.pdf({ format: "A4" });
+  assert.ok(pdf.length > 1000);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("axe-core finds no violation, light and dark, and the page loads cleanly at three sizes", async () => {
+  const axe = readFileSync(join(resolve(process.env.KOLVAT_NODE_MODULES), "axe-core", "axe.min.js"), "utf8");
+  for (const [width, height, scheme] of [
+    [1366, 768, "light"],
+    [1920, 1080, "dark"],
+    [390, 844, "light"],
+  ]) {
+    const { page, problems } = await newPage();
+    await page.setViewport({ width, height });
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+    // Served, so that axe may read the style sheets.
+    await page.goto(serverUrl);
+    await page.waitForFunction(
+      () => document.body.dataset.shown === "1" && document.body.dataset.idle === "true",
+      { timeout: 30000 },
+    );
+    await page.evaluate(axe);
+    const violations = await page.evaluate(async () =>
+      (await axe.run(document)).violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+      ),
+    );
+    assert.deepEqual(violations, [], `${width}x${height} ${scheme}`);
+    // On a phone the results come before the inputs.
+    const order = await page.evaluate(() => [
+      document.getElementById("results").getBoundingClientRect().top,
+      document.getElementById("inputs").getBoundingClientRect().top,
+    ]);
+    if (width < 900) assert.ok(order[0] < order[1], "results first on a phone");
+    else assert.ok(order[0] < height, "results beside the inputs");
+    assert.deepEqual(problems, [], `${width}x${height}`);
+    await page.close();
+  }
+});
+
+test("served over http the page is installable: a manifest and a service worker", async () => {
+  const { page, problems } = await openPage(serverUrl);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()) !== undefined, {
+    timeout: 10000,
+  });
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    return (await fetch(link.href)).json();
+  });
+  assert.equal(manifest.short_name, "kolvat");
+  assert.deepEqual(problems, []);
+  await page.close();
 });

@@ -153,7 +153,11 @@ function enteredSoilProblems() {
   };
   const cases = [
     ["van-genuchten", { ksat: 0 }, ["ksat = 0 m/s: the saturated conductivity must be greater than 0"]],
-    ["brooks-corey", { ksat: -1e-6 }, ["ksat = -1e-06 m/s: the saturated conductivity must be greater than 0"]],
+    [
+      "brooks-corey",
+      { ksat: -1e-6 },
+      ["ksat = -1e-06 m/s: the saturated conductivity must be greater than 0"],
+    ],
     [
       "van-genuchten",
       { ths: 43 },
@@ -187,14 +191,91 @@ function enteredSoilProblems() {
     const text = parameterFile.parameterText(curve, { ...base[curve], ...change });
     const texts = engine.check(text, 1.5, 5e-6, undefined).map((finding) => finding.text);
     if (JSON.stringify(texts) !== JSON.stringify(expected)) {
-      found.push(`${curve} ${JSON.stringify(change)}: ${JSON.stringify(texts)}, expected ${JSON.stringify(expected)}`);
+      found.push(
+        `${curve} ${JSON.stringify(change)}: ${JSON.stringify(texts)}, expected ${JSON.stringify(expected)}`,
+      );
     }
   }
   return found;
 }
 
-const entered = enteredSoilProblems();
-if (entered.length > 0) console.log(`FAIL the checks of entered soils\n  ${entered.join("\n  ")}`);
+// The soil's curves the page draws, against their closed forms: van
+// Genuchten with Mualem (the loam) and Brooks-Corey with the power law;
+// none for a file that does not read.
+function soilCurveProblems() {
+  const heads = Float64Array.from([1e-3, 0.05, 0.1115, 0.2, 1, 3.3, 50, 900]);
+  const found = [];
+  const near = (a, b) => Math.abs(a - b) <= 1e-12 * Math.max(Math.abs(b), 1e-300);
+  const check = (name, curves, theta, K) => {
+    if (!curves) return found.push(`${name}: no curves`);
+    heads.forEach((h, i) => {
+      if (!near(curves.theta[i], theta(h)))
+        found.push(`${name} theta(${h}) = ${curves.theta[i]}, expected ${theta(h)}`);
+      if (!near(curves.K[i], K(h))) found.push(`${name} K(${h}) = ${curves.K[i]}, expected ${K(h)}`);
+    });
+  };
+  const vg = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56, m: 0.358974358974359 };
+  const se = (h) => (1 + (vg.alpha * h) ** vg.n) ** -vg.m;
+  check(
+    "loam",
+    engine.soilCurves(readFileSync(join(sourceDir, "examples", "loam", "kolvat.iso"), "latin1"), 1, heads),
+    (h) => vg.thr + (vg.ths - vg.thr) * se(h),
+    (h) => vg.ksat * se(h) ** 0.5 * (1 - (1 - se(h) ** (1 / vg.m)) ** vg.m) ** 2,
+  );
+  const bc = {
+    ksat: 3.6666666666666666e-6,
+    ths: 0.463,
+    thr: 0.027,
+    lambda: 0.22,
+    hae: 0.1115,
+    eta: 12.090909090909092,
+  };
+  const bcSe = (h) => (h <= bc.hae ? 1 : (bc.hae / h) ** bc.lambda);
+  check(
+    "brooks-corey-loam",
+    engine.soilCurves(
+      readFileSync(join(sourceDir, "examples", "brooks-corey-loam", "kolvat.iso"), "latin1"),
+      1,
+      heads,
+    ),
+    (h) => bc.thr + (bc.ths - bc.thr) * bcSe(h),
+    (h) => bc.ksat * bcSe(h) ** bc.eta,
+  );
+  if (engine.soilCurves("not a parameter file\n", 1, heads) !== null)
+    found.push("a file that does not read has curves");
+  return found;
+}
+
+// The id and the rows as the batch tool writes them: its run ids, and
+// each number in the shortest form that reads back to the same double.
+function rowsCsvProblems() {
+  const found = [];
+  const id = engine.runId("loam", 1.5, 5e-6, undefined);
+  if (id !== "loam_w1.5_r5e-06") found.push(`run id ${id}`);
+  if (engine.runId("my soil", 0.8, 2e-4, 3600) !== "my_soil_w0.8_r2e-04_t3600")
+    found.push("a single time's id");
+  const text = readFileSync(join(sourceDir, "examples", "loam", "kolvat.iso"), "latin1");
+  const { rows } = engine.run(text, 1.5, 5e-6, undefined);
+  const lines = engine.rowsCsv(id, rows).split("\n");
+  if (lines[0] !== "id,row,phase,time_s,F_m,f_m_s,z_m") found.push(`header ${lines[0]}`);
+  if (lines.length !== rows.time.length + 2 || lines.at(-1) !== "") found.push(`${lines.length} lines`);
+  lines.slice(1, -1).forEach((line, i) => {
+    const fields = line.split(",");
+    const values = [rows.time[i], rows.F[i], rows.f[i], rows.z[i]];
+    if (fields[0] !== id || fields[1] !== String(i + 1) || fields[2] !== rows.phase[i])
+      found.push(`row ${i + 1}: ${line}`);
+    fields.slice(3).forEach((field, k) => {
+      if (Number(field) !== values[k]) found.push(`row ${i + 1} field ${k + 4}: ${field} for ${values[k]}`);
+    });
+  });
+  if (!lines[1].includes(",5e-06,")) found.push(`the rain's rate as rows.csv writes it: ${lines[1]}`);
+  return found;
+}
+
+const entered = [...enteredSoilProblems(), ...soilCurveProblems(), ...rowsCsvProblems()];
+if (entered.length > 0) {
+  console.log(`FAIL the checks of entered soils, soil curves or rows\n  ${entered.join("\n  ")}`);
+}
 
 const cases = readCases(sourceDir).filter(expressible);
 let failed = entered.length > 0 ? 1 : 0;

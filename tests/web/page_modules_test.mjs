@@ -1,6 +1,6 @@
 // The page's own modules under Node: the fields read as numbers, the
-// parameter files of entered soils, the units, the address and the rows as
-// CSV. The rules of the input checks are the engine's (engine_under_node).
+// parameter files of entered soils, the units and the address. The rows
+// as CSV are the engine's (browser_test). The rules of the input checks are the engine's (engine_under_node).
 //
 //   node --test page_modules_test.mjs      (SOURCE_DIR in the environment)
 
@@ -17,7 +17,6 @@ const fieldNumbers = page("field-numbers");
 const parameterFile = page("parameter-file");
 const units = page("units");
 const address = page("address");
-const { rowsCsv, HEADER } = page("rows-csv");
 
 test("a field's text reads as the nearest double, or says why not", () => {
   const values = [
@@ -156,6 +155,8 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     rainUnit: "mm/h",
     time: "2.5",
     timeUnit: "h",
+    ksatUnit: "cm/h",
+    alphaUnit: "1/cm",
   };
   const kept = [
     {
@@ -167,6 +168,8 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       rainUnit: "m/s",
       time: "",
       timeUnit: "",
+      ksatUnit: "",
+      alphaUnit: "",
     },
     {
       soil: "sand",
@@ -177,37 +180,53 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       rainUnit: "m/s",
       time: "",
       timeUnit: "",
+      ksatUnit: "",
+      alphaUnit: "",
     },
   ];
   const fragment = address.encode({ inputs: current, kept });
   const { hae, ...typed } = current.values;
   assert.equal(hae, "");
-  assert.deepEqual(address.decode(`#${fragment}`), { inputs: { ...current, values: typed }, kept });
+  assert.deepEqual(address.decode(`#${fragment}`), {
+    inputs: { ...current, values: typed },
+    kept,
+    log: false,
+  });
+  const logarithmic = address.encode({ inputs: current, kept: [], log: true });
+  assert.equal(address.decode(logarithmic).log, true);
   assert.equal(address.decode(""), null);
   assert.equal(address.decode("#wtd=1.5"), null);
 });
 
-test("the rows as CSV have the columns of the batch tool's rows.csv and read back to the same doubles", () => {
-  const rows = {
-    time: [313.8, 1e-7],
-    F: [0.0015690000000000001, 0],
-    f: [5e-6, 5e-6],
-    z: [0.007188, 1.5],
-    phase: "AC",
-  };
-  const text = rowsCsv("loam_w1.5_r5e-06", rows);
-  const lines = text.trimEnd().split("\n");
-  assert.equal(lines[0], HEADER);
-  // The header of rows.csv as the result schema documents it.
-  const columns = readFileSync(join(sourceDir, "docs", "result-columns.md"), "latin1");
-  const documented = columns.slice(columns.indexOf("## `rows.csv`")).split("\n")[2].trim();
-  assert.equal(HEADER, documented);
-  assert.ok(text.endsWith("\n"));
-  lines.slice(1).forEach((line, i) => {
-    const [id, row, phase, ...values] = line.split(",");
-    assert.equal(id, "loam_w1.5_r5e-06");
-    assert.equal(Number(row), i + 1);
-    assert.equal(phase, rows.phase[i]);
-    assert.deepEqual(values.map(Number), [rows.time[i], rows.F[i], rows.f[i], rows.z[i]]);
+test("a crafted exponent costs no more than its digits, and an unknown unit is refused", () => {
+  const cases = [
+    [() => units.rainInMetresPerSecond("0e300000000", "mm/h"), 0],
+    [() => units.timeInSeconds("1e-100000000", "s"), 0],
+    [() => units.timeInSeconds("1e100000000", "h"), Infinity],
+    [() => units.rainInMetresPerSecond(`-1e${"9".repeat(400)}`, "m/s"), -Infinity],
+    [() => units.timeInSeconds("0.000e99999999999", "h"), 0],
+    [() => units.rainInMetresPerSecond("1e-330", "m/s"), 0],
+    [() => units.timeInSeconds("1.7976931348623157e308", "s"), 1.7976931348623157e308],
+    [() => units.timeInSeconds("4.9406564584124654e-324", "s"), 5e-324],
+  ];
+  for (const [convert, value] of cases) {
+    const start = performance.now();
+    assert.equal(convert(), value);
+    assert.ok(performance.now() - start < 1000, `${convert}: bounded work`);
+  }
+  for (const name of ["constructor", "__proto__", "toString", "hasOwnProperty"]) {
+    assert.throws(() => units.rainInMetresPerSecond("1", name), /unknown unit/);
+    assert.throws(() => units.timeInSeconds("1", name), /unknown unit/);
+  }
+  assert.deepEqual(fieldNumbers.readNumber("1".repeat(1001)), {
+    error: "a number of at most 1000 characters",
   });
+});
+
+test("ksat in cm/h or cm/d and alpha in 1/cm are the doubles nearest their SI values", () => {
+  assert.equal(units.conductivityInMetresPerSecond("1.04", "cm/h"), Number("2.8888888888888888888889e-6"));
+  assert.equal(units.conductivityInMetresPerSecond("24.96", "cm/d"), Number("2.8888888888888888888889e-6"));
+  assert.equal(units.conductivityInMetresPerSecond("5e-6", "m/s"), 5e-6);
+  assert.equal(units.inverseLengthInPerMetre("0.036", "1/cm"), 3.6);
+  assert.equal(units.inverseLengthInPerMetre("3.6", "1/m"), 3.6);
 });

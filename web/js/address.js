@@ -4,8 +4,8 @@
 // values are kept as typed, so a link runs the same doubles.
 //
 // Inputs: {soil: a shipped soil's name or "entered", curve, values (the
-// entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit}, all
-// texts.
+// entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit,
+// ksatUnit, alphaUnit}, all texts.
 (function (root, factory) {
   const address = factory();
   if (typeof module === "object" && module.exports) module.exports = address;
@@ -34,6 +34,8 @@
     ["rainUnit", "rain_unit"],
     ["time", "time"],
     ["timeUnit", "time_unit"],
+    ["ksatUnit", "ksat_unit"],
+    ["alphaUnit", "alpha_unit"],
   ];
 
   function inputParameters(inputs) {
@@ -61,10 +63,12 @@
     return inputs;
   }
 
-  // The address fragment (without '#') of the current inputs and the runs kept.
-  function encode({ inputs, kept }) {
+  // The address fragment (without '#') of the current inputs, the runs
+  // kept and, with `log`, the picture's log time axis.
+  function encode({ inputs, kept, log = false }) {
     const parameters = inputParameters(inputs);
     for (const run of kept) parameters.append("keep", inputParameters(run).toString());
+    if (log) parameters.set("axis", "log");
     return parameters.toString();
   }
 
@@ -74,7 +78,7 @@
     const parameters = new URLSearchParams(fragment.replace(/^#/, ""));
     if (!parameters.get("soil")) return null;
     const kept = parameters.getAll("keep").map((text) => inputsOf(new URLSearchParams(text)));
-    return { inputs: inputsOf(parameters), kept };
+    return { inputs: inputsOf(parameters), kept, log: parameters.get("axis") === "log" };
   }
 
   return { SOIL_FIELDS, encode, decode };

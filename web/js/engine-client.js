@@ -24,7 +24,7 @@
       const id = nextId++;
       return new Promise((resolve, reject) => {
         pending.set(id, { resolve, reject });
-        worker.postMessage({ id, ...message });
+        worker.postMessage({ ...message, id });
       });
     }
     // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.
@@ -32,7 +32,13 @@
     // The engine's input checks of a request: [{severity ("error" or
     // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
     const check = (request) => ask({ ...request, kind: "check" });
-    return { run, check };
+    // The id the batch tool gives the run of a soil named `soil`.
+    const runId = (soil, request) => ask({ ...request, soil, kind: "runId" });
+    // A run's rows (as run gives them) as rows.csv holds them.
+    const rowsCsv = (id, rows) => ask({ runId: id, rows, kind: "rowsCsv" });
+    // The soil's {theta (m3/m3), K (m/s)} at suction heads (m), or null.
+    const soilCurves = (request, heads) => ask({ ...request, heads, kind: "soilCurves" });
+    return { run, check, runId, rowsCsv, soilCurves };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

@@ -9,6 +9,9 @@
   "use strict";
 
   const DECIMAL = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
+  // Far more than any double needs (its exact decimal has at most 767
+  // significant digits): bounds the work of reading a crafted address.
+  const LONGEST = 1000;
   const DECIMAL_COMMA = /^[-+]?\d*,\d+$/;
 
   // A field's text as a number: {value}, or {error} saying why not. The
@@ -16,6 +19,7 @@
   function readNumber(text) {
     const typed = String(text).trim();
     if (typed === "") return { error: "enter a number" };
+    if (typed.length > LONGEST) return { error: `a number of at most ${LONGEST} characters` };
     if (DECIMAL_COMMA.test(typed)) {
       return { error: `write the decimals after a point: ${typed.replace(",", ".")}, not ${typed}` };
     }

@@ -4,19 +4,39 @@
 (function (root) {
   "use strict";
 
-  const { units, fieldNumbers, parameterFile, address, rowsCsv, engineClient, picture } = root.Kolvat;
+  const { units, fieldNumbers, parameterFile, address, engineClient, picture, explain, figureExport } =
+    root.Kolvat;
+
+  // A property of the object itself: a name from an address or a field
+  // (constructor, __proto__, toString) never reaches an inherited one.
+  const own = (object, key) => (Object.hasOwn(object, key) ? object[key] : undefined);
 
   // The fields of a soil: label, unit and range shown beside the field.
   // An optional field may be left empty for its default.
   const SOIL_FIELDS = {
-    ksat: { label: "Saturated conductivity ksat", unit: "m/s", range: "greater than 0" },
+    ksat: {
+      label: "Saturated conductivity ksat",
+      units: units.CONDUCTIVITY_UNITS,
+      range: "greater than 0",
+      slider: { log: true, min: 1e-8, max: 1e-3, si: true },
+    },
     ths: { label: "Saturated water content ths", unit: "m³/m³", range: "more than thr, at most 1" },
     thr: { label: "Residual water content thr", unit: "m³/m³", range: "less than ths" },
-    alpha: { label: "van Genuchten alpha", unit: "1/m", range: "greater than 0" },
-    n: { label: "van Genuchten n", unit: "–", range: "greater than 1" },
+    alpha: {
+      label: "van Genuchten alpha",
+      units: units.INVERSE_LENGTH_UNITS,
+      range: "greater than 0",
+      slider: { log: true, min: 0.1, max: 100, si: true },
+    },
+    n: { label: "van Genuchten n", unit: "–", range: "greater than 1", slider: { min: 1.05, max: 4 } },
     m: { label: "van Genuchten m", unit: "–", range: "in (0, 1]; empty: 1 − 1/n", optional: true },
     kpar: { label: "Mualem exponent kpar", unit: "–", range: "any number; empty: m", optional: true },
-    lambda: { label: "Pore-size index lambda", unit: "–", range: "any number" },
+    lambda: {
+      label: "Pore-size index lambda",
+      unit: "–",
+      range: "any number",
+      slider: { min: 0.05, max: 2 },
+    },
     hae: { label: "Air-entry head hae", unit: "m", range: "any number; empty: 1/alpha", optional: true },
     eta: {
       label: "Power-law exponent eta (Kr = Se^eta)",
@@ -63,11 +83,14 @@
       label: "Water-table depth WTD",
       unit: "m",
       range: "any number; from 10 m on (or above the surface, in a table), no curve is read",
+      slider: { min: 0.05, max: 5 },
     },
     rain: {
       label: "Rain",
       units: units.RAIN_UNITS,
       range: "0 or more; 0: the surface is ponded from the start",
+      // In mm/h; the slider follows the unit chosen.
+      slider: { log: true, min: 1e-7, max: 1e-3, si: true },
     },
     time: {
       label: "One time (optional)",
@@ -85,8 +108,66 @@
     rainUnit: "mm/h",
     time: "",
     timeUnit: "h",
+    ksatUnit: "m/s",
+    alphaUnit: "1/m",
+  };
+  // What a soil's field defaults to from another: changing n gives m =
+  // 1 - 1/n and (with Mualem) kpar = m, lambda gives eta = 3 + 2/lambda,
+  // unless the user typed them.
+  const DERIVED = {
+    n: (values) => ({ m: 1 - 1 / Number(values.n) }),
+    m: (values, curve) => (curve === "van-genuchten" ? { kpar: Number(values.m) } : {}),
+    lambda: (values) => ({ eta: 3 + 2 / Number(values.lambda) }),
+  };
+  // The meaning of each milestone, on hover and focus.
+  const MILESTONES = [
+    [
+      "tp",
+      "Time to ponding tp",
+      "s",
+      "h",
+      "when the rain first exceeds what the soil can take and water stands on the surface",
+    ],
+    [
+      "to",
+      "Shift time to",
+      "s",
+      "h",
+      "the time shift of the ponded phase: its curve, its clock counted from to, holds at tp the water the rain brought by then",
+    ],
+    [
+      "zsat",
+      "Depth to the saturated zone zsat",
+      "m",
+      "cm",
+      "where the saturated zone above the water table begins: the water-table depth less the air-entry head",
+    ],
+    [
+      "tw",
+      "Time the front reaches zsat, tw",
+      "s",
+      "h",
+      "when the wetting front meets the saturated zone; from then on the column is saturated and the rate is the saturated-phase rate",
+    ],
+    [
+      "cumfw",
+      "Cumulative infiltration at tw",
+      "m",
+      "cm",
+      "the water the soil has taken when the front reaches zsat",
+    ],
+  ];
+  const PONDING_TEXTS = {
+    during_rain: "ponds during the rain",
+    from_start: "ponded from the start (rain 0)",
+    never: "never ponds: all the rain infiltrates",
+    saturated: "the saturated zone reaches the surface",
   };
   const ENTERED = "entered";
+
+  // The unit fields beside a field, by the field's name, and their names in
+  // the address's inputs.
+  const UNIT_KEYS = { rain: "rainUnit", time: "timeUnit", ksat: "ksatUnit", alpha: "alphaUnit" };
 
   const element = (id) => document.getElementById(id);
   const form = element("inputs");
@@ -94,9 +175,27 @@
   const shippedSoils = new Map(root.Kolvat.shippedSoils.map((soil) => [soil.name, soil]));
   const engine = engineClient.startEngine(root.kolvatWorkerSource);
 
-  // Every field's current text, so that switching curves keeps what was typed.
+  // Every field's current text, so that switching curves keeps what was
+  // typed; the fields the user typed, whose values no other field's
+  // default replaces; and the units chosen.
   const typed = {};
-  const state = { kept: [], current: null, writtenAddress: null, runToken: 0, downloads: [] };
+  const userSet = new Set();
+  const chosenUnits = {
+    ...Object.fromEntries(Object.values(UNIT_KEYS).map((key) => [key, DEFAULT_INPUTS[key]])),
+  };
+  const state = {
+    kept: [],
+    current: null,
+    writtenAddress: null,
+    runToken: 0,
+    downloads: [],
+    busy: false,
+    again: false,
+    timer: null,
+    inFlight: 0,
+    printing: false,
+    lastPush: 0,
+  };
 
   // The page's state on its body, for styles and scripts: running, done
   // (with data-shown counting the results shown), refused or failed.
@@ -107,8 +206,72 @@
   // --- the form ---------------------------------------------------------
 
   function fieldDefinition(name, curve) {
-    const own = SOIL_FIELDS[name] || OPTION_FIELDS[name] || RUN_FIELDS[name];
-    return { ...own, ...((CURVE_LABELS[curve] || {})[name] || {}) };
+    const definition = own(SOIL_FIELDS, name) || own(OPTION_FIELDS, name) || own(RUN_FIELDS, name);
+    return { ...definition, ...(own(own(CURVE_LABELS, curve) || {}, name) || {}) };
+  }
+
+  // A number's text shown rounded to 6 digits when the field is not being
+  // edited; the full text on focus (and always in the address).
+  function shownText(text) {
+    const read = fieldNumbers.readNumber(text ?? "");
+    if (read.error !== undefined || String(text).trim().length <= 10) return text ?? "";
+    const magnitude = Math.abs(read.value);
+    if (magnitude !== 0 && (magnitude < 1e-3 || magnitude >= 1e6))
+      return read.value
+        .toExponential(5)
+        .replace(/\.?0+e/, "e")
+        .replace("e+", "e");
+    return String(Number(read.value.toPrecision(6)));
+  }
+
+  function showFieldText(input, name) {
+    const full = typed[name] ?? "";
+    input.value = document.activeElement === input ? full : shownText(full);
+    input.title = input.value === full ? "" : `full value: ${full}`;
+  }
+
+  function unitOf(name) {
+    const key = own(UNIT_KEYS, name);
+    return key ? chosenUnits[key] : undefined;
+  }
+
+  // A slider's position (0 to 1000) for a field's value, and back, on a log
+  // scale where the quantity spans decades. A value in SI is shown in the
+  // field's unit.
+  const SLIDER_STEPS = 1000;
+  function sliderScale(name, definition) {
+    const { log, min, max, si } = definition.slider;
+    const factor = si ? siFactor(name) : 1;
+    const lo = min * factor;
+    const hi = max * factor;
+    return log
+      ? {
+          toPosition: (v) => (SLIDER_STEPS * Math.log(v / lo)) / Math.log(hi / lo),
+          toValue: (p) => lo * (hi / lo) ** (p / SLIDER_STEPS),
+        }
+      : {
+          toPosition: (v) => (SLIDER_STEPS * (v - lo)) / (hi - lo),
+          toValue: (p) => lo + ((hi - lo) * p) / SLIDER_STEPS,
+        };
+  }
+
+  // How many of the field's unit make one SI unit (for the sliders' ends).
+  function siFactor(name) {
+    const unit = unitOf(name);
+    if (name === "rain") return 1 / units.rainInMetresPerSecond("1", unit);
+    if (name === "ksat") return 1 / units.conductivityInMetresPerSecond("1", unit);
+    if (name === "alpha") return 1 / units.inverseLengthInPerMetre("1", unit);
+    return 1;
+  }
+
+  function syncSlider(name) {
+    const slider = element(`field-${name}-slider`);
+    if (!slider) return;
+    const read = fieldNumbers.readNumber(typed[name] ?? "");
+    const scale = sliderScale(name, fieldDefinition(name, currentCurve()));
+    if (read.error === undefined && read.value > 0) {
+      slider.value = String(Math.max(0, Math.min(SLIDER_STEPS, Math.round(scale.toPosition(read.value)))));
+    }
   }
 
   function makeField(name, definition) {
@@ -129,20 +292,48 @@
       spellcheck: false,
     });
     input.setAttribute("aria-describedby", `${id}-range ${id}-error ${id}-note`);
-    input.value = typed[name] ?? "";
+    showFieldText(input, name);
+    input.addEventListener("focus", () => showFieldText(input, name));
+    input.addEventListener("blur", () => showFieldText(input, name));
     input.addEventListener("input", () => {
       typed[name] = input.value;
+      userSet.add(name);
+      fieldChanged(name);
     });
     const unit = document.createElement("span");
     unit.className = "unit";
     if (definition.units) {
       const select = document.createElement("select");
       select.id = `${id}-unit`;
-      select.setAttribute("aria-label", `Unit of the ${name === "rain" ? "rain" : "time"}`);
-      for (const name of definition.units) select.add(new Option(name, name));
+      select.setAttribute("aria-label", `Unit of ${name}`);
+      for (const unitName of definition.units) select.add(new Option(unitName, unitName));
+      select.value = unitOf(name);
+      select.addEventListener("change", () => unitChanged(name, select.value));
       unit.append(select);
     } else {
       unit.textContent = definition.unit;
+    }
+    const parts = [label, input, unit];
+    if (definition.slider) {
+      const slider = document.createElement("input");
+      Object.assign(slider, {
+        id: `${id}-slider`,
+        type: "range",
+        min: "0",
+        max: String(SLIDER_STEPS),
+        step: "1",
+      });
+      slider.className = "slider";
+      slider.setAttribute("aria-label", `${definition.label}${definition.slider.log ? " (log scale)" : ""}`);
+      slider.addEventListener("input", () => {
+        const value = sliderScale(name, fieldDefinition(name, currentCurve())).toValue(Number(slider.value));
+        // Four digits, so that every step of the slider is a value of its own.
+        typed[name] = String(Number(value.toPrecision(4)));
+        userSet.add(name);
+        showFieldText(input, name);
+        fieldChanged(name, { fromSlider: true });
+      });
+      parts.push(slider);
     }
     const range = document.createElement("p");
     range.className = "hint";
@@ -154,8 +345,32 @@
     const note = document.createElement("p");
     note.className = "note";
     note.id = `${id}-note`;
-    field.append(label, input, unit, range, error, note);
+    field.append(...parts, range, error, note);
     return field;
+  }
+
+  // A unit chosen: the value typed is read in it.
+  function unitChanged(name, unit) {
+    chosenUnits[own(UNIT_KEYS, name)] = unit;
+    syncSlider(name);
+    liveRun();
+  }
+
+  // A field changed by the user: the defaults derived from it follow, the
+  // slider follows the text (unless it was the slider that moved: the
+  // rounded text would move it back), and the inputs run.
+  function fieldChanged(name, { fromSlider = false } = {}) {
+    const derive = own(DERIVED, name);
+    if (derive && soilSelect.value === ENTERED && fieldNumbers.readNumber(typed[name]).error === undefined) {
+      for (const [other, value] of Object.entries(derive(typed, currentCurve()))) {
+        if (userSet.has(other) || !CURVE_FIELDS[currentCurve()].includes(other)) continue;
+        if (Number.isFinite(value)) setInputValue(other, String(value));
+        const next = own(DERIVED, other);
+        if (next) fieldChanged(other);
+      }
+    }
+    if (!fromSlider) syncSlider(name);
+    liveRun();
   }
 
   function currentCurve() {
@@ -168,6 +383,7 @@
     container.replaceChildren(
       ...CURVE_FIELDS[curve].map((name) => makeField(name, fieldDefinition(name, curve))),
     );
+    for (const name of CURVE_FIELDS[curve]) syncSlider(name);
   }
 
   function setCurve(curve) {
@@ -176,29 +392,37 @@
   }
 
   // A shipped soil shows its values, read-only; "Enter a soil" lets them be
-  // changed, starting from those shown.
+  // changed, starting from those shown, in SI units.
   function showSoil(name) {
     const shipped = shippedSoils.get(name);
     element("soil-hint").textContent = shipped
       ? `${shipped.description} Its parameter file is run as shipped; to change a value, choose "Enter a soil".`
-      : "Values in SI units; each field shows its unit and range.";
+      : "Each field shows its unit and range; m, kpar and eta follow n and lambda until you type them.";
     element("curve-choice").disabled = Boolean(shipped);
     if (shipped) {
       const read = parameterFile.parameterValues(shipped.text);
       Object.assign(typed, read.values);
+      userSet.clear();
+      chosenUnits.ksatUnit = "m/s";
+      chosenUnits.alphaUnit = "1/m";
       setCurve(read.curve);
     } else {
       renderSoilFields(currentCurve());
     }
     for (const name of Object.keys(OPTION_FIELDS)) setInputValue(name, typed[name] ?? "");
-    for (const input of form.querySelectorAll("#soil-fields input, #option-fields input"))
-      input.readOnly = Boolean(shipped);
+    for (const input of form.querySelectorAll(
+      "#soil-fields input, #soil-fields select, #option-fields input",
+    )) {
+      if (input.type === "text") input.readOnly = Boolean(shipped);
+      else input.disabled = Boolean(shipped);
+    }
   }
 
   function setInputValue(name, text) {
     typed[name] = text;
     const input = element(`field-${name}`);
-    if (input) input.value = text;
+    if (input) showFieldText(input, name);
+    syncSlider(name);
   }
 
   // The form's inputs, as the address holds them.
@@ -213,43 +437,66 @@
       soil,
       curve: soil === ENTERED ? currentCurve() : "",
       values,
-      wtd: element("field-wtd").value,
-      rain: element("field-rain").value,
-      rainUnit: element("field-rain-unit").value,
-      time: element("field-time").value,
-      timeUnit: element("field-time-unit").value,
+      wtd: typed.wtd ?? "",
+      rain: typed.rain ?? "",
+      rainUnit: chosenUnits.rainUnit,
+      time: typed.time ?? "",
+      timeUnit: chosenUnits.timeUnit,
+      ksatUnit: soil === ENTERED ? chosenUnits.ksatUnit : "",
+      alphaUnit: soil === ENTERED ? chosenUnits.alphaUnit : "",
     };
   }
 
+  // The inputs of an address on the form; a missing water table or rain
+  // takes the default, an unknown soil, curve or unit is named.
   function applyInputs(inputs) {
+    const notices = [];
     const known = inputs.soil === ENTERED || shippedSoils.has(inputs.soil);
+    if (!known)
+      notices.push(`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`);
     soilSelect.value = known ? inputs.soil : DEFAULT_INPUTS.soil;
+    for (const [name, key] of Object.entries(UNIT_KEYS)) {
+      const allowed = fieldDefinition(name, "van-genuchten").units;
+      const unit = inputs[key];
+      if (unit && !allowed.includes(unit))
+        notices.push(
+          `The address's unit "${unit}" of ${name} is not one of ${allowed.join(", ")}: ${DEFAULT_INPUTS[key]} is used.`,
+        );
+      chosenUnits[key] = unit && allowed.includes(unit) ? unit : DEFAULT_INPUTS[key];
+    }
+    if (!inputs.rain) chosenUnits.rainUnit = DEFAULT_INPUTS.rainUnit;
     if (inputs.soil === ENTERED) {
       Object.assign(typed, inputs.values);
-      setCurve(CURVE_FIELDS[inputs.curve] ? inputs.curve : "van-genuchten");
+      userSet.clear();
+      for (const name of Object.keys(inputs.values)) userSet.add(name);
+      const curve = Object.hasOwn(CURVE_FIELDS, inputs.curve) ? inputs.curve : "van-genuchten";
+      if (inputs.curve && curve !== inputs.curve)
+        notices.push(`The address names no curve "${inputs.curve}": van Genuchten is used.`);
+      setCurve(curve);
     }
     showSoil(soilSelect.value);
-    setInputValue("wtd", inputs.wtd);
-    setInputValue("rain", inputs.rain);
+    setInputValue("wtd", inputs.wtd || DEFAULT_INPUTS.wtd);
+    setInputValue("rain", inputs.rain || DEFAULT_INPUTS.rain);
     setInputValue("time", inputs.time);
-    if (units.RAIN_UNITS.includes(inputs.rainUnit)) element("field-rain-unit").value = inputs.rainUnit;
-    if (units.TIME_UNITS.includes(inputs.timeUnit)) element("field-time-unit").value = inputs.timeUnit;
-    return known
-      ? []
-      : [`The address names no shipped soil "${inputs.soil}": ${DEFAULT_INPUTS.soil} is shown.`];
+    for (const [name, key] of Object.entries(UNIT_KEYS)) {
+      const select = element(`field-${name}-unit`);
+      if (select) select.value = chosenUnits[key];
+      syncSlider(name);
+    }
+    return notices;
   }
 
   // --- checking and running ---------------------------------------------
 
   // An entered soil, named by its curve and the values that tell soils apart.
-  function enteredSoilName(curve, texts) {
+  function enteredSoilName(curve, texts, ksatUnit, alphaUnit) {
     const shape = curve === "brooks-corey" ? `lambda ${texts.lambda}` : `n ${texts.n}`;
     const curveName = {
       "van-genuchten": "van Genuchten",
       "brooks-corey": "Brooks-Corey",
       gardner: "Gardner",
     }[curve];
-    return `${curveName} soil (ksat ${texts.ksat} m/s, alpha ${texts.alpha} 1/m, ${shape})`;
+    return `${curveName} soil (ksat ${texts.ksat} ${ksatUnit}, alpha ${texts.alpha} ${alphaUnit}, ${shape})`;
   }
 
   // The run of some inputs: its request to the engine and its label, or
@@ -263,6 +510,9 @@
       return result.value;
     };
     const shipped = shippedSoils.get(inputs.soil);
+    const ksatUnit = shipped || !units.CONDUCTIVITY_UNITS.includes(inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
+    const alphaUnit =
+      shipped || !units.INVERSE_LENGTH_UNITS.includes(inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
     let parameterText;
     let curve;
     let texts;
@@ -270,18 +520,21 @@
       parameterText = shipped.text;
       ({ curve, values: texts } = parameterFile.parameterValues(shipped.text));
     } else {
-      curve = CURVE_FIELDS[inputs.curve] ? inputs.curve : "van-genuchten";
+      curve = Object.hasOwn(CURVE_FIELDS, inputs.curve) ? inputs.curve : "van-genuchten";
       texts = inputs.values;
     }
     const values = {};
     for (const name of [...CURVE_FIELDS[curve], ...Object.keys(OPTION_FIELDS)]) {
-      values[name] = read(name, texts[name], fieldDefinition(name, curve));
+      values[name] = read(name, own(texts, name), fieldDefinition(name, curve));
     }
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
-    const rain = read("rain", inputs.rain, RUN_FIELDS.rain);
+    read("rain", inputs.rain, RUN_FIELDS.rain);
     const time = read("time", inputs.time, RUN_FIELDS.time);
     const notes = [];
     if (problems.length > 0) return { curve, problems, notes };
+    // Each value in SI, converted once from the typed decimal.
+    if (ksatUnit !== "m/s") values.ksat = units.conductivityInMetresPerSecond(texts.ksat, ksatUnit);
+    if (alphaUnit !== "1/m") values.alpha = units.inverseLengthInPerMetre(texts.alpha, alphaUnit);
     const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
     const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
     const request = {
@@ -292,20 +545,13 @@
     };
     // What tells runs apart, each part as it is shown.
     const parts = {
-      soil: shipped ? shipped.name : enteredSoilName(curve, texts),
+      soil: shipped ? shipped.name : enteredSoilName(curve, texts, ksatUnit, alphaUnit),
       wtd: `WTD ${inputs.wtd.trim()} m`,
       rain: `rain ${inputs.rain.trim()} ${rainUnit}`,
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
-    const id = [
-      shipped ? shipped.name : "entered",
-      `w${parameterFile.number(wtd)}`,
-      `r${parameterFile.number(request.rain)}`,
-    ]
-      .concat(time === undefined ? [] : [`t${parameterFile.number(request.setim)}`])
-      .join("_");
-    return { curve, problems, notes, request, label, parts, id };
+    return { curve, problems, notes, request, label, parts, soilName: shipped ? shipped.name : "entered" };
   }
 
   // The page's field of a value the engine's checks name.
@@ -336,7 +582,7 @@
   function showProblems({ problems, notes }) {
     for (const field of form.querySelectorAll(".field[data-field]")) {
       const name = field.dataset.field;
-      const input = field.querySelector("input");
+      const input = field.querySelector('input[type="text"]');
       const messages = problems.filter((p) => p.field === name).map((p) => p.message);
       field.querySelector(".error").textContent = messages.join("; ");
       field.querySelector(".note").textContent = notes
@@ -348,43 +594,110 @@
     }
   }
 
+  // A run of the inputs; a single-time run brings its table too, for the
+  // curve up to its time.
   async function runInputs(inputs) {
     const prepared = await prepareAndCheck(inputs);
     if (prepared.problems.length > 0) return { inputs, prepared };
     const result = await engine.run(prepared.request);
-    return { inputs, prepared, label: prepared.label, parts: prepared.parts, result };
+    const curve =
+      prepared.request.setim === undefined
+        ? undefined
+        : await engine.run({ ...prepared.request, setim: undefined });
+    prepared.id = await engine.runId(prepared.soilName, prepared.request);
+    return { inputs, prepared, label: prepared.label, parts: prepared.parts, result, curve };
+  }
+
+  // The results marked as not those of the inputs shown (refused or
+  // failed inputs), or as current again.
+  function markStale(stale) {
+    const results = element("results");
+    results.classList.toggle("stale", stale);
+    element("model").classList.toggle("stale", stale);
+    element("stale-note").hidden = !stale;
   }
 
   // Runs the form's inputs, with the runs kept to compare, unless a value
-  // needs mending.
-  async function runForm(kept) {
+  // needs mending. `focus`: move to the first field to mend (a Run click,
+  // not a live change).
+  async function runForm(kept, options = {}) {
+    state.inFlight += 1;
+    updateIdle();
+    try {
+      await runFormOnce(kept, options);
+    } finally {
+      state.inFlight -= 1;
+      updateIdle();
+    }
+  }
+
+  async function runFormOnce(kept, { focus = true } = {}) {
     const inputs = readInputs();
+    const token = ++state.runToken;
     let prepared;
     try {
       prepared = await prepareAndCheck(inputs);
     } catch (error) {
       element("form-status").textContent = `The engine failed: ${error.message}`;
+      markStale(true);
       setState("failed");
       return;
     }
+    if (token !== state.runToken) return;
     showProblems(prepared);
     if (prepared.problems.length > 0) {
       const count = prepared.problems.length;
       element("form-status").textContent =
         `Not run: ${count} ${count === 1 ? "value needs" : "values need"} mending (see beside the field${count === 1 ? "" : "s"}).`;
       const first = element(`field-${prepared.problems[0].field}`);
-      if (first) first.focus();
+      if (first && focus) first.focus();
+      markStale(true);
       setState("refused");
       return;
     }
-    await show(inputs, kept);
+    await show(inputs, kept, token);
+  }
+
+  // Whether nothing waits to run or is running: data-idle on the body,
+  // for scripts that drive the page.
+  function updateIdle() {
+    document.body.dataset.idle = String(state.timer === null && !state.busy && state.inFlight === 0);
+  }
+
+  // Live what-if: the form's inputs run as they change, a moment after the
+  // last keystroke or slider step, one run at a time, the newest inputs
+  // winning: a change during a run runs once it ends.
+  const LIVE_DELAY_MS = 120;
+  function liveRun() {
+    clearTimeout(state.timer);
+    state.timer = setTimeout(() => {
+      state.timer = null;
+      liveLoop();
+    }, LIVE_DELAY_MS);
+    updateIdle();
+  }
+
+  async function liveLoop() {
+    if (state.busy) {
+      state.again = true;
+      return;
+    }
+    state.busy = true;
+    try {
+      do {
+        state.again = false;
+        await runForm(state.kept, { focus: false });
+      } while (state.again);
+    } finally {
+      state.busy = false;
+      updateIdle();
+    }
   }
 
   // Runs the kept runs not yet run and the current inputs, then shows them.
   // Each showing is measured from its start to its results on the page
   // (performance entries named "kolvat-run").
-  async function show(inputs, kept) {
-    const token = ++state.runToken;
+  async function show(inputs, kept, token) {
     const start = performance.now();
     setState("running");
     element("form-status").textContent = "Running…";
@@ -396,8 +709,13 @@
       state.kept = keptRuns.filter((run) => run.result);
       state.current = current;
       writeAddress();
-      render();
+      await render();
+      if (token !== state.runToken) return;
+      markStale(false);
       performance.measure("kolvat-run", { start, end: performance.now() });
+      // From the page's start to its first results (docs/performance.md).
+      if (!document.body.dataset.shown)
+        performance.measure("kolvat-first-result", { start: 0, end: performance.now() });
       document.body.dataset.shown = String(Number(document.body.dataset.shown || 0) + 1);
       const skipped = keptRuns.length - state.kept.length;
       element("form-status").textContent =
@@ -406,6 +724,7 @@
     } catch (error) {
       if (token !== state.runToken) return;
       element("form-status").textContent = `The engine failed: ${error.message}`;
+      markStale(true);
       setState("failed");
     }
   }
@@ -415,27 +734,90 @@
   const precise = (value) =>
     Number.isFinite(value) ? Number(value.toPrecision(6)).toString() : String(value);
 
+  // A milestone's name with its meaning, shown on hover and on focus.
+  function milestoneName(text, meaning) {
+    const term = document.createElement("span");
+    term.className = "term";
+    term.tabIndex = 0;
+    const tip = document.createElement("span");
+    tip.className = "tip";
+    tip.textContent = meaning;
+    term.append(text, tip);
+    return term;
+  }
+
+  // The value of a milestone as shown, or why it has none: tp and to where
+  // the surface does not pond during the rain.
+  function milestoneTexts(key, value, siUnit, shownUnit, ponding) {
+    if ((key === "tp" || key === "to") && ponding && ponding !== "during_rain") {
+      const why = {
+        from_start: "0 (ponded from the start)",
+        never: "none (never ponds)",
+        saturated: "0 (saturated at the surface)",
+      }[ponding];
+      return [why, ""];
+    }
+    const shown = shownUnit === "h" ? value / units.SECONDS_PER_HOUR : value * units.CM_PER_M;
+    return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${shownUnit}`];
+  }
+
   function renderSummary(result) {
     const body = element("summary").querySelector("tbody");
     body.replaceChildren();
     const summary = result.summary;
+    element("ponding-case").textContent = result.ponding
+      ? `The surface ${PONDING_TEXTS[result.ponding]}.`
+      : "";
     if (!summary) return;
-    const lines = [
-      ["Time to ponding tp", summary.tp, "s", summary.tp / units.SECONDS_PER_HOUR, "h"],
-      ["Shift time to", summary.to, "s", summary.to / units.SECONDS_PER_HOUR, "h"],
-      ["Depth to the saturated zone zsat", summary.zsat, "m", summary.zsat * units.CM_PER_M, "cm"],
-      ["Time the front reaches zsat, tw", summary.tw, "s", summary.tw / units.SECONDS_PER_HOUR, "h"],
-      ["Cumulative infiltration at tw", summary.cumfw, "m", summary.cumfw * units.CM_PER_M, "cm"],
-    ];
-    for (const [name, si, siUnit, shown, shownUnit] of lines) {
+    for (const [key, name, siUnit, shownUnit, meaning] of MILESTONES) {
       const row = body.insertRow();
       const header = document.createElement("th");
       header.scope = "row";
-      header.textContent = name;
+      header.append(milestoneName(name, meaning));
       row.append(header);
-      row.insertCell().textContent = `${precise(si)} ${siUnit}`;
-      row.insertCell().textContent = `${precise(shown)} ${shownUnit}`;
+      for (const text of milestoneTexts(key, summary[key], siUnit, shownUnit, result.ponding))
+        row.insertCell().textContent = text;
     }
+  }
+
+  // The milestones of every run drawn, one line a run, in its colour.
+  function renderMilestonesTable(runs, colours) {
+    const table = element("milestones-table");
+    table.hidden = runs.length < 2;
+    const head = table.querySelector("thead tr");
+    const column = (content) => {
+      const cell = Object.assign(document.createElement("th"), { scope: "col" });
+      cell.append(content);
+      return cell;
+    };
+    head.replaceChildren(
+      column("Run"),
+      column("Ponding"),
+      ...MILESTONES.map(([key, , , unit, meaning]) => column(milestoneName(`${key} (${unit})`, meaning))),
+    );
+    const body = table.querySelector("tbody");
+    body.replaceChildren();
+    runs.forEach((run, index) => {
+      const row = body.insertRow();
+      const header = document.createElement("th");
+      header.scope = "row";
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.background = colours[index];
+      header.append(swatch, run.label);
+      row.append(header);
+      row.insertCell().textContent = run.result.ponding
+        ? PONDING_TEXTS[run.result.ponding]
+        : run.result.status;
+      const summary = run.result.summary;
+      for (const [key, , siUnit, shownUnit] of MILESTONES) {
+        // The value in the column's unit, or why there is none.
+        const [why, shown] = summary
+          ? milestoneTexts(key, summary[key], siUnit, shownUnit, run.result.ponding)
+          : ["–", ""];
+        row.insertCell().textContent = shown === "" ? why : shown.replace(/ \S+$/, "");
+      }
+    });
   }
 
   function renderRows(result) {
@@ -459,19 +841,26 @@
     body.replaceChildren(...rows);
   }
 
-  function setDownload(id, name, text, type) {
+  function setDownload(id, name, data, type) {
     const link = element(id);
-    const url = URL.createObjectURL(new Blob([text], { type }));
+    const url = URL.createObjectURL(data instanceof Blob ? data : new Blob([data], { type }));
     state.downloads.push(url);
     link.href = url;
     link.download = name;
   }
 
-  function renderDownloads(current) {
+  // The downloads of the current run; the rows are written by the engine,
+  // as the batch tool's rows.csv writes them.
+  async function renderDownloads(current) {
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
     setDownload("download-report", `kolvat-${prepared.id}.txt`, result.report, "text/plain");
-    setDownload("download-rows", `kolvat-${prepared.id}-rows.csv`, rowsCsv.rowsCsv(prepared.id, result.rows), "text/csv");
+    setDownload(
+      "download-rows",
+      `kolvat-${prepared.id}-rows.csv`,
+      await engine.rowsCsv(prepared.id, result.rows),
+      "text/csv",
+    );
     setDownload("download-soil", "kolvat.iso", prepared.request.parameterText, "text/plain");
   }
 
@@ -507,6 +896,10 @@
       key: runKey(run.inputs),
       label: runs.length === 1 ? run.label : varying.map((part) => run.parts[part] || "table").join(", "),
       result: run.result,
+      curve: run.curve,
+      wtd: run.prepared.request.wtd,
+      rain: run.prepared.request.rain,
+      setim: run.prepared.request.setim,
     }));
     return { title, runs: labelled };
   }
@@ -536,7 +929,24 @@
     });
   }
 
-  function render() {
+  // What the figure shows, for its exports: the title, the runs and the
+  // inputs in words.
+  function figureInputs() {
+    const { prepared } = state.current;
+    return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}`;
+  }
+
+  function drawPicture() {
+    const { title, runs } = pictureRuns();
+    element("picture-title").textContent = title;
+    const drawn = picture.draw(element("picture-plots"), element("phase-legend"), runs, {
+      log: element("log-time").checked,
+    });
+    element("picture-caption").textContent = picture.describe(runs);
+    return { title, runs, drawn };
+  }
+
+  async function render() {
     const current = state.current;
     const { result } = current;
     element("results").hidden = false;
@@ -546,32 +956,52 @@
       ...result.warnings.map((text) => Object.assign(document.createElement("li"), { textContent: text })),
     );
     renderSummary(result);
-    const { title, runs } = pictureRuns();
-    element("picture-title").textContent = title;
-    const drawn = picture.draw(element("picture-plots"), element("phase-legend"), runs);
-    element("picture-caption").textContent = picture.describe(runs);
-    renderKept(new Map(runs.map((run, i) => [run.key, drawn.runs[i].fluxColour])));
+    const { runs, drawn } = drawPicture();
+    const colours = drawn.runs.map((run) => run.fluxColour);
+    renderMilestonesTable(runs, colours);
+    renderKept(new Map(runs.map((run, i) => [run.key, colours[i]])));
     renderRows(result);
     element("report").textContent = result.report;
-    renderDownloads(current);
+    explain.showRun(current, picture);
+    await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
   }
 
   // --- the address --------------------------------------------------------
 
+  // The address of what is shown: a new history entry for a new run, so
+  // that Back returns to the one before; changes within a second of the
+  // last (a slider moving) replace it.
   function writeAddress() {
     const fragment = address.encode({
       inputs: state.current.inputs,
       kept: state.kept.map((run) => run.inputs),
+      log: element("log-time").checked,
     });
+    if (fragment === state.writtenAddress) return;
+    const now = performance.now();
+    const push = state.writtenAddress !== null && now - state.lastPush > 1000;
     state.writtenAddress = fragment;
-    history.replaceState(null, "", `#${fragment}`);
+    if (push) {
+      history.pushState(null, "", `#${fragment}`);
+      state.lastPush = now;
+    } else {
+      history.replaceState(null, "", `#${fragment}`);
+    }
   }
 
   async function loadAddress() {
-    const decoded = address.decode(location.hash) || { inputs: DEFAULT_INPUTS, kept: [] };
-    const notices = applyInputs(decoded.inputs);
-    await runForm(decoded.kept.map((inputs) => ({ inputs })));
-    if (notices.length > 0) element("form-status").textContent = notices.join(" ");
+    try {
+      const decoded = address.decode(location.hash) || { inputs: DEFAULT_INPUTS, kept: [] };
+      state.writtenAddress = location.hash.replace(/^#/, "") || null;
+      const notices = applyInputs(decoded.inputs);
+      element("log-time").checked = Boolean(decoded.log);
+      await runForm(decoded.kept.map((inputs) => ({ inputs })));
+      if (notices.length > 0) element("form-status").textContent = notices.join(" ");
+    } catch (error) {
+      element("form-status").textContent = `The address could not be read: ${error.message}`;
+      markStale(true);
+      setState("refused");
+    }
   }
 
   // --- set-up ---------------------------------------------------------------
@@ -594,12 +1024,20 @@
     element("run-fields").replaceChildren(
       ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
     );
-    soilSelect.addEventListener("change", () => showSoil(soilSelect.value));
+    soilSelect.addEventListener("change", () => {
+      showSoil(soilSelect.value);
+      liveRun();
+    });
     for (const radio of form.querySelectorAll('input[name="curve"]')) {
-      radio.addEventListener("change", () => renderSoilFields(radio.value));
+      radio.addEventListener("change", () => {
+        renderSoilFields(radio.value);
+        liveRun();
+      });
     }
     form.addEventListener("submit", (event) => {
       event.preventDefault();
+      clearTimeout(state.timer);
+      state.timer = null;
       runForm(state.kept);
     });
     element("keep").addEventListener("click", () => {
@@ -608,12 +1046,45 @@
       if (!state.kept.some((run) => runKey(run.inputs) === key)) state.kept.push(current);
       writeAddress();
       render();
-      element("form-status").textContent = `Kept ${current.label}: change the inputs and run to compare.`;
+      element("form-status").textContent = `Kept ${current.label}: change the inputs to compare.`;
     });
-    addEventListener("hashchange", () => {
+    element("log-time").addEventListener("change", () => {
+      if (!state.current) return;
+      drawPicture();
+      writeAddress();
+    });
+    element("export-png").addEventListener("click", () =>
+      figureExport.downloadPng(picture.current, element("picture-title").textContent, figureInputs()),
+    );
+    element("export-svg").addEventListener("click", () =>
+      figureExport.downloadSvg(picture.current, element("picture-title").textContent, figureInputs()),
+    );
+    const reload = () => {
       if (location.hash.replace(/^#/, "") !== state.writtenAddress) loadAddress();
+    };
+    addEventListener("hashchange", reload);
+    addEventListener("popstate", reload);
+    // The picture follows the page's colours (dark mode) and the paper.
+    matchMedia("(prefers-color-scheme: dark)").addEventListener(
+      "change",
+      () => state.current && drawPicture(),
+    );
+    // Print: the whole table, and the figure at the width of A4 less its
+    // margins, whatever the page's layout makes of it until printed.
+    const PRINT_WIDTH = 680;
+    const fitPicture = () =>
+      picture.resize(element("picture-plots"), state.printing ? PRINT_WIDTH : undefined);
+    addEventListener("beforeprint", () => {
+      state.printing = true;
+      element("table-details").open = true;
+      fitPicture();
     });
-    new ResizeObserver(() => picture.resize(element("picture-plots"))).observe(element("picture-plots"));
+    addEventListener("afterprint", () => {
+      state.printing = false;
+      fitPicture();
+    });
+    new ResizeObserver(fitPicture).observe(element("picture-plots"));
+    explain.build(picture);
   }
 
   build();

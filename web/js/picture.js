@@ -1,18 +1,17 @@
-// The picture of one run or several, drawn as kolvat.plot draws it: F (cm,
-// solid) and f (cm/h, dashed, right axis) over time (h) above, the front
-// depth z (cm, downwards) below; tp and tw marked on both panels and zsat
-// below. A single run has its phases shaded (rain-limited, ponded,
-// saturated); overlaid runs take one colour each, with their own tp and tw.
+// The picture of one run or several: F (cm, solid) and f (cm/h, dashed,
+// right axis) over time (h) above, the front depth z (cm, downwards) below,
+// the two panels on one time axis (the same plot width and ticks, one
+// cursor). tp and tw are marked on both panels; the rain on the rate axis;
+// zsat, the saturated zone and the water table below. A single run has its
+// phases shaded from its milestones; overlaid runs take one colour each.
+// A single-time run is drawn as its table's curve up to its time, with a
+// marker at the time.
 (function (root) {
   "use strict";
 
   const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S } = root.Kolvat.units;
 
-  const FLUX_COLOUR = "#1f5fa8";
-  const RATE_COLOUR = "#c0392b";
-  const MILESTONE_COLOUR = "#404040";
-  const ZSAT_COLOUR = "#737373";
-  const AXIS_COLOUR = "#1d2329";
+  // Distinct for 12 runs (hue, then lightness), in light and dark mode.
   const RUN_COLOURS = [
     "#1f77b4",
     "#d62728",
@@ -22,77 +21,210 @@
     "#17becf",
     "#8c564b",
     "#e377c2",
+    "#7f7f7f",
+    "#bcbd22",
+    "#393b79",
+    "#ad494a",
   ];
   const PHASES = {
-    A: { name: "rain-limited", fill: "rgba(76, 155, 232, 0.13)" },
-    B: { name: "ponded", fill: "rgba(240, 167, 58, 0.13)" },
-    C: { name: "saturated", fill: "rgba(91, 181, 106, 0.13)" },
+    A: { name: "rain-limited", fill: "rgba(76, 155, 232, 0.14)" },
+    B: { name: "ponded", fill: "rgba(240, 167, 58, 0.16)" },
+    C: { name: "saturated", fill: "rgba(91, 181, 106, 0.16)" },
   };
+  const SATURATED_ZONE_FILL = "rgba(76, 155, 232, 0.16)";
   const FLUX_HEIGHT = 300;
-  const DEPTH_HEIGHT = 210;
+  const DEPTH_HEIGHT = 220;
+  // Both panels have the same axes' sizes, so the same plot area.
+  const LEFT_AXIS = 64;
+  const RIGHT_AXIS = 64;
+  const LABEL_ROWS = 2;
+  const LABEL_ROW = 14;
+  // The deepest water table drawn: from 10 m on no curve is read.
+  const DEEPEST_DRAWN_WTD = 10;
 
-  // A run in the picture's units: time in h, F and z in cm, f in cm/h.
-  function drawnRun(run, index, count) {
-    const { rows, summary } = run.result;
-    const single = count === 1;
+  // The page's colours for a picture, from its style (light or dark).
+  function palette() {
+    const style = getComputedStyle(document.documentElement);
+    const read = (name, fallback) => style.getPropertyValue(name).trim() || fallback;
     return {
-      label: run.label,
-      fluxColour: single ? FLUX_COLOUR : RUN_COLOURS[index % RUN_COLOURS.length],
-      rateColour: single ? RATE_COLOUR : RUN_COLOURS[index % RUN_COLOURS.length],
-      milestoneColour: single ? MILESTONE_COLOUR : RUN_COLOURS[index % RUN_COLOURS.length],
-      hours: Array.from(rows.time, (t) => t / SECONDS_PER_HOUR),
-      F: Array.from(rows.F, (v) => v * CM_PER_M),
-      f: Array.from(rows.f, (v) => v * CM_PER_H_PER_M_PER_S),
-      z: Array.from(rows.z, (v) => v * CM_PER_M),
-      phase: rows.phase,
-      tp: summary ? summary.tp / SECONDS_PER_HOUR : 0,
-      tw: summary ? summary.tw / SECONDS_PER_HOUR : NaN,
-      zsat: summary ? summary.zsat * CM_PER_M : NaN,
+      text: read("--plot-text", "#1d2329"),
+      grid: read("--plot-grid", "rgba(0,0,0,0.08)"),
+      flux: read("--plot-flux", "#1f5fa8"),
+      rate: read("--plot-rate", "#c0392b"),
+      milestone: read("--plot-milestone", "#404040"),
+      zsat: read("--plot-zsat", "#737373"),
+      water: read("--plot-water", "#1f5fa8"),
     };
   }
 
-  // The milestones marked: tp where the surface ponds during the run, and
-  // tw where it is finite.
-  function milestones(run) {
-    const marks = run.tp > 0 ? [{ name: "tp", hours: run.tp }] : [];
-    if (Number.isFinite(run.tw)) marks.push({ name: "tw", hours: run.tw });
-    return marks;
-  }
+  const finite = (v) => typeof v === "number" && Number.isFinite(v);
 
-  // (phase, start h, end h) for each stretch of rows in one phase: it opens
-  // at its milestone (tp for ponded, tw for saturated, 0 for the first) and
-  // closes where the next one opens, or at the last row.
-  function phaseSpans(run) {
-    const spans = [];
-    for (let i = 0; i < run.phase.length; ++i) {
-      if (i > 0 && run.phase[i] === run.phase[i - 1]) continue;
-      const opens = { B: run.tp, C: run.tw };
-      const start = i === 0 ? 0 : (opens[run.phase[i]] ?? run.hours[i - 1]);
-      if (spans.length > 0) spans[spans.length - 1].end = start;
-      spans.push({ phase: run.phase[i], start, end: run.hours[run.hours.length - 1] });
+  // A run in the picture's units: time in h, F and z in cm, f in cm/h. The
+  // line is the run's rows, or for a single-time run its table's rows up
+  // to its time; `point` is the single time's row.
+  function drawnRun(run, index, count, colours) {
+    const { rows, summary } = run.result;
+    const single = count === 1;
+    const colour = RUN_COLOURS[index % RUN_COLOURS.length];
+    const singleTime = run.setim !== undefined;
+    const convert = (source, limit) => {
+      const keep = [];
+      for (let i = 0; i < source.time.length; ++i) if (source.time[i] <= limit) keep.push(i);
+      return {
+        hours: keep.map((i) => source.time[i] / SECONDS_PER_HOUR),
+        F: keep.map((i) => source.F[i] * CM_PER_M),
+        f: keep.map((i) => source.f[i] * CM_PER_H_PER_M_PER_S),
+        z: keep.map((i) => source.z[i] * CM_PER_M),
+        phase: keep.map((i) => source.phase[i]).join(""),
+      };
+    };
+    const line =
+      singleTime && run.curve && run.curve.status === "ok"
+        ? convert(run.curve.rows, run.setim)
+        : convert(rows, Infinity);
+    const point =
+      singleTime && rows.time.length === 1
+        ? {
+            hours: rows.time[0] / SECONDS_PER_HOUR,
+            F: rows.F[0] * CM_PER_M,
+            f: rows.f[0] * CM_PER_H_PER_M_PER_S,
+            z: rows.z[0] * CM_PER_M,
+          }
+        : null;
+    if (point && (line.hours.length === 0 || line.hours.at(-1) < point.hours)) {
+      line.hours.push(point.hours);
+      line.F.push(point.F);
+      line.f.push(point.f);
+      line.z.push(point.z);
     }
-    return spans;
+    // Every run starts with nothing infiltrated and the front at the
+    // surface: F and z start from 0 at the time 0, where the rate has no
+    // row of its own (at rain 0 the capacity there is unbounded).
+    if (line.hours.length > 0 && line.hours[0] > 0) {
+      line.hours.unshift(0);
+      line.F.unshift(0);
+      line.f.unshift(null);
+      line.z.unshift(0);
+      line.phase = line.phase[0] + line.phase;
+    }
+    const ponding = run.result.ponding;
+    return {
+      label: run.label,
+      fluxColour: single ? colours.flux : colour,
+      rateColour: single ? colours.rate : colour,
+      milestoneColour: single ? colours.milestone : colour,
+      ...line,
+      point,
+      ponding,
+      end: point ? point.hours : (line.hours.at(-1) ?? 0),
+      tp: summary && ponding === "during_rain" ? summary.tp / SECONDS_PER_HOUR : NaN,
+      tw: summary && finite(summary.tw) && ponding !== "saturated" ? summary.tw / SECONDS_PER_HOUR : NaN,
+      zsat: summary ? summary.zsat * CM_PER_M : NaN,
+      wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
+      rain: finite(run.rain) && run.rain > 0 ? run.rain * CM_PER_H_PER_M_PER_S : NaN,
+    };
   }
 
-  const finiteMax = (values) => values.reduce((m, v) => (Number.isFinite(v) && v > m ? v : m), 0);
+  // The milestones marked: tp where the surface ponds during the rain, tw
+  // where the front reaches zsat; those past a single time's end are not.
+  function milestones(run) {
+    const marks = [];
+    if (finite(run.tp)) marks.push({ name: "tp", hours: run.tp });
+    if (finite(run.tw)) marks.push({ name: "tw", hours: run.tw });
+    return run.point ? marks.filter((m) => m.hours <= run.end) : marks;
+  }
 
-  // An upper limit a little above every run's largest value.
+  // (phase, start h, end h) from the run's milestones and ponding case:
+  // rain-limited until tp (or tw where it never ponds), ponded from tp (or
+  // from the start at rain 0) until tw, saturated from tw (or from the
+  // start with the water table at the surface).
+  function phaseSpans(run) {
+    const end = run.end;
+    const tp = finite(run.tp) ? run.tp : 0;
+    const tw = finite(run.tw) ? run.tw : Infinity;
+    const bounds = {
+      during_rain: [
+        ["A", 0, tp],
+        ["B", tp, tw],
+        ["C", tw, end],
+      ],
+      from_start: [
+        ["B", 0, tw],
+        ["C", tw, end],
+      ],
+      never: [
+        ["A", 0, tw],
+        ["C", tw, end],
+      ],
+      saturated: [["C", 0, end]],
+    }[run.ponding];
+    if (!bounds) return [];
+    return bounds
+      .map(([phase, start, stop]) => ({ phase, start, end: Math.min(stop, end) }))
+      .filter((span) => span.end > span.start);
+  }
+
+  const finiteMax = (values) => values.reduce((m, v) => (finite(v) && v > m ? v : m), 0);
+
+  // An upper limit a little above every run's largest value; 1 when all
+  // are 0 (the water table at the surface), so that ticks stay distinct.
   function upperLimit(runs, pick) {
     const largest = finiteMax(runs.flatMap(pick));
     return largest > 0 ? largest * 1.05 : 1;
+  }
+
+  function smallestPositive(runs) {
+    let smallest = Infinity;
+    for (const run of runs) for (const h of run.hours) if (h > 0 && h < smallest) smallest = h;
+    return Number.isFinite(smallest) ? smallest : 1e-3;
   }
 
   function shadePhases(u, run) {
     const { ctx, bbox } = u;
     ctx.save();
     for (const span of phaseSpans(run)) {
-      const left = u.valToPos(span.start, "x", true);
-      const right = u.valToPos(span.end, "x", true);
+      const left = Math.max(bbox.left, u.valToPos(Math.max(span.start, u.scales.x.min), "x", true));
+      const right = Math.min(bbox.left + bbox.width, u.valToPos(span.end, "x", true));
+      if (!(right > left)) continue;
       ctx.fillStyle = PHASES[span.phase].fill;
       ctx.fillRect(left, bbox.top, right - left, bbox.height);
     }
     ctx.restore();
   }
+
+  // Labels of the milestones in up to LABEL_ROWS rows above the plot,
+  // each in the first row where it overlaps no other; one that fits
+  // nowhere is left out (the milestones table lists every value).
+  function placeLabels(ctx, marks, left, right) {
+    const rows = Array.from({ length: LABEL_ROWS }, () => []);
+    const placed = [];
+    for (const mark of marks) {
+      const width = ctx.measureText(mark.text).width;
+      const from = Math.max(left, Math.min(mark.x - width / 2, right - width));
+      const to = from + width;
+      const row = rows.findIndex((taken) => taken.every(([a, b]) => to + 6 < a || from > b + 6));
+      if (row < 0) continue;
+      rows[row].push([from, to]);
+      placed.push({ ...mark, x: from + width / 2, row });
+    }
+    return placed;
+  }
+
+  function verticalLine(ctx, x, top, bottom) {
+    ctx.beginPath();
+    ctx.moveTo(x, top);
+    ctx.lineTo(x, bottom);
+    ctx.stroke();
+  }
+
+  function horizontalLine(ctx, y, left, right) {
+    ctx.beginPath();
+    ctx.moveTo(left, y);
+    ctx.lineTo(right, y);
+    ctx.stroke();
+  }
+
+  const visible = (u, hours) => hours >= u.scales.x.min && hours <= u.scales.x.max;
 
   function markMilestones(u, runs, labelled) {
     const { ctx, bbox } = u;
@@ -101,52 +233,125 @@
     ctx.lineWidth = 1.2 * pixel;
     ctx.setLineDash([2 * pixel, 3 * pixel]);
     ctx.font = `${12 * pixel}px system-ui, sans-serif`;
-    ctx.textAlign = "center";
-    ctx.textBaseline = "alphabetic";
-    runs.forEach((run, index) => {
+    const marks = [];
+    for (const run of runs) {
       for (const mark of milestones(run)) {
+        if (!visible(u, mark.hours)) continue;
         const x = Math.round(u.valToPos(mark.hours, "x", true));
         ctx.strokeStyle = run.milestoneColour;
-        ctx.beginPath();
-        ctx.moveTo(x, bbox.top);
-        ctx.lineTo(x, bbox.top + bbox.height);
-        ctx.stroke();
-        if (labelled) {
-          ctx.fillStyle = run.milestoneColour;
-          ctx.fillText(
-            `${mark.name} = ${Number(mark.hours.toPrecision(3))} h`,
-            x,
-            bbox.top - (4 + 14 * index) * pixel,
-          );
-        }
+        verticalLine(ctx, x, bbox.top, bbox.top + bbox.height);
+        const text = runs.length === 1 ? `${mark.name} = ${Number(mark.hours.toPrecision(3))} h` : mark.name;
+        marks.push({ x, text, colour: run.milestoneColour });
       }
-    });
+    }
+    if (labelled) {
+      ctx.textAlign = "center";
+      ctx.textBaseline = "alphabetic";
+      for (const mark of placeLabels(ctx, marks, bbox.left, bbox.left + bbox.width)) {
+        ctx.fillStyle = mark.colour;
+        ctx.fillText(mark.text, mark.x, bbox.top - (4 + LABEL_ROW * mark.row) * pixel);
+      }
+    }
     ctx.restore();
   }
 
-  function markZsat(u, runs) {
+  // The rain, a dotted line on the rate axis, where it is within it.
+  function markRain(u, runs, colours) {
     const { ctx, bbox } = u;
     const pixel = devicePixelRatio;
+    const rains = new Map();
+    for (const run of runs)
+      if (finite(run.rain)) rains.set(run.rain, runs.length === 1 ? colours.rate : run.rateColour);
     ctx.save();
     ctx.lineWidth = pixel;
-    ctx.setLineDash([5 * pixel, 4 * pixel]);
+    ctx.setLineDash([1 * pixel, 3 * pixel]);
+    ctx.font = `${11 * pixel}px system-ui, sans-serif`;
+    ctx.textAlign = "right";
+    for (const [rain, colour] of rains) {
+      const y = Math.round(u.valToPos(rain, "f", true));
+      if (y < bbox.top || y > bbox.top + bbox.height) continue;
+      ctx.strokeStyle = colour;
+      ctx.fillStyle = colour;
+      horizontalLine(ctx, y, bbox.left, bbox.left + bbox.width);
+      // Below the line, clear of the milestones' labels above the plot.
+      ctx.fillText(
+        `rain ${Number(rain.toPrecision(3))} cm/h`,
+        bbox.left + bbox.width - 4 * pixel,
+        y + 13 * pixel,
+      );
+    }
+    ctx.restore();
+  }
+
+  // The saturated zone (from zsat down to the water table) shaded, the
+  // water table as a solid line and zsat as a dashed one.
+  function markColumn(u, runs, colours) {
+    const { ctx, bbox } = u;
+    const pixel = devicePixelRatio;
+    const y = (depth) => Math.round(u.valToPos(depth, "z", true));
+    ctx.save();
     ctx.font = `${12 * pixel}px system-ui, sans-serif`;
     ctx.textAlign = "left";
-    ctx.textBaseline = "alphabetic";
-    // One line for each depth; in its run's colour when only one run has it.
-    const depths = new Map();
-    for (const run of runs.filter((r) => Number.isFinite(r.zsat))) {
-      depths.set(run.zsat, depths.has(run.zsat) ? ZSAT_COLOUR : run.milestoneColour);
+    const one = runs.length === 1;
+    if (one && finite(runs[0].zsat) && finite(runs[0].wtd)) {
+      const top = y(runs[0].zsat);
+      ctx.fillStyle = SATURATED_ZONE_FILL;
+      ctx.fillRect(bbox.left, top, bbox.width, Math.min(bbox.top + bbox.height, y(runs[0].wtd)) - top);
     }
-    for (const [zsat, colour] of depths) {
-      const y = Math.round(u.valToPos(zsat, "z", true));
-      ctx.strokeStyle = runs.length === 1 ? ZSAT_COLOUR : colour;
-      ctx.beginPath();
-      ctx.moveTo(bbox.left, y);
-      ctx.lineTo(bbox.left + bbox.width, y);
-      ctx.stroke();
-      ctx.fillStyle = ctx.strokeStyle;
-      ctx.fillText(`zsat = ${Number(zsat.toPrecision(4))} cm`, bbox.left + 6 * pixel, y - 4 * pixel);
+    const lines = new Map();
+    for (const run of runs) {
+      for (const [name, depth, dash] of [
+        ["water table", run.wtd, []],
+        ["zsat", run.zsat, [5, 4]],
+      ]) {
+        if (!finite(depth)) continue;
+        const key = `${name} ${depth}`;
+        const colour = one ? (name === "zsat" ? colours.zsat : colours.water) : run.milestoneColour;
+        lines.set(key, { name, depth, dash, colour: lines.has(key) ? colours.zsat : colour });
+      }
+    }
+    const taken = [];
+    for (const line of lines.values()) {
+      const at = y(line.depth);
+      if (at < bbox.top - 1 || at > bbox.top + bbox.height + 1) continue;
+      ctx.strokeStyle = line.colour;
+      ctx.fillStyle = line.colour;
+      ctx.lineWidth = (line.name === "water table" ? 1.5 : 1) * pixel;
+      ctx.setLineDash(line.dash.map((d) => d * pixel));
+      horizontalLine(ctx, at, bbox.left, bbox.left + bbox.width);
+      // A label where no other is within a line's height.
+      const text = `${line.name} ${Number(line.depth.toPrecision(4))} cm`;
+      const labelY = line.name === "water table" ? at - 4 * pixel : at + 14 * pixel;
+      if (taken.some((other) => Math.abs(other - labelY) < 13 * pixel)) continue;
+      taken.push(labelY);
+      ctx.fillText(text, bbox.left + 6 * pixel, labelY);
+    }
+    ctx.restore();
+  }
+
+  // A single time's row: a filled disc on F and z, an open square on f,
+  // so that neither hides the other.
+  function markPoints(u, runs, panel) {
+    const { ctx } = u;
+    const pixel = devicePixelRatio;
+    ctx.save();
+    ctx.setLineDash([]);
+    ctx.lineWidth = 2 * pixel;
+    for (const run of runs) {
+      if (!run.point) continue;
+      const x = u.valToPos(run.point.hours, "x", true);
+      const discs = panel === "flux" ? [["F", run.point.F]] : [["z", run.point.z]];
+      for (const [scale, value] of discs) {
+        ctx.fillStyle = run.fluxColour;
+        ctx.beginPath();
+        ctx.arc(x, u.valToPos(value, scale, true), 5 * pixel, 0, 2 * Math.PI);
+        ctx.fill();
+      }
+      if (panel === "flux") {
+        const yf = u.valToPos(run.point.f, "f", true);
+        ctx.strokeStyle = run.rateColour;
+        ctx.strokeRect(x - 6 * pixel, yf - 6 * pixel, 12 * pixel, 12 * pixel);
+      }
     }
     ctx.restore();
   }
@@ -159,12 +364,29 @@
       width: 2,
       dash: dashed ? [6, 4] : undefined,
       spanGaps: true,
-      points: { show: (u, seriesIndex) => u.data[seriesIndex].filter((v) => v != null).length === 1 },
-      value: (u, v) => (v == null ? "–" : v.toFixed(4)),
+      pxAlign: 0,
+      points: { show: false },
     };
   }
 
-  const timeAxis = (shown) => ({ label: shown ? "time (h)" : "", show: true, size: shown ? 40 : 24 });
+  // Tick labels in 4 significant digits, so that ticks stay distinct at any
+  // scale (a water table at the surface has times of microseconds).
+  function tickLabel(v) {
+    if (v == null) return "";
+    if (v !== 0 && Math.abs(v) < 1e-3) return v.toExponential(2).replace(/\.?0+e/, "e");
+    return String(Number(v.toPrecision(4)));
+  }
+  const tickLabels = (u, splits) => splits.map(tickLabel);
+
+  function axis(colours, options) {
+    return {
+      values: tickLabels,
+      stroke: colours.text,
+      grid: { stroke: colours.grid, width: 1 },
+      ticks: { stroke: colours.grid, width: 1 },
+      ...options,
+    };
+  }
 
   let current = null;
 
@@ -176,33 +398,56 @@
     }
   }
 
-  // Draws `runs` ([{label, result}], result as the engine gives it) into
-  // `container`, and the phase legend into `legend`. Returns the picture:
-  // the two uPlot panels and the runs in their units.
-  function draw(container, legend, runs) {
-    destroy();
-    const drawn = runs.map((run, i) => drawnRun(run, i, runs.length));
-    const single = drawn.length === 1;
-    const width = Math.max(320, container.clientWidth);
+  function timeScale(drawn, logarithmic) {
     const right = upperLimit(drawn, (run) => [
-      run.hours[run.hours.length - 1],
-      ...milestones(run).map((m) => m.hours),
+      run.end,
+      ...(run.point ? [] : milestones(run).map((m) => m.hours)),
     ]);
-    const x = { time: false, range: () => [0, right] };
+    if (!logarithmic) return { time: false, range: () => [0, right] };
+    return { time: false, distr: 3, log: 10, range: () => [smallestPositive(drawn) / 1.5, right] };
+  }
+
+  // The columns of a panel: the times of every run (joined), each run's
+  // values; on a log axis the time 0 is left out.
+  function panelData(drawn, pick, logarithmic) {
+    const tables = drawn.map((run) => {
+      const keep = run.hours.map((h, i) => i).filter((i) => !logarithmic || run.hours[i] > 0);
+      return [keep.map((i) => run.hours[i]), ...pick(run).map((values) => keep.map((i) => values[i]))];
+    });
+    return root.uPlot.join(tables);
+  }
+
+  // Draws `runs` ([{key, label, result, wtd, rain, setim, curve}], result
+  // as the engine gives it, curve a single-time run's table) into
+  // `container`, and the phase legend into `legend`. Options: {log} for a
+  // logarithmic time axis. Returns the picture: the two uPlot panels and
+  // the runs in their units.
+  function draw(container, legend, runs, options = {}) {
+    destroy();
+    const colours = palette();
+    const drawn = runs.map((run, i) => drawnRun(run, i, runs.length, colours));
+    const single = drawn.length === 1;
+    const logarithmic = Boolean(options.log);
+    const width = Math.max(320, container.clientWidth);
+    const x = timeScale(drawn, logarithmic);
     const sync = { key: "kolvat-picture" };
+    const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
+    const timeAxis = (shown) =>
+      axis(colours, { label: shown ? "time (h)" : "", size: shown ? 44 : 28, labelSize: shown ? 18 : 0 });
 
     const flux = new root.uPlot(
       {
         width,
         height: FLUX_HEIGHT,
-        padding: [16 + 14 * drawn.length, null, null, null],
+        padding,
+        legend: { live: false },
         scales: {
           x,
           F: { range: () => [0, upperLimit(drawn, (run) => run.F)] },
-          f: { range: () => [0, upperLimit(drawn, (run) => run.f)] },
+          f: { range: () => [0, upperLimit(drawn, (run) => [...run.f, run.rain])] },
         },
         series: [
-          { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
+          { label: "time (h)" },
           ...drawn.flatMap((run) => [
             lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false),
             lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true),
@@ -210,67 +455,82 @@
         ],
         axes: [
           timeAxis(false),
-          { scale: "F", label: "cumulative infiltration F (cm)", stroke: single ? FLUX_COLOUR : AXIS_COLOUR },
-          {
+          axis(colours, { scale: "F", label: "cumulative infiltration F (cm)", size: LEFT_AXIS }),
+          axis(colours, {
             scale: "f",
             side: 1,
             label: "infiltration rate f (cm/h)",
+            size: RIGHT_AXIS,
             grid: { show: false },
-            stroke: single ? RATE_COLOUR : AXIS_COLOUR,
-          },
+          }),
         ],
         cursor: { sync },
         hooks: {
           drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-          draw: [(u) => markMilestones(u, drawn, true)],
+          draw: [
+            (u) => markRain(u, drawn, colours),
+            (u) => markMilestones(u, drawn, true),
+            (u) => markPoints(u, drawn, "flux"),
+          ],
         },
       },
-      root.uPlot.join(drawn.map((run) => [run.hours, run.F, run.f])),
+      panelData(drawn, (run) => [run.F, run.f], logarithmic),
       container,
     );
 
+    const depthRange = () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat, run.wtd])];
     const depth = new root.uPlot(
       {
         width,
         height: DEPTH_HEIGHT,
+        padding: [8, 8, 0, 0],
+        legend: { live: false },
         scales: {
           x,
-          z: { dir: -1, range: () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat])] },
+          z: { dir: -1, range: depthRange },
+          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
         },
         series: [
-          { label: "time (h)", value: (u, v) => (v == null ? "–" : v.toFixed(4)) },
+          { label: "time (h)" },
           ...drawn.map((run) => lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false)),
         ],
-        axes: [timeAxis(true), { scale: "z", label: "front depth z (cm)" }],
+        axes: [
+          timeAxis(true),
+          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
+          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
         cursor: { sync },
         hooks: {
           drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-          draw: [(u) => markMilestones(u, drawn, false), (u) => markZsat(u, drawn)],
+          draw: [
+            (u) => markColumn(u, drawn, colours),
+            (u) => markMilestones(u, drawn, false),
+            (u) => markPoints(u, drawn, "depth"),
+          ],
         },
       },
-      root.uPlot.join(drawn.map((run) => [run.hours, run.z])),
+      panelData(drawn, (run) => [run.z], logarithmic),
       container,
     );
 
     legend.replaceChildren();
     if (single) {
-      const present = [...new Set(drawn[0].phase)];
-      for (const phase of present) {
+      for (const span of phaseSpans(drawn[0])) {
         const item = document.createElement("li");
         const swatch = document.createElement("span");
         swatch.className = "swatch";
-        swatch.style.background = PHASES[phase].fill.replace("0.13", "0.45");
-        item.append(swatch, `${PHASES[phase].name} phase`);
+        swatch.style.background = PHASES[span.phase].fill.replace(/0\.1\d\)/, "0.5)");
+        item.append(swatch, `${PHASES[span.phase].name} phase`);
         legend.append(item);
       }
     }
-    current = { flux, depth, runs: drawn };
+    current = { flux, depth, runs: drawn, log: logarithmic, options };
     return current;
   }
 
-  function resize(container) {
+  // The panels at the container's width, or at `width` (for print).
+  function resize(container, width = Math.max(320, container.clientWidth)) {
     if (!current) return;
-    const width = Math.max(320, container.clientWidth);
     current.flux.setSize({ width, height: FLUX_HEIGHT });
     current.depth.setSize({ width, height: DEPTH_HEIGHT });
   }
@@ -278,11 +538,16 @@
   // A sentence saying what the picture shows, for its caption and for
   // readers who do not see it.
   function describe(runs) {
-    const drawn = runs.map((run, i) => drawnRun(run, i, runs.length));
-    const sentences = drawn.map((run) => {
+    const colours = { flux: "", rate: "", milestone: "" };
+    const drawn = runs.map((run, i) => drawnRun(run, i, runs.length, colours));
+    const sentences = drawn.map((run, index) => {
+      const rows = runs[index].result.rows.time.length;
       const marks = milestones(run).map((m) => `${m.name} at ${m.hours.toPrecision(4)} h`);
+      if (run.point) {
+        return `${run.label}: at ${run.point.hours.toPrecision(4)} h F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
+      }
       const end = run.hours.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
-      return `${run.label}: ${run.hours.length} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
+      return `${run.label}: ${rows} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
     });
     const what =
       "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
@@ -290,9 +555,13 @@
   }
 
   (root.Kolvat = root.Kolvat || {}).picture = {
+    RUN_COLOURS,
+    PHASES,
     draw,
     resize,
     describe,
+    milestones,
+    phaseSpans,
     get current() {
       return current;
     },

@@ -1,0 +1,44 @@
+// The page offline once installed: every file of the page is kept in a
+// cache named after the page's version, and served from it, the network
+// only for what it lacks. A page opened from file:// has no service
+// worker and needs none: its files are on the disk.
+"use strict";
+
+const CACHE = "kolvat-page-v1";
+const FILES = [
+  "index.html",
+  "style.css",
+  "manifest.webmanifest",
+  "icon.svg",
+  "soils.js",
+  "worker-source.js",
+  "lib/uPlot.iife.min.js",
+  "lib/uPlot.min.css",
+  "lib/uPlot.LICENSE.txt",
+  "js/units.js",
+  "js/field-numbers.js",
+  "js/parameter-file.js",
+  "js/address.js",
+  "js/engine-client.js",
+  "js/picture.js",
+  "js/explain.js",
+  "js/figure-export.js",
+  "js/page.js",
+];
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(
+    caches.keys().then((names) => Promise.all(names.filter((n) => n !== CACHE).map((n) => caches.delete(n)))),
+  );
+});
+
+self.addEventListener("fetch", (event) => {
+  if (event.request.method !== "GET") return;
+  event.respondWith(
+    caches.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)),
+  );
+});
