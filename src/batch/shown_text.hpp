@@ -3,6 +3,7 @@
 // short excerpt, and every byte outside printable ASCII (a NUL, an escape
 // sequence, a line end, a backslash) as \xNN, so that nothing a user typed
 // or a file held can cut a message short or reach the terminal as control.
+// The escaping is textio's one (textio/shown_text.hpp), as every client's.
 
 #include <cstddef>
 #include <string>

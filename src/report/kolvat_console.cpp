@@ -119,6 +119,12 @@ int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE
   if (!failure && sink.error()) outcome = *sink.error();
   if (const std::optional<std::string> diagnostic = failure_diagnostic(outcome)) {
     write_diagnostic(err, *diagnostic);
+    if (const auto* error = std::get_if<ReadError>(&outcome.cause())) {
+      // Where a missing file was looked for, on a line of its own.
+      if (const std::string note = missing_file_note(*error); !note.empty()) {
+        write_diagnostic(err, note);
+      }
+    }
   }
   return exit_status(outcome);
 }

@@ -258,7 +258,8 @@ TEST_F(SmallBatch, ALineEndInAQuotedFieldIsPartOfItsRecord) {
   const auto done = batch_files(path("newline"));
   const auto runs = csv_records(path("newline/runs.csv"));
   ASSERT_EQ(runs.size(), 6u);
-  EXPECT_NE(runs[3][field("message")].find("bad\nsoil/kolvat.iso"), std::string::npos)
+  // The message shows the line end of the name escaped, as every diagnostic does.
+  EXPECT_NE(runs[3][field("message")].find("bad\\x0Asoil/kolvat.iso"), std::string::npos)
       << runs[3][field("message")];
   std::vector<std::string> resumed = args;
   resumed.push_back("--resume");

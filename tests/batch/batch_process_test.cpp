@@ -94,8 +94,9 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
               kolvat.out);
     if (record[field("status")] == "read_error") {
       // kolvat names the file it opened in the folder; the batch names it
-      // as the manifest does.
-      std::string diagnostic = joined_lines(kolvat.err);
+      // as the manifest does. kolvat's note of where a missing file was
+      // looked for (a line naming this machine's folder) is its own.
+      std::string diagnostic = joined_lines(kolvat.err.substr(0, kolvat.err.find('\n') + 1));
       const std::string file = "file kolvat.iso";
       diagnostic.replace(diagnostic.find(file), file.size(),
                          "file " + std::string(run.folder) + "/kolvat.iso");

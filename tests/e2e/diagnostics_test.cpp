@@ -8,7 +8,12 @@
 #include <string>
 
 #if !defined(_WIN32)
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #endif
 
 #include "support/expected_texts.hpp"
@@ -59,7 +64,15 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_NE(result.err.find(c.diagnostic), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    const std::string first_line = result.err.substr(0, result.err.find('\n') + 1);
+    if (c.status == 29) {
+      // A second line names the folder the file was looked for in.
+      const std::string folder = std::filesystem::canonical(dir.path()).string();
+      EXPECT_EQ(result.err.substr(first_line.size()),
+                "kolvat: kolvat.iso was looked for in " + folder + "\n");
+    } else {
+      EXPECT_EQ(first_line, result.err) << "one line: " << result.err;
+    }
   }
 }
 
@@ -148,6 +161,43 @@ TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(result.err, "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " +
                               c.what + "\n");
   }
+}
+
+// A socket, which no open reads, and a file its reader may not read: the
+// diagnostic says why, with the status of a failed read. As root, who reads
+// every file, the run is made as the user nobody.
+TEST(Executable, SaysWhyAParameterFileCannotBeOpened) {
+  TempDir dir(current_test_name());
+  const std::filesystem::path file = dir.path() / "kolvat.iso";
+  {
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket_fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, file.c_str());
+    ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(socket_fd);
+  }
+  const ProgramResult socket_run = run_program(dir.path(), {"1.5", "5e-6"});
+  EXPECT_EQ(socket_run.status, 39);
+  EXPECT_EQ(socket_run.err,
+            "kolvat: severe (39): error during read, unit 7, file kolvat.iso: a socket, not a "
+            "regular file\n");
+
+  std::filesystem::remove(file);
+  dir.write("kolvat.iso", "2.9e-6 0.09 0.43 0 0 0\n");
+  chmod(file.c_str(), 0);
+  const ProgramResult denied = geteuid() == 0
+                                   ? run_program(dir.path(),
+                                                 {"--reuid=65534", "--regid=65534",
+                                                  "--clear-groups", KOLVAT_EXE, "1.5", "5e-6"},
+                                                 "setpriv")
+                                   : run_program(dir.path(), {"1.5", "5e-6"});
+  EXPECT_EQ(denied.status, 39);
+  EXPECT_EQ(denied.out, "");
+  EXPECT_EQ(denied.err,
+            "kolvat: severe (39): error during read, unit 7, file kolvat.iso: permission denied\n");
 }
 #endif
 
