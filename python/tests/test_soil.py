@@ -119,11 +119,15 @@ def _file_over_a_mebibyte(d):
 
 
 @pytest.mark.parametrize("path, status, in_diagnostic", [
-    (lambda d: d / "none.iso", 29, "file not found, unit 7, file {d}/none.iso"),
+    # A missing file's diagnostic goes on with the folder it was looked for in.
+    (lambda d: d / "none.iso", 29,
+     "file not found, unit 7, file {d}/none.iso\nkolvat: none.iso was looked for in {d}"),
+    (lambda d: d / "loam" / "kolvat.iso", 29,
+     "kolvat: kolvat.iso was looked for in {d}/loam, which does not exist"),
     # A folder without kolvat.iso: the code kolvat and kolvat-batch give.
     (lambda d: d, 29, "file not found, unit 7, file {d}/kolvat.iso"),
     (_folder_whose_file_is_a_folder, 39, "error during read, unit 7, file {d}/kolvat.iso"),
-    (_file_over_a_mebibyte, 39, "file {d}/big.iso, larger than 1 MiB"),
+    (_file_over_a_mebibyte, 39, "file {d}/big.iso: a file of 2097264 bytes, more than the 1048576"),
 ])
 def test_files_that_do_not_read(tmp_path, path, status, in_diagnostic):
     with pytest.raises(kolvat.ParameterFileError) as error:
@@ -161,8 +165,9 @@ def test_a_fifo_or_a_device_is_refused_at_once(tmp_path, python_env):
                            text=True, timeout=60)
     assert child.returncode == 0, child.stderr
     assert child.stdout.splitlines() == [
-        f"kolvat: severe (39): error during read, unit 7, file {path}, not a regular file"
-        for path in (fifo, "/dev/zero", linked / "kolvat.iso")]
+        f"kolvat: severe (39): error during read, unit 7, file {path}: {kind}, not a regular file"
+        for path, kind in ((fifo, "a FIFO"), ("/dev/zero", "a character device"),
+                           (linked / "kolvat.iso", "a character device"))]
 
 
 @pytest.mark.parametrize("make, message", [
