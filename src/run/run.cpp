@@ -5,6 +5,7 @@
 
 #include "numerics/floating_point_mode.hpp"
 #include "run/input_checks.hpp"
+#include "run/misread_checks.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
@@ -43,8 +44,13 @@ std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
 
 // The soil's errors, when the receiver would not run it; the receiver is
 // given every finding first.
-std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters, RunReceiver& receiver) {
-  std::vector<InputFinding> findings = check_parameter_file(parameters);
+std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters,
+                                        std::vector<InputFinding> misreads, RunReceiver& receiver) {
+  // A misread first: it may be what the soil's findings come from.
+  std::vector<InputFinding> findings = std::move(misreads);
+  for (InputFinding& finding : check_parameter_file(parameters)) {
+    findings.push_back(std::move(finding));
+  }
   if (findings.empty() || receiver.input_findings(findings) || !has_error(findings)) {
     return std::nullopt;
   }
@@ -57,18 +63,23 @@ Preparation ended_before_rows(RunOutcome outcome) {
 }
 
 Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
+  const RunArguments arguments = with_subnormals_as_zero(config.arguments);
   Channel file = open_parameter_file(config.parameter_file);
   std::variant<ParameterFile, ReadError> read =
-      read_parameter_file(file, config.arguments.parameter_file_wtd(), receiver);
+      read_parameter_file(file, arguments.parameter_file_wtd(), receiver);
+  std::vector<InputFinding> misreads = check_separators(config.parameter_file);
   if (const auto* error = std::get_if<ReadError>(&read)) {
+    // A file that fails to read may say why: semicolons between its values.
+    if (!misreads.empty()) receiver.input_findings(misreads);
     return ended_before_rows(ended(receiver, *error));
   }
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   const ParameterFile& parameters = std::get<ParameterFile>(read);
-  if (auto refused = refused_soil(parameters, receiver)) {
+  if (auto rain = check_rain_plausibility(config.arguments.rain)) misreads.push_back(*rain);
+  if (auto refused = refused_soil(parameters, std::move(misreads), receiver)) {
     return ended_before_rows(ended(receiver, std::move(*refused)));
   }
-  const double rain = config.arguments.rain;
+  const double rain = arguments.rain;
   const SoilColumn column(parameters.soil, parameters.wtd);
   receiver.rainfall(rain);
   const PondingCase case_ = ponding_case(column, rain);
@@ -94,7 +105,8 @@ RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> seti
                       RunReceiver& receiver) {
   const FloatingPointModeScope mode;
   receiver.table_begins();
-  const std::vector<double> times = setim ? std::vector<double>{*setim} : solution.table_times();
+  const std::vector<double> times =
+      setim ? std::vector<double>{subnormal_as_zero(*setim)} : solution.table_times();
   const MissingBracketHandler on_missing_bracket = asking(receiver);
   double z = 0.0;
   for (std::size_t k = 0; k < times.size(); ++k) {
