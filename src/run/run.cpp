@@ -43,14 +43,17 @@ std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
 }
 
 // The soil's errors, when the receiver would not run it; the receiver is
-// given every finding first.
-std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters,
-                                        std::vector<InputFinding> misreads, RunReceiver& receiver) {
-  // A misread first: it may be what the soil's findings come from.
-  std::vector<InputFinding> findings = std::move(misreads);
+// given every finding first, in the order check_inputs gives them: the
+// file's separators (they may be what the soil's findings come from), the
+// soil's and the water table's findings, the rain's plausibility.
+std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters, double rain,
+                                        std::vector<InputFinding> separators,
+                                        RunReceiver& receiver) {
+  std::vector<InputFinding> findings = std::move(separators);
   for (InputFinding& finding : check_parameter_file(parameters)) {
     findings.push_back(std::move(finding));
   }
+  if (auto plausibility = check_rain_plausibility(rain)) findings.push_back(*plausibility);
   if (findings.empty() || receiver.input_findings(findings) || !has_error(findings)) {
     return std::nullopt;
   }
@@ -67,16 +70,16 @@ Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   Channel file = open_parameter_file(config.parameter_file);
   std::variant<ParameterFile, ReadError> read =
       read_parameter_file(file, arguments.parameter_file_wtd(), receiver);
-  std::vector<InputFinding> misreads = check_separators(config.parameter_file);
+  std::vector<InputFinding> separators = check_separators(config.parameter_file);
   if (const auto* error = std::get_if<ReadError>(&read)) {
     // A file that fails to read may say why: semicolons between its values.
-    if (!misreads.empty()) receiver.input_findings(misreads);
+    if (!separators.empty()) receiver.input_findings(separators);
     return ended_before_rows(ended(receiver, *error));
   }
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   const ParameterFile& parameters = std::get<ParameterFile>(read);
-  if (auto rain = check_rain_plausibility(config.arguments.rain)) misreads.push_back(*rain);
-  if (auto refused = refused_soil(parameters, std::move(misreads), receiver)) {
+  if (auto refused =
+          refused_soil(parameters, config.arguments.rain, std::move(separators), receiver)) {
     return ended_before_rows(ended(receiver, std::move(*refused)));
   }
   const double rain = arguments.rain;

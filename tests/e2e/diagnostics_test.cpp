@@ -23,6 +23,12 @@
 namespace kolvat::testing {
 namespace {
 
+// Standard error as lines ending in line feeds, on every build.
+std::string without_carriage_returns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 TEST(Executable, PrintsTheUsageTextForAWrongArgumentCount) {
   const std::string usage = usage_text();
   TempDir dir(current_test_name());
@@ -68,7 +74,7 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     if (c.status == 29) {
       // A second line names the folder the file was looked for in.
       const std::string folder = std::filesystem::canonical(dir.path()).string();
-      EXPECT_EQ(result.err.substr(first_line.size()),
+      EXPECT_EQ(without_carriage_returns(result.err.substr(first_line.size())),
                 "kolvat: kolvat.iso was looked for in " + folder + "\n");
     } else {
       EXPECT_EQ(first_line, result.err) << "one line: " << result.err;
@@ -123,6 +129,48 @@ TEST(Executable, WarnsOfASoilThatBreaksRulesAndRunsIt) {
                    "kolvat: warning: n = 0.9: the van Genuchten n must be greater than 1"}));
   EXPECT_EQ(warned.out.substr(0, warned.out.find("Rainfall")),
             lines({" Water table depth at (m): 1.500", " warning: vnmvg<1 !!!"}) + " ");
+}
+
+// A file written with decimal commas runs as it reads, with a warning that
+// names the fix before the soil's own findings; one of semicolons fails to
+// read, with the warning before its diagnostic. A rain far beyond any that
+// falls is left to the clients that convert units: kolvat's stderr stays.
+TEST(Executable, WarnsOfAFileWrittenWithDecimalCommasOrSemicolons) {
+  const std::string loam =
+      "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.358974358974359\n"
+      "1 0.358974358974359\n1 1.0\n";
+  std::string commas = loam;
+  std::string semicolons = loam;
+  for (char& c : commas) c = c == '.' ? ',' : c;
+  for (char& c : semicolons) c = c == ' ' ? ';' : c;
+  TempDir dir(current_test_name());
+  dir.write("kolvat.iso", commas);
+  const ProgramResult comma_run = run_program(dir.path(), {"1.5", "5e-6", "3600"});
+  EXPECT_EQ(comma_run.status, 0);
+  EXPECT_TRUE(comma_run.out.starts_with(" Water table depth at (m): 1.500")) << comma_run.out;
+  EXPECT_TRUE(without_carriage_returns(comma_run.err)
+                  .starts_with("kolvat: warning: record 1 '2,888888888888889e-6 0,0889 0,43 0,078 "
+                               "0,0 0,0': the numbers "
+                               "look written with decimal commas, but a comma separates values: "
+                               "2,888888888888889e-6 "
+                               "reads as 2 and 888888888888889e-6; write a decimal point "
+                               "(2.888888888888889e-6) (and 4 "
+                               "more records alike)\nkolvat: warning: thr = 0 m3/m3"))
+      << comma_run.err;
+
+  dir.write("kolvat.iso", semicolons);
+  const ProgramResult semicolon_run = run_program(dir.path(), {"1.5", "5e-6", "3600"});
+  EXPECT_EQ(semicolon_run.status, 59);
+  EXPECT_EQ(semicolon_run.out, "");
+  const std::string first = semicolon_run.err.substr(0, semicolon_run.err.find('\n') + 1);
+  EXPECT_NE(first.find("values separated by semicolons"), std::string::npos) << first;
+  EXPECT_TRUE(semicolon_run.err.substr(first.size()).starts_with("kolvat: severe (59)"))
+      << semicolon_run.err;
+
+  dir.write("kolvat.iso", loam);
+  const ProgramResult heavy_rain = run_program(dir.path(), {"1.5", "18", "3600"});
+  EXPECT_EQ(heavy_rain.status, 0);
+  EXPECT_EQ(heavy_rain.err, "");
 }
 
 #if !defined(_WIN32)
