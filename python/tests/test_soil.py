@@ -221,3 +221,9 @@ def test_shipped_soils_by_name_are_the_examples(report_of):
 def test_an_unknown_shipped_soil(name, error, message):
     with pytest.raises(error, match=message):
         kolvat.Soil.example(name)
+
+
+def test_cr_only_line_ends_read_as_the_lines_they_are():
+    lf = (EXAMPLES / "loam" / "kolvat.iso").read_text()
+    cr = kolvat.Soil.from_text(lf.replace("\n", "\r"))
+    assert cr.has_water_table and cr.parameters == kolvat.Soil.from_text(lf).parameters
