@@ -113,9 +113,11 @@ std::string missing_file_note(const ReadError& error) {
   if (failed) return {};
   const std::filesystem::path folder = path.parent_path();
   std::string line = "kolvat: ";
-  append_shown_text(line, path.filename().string());
+  append_shown_text(line, path.filename().generic_string());
   line += " was looked for in ";
-  append_shown_text(line, folder.string());
+  // With '/' between names on every system, so that a Windows folder reads
+  // as it is rather than with each backslash escaped.
+  append_shown_text(line, folder.generic_string());
   if (!std::filesystem::is_directory(folder, failed)) line += ", which does not exist";
   return line;
 }

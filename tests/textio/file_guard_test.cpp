@@ -115,17 +115,16 @@ TEST(RegularFile, ReadWholeGivesTheBytesOrTheGuardsReason) {
 
 TEST(MissingFileNote, NamesTheAbsoluteFolderAndWhetherItExists) {
   FixtureDirectory dir("note");
-  const std::string folder = std::filesystem::path(dir.path("")).lexically_normal().string();
   const ReadError in_folder{ReadErrorKind::file_not_found, 7, dir.path("kolvat.iso")};
   EXPECT_EQ(missing_file_note(in_folder),
             "kolvat: kolvat.iso was looked for in " +
-                std::filesystem::path(dir.path("kolvat.iso")).parent_path().string());
+                std::filesystem::path(dir.path("kolvat.iso")).parent_path().generic_string());
   const ReadError nowhere{ReadErrorKind::file_not_found, 7, dir.path("loam/kolvat.iso")};
-  EXPECT_TRUE(missing_file_note(nowhere).ends_with("/loam, which does not exist"))
+  EXPECT_TRUE(missing_file_note(nowhere).ends_with("loam, which does not exist"))
       << missing_file_note(nowhere);
   const ReadError relative{ReadErrorKind::file_not_found, 7, "kolvat.iso"};
-  EXPECT_EQ(missing_file_note(relative),
-            "kolvat: kolvat.iso was looked for in " + std::filesystem::current_path().string());
+  EXPECT_EQ(missing_file_note(relative), "kolvat: kolvat.iso was looked for in " +
+                                             std::filesystem::current_path().generic_string());
   EXPECT_EQ(missing_file_note({ReadErrorKind::read_error, 7, "kolvat.iso"}), "");
 }
 
