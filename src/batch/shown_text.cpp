@@ -16,7 +16,7 @@ std::string in_quotes(std::string_view text, std::size_t most) {
 }
 
 std::string shown_path(std::string_view path) {
-  return shown_text(path, 4096);
+  return shown_file_name(path.substr(0, 4096)) + (path.size() > 4096 ? "..." : "");
 }
 
 }  // namespace kolvat::batch

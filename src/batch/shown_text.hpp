@@ -17,7 +17,8 @@ std::string shown(std::string_view text, std::size_t most = 60);
 // The same in single quotes, as messages name a value: 'abc'.
 std::string in_quotes(std::string_view text, std::size_t most = 60);
 
-// A path as messages show it: whole (paths are short), escaped.
+// A path as messages show it: whole (paths are short), escaped as textio
+// shows a file name (a backslash, the Windows separator, kept).
 std::string shown_path(std::string_view path);
 
 }  // namespace kolvat::batch

@@ -96,7 +96,7 @@ std::string ReadError::diagnostic() const {
   line += ", unit ";
   append_number(line, unit);
   line += ", file ";
-  append_shown_text(line, file);
+  append_shown_file_name(line, file);
   if (!detail.empty()) {
     line += ": ";
     line += detail;
@@ -113,11 +113,9 @@ std::string missing_file_note(const ReadError& error) {
   if (failed) return {};
   const std::filesystem::path folder = path.parent_path();
   std::string line = "kolvat: ";
-  append_shown_text(line, path.filename().generic_string());
+  append_shown_file_name(line, path.filename().string());
   line += " was looked for in ";
-  // With '/' between names on every system, so that a Windows folder reads
-  // as it is rather than with each backslash escaped.
-  append_shown_text(line, folder.generic_string());
+  append_shown_file_name(line, folder.string());
   if (!std::filesystem::is_directory(folder, failed)) line += ", which does not exist";
   return line;
 }

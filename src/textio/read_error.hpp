@@ -50,8 +50,7 @@ struct ReadError {
 };
 
 // For a file not found, a line that tells a person where it was looked
-// for: the absolute folder (names joined by '/' on every system), and
-// whether that folder exists, e.g.
+// for: the absolute folder, and whether that folder exists, e.g.
 //   kolvat: kolvat.iso was looked for in /home/ann/study
 //   kolvat: kolvat.iso was looked for in /home/ann/loam, which does not exist
 // Empty for any other failure. The diagnostic's own line stays as it is,

@@ -18,4 +18,10 @@ std::string shown_text(std::string_view text, std::size_t most = show_all);
 // Appends shown_text(text, most) to `out`.
 void append_shown_text(std::string& out, std::string_view text, std::size_t most = show_all);
 
+// A file name as a diagnostic shows it: the same escaping, but a backslash
+// (the Windows separator) kept as it is, so that C:\soils\loam reads as
+// the user typed it.
+std::string shown_file_name(std::string_view path);
+void append_shown_file_name(std::string& out, std::string_view path);
+
 }  // namespace kolvat

@@ -73,7 +73,7 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     const std::string first_line = result.err.substr(0, result.err.find('\n') + 1);
     if (c.status == 29) {
       // A second line names the folder the file was looked for in.
-      const std::string folder = std::filesystem::canonical(dir.path()).generic_string();
+      const std::string folder = std::filesystem::canonical(dir.path()).string();
       EXPECT_EQ(without_carriage_returns(result.err.substr(first_line.size())),
                 "kolvat: kolvat.iso was looked for in " + folder + "\n");
     } else {

@@ -118,13 +118,13 @@ TEST(MissingFileNote, NamesTheAbsoluteFolderAndWhetherItExists) {
   const ReadError in_folder{ReadErrorKind::file_not_found, 7, dir.path("kolvat.iso")};
   EXPECT_EQ(missing_file_note(in_folder),
             "kolvat: kolvat.iso was looked for in " +
-                std::filesystem::path(dir.path("kolvat.iso")).parent_path().generic_string());
+                std::filesystem::path(dir.path("kolvat.iso")).parent_path().string());
   const ReadError nowhere{ReadErrorKind::file_not_found, 7, dir.path("loam/kolvat.iso")};
   EXPECT_TRUE(missing_file_note(nowhere).ends_with("loam, which does not exist"))
       << missing_file_note(nowhere);
   const ReadError relative{ReadErrorKind::file_not_found, 7, "kolvat.iso"};
-  EXPECT_EQ(missing_file_note(relative), "kolvat: kolvat.iso was looked for in " +
-                                             std::filesystem::current_path().generic_string());
+  EXPECT_EQ(missing_file_note(relative),
+            "kolvat: kolvat.iso was looked for in " + std::filesystem::current_path().string());
   EXPECT_EQ(missing_file_note({ReadErrorKind::read_error, 7, "kolvat.iso"}), "");
 }
 
@@ -133,6 +133,7 @@ TEST(ShownText, EscapesEveryByteOutsidePrintableAsciiAndCuts) {
   EXPECT_EQ(shown_text(std::string("a\0b", 3)), "a\\x00b");
   EXPECT_EQ(shown_text("abcdef", 3), "abc...");
   EXPECT_EQ(shown_text("abc", 3), "abc");
+  EXPECT_EQ(shown_file_name("C:\\soils\\lo\nam"), "C:\\soils\\lo\\x0Aam");
 }
 
 }  // namespace
