@@ -2,6 +2,7 @@
 from curves to text that reads back to the same numbers."""
 
 import os
+import socket
 import subprocess
 import sys
 
@@ -227,3 +228,14 @@ def test_cr_only_line_ends_read_as_the_lines_they_are():
     lf = (EXAMPLES / "loam" / "kolvat.iso").read_text()
     cr = kolvat.Soil.from_text(lf.replace("\n", "\r"))
     assert cr.has_water_table and cr.parameters == kolvat.Soil.from_text(lf).parameters
+
+
+@pytest.mark.skipif(not hasattr(socket, "AF_UNIX"), reason="needs Unix sockets")
+def test_a_socket_is_refused_with_its_reason(tmp_path):
+    path = tmp_path / "kolvat.iso"
+    with socket.socket(socket.AF_UNIX) as server:
+        server.bind(str(path))
+        with pytest.raises(kolvat.ParameterFileError) as error:
+            kolvat.Soil.from_file(path)
+    assert error.value.status == 39
+    assert error.value.diagnostic.endswith(f"file {path}: a socket, not a regular file")
