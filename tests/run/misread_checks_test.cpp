@@ -52,7 +52,7 @@ TEST(SeparatorChecks, DecimalCommasAndSemicolonsAreNamedWithTheirFix) {
 
 // Commas as the reader takes them, a word, and a comment raise nothing.
 TEST(SeparatorChecks, CommasThatSeparateValuesAreNoFinding) {
-  for (const std::string text :
+  for (const std::string& text :
        {loam, std::string("5e-6,0.1,0.43,0,0,0\n"), std::string("5e-6, 0.1, 0.43 0 0 0\n"),
         std::string("2.9e-6 0.09 0.43 0 0 0\n1.5\n1 0.078 3.6 1,56 0.35\n"),  // a point elsewhere
         std::string("5e-6 1 4 0 0 0\nnote: soil; from the field\n"), std::string("a,b 1,\n"),

@@ -46,7 +46,7 @@ Shape shape_of(Channel channel) {
 // of one record).
 TEST(LineEnds, CarriageReturnsAloneEndTheLinesOfAFileWithoutLineFeeds) {
   FixtureDirectory dir("cr-only");
-  for (const std::string bytes :
+  for (const std::string& bytes :
        {"1.5 2\rab cd\rrest\r", "1.5 2\rab cd\rrest", "1.5 2\n ab\nrest\n",
         "1.5 2\r\nab\r\nrest\r\n", "1.5\r2\nab\nrest"}) {
     SCOPED_TRACE(shown_text(bytes));
