@@ -46,12 +46,12 @@ Shape shape_of(Channel channel) {
 // of one record).
 TEST(LineEnds, CarriageReturnsAloneEndTheLinesOfAFileWithoutLineFeeds) {
   FixtureDirectory dir("cr-only");
-  for (const std::string& bytes :
+  for (const std::string_view bytes :
        {"1.5 2\rab cd\rrest\r", "1.5 2\rab cd\rrest", "1.5 2\n ab\nrest\n",
         "1.5 2\r\nab\r\nrest\r\n", "1.5\r2\nab\nrest"}) {
     SCOPED_TRACE(shown_text(bytes));
     for (bool in_memory : {false, true}) {
-      Channel channel = in_memory ? Channel::in_memory(bytes, 7, "kolvat.iso")
+      Channel channel = in_memory ? Channel::in_memory(std::string(bytes), 7, "kolvat.iso")
                                   : Channel::open_existing(dir.write("kolvat.iso", bytes), 7);
       const Shape s = shape_of(std::move(channel));
       EXPECT_EQ(s.a, 1.5);
