@@ -9,7 +9,7 @@ python/tools/write_result_columns.py: do not edit, run that script again.
 
 RUN_COLUMNS = (
     "id", "soil", "wtd_m", "rain_m_s", "setim_s", "status", "code", "message", "ponding",
-    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings",
+    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings", "curves",
 )
 ROW_COLUMNS = (
     "id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m",
@@ -41,6 +41,7 @@ RUN_COLUMN_INFO = {
     "tw_s": ("s", "time the wetting front reaches zsat", "real"),
     "cumfw_m": ("m", "cumulative infiltration at tw", "real"),
     "warnings": ("", "the parameter warnings, as printed, then the input checks' findings of the soil and the water table, joined with \"; \"", "text"),
+    "curves": ("", "read (the file's retention and conductivity records were read), off_by_water_table (the file has a water-table record, but a depth outside [0, 10) m switched its curves off: the soil ran without them) or none (the file has no water-table record, hence no curves); empty when the file did not read", "text"),
 }
 ROW_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),

@@ -9,7 +9,9 @@ and holds its ponding case ("from_start", "during_rain", "never",
 "saturated"), where the report prints 0. A run that failed to read its
 parameter file has status "read_error", its diagnostic number as code, its
 diagnostic as message, NaN milestones and no rows; `code` is 1 for a run that did not
-converge and 0 otherwise. `warnings` joins a run's warning lines with "; ".
+converge and 0 otherwise. `warnings` joins a run's warning lines with "; ";
+`curves` is "read", "off_by_water_table" (a water table outside [0, 10) m
+switched the file's curves off) or "none" (no water-table record).
 """
 
 from __future__ import annotations

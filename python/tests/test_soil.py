@@ -2,6 +2,7 @@
 from curves to text that reads back to the same numbers."""
 
 import os
+import socket
 import subprocess
 import sys
 
@@ -119,11 +120,15 @@ def _file_over_a_mebibyte(d):
 
 
 @pytest.mark.parametrize("path, status, in_diagnostic", [
-    (lambda d: d / "none.iso", 29, "file not found, unit 7, file {d}/none.iso"),
+    # A missing file's diagnostic goes on with the folder it was looked for in.
+    (lambda d: d / "none.iso", 29,
+     "file not found, unit 7, file {d}/none.iso\nkolvat: none.iso was looked for in {d}"),
+    (lambda d: d / "loam" / "kolvat.iso", 29,
+     "kolvat: kolvat.iso was looked for in {d}/loam, which does not exist"),
     # A folder without kolvat.iso: the code kolvat and kolvat-batch give.
     (lambda d: d, 29, "file not found, unit 7, file {d}/kolvat.iso"),
     (_folder_whose_file_is_a_folder, 39, "error during read, unit 7, file {d}/kolvat.iso"),
-    (_file_over_a_mebibyte, 39, "file {d}/big.iso, larger than 1 MiB"),
+    (_file_over_a_mebibyte, 39, "file {d}/big.iso: a file of 2097264 bytes, more than the 1048576"),
 ])
 def test_files_that_do_not_read(tmp_path, path, status, in_diagnostic):
     with pytest.raises(kolvat.ParameterFileError) as error:
@@ -161,8 +166,9 @@ def test_a_fifo_or_a_device_is_refused_at_once(tmp_path, python_env):
                            text=True, timeout=60)
     assert child.returncode == 0, child.stderr
     assert child.stdout.splitlines() == [
-        f"kolvat: severe (39): error during read, unit 7, file {path}, not a regular file"
-        for path in (fifo, "/dev/zero", linked / "kolvat.iso")]
+        f"kolvat: severe (39): error during read, unit 7, file {path}: {kind}, not a regular file"
+        for path, kind in ((fifo, "a FIFO"), ("/dev/zero", "a character device"),
+                           (linked / "kolvat.iso", "a character device"))]
 
 
 @pytest.mark.parametrize("make, message", [
@@ -216,3 +222,20 @@ def test_shipped_soils_by_name_are_the_examples(report_of):
 def test_an_unknown_shipped_soil(name, error, message):
     with pytest.raises(error, match=message):
         kolvat.Soil.example(name)
+
+
+def test_cr_only_line_ends_read_as_the_lines_they_are():
+    lf = (EXAMPLES / "loam" / "kolvat.iso").read_text()
+    cr = kolvat.Soil.from_text(lf.replace("\n", "\r"))
+    assert cr.has_water_table and cr.parameters == kolvat.Soil.from_text(lf).parameters
+
+
+@pytest.mark.skipif(not hasattr(socket, "AF_UNIX"), reason="needs Unix sockets")
+def test_a_socket_is_refused_with_its_reason(tmp_path):
+    path = tmp_path / "kolvat.iso"
+    with socket.socket(socket.AF_UNIX) as server:
+        server.bind(str(path))
+        with pytest.raises(kolvat.ParameterFileError) as error:
+            kolvat.Soil.from_file(path)
+    assert error.value.status == 39
+    assert error.value.diagnostic.endswith(f"file {path}: a socket, not a regular file")

@@ -1,11 +1,9 @@
 #include "batch/soil_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <utility>
+#include <variant>
 
 #include "batch/csv_reader.hpp"
 #include "batch/csv_text.hpp"
@@ -14,52 +12,11 @@
 #include "batch/output_folder.hpp"
 #include "batch/shipped_soils.hpp"
 #include "batch/shown_text.hpp"
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "textio/regular_file.hpp"
 
 namespace kolvat::batch {
 
 namespace {
-
-#if defined(_WIN32)
-using FileStatus = struct _stat64;
-int status_of(const char* path, FileStatus& status) {
-  return _stat64(path, &status);
-}
-int status_of(int fd, FileStatus& status) {
-  return _fstat64(fd, &status);
-}
-int open_to_read(const char* path) {
-  return _open(path, _O_RDONLY | _O_BINARY);
-}
-bool is_regular(const FileStatus& status) {
-  return (status.st_mode & _S_IFMT) == _S_IFREG;
-}
-#else
-using FileStatus = struct stat;
-int status_of(const char* path, FileStatus& status) {
-  return ::stat(path, &status);
-}
-int status_of(int fd, FileStatus& status) {
-  return ::fstat(fd, &status);
-}
-// Non-blocking, so that a FIFO put in place after the check above opens at
-// once, and is then seen for what it is.
-int open_to_read(const char* path) {
-  return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
-bool is_regular(const FileStatus& status) {
-  return S_ISREG(status.st_mode);
-}
-#endif
-
-bool small_regular_file(const FileStatus& status) {
-  return is_regular(status) && static_cast<std::uint64_t>(status.st_size) <= largest_soil_text;
-}
 
 // The system has run out of something the batch needs (descriptors, memory):
 // a failure of the batch, never a property of the soil.
@@ -107,6 +64,9 @@ std::string shipped_hint(const std::string& soil) {
 
 std::optional<std::string> soil_problem(const std::string& soil) {
   if (soil.empty()) return "empty soil";
+  if (soil.find('\0') != std::string::npos) {
+    return "soil " + in_quotes(soil) + " holds a NUL byte, which no file name can";
+  }
   if (const std::optional<std::string> shipped = shipped_soil_file(soil)) {
     if (shipped->empty()) return "soil " + in_quotes(soil) + ": no shipped soil has that name";
     return std::nullopt;
@@ -131,32 +91,12 @@ std::string parameter_file_of(const std::string& soil) {
 }
 
 std::optional<std::string> soil_text(const std::string& parameter_file) {
-  FileStatus status{};
-  if (status_of(parameter_file.c_str(), status) != 0 || !small_regular_file(status)) return {};
-  const int fd = open_to_read(parameter_file.c_str());
-  if (fd < 0) {
-    if (out_of_resources(errno)) throw FileError(parameter_file, errno);
-    return {};
-  }
-  std::optional<std::string> text;
-  if (status_of(fd, status) == 0 && small_regular_file(status)) {
-    text.emplace();
-    char buffer[1 << 14];
-    for (long got; (got = read_some(fd, buffer, sizeof buffer)) != 0;) {
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        text.reset();
-        break;
-      }
-      text->append(buffer, static_cast<std::size_t>(got));
-      if (text->size() > largest_soil_text) {  // it grew since
-        text.reset();
-        break;
-      }
-    }
-  }
-  close_quietly(fd);
-  return text;
+  std::variant<std::string, FileRefusal> text =
+      read_regular_file(parameter_file, largest_soil_text);
+  if (auto* bytes = std::get_if<std::string>(&text)) return std::move(*bytes);
+  const int error = std::get<FileRefusal>(text).system_error;
+  if (out_of_resources(error)) throw FileError(parameter_file, error);
+  return {};
 }
 
 SoilDigest digest_of(const std::string& parameter_file, const std::optional<std::string>& text) {

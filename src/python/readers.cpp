@@ -1,11 +1,5 @@
 #include "python/readers.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <string>
 #include <optional>
 #include <string_view>
@@ -15,6 +9,7 @@
 #include "run/parameter_file.hpp"
 #include "run/run_arguments.hpp"
 #include "textio/record_reader.hpp"
+#include "textio/regular_file.hpp"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -31,7 +26,10 @@ constexpr double checking_wtd = 1.0;
 
 void raise_read_error(const ReadError& failure, const char* error_class) {
   py::object type = py::module_::import("kolvat.errors").attr(error_class);
-  py::object error = type(diagnostic_number(failure.kind), failure.diagnostic());
+  // A missing file's diagnostic goes on with where it was looked for.
+  std::string diagnostic = failure.diagnostic();
+  if (const std::string note = missing_file_note(failure); !note.empty()) diagnostic += "\n" + note;
+  py::object error = type(diagnostic_number(failure.kind), diagnostic);
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -114,55 +112,18 @@ py::dict read_records(Channel file) {
 
 namespace {
 
-// Closes a descriptor on every path out.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-ReadError file_error(ReadErrorKind kind, const std::string& path, std::string why = {}) {
-  ReadError error{kind, parameter_file_unit, path};
-  error.where = std::move(why);
-  return error;
-}
-
-// The bytes of a parameter file, read once. Only a regular file of at most
-// parameter_file_max_bytes bytes is read: a FIFO, a device such as /dev/zero
-// or a huge file would hang or fill memory. The file is opened without
-// waiting (a FIFO without a writer would block the open itself) and checked
-// on the descriptor, so that nothing can be swapped in between.
+// The bytes of a parameter file, read once, through the guard every client
+// shares: only a regular file of at most parameter_file_max_bytes bytes, so
+// that a FIFO, a device such as /dev/zero or a huge file is refused at once,
+// with the reason kolvat gives.
 std::variant<std::string, ReadError> parameter_file_bytes(const std::string& path) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) {
-    return file_error(errno == ENOENT ? ReadErrorKind::file_not_found : ReadErrorKind::read_error,
-                      path);
-  }
-  struct stat status{};
-  if (::fstat(file.fd, &status) != 0) return file_error(ReadErrorKind::read_error, path);
-  if (S_ISDIR(status.st_mode)) return file_error(ReadErrorKind::read_error, path);
-  if (!S_ISREG(status.st_mode)) {
-    return file_error(ReadErrorKind::read_error, path, "not a regular file");
-  }
-  const auto too_large = [&path] {
-    return file_error(ReadErrorKind::read_error, path,
-                      "larger than 1 MiB, too large for a parameter file");
-  };
-  if (static_cast<std::uintmax_t>(status.st_size) > parameter_file_max_bytes) return too_large();
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return file_error(ReadErrorKind::read_error, path);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > parameter_file_max_bytes) return too_large();  // it grew
-  }
-  return bytes;
+  std::variant<std::string, FileRefusal> bytes = read_regular_file(path, parameter_file_max_bytes);
+  if (auto* text = std::get_if<std::string>(&bytes)) return std::move(*text);
+  FileRefusal& refusal = std::get<FileRefusal>(bytes);
+  ReadError error{refusal.missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error,
+                  parameter_file_unit, path};
+  error.detail = std::move(refusal.reason);
+  return error;
 }
 
 }  // namespace

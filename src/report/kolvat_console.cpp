@@ -11,6 +11,7 @@
 #include "report/report_writer.hpp"
 #include "report/usage_text.hpp"
 #include "run/input_checks.hpp"
+#include "run/misread_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
 
@@ -50,7 +51,7 @@ class ConsoleReport : public ReportWriter {
         err_(err) {}
 
   bool input_findings(std::span<const InputFinding> findings) override {
-    for (const InputFinding& finding : findings) write_diagnostic(err_, warning_line(finding));
+    for (const std::string& line : warning_lines(findings)) write_diagnostic(err_, line);
     return true;
   }
 
@@ -88,6 +89,14 @@ std::string warning_line(const InputFinding& finding) {
   return "kolvat: warning: " + finding.text();
 }
 
+std::vector<std::string> warning_lines(std::span<const InputFinding> findings) {
+  std::vector<std::string> lines;
+  for (const InputFinding& finding : findings) {
+    if (!is_rain_plausibility(finding)) lines.push_back(warning_line(finding));
+  }
+  return lines;
+}
+
 int exit_status(const RunOutcome& outcome) {
   switch (outcome.status()) {
     case RunStatus::ok:
@@ -119,6 +128,12 @@ int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE
   if (!failure && sink.error()) outcome = *sink.error();
   if (const std::optional<std::string> diagnostic = failure_diagnostic(outcome)) {
     write_diagnostic(err, *diagnostic);
+    if (const auto* error = std::get_if<ReadError>(&outcome.cause())) {
+      // Where a missing file was looked for, on a line of its own.
+      if (const std::string note = missing_file_note(*error); !note.empty()) {
+        write_diagnostic(err, note);
+      }
+    }
   }
   return exit_status(outcome);
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/input_finding.hpp"
 #include "run/run_events.hpp"
@@ -29,6 +30,12 @@ int exit_status(const RunOutcome& outcome);
 // a finding of the soil or the water table, "kolvat: warning: ...".
 std::string refused_argument_line(const InputFinding& finding);
 std::string warning_line(const InputFinding& finding);
+
+// The warning lines of a run's findings as kolvat writes them: every finding
+// but the rain's plausibility, which is left to the clients that convert
+// units (the batch, Python, the page): kolvat runs the m/s it is given, and
+// its standard error for a valid rain stays as it always was.
+std::vector<std::string> warning_lines(std::span<const InputFinding> findings);
 
 // Runs kolvat once with the given arguments (program name excluded) and
 // returns the exit status. The parameter file is read from the working

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "numerics/floating_point_mode.hpp"
+#include "run/misread_checks.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat {
@@ -128,6 +129,7 @@ std::string_view water_table_rule(double wtd) {
 }  // namespace
 
 std::string InputFinding::value_and_rule() const {
+  if (!subject.empty()) return subject + ": " + rule;
   std::string text;
   append_shortest(text, value);
   if (!unit.empty()) {
@@ -140,6 +142,7 @@ std::string InputFinding::value_and_rule() const {
 }
 
 std::string InputFinding::text() const {
+  if (!subject.empty()) return value_and_rule();
   std::string text(field);
   text += " = ";
   text += value_and_rule();
@@ -213,9 +216,13 @@ std::vector<InputFinding> check_inputs(const RunConfig& config) {
   RunReceiver quiet;
   const std::variant<ParameterFile, ReadError> read =
       read_parameter_file(channel, config.arguments.parameter_file_wtd(), quiet);
-  const auto* file = std::get_if<ParameterFile>(&read);
-  if (file == nullptr) return findings;
-  return check_parameter_file(*file);
+  findings = check_separators(config.parameter_file);
+  if (const auto* file = std::get_if<ParameterFile>(&read)) {
+    for (InputFinding& finding : check_parameter_file(*file))
+      findings.push_back(std::move(finding));
+  }
+  if (auto rain = check_rain_plausibility(config.arguments.rain)) findings.push_back(*rain);
+  return findings;
 }
 
 }  // namespace kolvat

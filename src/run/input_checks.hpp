@@ -50,9 +50,10 @@ std::optional<InputFinding> check_water_table(const ParameterFile& file);
 std::vector<InputFinding> check_parameter_file(const ParameterFile& file);
 
 // Everything the checks find in a run's inputs before it is made: the
-// numbers' errors; then, when the numbers may run and the parameter file
-// reads, the soil's errors and the water table's warning. A file that does
-// not read gives no finding here: the run itself reports its read error.
+// numbers' errors; then, when the numbers may run, as the run gives them:
+// the file's separators (misread_checks.hpp), the soil's errors and the
+// water table's warning (when the file reads: else the run itself reports
+// its read error), and the rain's plausibility.
 std::vector<InputFinding> check_inputs(const RunConfig& config);
 
 }  // namespace kolvat

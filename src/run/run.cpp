@@ -5,6 +5,7 @@
 
 #include "numerics/floating_point_mode.hpp"
 #include "run/input_checks.hpp"
+#include "run/misread_checks.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
@@ -42,9 +43,17 @@ std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
 }
 
 // The soil's errors, when the receiver would not run it; the receiver is
-// given every finding first.
-std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters, RunReceiver& receiver) {
-  std::vector<InputFinding> findings = check_parameter_file(parameters);
+// given every finding first, in the order check_inputs gives them: the
+// file's separators (they may be what the soil's findings come from), the
+// soil's and the water table's findings, the rain's plausibility.
+std::optional<InvalidSoil> refused_soil(const ParameterFile& parameters, double rain,
+                                        std::vector<InputFinding> separators,
+                                        RunReceiver& receiver) {
+  std::vector<InputFinding> findings = std::move(separators);
+  for (InputFinding& finding : check_parameter_file(parameters)) {
+    findings.push_back(std::move(finding));
+  }
+  if (auto plausibility = check_rain_plausibility(rain)) findings.push_back(*plausibility);
   if (findings.empty() || receiver.input_findings(findings) || !has_error(findings)) {
     return std::nullopt;
   }
@@ -57,18 +66,23 @@ Preparation ended_before_rows(RunOutcome outcome) {
 }
 
 Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
+  const RunArguments arguments = with_subnormals_as_zero(config.arguments);
   Channel file = open_parameter_file(config.parameter_file);
   std::variant<ParameterFile, ReadError> read =
-      read_parameter_file(file, config.arguments.parameter_file_wtd(), receiver);
+      read_parameter_file(file, arguments.parameter_file_wtd(), receiver);
+  std::vector<InputFinding> separators = check_separators(config.parameter_file);
   if (const auto* error = std::get_if<ReadError>(&read)) {
+    // A file that fails to read may say why: semicolons between its values.
+    if (!separators.empty()) receiver.input_findings(separators);
     return ended_before_rows(ended(receiver, *error));
   }
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   const ParameterFile& parameters = std::get<ParameterFile>(read);
-  if (auto refused = refused_soil(parameters, receiver)) {
+  if (auto refused =
+          refused_soil(parameters, config.arguments.rain, std::move(separators), receiver)) {
     return ended_before_rows(ended(receiver, std::move(*refused)));
   }
-  const double rain = config.arguments.rain;
+  const double rain = arguments.rain;
   const SoilColumn column(parameters.soil, parameters.wtd);
   receiver.rainfall(rain);
   const PondingCase case_ = ponding_case(column, rain);
@@ -94,7 +108,8 @@ RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> seti
                       RunReceiver& receiver) {
   const FloatingPointModeScope mode;
   receiver.table_begins();
-  const std::vector<double> times = setim ? std::vector<double>{*setim} : solution.table_times();
+  const std::vector<double> times =
+      setim ? std::vector<double>{subnormal_as_zero(*setim)} : solution.table_times();
   const MissingBracketHandler on_missing_bracket = asking(receiver);
   double z = 0.0;
   for (std::size_t k = 0; k < times.size(); ++k) {

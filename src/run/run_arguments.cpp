@@ -1,5 +1,8 @@
 #include "run/run_arguments.hpp"
 
+#include <bit>
+#include <cstdint>
+
 #include "numerics/floating_point_mode.hpp"
 #include "textio/record_reader.hpp"
 
@@ -66,6 +69,22 @@ std::variant<RunArguments, ReadError> read_arguments(std::span<const std::string
   } else if (auto error = read_values(channel, texts, {arguments.wtd, arguments.rain})) {
     return *error;
   }
+  return arguments;
+}
+
+double subnormal_as_zero(double x) {
+  // Decided on the bits, so that the caller's mode cannot hide a subnormal.
+  constexpr std::uint64_t exponent = 0x7FF0'0000'0000'0000;
+  constexpr std::uint64_t sign = 0x8000'0000'0000'0000;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const bool subnormal = (bits & exponent) == 0 && (bits & ~sign) != 0;
+  return subnormal ? std::bit_cast<double>(bits & sign) : x;
+}
+
+RunArguments with_subnormals_as_zero(RunArguments arguments) {
+  arguments.wtd = subnormal_as_zero(arguments.wtd);
+  arguments.rain = subnormal_as_zero(arguments.rain);
+  if (arguments.setim) arguments.setim = subnormal_as_zero(*arguments.setim);
   return arguments;
 }
 

@@ -23,6 +23,14 @@ struct RunArguments {
   double parameter_file_wtd() const { return is_single_time() ? std::abs(wtd) : wtd; }
 };
 
+// The numbers as a run's arithmetic takes them: a subnormal number becomes
+// a zero of its sign. The run's floating-point mode reads subnormal operands
+// as zero where the processor can (x86 but for 32-bit Windows, ARM);
+// WebAssembly and 32-bit Windows cannot, so the run reads its numbers so on
+// every build, and a subnormal rain gives the same bytes everywhere.
+double subnormal_as_zero(double x);
+RunArguments with_subnormals_as_zero(RunArguments arguments);
+
 // True when the argument count (program name excluded) selects a run.
 bool is_run_argument_count(std::size_t count);
 

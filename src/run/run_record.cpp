@@ -25,6 +25,7 @@ std::string_view run_status_name(RunStatus status) {
 }
 
 void RunRecorder::water_table(double wtd) {
+  record_.curve_records_read = true;
   if (forward_) forward_->water_table(wtd);
 }
 

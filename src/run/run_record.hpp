@@ -31,6 +31,7 @@ struct RunRecord {
   std::optional<Milestones> milestones;  // once the summary was reached
   std::vector<std::string> warnings;     // parameter warnings, as printed
   std::vector<InputFinding> findings;    // of the checks on the soil and the water table
+  bool curve_records_read = false;       // the water-table line came: the curve records follow
   std::vector<SolutionRow> rows;
 };
 

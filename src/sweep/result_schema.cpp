@@ -3,6 +3,7 @@
 #include <array>
 
 #include "report/kolvat_console.hpp"
+#include "run/misread_checks.hpp"
 
 namespace kolvat {
 
@@ -56,7 +57,13 @@ Cell row_value(const RunResult&, const SolutionRow& row) {
   return row.*Field;
 }
 
-constexpr std::array<RunColumn, 15> runs = {{
+// Whether the soil ran with the curves of its file.
+Cell curves_value(const RunResult& run) {
+  const auto text = curves_text(run);
+  return text ? Cell(*text) : Cell(std::monostate{});
+}
+
+constexpr std::array<RunColumn, 16> runs = {{
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
     {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
@@ -108,6 +115,12 @@ constexpr std::array<RunColumn, 15> runs = {{
      "water table, joined with \"; \"",
      ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return joined_warnings(r); }},
+    {"curves", "",
+     "read (the file's retention and conductivity records were read), off_by_water_table (the "
+     "file has a water-table record, but a depth outside [0, 10) m switched its curves off: the "
+     "soil ran without them) or none (the file has no water-table record, hence no curves); "
+     "empty when the file did not read",
+     ColumnType::text, ColumnRole::run, curves_value},
 }};
 
 constexpr std::array<RowColumn, 7> rows = {{
@@ -163,6 +176,15 @@ std::optional<std::string_view> ponding_case_text(const RunResult& run) {
       break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string_view> curves_text(const RunResult& run) {
+  if (run.failure || run.record.outcome.status() == RunStatus::read_error) return std::nullopt;
+  if (run.record.curve_records_read) return "read";
+  for (const InputFinding& finding : run.record.findings) {
+    if (switches_curves_off(finding)) return "off_by_water_table";
+  }
+  return "none";
 }
 
 std::string_view run_status_text(const RunResult& run) {

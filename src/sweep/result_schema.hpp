@@ -64,6 +64,12 @@ std::span<const RowColumn> row_columns();
 // table at the surface); nothing when the run ended before its case.
 std::optional<std::string_view> ponding_case_text(const RunResult& run);
 
+// Whether the soil ran with its file's curves, as the curves column names
+// it: read, off_by_water_table (a depth outside [0, 10) m switched them
+// off), none (the file has no water-table record); nothing when the file
+// did not read.
+std::optional<std::string_view> curves_text(const RunResult& run);
+
 // The status of a run as the table names it: its outcome's (ok,
 // no_bracket, not_converged, read_error, write_error, invalid_soil), or
 // failed when it could not be made.

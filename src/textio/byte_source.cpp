@@ -1,5 +1,6 @@
 #include "textio/byte_source.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -38,7 +39,10 @@ bool ByteSource::refill() {
   buffer_.resize(chunk_size);
   const std::size_t got = std::fread(buffer_.data(), 1, chunk_size, file_);
   buffer_.resize(got);
-  if (got == 0 && std::ferror(file_)) failed_ = true;
+  if (got == 0 && std::ferror(file_)) {
+    failed_ = true;
+    error_number_ = errno;
+  }
   return got > 0;
 }
 
@@ -53,6 +57,13 @@ bool ByteSource::skip_past(char byte) {
     next_ = buffer_.size();
     if (!refill()) return false;
   }
+}
+
+bool ByteSource::holds(char byte) {
+  const std::uint64_t here = offset();
+  const bool found = skip_past(byte);
+  if (!failed_) seek(here);
+  return found;
 }
 
 void ByteSource::seek(std::uint64_t offset) {

@@ -36,12 +36,18 @@ class ByteSource {
   // input ends (or fails) first.
   bool skip_past(char byte);
 
+  // Whether `byte` is anywhere from the next byte to the end of the input;
+  // the position stays where it is. False when reading fails first.
+  bool holds(char byte);
+
   // Offset of the next byte from the start of the input.
   std::uint64_t offset() const { return buffer_start_ + next_; }
   // Makes the byte at `offset` the next one. A failed seek fails the source.
   void seek(std::uint64_t offset);
 
   bool failed() const { return failed_; }
+  // The errno of the failed read, or 0.
+  int error_number() const { return error_number_; }
 
  private:
   bool refill();
@@ -51,6 +57,7 @@ class ByteSource {
   std::size_t next_ = 0;
   std::uint64_t buffer_start_ = 0;
   bool failed_ = false;
+  int error_number_ = 0;
 };
 
 }  // namespace kolvat

@@ -1,6 +1,10 @@
 #include "textio/read_error.hpp"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "textio/shown_text.hpp"
 
 namespace kolvat {
 namespace {
@@ -28,24 +32,6 @@ void append_number(std::string& text, int value) {
 }
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-// The value as a diagnostic shows it: printable ASCII as it is, any other
-// byte as \xNN, so that no control character reaches a terminal.
-std::string shown_value(std::string_view text) {
-  constexpr char hex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += ch;
-    } else {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 0xF];
-    }
-  }
-  return shown;
-}
 
 void append_place(std::string& line, const ReadPlace& place, std::string_view where) {
   if (place.record == 0 && where.empty()) {
@@ -76,7 +62,7 @@ void append_place(std::string& line, const ReadPlace& place, std::string_view wh
   }
   if (place.column > 0) {
     line += ", at '";
-    line += shown_value(place.text);
+    append_shown_text(line, place.text);
     line += '\'';
   }
   if (place.record == 1 && place.text.starts_with(byte_order_mark)) {
@@ -110,12 +96,27 @@ std::string ReadError::diagnostic() const {
   line += ", unit ";
   append_number(line, unit);
   line += ", file ";
-  line += file;
+  append_shown_file_name(line, file);
   if (!detail.empty()) {
     line += ": ";
     line += detail;
   }
   append_place(line, place, where);
+  return line;
+}
+
+std::string missing_file_note(const ReadError& error) {
+  if (error.kind != ReadErrorKind::file_not_found) return {};
+  std::error_code failed;
+  const std::filesystem::path path =
+      std::filesystem::absolute(error.file, failed).lexically_normal();
+  if (failed) return {};
+  const std::filesystem::path folder = path.parent_path();
+  std::string line = "kolvat: ";
+  append_shown_file_name(line, path.filename().string());
+  line += " was looked for in ";
+  append_shown_file_name(line, folder.string());
+  if (!std::filesystem::is_directory(folder, failed)) line += ", which does not exist";
   return line;
 }
 

@@ -49,6 +49,14 @@ struct ReadError {
   std::string diagnostic() const;
 };
 
+// For a file not found, a line that tells a person where it was looked
+// for: the absolute folder, and whether that folder exists, e.g.
+//   kolvat: kolvat.iso was looked for in /home/ann/study
+//   kolvat: kolvat.iso was looked for in /home/ann/loam, which does not exist
+// Empty for any other failure. The diagnostic's own line stays as it is,
+// the same on every machine; this one names the machine's folder.
+std::string missing_file_note(const ReadError& error);
+
 // The number a diagnostic shows for its kind: 24, 29, 39, 59 or 64.
 int diagnostic_number(ReadErrorKind kind);
 

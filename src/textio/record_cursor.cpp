@@ -3,11 +3,11 @@
 namespace kolvat {
 
 bool RecordCursor::begin_next_record() {
-  if (inside_record_ && !record_done_ && framing_ == Framing::lines) source_.skip_past('\n');
+  if (inside_record_ && !record_done_ && framed()) source_.skip_past(line_end());
   has_lookahead_ = false;
   inside_record_ = false;
   // A buffer holds exactly one record, even an empty one.
-  const bool more = framing_ == Framing::lines ? source_.peek() >= 0 : !buffer_begun_;
+  const bool more = framed() ? source_.peek() >= 0 : !buffer_begun_;
   if (!more) return false;
   buffer_begun_ = true;
   if (!stepped_back_) ++record_number_;
@@ -28,6 +28,10 @@ int RecordCursor::fetch() {
     return record_end;
   }
   source_.advance();
+  if (framing_ == Framing::carriage_returns && c == '\r') {
+    record_done_ = true;
+    return record_end;
+  }
   if (framing_ == Framing::lines) {
     if (c == '\n') {
       record_done_ = true;

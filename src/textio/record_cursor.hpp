@@ -4,8 +4,9 @@
 //
 // A record is the characters of one line without its line feed; one
 // carriage return directly before the line feed is not part of it either.
-// The last line of a file needs no line feed. A buffer is one record of its
-// own length, line feeds included.
+// The last line of a file needs no line feed. A text whose lines end in
+// carriage returns alone is framed by them instead (carriage_returns). A
+// buffer is one record of its own length, line feeds included.
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ class RecordCursor {
   static constexpr int record_end = -1;
   static constexpr int read_failed = -2;
 
-  enum class Framing : unsigned char { lines, single_record };
+  enum class Framing : unsigned char { lines, carriage_returns, single_record };
 
   RecordCursor(ByteSource& source, Framing framing) : source_(source), framing_(framing) {}
 
@@ -72,6 +73,9 @@ class RecordCursor {
   int record_number_ = 0;
   int taken_ = 0;              // characters of the current record fetched
   bool stepped_back_ = false;  // the next record begun is the current one again
+
+  bool framed() const { return framing_ != Framing::single_record; }
+  char line_end() const { return framing_ == Framing::carriage_returns ? '\r' : '\n'; }
 };
 
 }  // namespace kolvat

@@ -54,6 +54,15 @@ ReadStatus status_of(ReadErrorKind kind) {
   return ReadStatus::read_error;
 }
 
+// How the lines of a file end (asked of the lines framing only): in line feeds (one carriage return
+// before each is part of the line end), or, in a file without a single line feed, in carriage
+// returns alone, as old Mac OS editors wrote them: its records are the lines its user sees, never
+// one record of the whole file.
+RecordCursor::Framing framing_of(ByteSource& bytes) {
+  if (bytes.holds('\n') || !bytes.holds('\r')) return RecordCursor::Framing::lines;
+  return RecordCursor::Framing::carriage_returns;
+}
+
 }  // namespace
 
 struct Channel::Impl {
@@ -61,7 +70,7 @@ struct Channel::Impl {
   Impl(Bytes bytes, RecordCursor::Framing framing, int unit_number, std::string file_name,
        std::string origin_text = {})
       : source(std::move(bytes)),
-        cursor(source, framing),
+        cursor(source, framing == RecordCursor::Framing::lines ? framing_of(source) : framing),
         unit(unit_number),
         name(std::move(file_name)),
         origin(std::move(origin_text)) {}
@@ -101,15 +110,17 @@ Channel Channel::open_existing(const std::string& path, int unit, std::uint64_t 
   if (opened.file == nullptr) {
     Channel failed = in_memory({}, unit, path);
     const ReadErrorKind kind =
-        opened.missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error;
-    failed.fail({kind, unit, path, {}, {}, std::move(opened.refusal)});
+        opened.refusal.missing ? ReadErrorKind::file_not_found : ReadErrorKind::read_error;
+    failed.fail({kind, unit, path, {}, {}, std::move(opened.refusal.reason)});
     return failed;
   }
   auto impl = std::make_unique<Impl>(opened.file, RecordCursor::Framing::lines, unit, path);
   // Reading the first bytes now makes a path that opens but cannot be read
   // fail here, before anything is used.
   if (impl->source.peek() == ByteSource::read_failed) {
-    impl->error = ReadError{ReadErrorKind::read_error, unit, path};
+    ReadError unreadable{ReadErrorKind::read_error, unit, path};
+    unreadable.detail = system_error_reason(impl->source.error_number());
+    impl->error = std::move(unreadable);
   }
   return Channel(std::move(impl));
 }

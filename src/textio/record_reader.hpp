@@ -10,8 +10,10 @@
 //
 // A record is a line without its line feed (and without one carriage return
 // just before it); the last line needs no line feed, and a final line feed
-// does not start an empty record. Files are read in binary mode, a buffer at
-// a time, so records of any length pass through in bounded memory.
+// does not start an empty record. A file or text without a single line feed
+// whose lines end in carriage returns (old Mac OS line ends) has those lines
+// as its records; in any other, a lone carriage return reads as a blank. Files are read in binary
+// mode, a buffer at a time, so records of any length pass through in bounded memory.
 
 #include <array>
 #include <cstddef>

@@ -102,8 +102,9 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
               kolvat.out);
     if (record[field("status")] == "read_error") {
       // kolvat names the file it opened in the folder; the batch names it
-      // as the manifest does.
-      std::string diagnostic = joined_lines(kolvat.err);
+      // as the manifest does. kolvat's note of where a missing file was
+      // looked for (a line naming this machine's folder) is its own.
+      std::string diagnostic = joined_lines(kolvat.err.substr(0, kolvat.err.find('\n') + 1));
       const std::string file = "file kolvat.iso";
       diagnostic.replace(diagnostic.find(file), file.size(),
                          "file " + std::string(run.folder) + "/kolvat.iso");
@@ -298,6 +299,42 @@ TEST(BatchRun, ThreadsAndShardsWriteTheSameFiles) {
   // A merge with a shard missing, or given twice, is refused.
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard2", "--out", "m2"}).status, 2);
   EXPECT_EQ(batch(dir.path(), {"merge", "shard1", "shard1", "shard3", "--out", "m3"}).status, 2);
+}
+
+// What a user's soil file may hold, as the batch meets it: CR-only line ends
+// read as the lines they are (the rows of the LF file), decimal commas and
+// a rain in mm/h run with a warning in the warnings column, and a deep water
+// table says so in the curves column.
+TEST(BatchRun, MisreadSoilsAndRainsAreNamedInTheirRuns) {
+  const TempDir dir("batch-misreads");
+  copy_examples(dir.path(), {"loam"});
+  std::string cr = read_file_bytes(dir.path() / "loam" / "kolvat.iso");
+  std::string commas = cr;
+  for (char& c : cr) c = c == '\n' ? '\r' : c;
+  for (char& c : commas) c = c == '.' ? ',' : c;
+  dir.write("cr.iso", cr);
+  dir.write("commas.iso", commas);
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\nlf,loam,1.5,5e-6,3600\ncr,cr.iso,1.5,5e-6,3600\n"
+            "commas,commas.iso,1.5,5e-6,3600\nheavy,loam,1.5,18,3600\ndeep,loam,12,5e-6,3600\n");
+  const ProgramResult result =
+      batch(dir.path(), {"run", "m.csv", "--out", "out", "--allow-invalid-soil"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto runs = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(runs.size(), 6u);
+  const auto rows = csv_records(dir.path() / "out" / "rows.csv");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(rows[2].begin() + 1, rows[2].end()),
+            std::vector<std::string>(rows[1].begin() + 1, rows[1].end()));
+  const auto cell = [&](int run, const char* column) { return runs[run][field(column)]; };
+  EXPECT_EQ(cell(2, "curves"), "read");
+  EXPECT_EQ(cell(2, "warnings"), "");
+  EXPECT_TRUE(cell(3, "warnings").starts_with("record 1 '2,888888888888889e-6 0,0889 0,43"))
+      << cell(3, "warnings");
+  EXPECT_TRUE(cell(4, "warnings").starts_with("rain = 18 m/s: more than 1e-3 m/s"))
+      << cell(4, "warnings");
+  EXPECT_EQ(cell(5, "curves"), "off_by_water_table");
+  EXPECT_EQ(cell(5, "status"), "ok");
 }
 
 // A word, a NaN rain, a negative time, a decimal comma: each is found at

@@ -120,6 +120,9 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + std::string("a\0b", 3) + ",loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a\\x00b' holds '\\x00'; ids are made of A-Z a-z 0-9 . _ -"},
       {header + "a,loam,1.5,5e-6\x1b,\n", "m.csv:2:12: rain: '5e-6\\x1B' is not one number"},
+      // A NUL in a soil would cut its name where the file is opened.
+      {header + "a," + std::string("loam\0x", 6) + ",1.5,5e-6,\n",
+       "m.csv:2:3: soil 'loam\\x00x' holds a NUL byte, which no file name can"},
       // A field or a record too long to be one is refused where it starts.
       {header + "a,loam," + std::string(5000, '1') + ",5e-6,\n",
        "m.csv:2:8: a field longer than 4096 bytes, starting '11111111111111111111...'"},
@@ -290,7 +293,7 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   append_run_line(line, result);
   EXPECT_EQ(line,
             "changed,loam,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form "
-            "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,\n");
+            "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,\n");
 }
 
 }  // namespace

@@ -8,7 +8,12 @@
 #include <string>
 
 #if !defined(_WIN32)
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #endif
 
 #include "support/expected_texts.hpp"
@@ -17,6 +22,12 @@
 
 namespace kolvat::testing {
 namespace {
+
+// Standard error as lines ending in line feeds, on every build.
+std::string without_carriage_returns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
 
 TEST(Executable, PrintsTheUsageTextForAWrongArgumentCount) {
   const std::string usage = usage_text();
@@ -59,7 +70,15 @@ TEST(Executable, ReadFailuresPrintOneDiagnosticAndExitWithItsNumber) {
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_NE(result.err.find(c.diagnostic), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+    const std::string first_line = result.err.substr(0, result.err.find('\n') + 1);
+    if (c.status == 29) {
+      // A second line names the folder the file was looked for in.
+      const std::string folder = std::filesystem::canonical(dir.path()).string();
+      EXPECT_EQ(without_carriage_returns(result.err.substr(first_line.size())),
+                "kolvat: kolvat.iso was looked for in " + folder + "\n");
+    } else {
+      EXPECT_EQ(first_line, result.err) << "one line: " << result.err;
+    }
   }
 }
 
@@ -112,6 +131,48 @@ TEST(Executable, WarnsOfASoilThatBreaksRulesAndRunsIt) {
             lines({" Water table depth at (m): 1.500", " warning: vnmvg<1 !!!"}) + " ");
 }
 
+// A file written with decimal commas runs as it reads, with a warning that
+// names the fix before the soil's own findings; one of semicolons fails to
+// read, with the warning before its diagnostic. A rain far beyond any that
+// falls is left to the clients that convert units: kolvat's stderr stays.
+TEST(Executable, WarnsOfAFileWrittenWithDecimalCommasOrSemicolons) {
+  const std::string loam =
+      "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.358974358974359\n"
+      "1 0.358974358974359\n1 1.0\n";
+  std::string commas = loam;
+  std::string semicolons = loam;
+  for (char& c : commas) c = c == '.' ? ',' : c;
+  for (char& c : semicolons) c = c == ' ' ? ';' : c;
+  TempDir dir(current_test_name());
+  dir.write("kolvat.iso", commas);
+  const ProgramResult comma_run = run_program(dir.path(), {"1.5", "5e-6", "3600"});
+  EXPECT_EQ(comma_run.status, 0);
+  EXPECT_TRUE(comma_run.out.starts_with(" Water table depth at (m): 1.500")) << comma_run.out;
+  EXPECT_TRUE(without_carriage_returns(comma_run.err)
+                  .starts_with("kolvat: warning: record 1 '2,888888888888889e-6 0,0889 0,43 0,078 "
+                               "0,0 0,0': the numbers "
+                               "look written with decimal commas, but a comma separates values: "
+                               "2,888888888888889e-6 "
+                               "reads as 2 and 888888888888889e-6; write a decimal point "
+                               "(2.888888888888889e-6) (and 4 "
+                               "more records alike)\nkolvat: warning: thr = 0 m3/m3"))
+      << comma_run.err;
+
+  dir.write("kolvat.iso", semicolons);
+  const ProgramResult semicolon_run = run_program(dir.path(), {"1.5", "5e-6", "3600"});
+  EXPECT_EQ(semicolon_run.status, 59);
+  EXPECT_EQ(semicolon_run.out, "");
+  const std::string first = semicolon_run.err.substr(0, semicolon_run.err.find('\n') + 1);
+  EXPECT_NE(first.find("values separated by semicolons"), std::string::npos) << first;
+  EXPECT_TRUE(semicolon_run.err.substr(first.size()).starts_with("kolvat: severe (59)"))
+      << semicolon_run.err;
+
+  dir.write("kolvat.iso", loam);
+  const ProgramResult heavy_rain = run_program(dir.path(), {"1.5", "18", "3600"});
+  EXPECT_EQ(heavy_rain.status, 0);
+  EXPECT_EQ(heavy_rain.err, "");
+}
+
 #if !defined(_WIN32)
 // A parameter file that is not a regular file, or far too large for one,
 // ends the run at once with its diagnostic, before anything is printed: a
@@ -148,6 +209,43 @@ TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(result.err, "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " +
                               c.what + "\n");
   }
+}
+
+// A socket, which no open reads, and a file its reader may not read: the
+// diagnostic says why, with the status of a failed read. As root, who reads
+// every file, the run is made as the user nobody.
+TEST(Executable, SaysWhyAParameterFileCannotBeOpened) {
+  TempDir dir(current_test_name());
+  const std::filesystem::path file = dir.path() / "kolvat.iso";
+  {
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket_fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, file.c_str());
+    ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(socket_fd);
+  }
+  const ProgramResult socket_run = run_program(dir.path(), {"1.5", "5e-6"});
+  EXPECT_EQ(socket_run.status, 39);
+  EXPECT_EQ(socket_run.err,
+            "kolvat: severe (39): error during read, unit 7, file kolvat.iso: a socket, not a "
+            "regular file\n");
+
+  std::filesystem::remove(file);
+  dir.write("kolvat.iso", "2.9e-6 0.09 0.43 0 0 0\n");
+  chmod(file.c_str(), 0);
+  const ProgramResult denied = geteuid() == 0
+                                   ? run_program(dir.path(),
+                                                 {"--reuid=65534", "--regid=65534",
+                                                  "--clear-groups", KOLVAT_EXE, "1.5", "5e-6"},
+                                                 "setpriv")
+                                   : run_program(dir.path(), {"1.5", "5e-6"});
+  EXPECT_EQ(denied.status, 39);
+  EXPECT_EQ(denied.out, "");
+  EXPECT_EQ(denied.err,
+            "kolvat: severe (39): error during read, unit 7, file kolvat.iso: permission denied\n");
 }
 #endif
 

@@ -82,16 +82,23 @@ TEST(LineEnds, TableReportWithWarnings) {
   EXPECT_EQ(records, 4u + 6u + 2u + 210u);
 }
 
+// LF, CR LF and, in a file without a line feed, CR alone (old Mac OS
+// editors): the same records, so the same report.
 TEST(LineEnds, ParameterFileReadsTheSameWithEitherLineEnd) {
   const std::string lf = "1e-5 0.1 0.4 0 0 0\n1.0\n2 0.05 2.0 0.5\n2 3.0 2.0\n1 1.0\n";
   std::string crlf;
+  std::string cr;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : lf) cr += c == '\n' ? '\r' : c;
   const ProgramResult from_lf = run(lf, {"1.5", "5e-6", "3600"});
-  const ProgramResult from_crlf = run(crlf, {"1.5", "5e-6", "3600"});
   EXPECT_EQ(from_lf.status, 0);
-  EXPECT_EQ(from_crlf.status, 0);
   EXPECT_NE(from_lf.out.find(" Water table depth at (m): 1.500"), std::string::npos);
-  EXPECT_EQ(from_crlf.out, from_lf.out);
+  for (const std::string& other : {crlf, cr}) {
+    const ProgramResult from_other = run(other, {"1.5", "5e-6", "3600"});
+    EXPECT_EQ(from_other.status, 0);
+    EXPECT_EQ(from_other.err, from_lf.err);
+    EXPECT_EQ(from_other.out, from_lf.out);
+  }
 }
 
 // The read diagnostic on standard error is a line of that stream, so it ends

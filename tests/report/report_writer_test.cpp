@@ -77,7 +77,7 @@ class WarningReport : public ReportWriter {
   WarningReport(RecordSink& out, Pause pause, std::vector<std::string>& err)
       : ReportWriter(out, std::move(pause)), err_(err) {}
   bool input_findings(std::span<const InputFinding> findings) override {
-    for (const InputFinding& finding : findings) err_.push_back(warning_line(finding));
+    for (std::string& line : warning_lines(findings)) err_.push_back(std::move(line));
     return true;
   }
 

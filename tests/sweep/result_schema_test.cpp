@@ -27,7 +27,7 @@ std::string names(const Columns& columns) {
 TEST(ResultSchema, TheColumnsInTheirOrder) {
   EXPECT_EQ(names(run_columns()),
             "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-            "cumfw_m,warnings");
+            "cumfw_m,warnings,curves");
   EXPECT_EQ(names(row_columns()), "id,row,phase,time_s,F_m,f_m_s,z_m");
   // A name carries its unit, with '_' for '/'.
   const auto check = [](const auto& column) {
@@ -139,6 +139,40 @@ TEST(ResultSchema, TheInputsAndThePondingCaseOfRealRuns) {
   EXPECT_EQ(std::get<std::string_view>(run_cell(failed, "soil")), "loam");
   for (const char* name : {"wtd_m", "rain_m_s", "ponding", "tp_s"}) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(run_cell(failed, name))) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kolvat
+
+namespace kolvat {
+namespace {
+
+// Whether a soil ran with its curves is a column of its own, not only the
+// text of a warning: a deep water table switches them off, a file without a
+// water-table record has none, a file that does not read says nothing.
+TEST(ResultSchema, TheCurvesColumnSaysWhetherTheSoilRanWithItsCurves) {
+  const std::string loam =
+      "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.358974358974359\n"
+      "1 0.358974358974359\n1 1.0\n";
+  struct Case {
+    std::string text;
+    double wtd;
+    Cell curves;
+  };
+  const Case cases[] = {
+      {loam, 1.5, std::string_view("read")},
+      {loam, 0.0, std::string_view("read")},
+      {loam, 10.0, std::string_view("off_by_water_table")},
+      {loam, 12.0, std::string_view("off_by_water_table")},
+      {loam, -1.5, std::string_view("read")},  // a single time takes the depth's magnitude
+      {"2.9e-6 0.0889 0.43 0 0 0\n", 1.5, std::string_view("none")},
+      {"2.9e-6 0.0889 abc\n", 1.5, std::monostate{}},
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        record_run({{c.wtd, 5e-6, 3600.0}, ParameterSource::in_memory(c.text)}, RecordOptions{});
+    EXPECT_EQ(run_cell(run, "curves"), c.curves) << c.text << " at " << c.wtd;
   }
 }
 

@@ -124,8 +124,10 @@ function problems(testCase, result) {
 
 const WARNING = "kolvat: warning: ";
 
-// What the checks find, against kolvat's refusal or first warning.
-function checkProblems(testCase, findings) {
+// What the checks find, against kolvat's refusal or first warning. The
+// rain's plausibility is the page's own warning: kolvat does not print it.
+function checkProblems(testCase, allFindings) {
+  const findings = allFindings.filter((f) => !(f.severity === "warning" && f.field === "rain"));
   const refused = testCase.status === 2;
   const errors = findings.filter((f) => f.severity === "error");
   if (refused !== (errors.length > 0 && errors.every((f) => ["WTD", "rain", "setim"].includes(f.field)))) {
