@@ -124,16 +124,15 @@ class _EngineWithWarnings:
         return found
 
 
-IMPLAUSIBLE = (lambda rain: rain > 1e-3 or 0 < rain < 1e-12, "implausible rain")
-
-
 def test_each_finding_warns_in_its_own_category(monkeypatch):
     from kolvat import _kolvat, input_checks
 
     misread = (lambda text: b"," in text, "ths = 0 m3/m3: the file looks written with decimal commas")
-    fake = _EngineWithWarnings(_kolvat, IMPLAUSIBLE, misread)
+    # The engine finds the implausible rains; the misread is faked on a
+    # soil whose other values read.
+    fake = _EngineWithWarnings(_kolvat, None, misread)
     monkeypatch.setattr(input_checks, "_engine", lambda: fake)
-    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"^rain = 18.0 m/s: implausible rain$") as caught:
+    with pytest.warns(kolvat.ImplausibleInputWarning, match=r"^rain = 18 m/s: more than 1e-3 m/s") as caught:
         kolvat.run("example:loam", 1.5, 18.0)
     assert caught[0].filename == __file__
     # A rain given in a unit says what was typed.

@@ -122,7 +122,8 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a,loam,1.5,5e-6\x1b,\n", "m.csv:2:12: rain: '5e-6\\x1B' is not one number"},
       // A NUL in a soil would cut its name where the file is opened.
       {header + "a," + std::string("loam\0x", 6) + ",1.5,5e-6,\n",
-       "m.csv:2:3: soil 'loam\\x00x' holds a NUL byte, which no file name can"},
+       "m.csv:2:3: soil 'loam\\x00x' holds the control character \\x00 (byte 5); name a parameter "
+       "file or folder without one"},
       // A field or a record too long to be one is refused where it starts.
       {header + "a,loam," + std::string(5000, '1') + ",5e-6,\n",
        "m.csv:2:8: a field longer than 4096 bytes, starting '11111111111111111111...'"},
@@ -132,7 +133,8 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
             "no error");
 #if !defined(_WIN32)
   std::filesystem::create_symlink("loop", "loop");
-  cases.push_back({header + "a,loop,1.5,5e-6,\n", "m.csv:2:3: soil 'loop' is a loop of symbolic links"});
+  cases.push_back(
+      {header + "a,loop,1.5,5e-6,\n", "m.csv:2:3: soil 'loop' is a loop of symbolic links"});
 #endif
   for (const Case& c : cases) {
     EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
@@ -252,8 +254,8 @@ TEST(Manifest, ShippedSoilsByName) {
     EXPECT_EQ(testing::read_text(parameter_file_of("example:" + name)),
               testing::read_text(examples + name + "/kolvat.iso"));
   }
-  for (const std::string soil : {"example:lome", "example:", "example:../loam", "example:.",
-                                 "example:loam/kolvat.iso"}) {
+  for (const std::string soil :
+       {"example:lome", "example:", "example:../loam", "example:.", "example:loam/kolvat.iso"}) {
     EXPECT_EQ(check_error(header + "a," + soil + ",1.5,5e-6,\n"),
               "m.csv:2:3: soil '" + soil + "': no shipped soil has that name");
   }
