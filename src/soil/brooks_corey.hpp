@@ -10,6 +10,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 #include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
@@ -24,6 +25,33 @@ struct BrooksCorey {
 
   // The curve of a soil whose saturated water content is ths (m3/m3).
   BrooksCoreyCurve curve(double ths) const;
+
+  static constexpr auto description() {
+    using Field = CurveField<BrooksCorey>;
+    return CurveDescription<BrooksCorey, 4>{
+        "brooks_corey",
+        "BrooksCorey",
+        "Brooks and Corey (1964) retention: Se = (alpha |h|)^(-lambda) above the air-entry "
+        "head, theta = ths up to it",
+        CurveRole::retention,
+        2,
+        true,
+        {Field{"residual_water_content", "thr", "thr", "m3/m3",
+               &BrooksCorey::residual_water_content, FieldRule::below_saturated_water_content},
+         Field{"alpha", "alpha", "alpha", "1/m", &BrooksCorey::alpha, FieldRule::positive,
+               "alpha must be greater than 0"},
+         Field{"pore_size_index", "lambda", "vnmvg", "", &BrooksCorey::pore_size_index},
+         Field{"air_entry_head",
+               "hae",
+               "hae",
+               "m",
+               &BrooksCorey::air_entry_head,
+               FieldRule::finite,
+               {},
+               FilePlace::optional_last,
+               [](const BrooksCorey& p) { return 1.0 / p.alpha; },
+               "1/alpha"}}};
+  }
 };
 
 // The curve of a soil whose saturated water content is

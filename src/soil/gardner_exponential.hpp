@@ -7,6 +7,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 
 namespace kolvat {
 
@@ -18,6 +19,18 @@ struct GardnerExponential {
   // The curve of any soil: it needs nothing of the retention curve.
   template <RetentionCurve Retention>
   GardnerExponentialCurve curve(const Retention&, double ths) const;
+
+  static constexpr auto description() {
+    return CurveDescription<GardnerExponential, 1>{
+        "gardner_exponential",
+        "GardnerExponential",
+        "Gardner (1958) exponential conductivity: Kr = exp(-alpha h); no saturated zone",
+        CurveRole::conductivity,
+        3,
+        true,
+        {CurveField<GardnerExponential>{"alpha", "kpar", "kpar", "1/m",
+                                        &GardnerExponential::alpha}}};
+  }
 };
 
 class GardnerExponentialCurve {

@@ -9,6 +9,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 
 namespace kolvat {
 
@@ -21,6 +22,22 @@ struct GardnerRational {
   // The curve with the retention curve's air-entry head.
   template <RetentionCurve Retention>
   GardnerRationalCurve curve(const Retention& retention, double ths) const;
+
+  // The file knows its code but never reads its record: a soil read from a
+  // file has it only with the zeros the file does not set.
+  static constexpr auto description() {
+    using Field = CurveField<GardnerRational>;
+    return CurveDescription<GardnerRational, 2>{
+        "gardner_rational",
+        "GardnerRational",
+        "Gardner (1958) rational conductivity: Kr = 1 / (1 + (h / head_scale)^exponent) above "
+        "the air-entry head",
+        CurveRole::conductivity,
+        4,
+        false,
+        {Field{"head_scale", "hcg", "hcg", "m", &GardnerRational::head_scale},
+         Field{"exponent", "kpar", "kpar", "", &GardnerRational::exponent}}};
+  }
 };
 
 class GardnerRationalCurve {

@@ -10,6 +10,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 #include "soil/effective_saturation.hpp"
 
 namespace kolvat {
@@ -24,6 +25,17 @@ struct Mualem {
   template <RetentionCurve Retention>
   MualemCurve<Retention> curve(const Retention& retention, double ths) const {
     return MualemCurve<Retention>(*this, retention, ths);
+  }
+
+  static constexpr auto description() {
+    return CurveDescription<Mualem, 1>{
+        "mualem",
+        "Mualem",
+        "Mualem (1976) conductivity: Kr = sqrt(Se) (1 - (1 - Se^(1/m))^m)^2",
+        CurveRole::conductivity,
+        1,
+        true,
+        {CurveField<Mualem>{"m", "kpar", "kpar", "", &Mualem::m}}};
   }
 };
 

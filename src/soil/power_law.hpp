@@ -7,6 +7,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 #include "soil/effective_saturation.hpp"
 
 namespace kolvat {
@@ -21,6 +22,25 @@ struct PowerLaw {
   template <RetentionCurve Retention>
   PowerLawCurve<Retention> curve(const Retention& retention, double ths) const {
     return PowerLawCurve<Retention>(*this, retention, ths);
+  }
+
+  // The exponent of the Brooks-Corey type, 3 + 2 / lambda, for a
+  // retention curve of pore-size index lambda.
+  static constexpr double brooks_corey_exponent(double pore_size_index) {
+    return 3.0 + 2.0 / pore_size_index;
+  }
+
+  // Its record also holds the Brooks-Corey alpha and, optionally, the
+  // soil's air-entry head (the reader and the writer know them).
+  static constexpr auto description() {
+    return CurveDescription<PowerLaw, 1>{
+        "power_law",
+        "PowerLaw",
+        "the Brooks-Corey power law: Kr = Se^exponent",
+        CurveRole::conductivity,
+        2,
+        true,
+        {CurveField<PowerLaw>{"exponent", "kpar", "kpar", "", &PowerLaw::exponent}}};
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 #include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
@@ -24,6 +25,37 @@ struct VanGenuchten {
 
   // The curve of a soil whose saturated water content is ths (m3/m3).
   VanGenuchtenCurve curve(double ths) const;
+
+  static constexpr auto description() {
+    using Field = CurveField<VanGenuchten>;
+    return CurveDescription<VanGenuchten, 5>{
+        "van_genuchten",
+        "VanGenuchten",
+        "van Genuchten (1980) retention: Se = (1 + |alpha h|^n)^(-m)",
+        CurveRole::retention,
+        1,
+        true,
+        {Field{"residual_water_content", "thr", "thr", "m3/m3",
+               &VanGenuchten::residual_water_content, FieldRule::below_saturated_water_content},
+         Field{"alpha", "alpha", "alpha", "1/m", &VanGenuchten::alpha, FieldRule::positive,
+               "alpha must be greater than 0"},
+         Field{"n", "n", "vnmvg", "", &VanGenuchten::n, FieldRule::greater_than_one,
+               "the van Genuchten n must be greater than 1"},
+         Field{"m", "m", "vmmvg", "", &VanGenuchten::m, FieldRule::in_zero_to_one,
+               "the van Genuchten m must be greater than 0 and at most 1", FilePlace::record,
+               [](const VanGenuchten& p) { return 1.0 - 1.0 / p.n; }, "1 - 1/n"},
+         // Only the power-law conductivity record sets it.
+         Field{"air_entry_head",
+               "hae",
+               "hae",
+               "m",
+               &VanGenuchten::air_entry_head,
+               FieldRule::finite,
+               {},
+               FilePlace::elsewhere,
+               [](const VanGenuchten&) { return 0.0; },
+               "0"}}};
+  }
 };
 
 // The curve of a soil whose saturated water content is `saturated_water_content`
