@@ -1,0 +1,175 @@
+#include "run/parameter_file_writer.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "textio/shortest_number.hpp"
+
+namespace kolvat {
+
+namespace {
+
+// Record 2 only has to be present: the run's water-table depth replaces it.
+constexpr double water_table_placeholder = 1.5;
+
+constexpr std::int32_t power_law_code = PowerLaw::description().file_code;
+
+class Record {
+ public:
+  Record& code(std::int32_t value) {
+    blank();
+    text_ += std::to_string(value);
+    return *this;
+  }
+  Record& real(double value) {
+    blank();
+    append_parameter_number(text_, value);
+    return *this;
+  }
+  std::string line() const { return text_ + '\n'; }
+
+ private:
+  void blank() {
+    if (!text_.empty()) text_ += ' ';
+  }
+  std::string text_;
+};
+
+bool same(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The value of the kind's field with this file name, if it has one.
+template <class Kind>
+std::optional<double> file_value(const Kind& kind, std::string_view name) {
+  for (const auto& field : Kind::description().fields) {
+    if (field.file_value == name) return field.of(kind);
+  }
+  return std::nullopt;
+}
+
+// The kind's code and the fields of its own record, the optional last one
+// too: its shortest decimal reads back as the same double, whatever the
+// default the reader would take without it.
+template <class Kind>
+Record kind_record(const Kind& kind) {
+  Record record;
+  record.code(Kind::description().file_code);
+  for (const auto& field : Kind::description().fields) {
+    if (field.place != FilePlace::elsewhere) record.real(field.of(kind));
+  }
+  return record;
+}
+
+template <class Kind>
+std::optional<UnwritableSoil> no_record(const Kind&) {
+  if (Kind::description().has_record) return std::nullopt;
+  const std::string_view role =
+      Kind::description().role == CurveRole::retention ? "retention" : "conductivity";
+  return UnwritableSoil{"the parameter file has no record for the " + std::string(role) +
+                        " curve " + std::string(Kind::description().title)};
+}
+
+// A value the retention curve keeps outside its record (the van Genuchten
+// air-entry head) is written only by the power law's record.
+template <class Kind>
+std::optional<UnwritableSoil> unheld_value(const Kind& kind, bool power_law) {
+  for (const auto& field : Kind::description().fields) {
+    if (field.place == FilePlace::elsewhere && !power_law &&
+        !same(field.of(kind), field.default_value(kind))) {
+      return UnwritableSoil{
+          "the parameter file gives the " + std::string(Kind::description().title) + " curve an " +
+          std::string(field.name) + " only with the power-law conductivity, whose record sets it"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::int32_t option_code(SaturatedRate::Rule rule) {
+  switch (rule) {
+    case SaturatedRate::Rule::water_table_depth:
+      return 1;
+    case SaturatedRate::Rule::saturated_conductivity:
+      return 2;
+    case SaturatedRate::Rule::fixed_fraction:
+      return 3;
+  }
+  return 3;
+}
+
+}  // namespace
+
+void append_parameter_number(std::string& out, double value) {
+  std::array<char, 40> text;
+  char* const first = text.data();
+  char* const last = first + text.size();
+  if (!std::isfinite(value) || value == 0.0) {
+    if (value == 0.0)
+      out += std::signbit(value) ? "-0.0" : "0.0";
+    else
+      append_shortest(out, value);
+    return;
+  }
+  const char* end = std::to_chars(first, last, value, std::chars_format::scientific).ptr;
+  const std::string_view scientific(first, static_cast<std::size_t>(end - first));
+  const std::size_t e = scientific.find('e');
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), end, exponent);
+  if (exponent < -4 || exponent >= 16) {
+    out.append(scientific.substr(0, e));
+    out += 'e';
+    out += std::to_string(exponent);
+    return;
+  }
+  end = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+  const std::string_view fixed(first, static_cast<std::size_t>(end - first));
+  out.append(fixed);
+  if (fixed.find('.') == std::string_view::npos) out += ".0";
+}
+
+std::variant<std::string, UnwritableSoil> write_parameter_file(const ParameterFile& file) {
+  const Soil& soil = file.soil;
+  const bool power_law = std::holds_alternative<PowerLaw>(soil.conductivity);
+  std::optional<UnwritableSoil> refusal = std::visit(
+      [power_law](const auto& retention, const auto& conductivity) {
+        if (auto why = no_record(retention)) return why;
+        if (auto why = no_record(conductivity)) return why;
+        return unheld_value(retention, power_law);
+      },
+      soil.retention, soil.conductivity);
+  if (refusal) return *refusal;
+
+  const auto retention_value = [&soil](std::string_view name) {
+    return std::visit([name](const auto& kind) { return file_value(kind, name); }, soil.retention);
+  };
+  // The last three values of record 1 are read and not used; the residual
+  // water content and two zeros keep the layout of the shipped soils.
+  std::string text = Record()
+                         .real(soil.saturated_conductivity)
+                         .real(file.green_ampt_suction_head)
+                         .real(soil.saturated_water_content)
+                         .real(retention_value("thr").value_or(0.0))
+                         .real(0.0)
+                         .real(0.0)
+                         .line();
+  text += Record().real(water_table_placeholder).line();
+  text += std::visit([](const auto& kind) { return kind_record(kind).line(); }, soil.retention);
+  Record conductivity =
+      std::visit([](const auto& kind) { return kind_record(kind); }, soil.conductivity);
+  if (power_law) {
+    // The power law's record holds the Brooks-Corey alpha and the soil's
+    // air-entry head, which replaces the retention record's.
+    conductivity.real(retention_value("alpha").value_or(0.0));
+    conductivity.real(retention_value("hae").value_or(0.0));
+  }
+  text += conductivity.line();
+  text +=
+      Record().code(option_code(file.saturated_rate.rule)).real(file.saturated_rate.divisor).line();
+  return text;
+}
+
+}  // namespace kolvat
