@@ -22,6 +22,7 @@
 #include "python/input_findings.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
+#include "python/soil_curves.hpp"
 #include "python/sweep_plan.hpp"
 #include "report/kolvat_console.hpp"
 #include "report/report_units.hpp"
@@ -328,4 +329,5 @@ PYBIND11_MODULE(_kolvat, m) {
         "The phase letter (A, B, C) of each time (s), given tp and tw (s), as a run decides it.");
   m.def("result_schema", &result_schema,
         "The result columns, each (name, unit, meaning, type), and the report's units.");
+  add_soil_curves(m);
 }

@@ -69,16 +69,4 @@ concept DescribedCurve = requires {
   {Kind::description().fields};
 };
 
-// The kind with every field at its default where it has one, in the order
-// of the fields, the others left as `given` holds them.
-template <DescribedCurve Kind>
-constexpr Kind with_defaults(Kind given, const auto& is_given) {
-  for (const auto& field : Kind::description().fields) {
-    if (!is_given(field.name) && field.default_value != nullptr) {
-      field.of(given) = field.default_value(given);
-    }
-  }
-  return given;
-}
-
 }  // namespace kolvat
