@@ -49,8 +49,8 @@ py::dict kind_of(const Kind&) {
   }
   return py::dict("name"_a = description.name, "class_name"_a = description.title,
                   "role"_a = role_name(description.role), "formula"_a = description.formula,
-                  "file_code"_a = description.file_code, "has_record"_a = description.has_record,
-                  "fields"_a = fields);
+                  "file_code"_a = description.file_code,
+                  "has_record"_a = description.record != RecordLayout::none, "fields"_a = fields);
 }
 
 // Every described kind but the soil without a curve, retention first.

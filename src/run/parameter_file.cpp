@@ -31,7 +31,8 @@ struct FileValues {
   double xsat = 1.0;       // its divisor of ksat
 };
 
-// The codes of the kinds whose records are read in their own way.
+// The codes of the kinds the reader knows by name: the two whose records
+// are read in their own way, and van Genuchten for its warning.
 constexpr std::int32_t retention_van_genuchten = VanGenuchten::description().file_code;
 constexpr std::int32_t retention_brooks_corey = BrooksCorey::description().file_code;
 constexpr std::int32_t conductivity_power_law = PowerLaw::description().file_code;
@@ -66,9 +67,45 @@ template <class Variant>
 bool has_record_for(std::int32_t code) {
   bool found = false;
   for_each_kind<Variant>([&](const auto kind) {
-    found = found || (kind.description().has_record && kind.description().file_code == code);
+    found = found || (kind.description().record != RecordLayout::none &&
+                      kind.description().file_code == code);
   });
   return found;
+}
+
+// Reads the code and the record fields, in their order, of a kind whose
+// record is laid out so.
+template <class Kind, std::size_t... I>
+void read_fields_in_order(Channel& file, std::int32_t& code, FileValues& values,
+                          std::index_sequence<I...>) {
+  constexpr auto fields = Kind::description().fields;
+  static_assert(((fields[I].place == FilePlace::record) && ...),
+                "the record fields come first in a description");
+  file.read_free_form({ReadTarget(code), ReadTarget(values.*slot_of(fields[I].file_value))...});
+}
+
+template <class Kind>
+constexpr std::size_t record_fields() {
+  std::size_t count = 0;
+  for (const auto& field : Kind::description().fields) count += field.place == FilePlace::record;
+  return count;
+}
+
+// Reads the record of the kind of the list with this code when its record
+// is its code and fields in order; false when no such kind has the code.
+template <class Variant>
+bool read_record_in_order(Channel& file, std::int32_t& code, FileValues& values) {
+  bool read = false;
+  for_each_kind<Variant>([&](const auto kind) {
+    using Kind = decltype(kind);
+    if constexpr (Kind::description().record == RecordLayout::fields_in_order) {
+      if (read || Kind::description().file_code != code) return;
+      read_fields_in_order<Kind>(file, code, values,
+                                 std::make_index_sequence<record_fields<Kind>()>{});
+      read = true;
+    }
+  });
+  return read;
 }
 
 // The kind of the list with this code, its fields from the file's values;
@@ -150,8 +187,8 @@ void read_retention_record(Channel& file, FileValues& values) {
   values.iswcc = peek_type_code(file);
   bool tried_as_text = false;
   for (;;) {
-    if (values.iswcc == retention_van_genuchten) {
-      file.read_free_form({values.iswcc, values.thr, values.alpha, values.vnmvg, values.vmmvg});
+    if (read_record_in_order<RetentionParameters>(file, values.iswcc, values)) {
+      // van Genuchten: iswcc, thr, alpha, vnmvg, vmmvg
     } else if (values.iswcc == retention_brooks_corey && !tried_as_text) {
       tried_as_text = true;
       if (!read_through_line_buffer(
@@ -173,9 +210,8 @@ void read_conductivity_record(Channel& file, FileValues& values) {
   bool tried_as_text = false;
   double air_entry = values.hae;
   for (;;) {
-    if (values.ikuns != conductivity_power_law &&
-        has_record_for<ConductivityParameters>(values.ikuns)) {
-      file.read_free_form({values.ikuns, values.kpar});
+    if (read_record_in_order<ConductivityParameters>(file, values.ikuns, values)) {
+      // Mualem and Gardner's exponential: ikuns, kpar
       air_entry = values.hae;
     } else if (values.ikuns == conductivity_power_law && !tried_as_text) {
       tried_as_text = true;

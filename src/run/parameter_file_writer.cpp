@@ -67,7 +67,7 @@ Record kind_record(const Kind& kind) {
 
 template <class Kind>
 std::optional<UnwritableSoil> no_record(const Kind&) {
-  if (Kind::description().has_record) return std::nullopt;
+  if (Kind::description().record != RecordLayout::none) return std::nullopt;
   const std::string_view role =
       Kind::description().role == CurveRole::retention ? "retention" : "conductivity";
   return UnwritableSoil{"the parameter file has no record for the " + std::string(role) +

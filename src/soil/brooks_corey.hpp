@@ -35,7 +35,7 @@ struct BrooksCorey {
         "head, theta = ths up to it",
         CurveRole::retention,
         2,
-        true,
+        RecordLayout::own,
         {Field{"residual_water_content", "thr", "thr", "m3/m3",
                &BrooksCorey::residual_water_content, FieldRule::below_saturated_water_content},
          Field{"alpha", "alpha", "alpha", "1/m", &BrooksCorey::alpha, FieldRule::positive,

@@ -50,6 +50,13 @@ struct CurveField {
 
 enum class CurveRole : unsigned char { retention, conductivity };
 
+// How the parameter file holds a kind: no record (its code is known, or
+// none is, and nothing is read for it), a record of its code and its
+// record fields in their order, or a record read in its own way (an
+// optional last value, values of another curve), which the reader and the
+// writer know.
+enum class RecordLayout : unsigned char { none, fields_in_order, own };
+
 template <class Kind, std::size_t Fields>
 struct CurveDescription {
   std::string_view name;     // "van_genuchten"
@@ -57,7 +64,7 @@ struct CurveDescription {
   std::string_view formula;  // one line for the docs and docstrings
   CurveRole role;
   std::int32_t file_code;  // iswcc or ikuns
-  bool has_record = true;  // false: the code is known, its record never read
+  RecordLayout record = RecordLayout::fields_in_order;
   std::array<CurveField<Kind>, Fields> fields;
 };
 

@@ -27,7 +27,7 @@ struct GardnerExponential {
         "Gardner (1958) exponential conductivity: Kr = exp(-alpha h); no saturated zone",
         CurveRole::conductivity,
         3,
-        true,
+        RecordLayout::fields_in_order,
         {CurveField<GardnerExponential>{"alpha", "kpar", "kpar", "1/m",
                                         &GardnerExponential::alpha}}};
   }

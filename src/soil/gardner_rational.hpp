@@ -34,7 +34,7 @@ struct GardnerRational {
         "the air-entry head",
         CurveRole::conductivity,
         4,
-        false,
+        RecordLayout::none,
         {Field{"head_scale", "hcg", "hcg", "m", &GardnerRational::head_scale},
          Field{"exponent", "kpar", "kpar", "", &GardnerRational::exponent}}};
   }

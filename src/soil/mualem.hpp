@@ -34,7 +34,7 @@ struct Mualem {
         "Mualem (1976) conductivity: Kr = sqrt(Se) (1 - (1 - Se^(1/m))^m)^2",
         CurveRole::conductivity,
         1,
-        true,
+        RecordLayout::fields_in_order,
         {CurveField<Mualem>{"m", "kpar", "kpar", "", &Mualem::m}}};
   }
 };

@@ -18,7 +18,7 @@ struct NoConductivity {
   // Any code without a kind of its own; it has no record and no fields.
   static constexpr auto description() {
     return CurveDescription<NoConductivity, 0>{
-        "none", "NoConductivity", "Kr = 0", CurveRole::conductivity, 0, false, {}};
+        "none", "NoConductivity", "Kr = 0", CurveRole::conductivity, 0, RecordLayout::none, {}};
   }
 };
 

@@ -18,7 +18,7 @@ struct NoRetention {
   // Any code without a kind of its own; it has no record and no fields.
   static constexpr auto description() {
     return CurveDescription<NoRetention, 0>{
-        "none", "NoRetention", "theta = 0", CurveRole::retention, 0, false, {}};
+        "none", "NoRetention", "theta = 0", CurveRole::retention, 0, RecordLayout::none, {}};
   }
 };
 

@@ -39,7 +39,7 @@ struct PowerLaw {
         "the Brooks-Corey power law: Kr = Se^exponent",
         CurveRole::conductivity,
         2,
-        true,
+        RecordLayout::own,
         {CurveField<PowerLaw>{"exponent", "kpar", "kpar", "", &PowerLaw::exponent}}};
   }
 };

@@ -34,7 +34,7 @@ struct VanGenuchten {
         "van Genuchten (1980) retention: Se = (1 + |alpha h|^n)^(-m)",
         CurveRole::retention,
         1,
-        true,
+        RecordLayout::fields_in_order,
         {Field{"residual_water_content", "thr", "thr", "m3/m3",
                &VanGenuchten::residual_water_content, FieldRule::below_saturated_water_content},
          Field{"alpha", "alpha", "alpha", "1/m", &VanGenuchten::alpha, FieldRule::positive,

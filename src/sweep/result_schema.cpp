@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "report/kolvat_console.hpp"
+#include "run/exit_status.hpp"
 
 namespace kolvat {
 

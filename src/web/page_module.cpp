@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "report/kolvat_console.hpp"
+#include "run/exit_status.hpp"
 #include "run/input_checks.hpp"
 #include "sweep/result_schema.hpp"
 #include "web/page_run.hpp"
