@@ -1,5 +1,6 @@
 #include "run/parameter_file_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -104,31 +105,49 @@ std::int32_t option_code(SaturatedRate::Rule rule) {
 }  // namespace
 
 void append_parameter_number(std::string& out, double value) {
-  std::array<char, 40> text;
-  char* const first = text.data();
-  char* const last = first + text.size();
-  if (!std::isfinite(value) || value == 0.0) {
-    if (value == 0.0)
-      out += std::signbit(value) ? "-0.0" : "0.0";
-    else
-      append_shortest(out, value);
+  if (value == 0.0) {
+    out += std::signbit(value) ? "-0.0" : "0.0";
     return;
   }
-  const char* end = std::to_chars(first, last, value, std::chars_format::scientific).ptr;
-  const std::string_view scientific(first, static_cast<std::size_t>(end - first));
-  const std::size_t e = scientific.find('e');
+  std::string shortest;
+  append_shortest(shortest, value);
+  if (!std::isfinite(value)) {
+    out += shortest;
+    return;
+  }
+  // The shortest form's digits and decimal exponent: value = d.ddd x 10^exponent.
+  std::string_view text(shortest);
+  if (text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+  }
+  const std::size_t e = text.find('e');
   int exponent = 0;
-  std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'), end, exponent);
+  if (e != std::string_view::npos) {
+    const std::string_view power = text.substr(e + 1);
+    std::from_chars(power.data() + (power.front() == '+'), power.data() + power.size(), exponent);
+    text = text.substr(0, e);
+  }
+  const std::size_t point = std::min(text.find('.'), text.size());
+  std::string digits(text.substr(0, point));
+  if (point < text.size()) digits += text.substr(point + 1);
+  const std::size_t leading = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  exponent += static_cast<int>(point) - 1 - static_cast<int>(leading);
+  digits.erase(0, leading);
+  digits.erase(std::max<std::size_t>(digits.find_last_not_of('0') + 1, 1));
   if (exponent < -4 || exponent >= 16) {
-    out.append(scientific.substr(0, e));
+    out += digits.front();
+    if (digits.size() > 1) out.append(".").append(digits, 1);
     out += 'e';
     out += std::to_string(exponent);
-    return;
+  } else if (exponent < 0) {
+    out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() < whole) digits.append(whole - digits.size(), '0');
+    out.append(digits, 0, whole).append(".");
+    out.append(digits.size() > whole ? digits.substr(whole) : "0");
   }
-  end = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
-  const std::string_view fixed(first, static_cast<std::size_t>(end - first));
-  out.append(fixed);
-  if (fixed.find('.') == std::string_view::npos) out += ".0";
 }
 
 std::variant<std::string, UnwritableSoil> write_parameter_file(const ParameterFile& file) {
