@@ -1,15 +1,30 @@
 // The page's worker: the engine runs here, off the page's thread, one
 // request at a time in the order asked: a run, or (kind "check") the input
-// checks' findings of the same inputs. The worker's script is the engine's
-// (kolvat-engine.js, which defines createKolvatEngine) followed by this file.
+// checks' findings of the same inputs, or (kind "curves") theta and Kr of a
+// soil at suction heads. A request gives its soil as a parameter file's text
+// (parameterText) or by its curves (soil, the engine's soil object), which
+// the engine writes as a parameter file; a run's result holds that text. The worker's script is the
+// engine's (kolvat-engine.js, which defines createKolvatEngine) followed by this file.
 "use strict";
 
 const engineReady = createKolvatEngine();
 
 self.onmessage = async (event) => {
-  const { id, kind, parameterText, wtd, rain, setim } = event.data;
+  const {id, kind, soil, heads, wtd, rain, setim} = event.data;
   try {
     const engine = await engineReady;
+    let {parameterText} = event.data;
+    if (parameterText === undefined) {
+      const written = engine.parameterText(soil);
+      if (written.error !== undefined) throw new Error(written.error);
+      parameterText = written.text;
+    }
+    if (kind === 'curves') {
+      const result = engine.soilCurves(parameterText, heads);
+      if (result.error !== undefined) throw new Error(result.error);
+      self.postMessage({id, result}, [result.theta.buffer, result.kr.buffer]);
+      return;
+    }
     if (kind === "check") {
       self.postMessage({ id, result: engine.check(parameterText, wtd, rain, setim) });
       return;
@@ -17,6 +32,7 @@ self.onmessage = async (event) => {
     const start = performance.now();
     const result = engine.run(parameterText, wtd, rain, setim);
     result.milliseconds = performance.now() - start;
+    result.parameterText = parameterText;
     const { time, F, f, z } = result.rows;
     self.postMessage({ id, result }, [time.buffer, F.buffer, f.buffer, z.buffer]);
   } catch (error) {

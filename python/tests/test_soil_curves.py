@@ -59,10 +59,10 @@ def test_records_of_each_curve():
 
     assert records(VanGenuchten(0.05, 2.0, 1.25), Mualem(0.2)) == \
         ["1 0.05 2.0 1.25 0.19999999999999996", "1 0.2", "1 1.0"]
-    # The default hae, 1/alpha, is written: it reads back as the same double.
+    # Without hae the reader takes 1/alpha itself.
     assert records(BrooksCorey(0.05, 4.0, 0.5), PowerLaw(7.0),
                    SaturatedRate("saturated_conductivity", 0.5)) == \
-        ["2 0.05 4.0 0.5 0.25", "2 7.0 4.0 0.25", "2 0.5"]
+        ["2 0.05 4.0 0.5", "2 7.0 4.0", "2 0.5"]
     assert records(BrooksCorey(0.05, 4.0, 0.5, 0.3), GardnerExponential(1.5),
                    SaturatedRate("fixed_fraction")) == \
         ["2 0.05 4.0 0.5 0.3", "3 1.5", "3 1.0"]
@@ -80,9 +80,10 @@ def test_the_classes_follow_the_descriptions():
         assert cls.kind == kind["name"] and cls.role == kind["role"]
         assert [f.name for f in dataclasses.fields(cls)] == \
             [f["name"] for f in kind["fields"]]
-    # Defaults from the engine: m = 1 - 1/n, hae = 1/alpha.
+    # Defaults from the engine: m = 1 - 1/n; hae is left to the reader
+    # (1/alpha), as a file without it gives it.
     assert VanGenuchten(0.05, 2.0, 1.5).m == 1 - 1 / 1.5
-    assert BrooksCorey(0.05, 3.0, 0.5).air_entry_head == 1 / 3.0
+    assert BrooksCorey(0.05, 3.0, 0.5).air_entry_head is None
     with pytest.raises(TypeError):
         Mualem("0.5")
     with pytest.raises(ValueError, match="no record for the retention curve"):

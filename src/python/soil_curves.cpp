@@ -74,9 +74,11 @@ py::object values_of(const Kind& kind) {
 
 // The kind of the list named `name`, its fields from `values` and, where
 // not given, its defaults; ValueError for an unknown kind or field or a
-// missing value.
+// missing value. `optional_left_out` tells whether an optional last value
+// was not given.
 template <class Variant>
-std::optional<Variant> parameters_of(std::string_view name, const py::dict& values) {
+std::optional<Variant> parameters_of(std::string_view name, const py::dict& values,
+                                     bool* optional_left_out = nullptr) {
   std::optional<Variant> made;
   for_each_kind<Variant>([&](auto kind) {
     constexpr auto description = decltype(kind)::description();
@@ -90,6 +92,7 @@ std::optional<Variant> parameters_of(std::string_view name, const py::dict& valu
         ++used;
       } else if (field.default_value != nullptr) {
         field.of(kind) = field.default_value(kind);
+        if (field.place == FilePlace::optional_last && optional_left_out) *optional_left_out = true;
       } else {
         throw py::value_error(std::string(description.title) + " needs " + std::string(field.name));
       }
@@ -114,22 +117,41 @@ py::object values_of_variant(const Variant& parameters) {
 // The curve of {"curve": name, fields...}, or the list's last kind (no
 // curve) for None.
 template <class Variant>
-Variant curve_from(const py::object& curve) {
+Variant curve_from(const py::object& curve, bool* optional_left_out = nullptr) {
   using Last = std::variant_alternative_t<std::variant_size_v<Variant> - 1, Variant>;
   if (curve.is_none()) return Last{};
   py::dict values = py::dict(curve);  // a copy
   const std::string name = py::str(values.attr("pop")("curve", ""));
-  if (auto made = parameters_of<Variant>(name, values)) return *made;
+  if (auto made = parameters_of<Variant>(name, values, optional_left_out)) return *made;
   throw py::value_error("no " + std::string(role_name(Last::description().role)) + " curve kind " +
                         name);
 }
 
+// None for an optional last value not given: the file leaves it out.
+template <class Variant>
+py::object completed(const Variant& parameters, const py::dict& values) {
+  py::object complete = values_of_variant(parameters);
+  std::visit(
+      [&](const auto& kind) {
+        for (const auto& field : kind.description().fields) {
+          const std::string key(field.name);
+          if (field.place == FilePlace::optional_last &&
+              values.attr("get")(key, py::none()).is_none()) {
+            complete[py::str(key)] = py::none();
+          }
+        }
+      },
+      parameters);
+  return complete;
+}
+
 // {"curve": name, every field} of the kind `name` given some of its
-// fields: the defaults filled in.
+// fields: the defaults filled in, but for an optional last value, left
+// None so that the file leaves it out and the reader takes its default.
 py::object complete_curve(const std::string& name, const py::dict& values) {
-  if (auto kind = parameters_of<RetentionParameters>(name, values)) return values_of_variant(*kind);
+  if (auto kind = parameters_of<RetentionParameters>(name, values)) return completed(*kind, values);
   if (auto kind = parameters_of<ConductivityParameters>(name, values)) {
-    return values_of_variant(*kind);
+    return completed(*kind, values);
   }
   throw py::value_error("no curve kind " + name);
 }
@@ -147,11 +169,12 @@ std::string parameter_file_text(double ksat, double ths, double psif, const py::
                                 const py::object& conductivity, const std::string& rule,
                                 double divisor) {
   ParameterFile file;
-  file.soil = {ksat, ths, curve_from<RetentionParameters>(retention),
+  bool optional_left_out = false;
+  file.soil = {ksat, ths, curve_from<RetentionParameters>(retention, &optional_left_out),
                curve_from<ConductivityParameters>(conductivity)};
   file.green_ampt_suction_head = psif;
   file.saturated_rate = {rule_of(rule), divisor};
-  auto text = write_parameter_file(file);
+  auto text = write_parameter_file(file, {.optional_last = optional_left_out});
   if (const auto* refused = std::get_if<UnwritableSoil>(&text)) throw py::value_error(refused->why);
   return std::get<std::string>(std::move(text));
 }

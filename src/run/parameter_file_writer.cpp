@@ -54,16 +54,31 @@ std::optional<double> file_value(const Kind& kind, std::string_view name) {
 }
 
 // The kind's code and the fields of its own record, the optional last one
-// too: its shortest decimal reads back as the same double, whatever the
-// default the reader would take without it.
+// too unless it is left out: its shortest decimal reads back as the same
+// double, whatever the default the reader would take without it.
 template <class Kind>
-Record kind_record(const Kind& kind) {
+Record kind_record(const Kind& kind, LeftOut left_out) {
   Record record;
   record.code(Kind::description().file_code);
   for (const auto& field : Kind::description().fields) {
-    if (field.place != FilePlace::elsewhere) record.real(field.of(kind));
+    if (field.place == FilePlace::record ||
+        (field.place == FilePlace::optional_last && !left_out.optional_last)) {
+      record.real(field.of(kind));
+    }
   }
   return record;
+}
+
+// Whether the retention kind has an optional last value to leave out.
+bool has_optional_last(const RetentionParameters& retention) {
+  return std::visit(
+      [](const auto& kind) {
+        for (const auto& field : kind.description().fields) {
+          if (field.place == FilePlace::optional_last) return true;
+        }
+        return false;
+      },
+      retention);
 }
 
 template <class Kind>
@@ -150,8 +165,10 @@ void append_parameter_number(std::string& out, double value) {
   }
 }
 
-std::variant<std::string, UnwritableSoil> write_parameter_file(const ParameterFile& file) {
+std::variant<std::string, UnwritableSoil> write_parameter_file(const ParameterFile& file,
+                                                               LeftOut left_out) {
   const Soil& soil = file.soil;
+  left_out.optional_last = left_out.optional_last && has_optional_last(soil.retention);
   const bool power_law = std::holds_alternative<PowerLaw>(soil.conductivity);
   std::optional<UnwritableSoil> refusal = std::visit(
       [power_law](const auto& retention, const auto& conductivity) {
@@ -176,14 +193,16 @@ std::variant<std::string, UnwritableSoil> write_parameter_file(const ParameterFi
                          .real(0.0)
                          .line();
   text += Record().real(water_table_placeholder).line();
-  text += std::visit([](const auto& kind) { return kind_record(kind).line(); }, soil.retention);
-  Record conductivity =
-      std::visit([](const auto& kind) { return kind_record(kind); }, soil.conductivity);
+  text += std::visit([left_out](const auto& kind) { return kind_record(kind, left_out).line(); },
+                     soil.retention);
+  Record conductivity = std::visit(
+      [left_out](const auto& kind) { return kind_record(kind, left_out); }, soil.conductivity);
   if (power_law) {
     // The power law's record holds the Brooks-Corey alpha and the soil's
-    // air-entry head, which replaces the retention record's.
+    // air-entry head, which replaces the retention record's; left out, the
+    // reader takes 1 / alpha.
     conductivity.real(retention_value("alpha").value_or(0.0));
-    conductivity.real(retention_value("hae").value_or(0.0));
+    if (!left_out.optional_last) conductivity.real(retention_value("hae").value_or(0.0));
   }
   text += conductivity.line();
   text +=

@@ -42,6 +42,10 @@ TEST(ParameterFileWriter, EveryShippedSoilIsWrittenBackByteForByte) {
   EXPECT_GE(soils, 3);
 }
 
+std::string written_text(const ParameterFile& file) {
+  return std::get<std::string>(write_parameter_file(file));
+}
+
 ParameterFile soil_of(RetentionParameters retention, ConductivityParameters conductivity,
                       SaturatedRate rate = {}) {
   ParameterFile file;
@@ -87,6 +91,20 @@ TEST(ParameterFileWriter, EachKindHasItsRecords) {
     const ParameterFile back = read_text(text);
     EXPECT_EQ(written(back), text) << c.name;
   }
+}
+
+TEST(ParameterFileWriter, LeavesOutAnOptionalLastValueForTheReadersDefault) {
+  ParameterFile file = soil_of(BrooksCorey{0.05, 0.0, 0.5, 0.0}, PowerLaw{7.0});
+  const auto text = write_parameter_file(file, {.optional_last = true});
+  const std::string& written = std::get<std::string>(text);
+  EXPECT_EQ(written.substr(written.find("1.5\n") + 4), "2 0.05 0.0 0.5\n2 7.0 0.0\n1 1.0\n");
+  // The reader's default: 1 / alpha, here inf, which no record could hold.
+  const auto& bc = std::get<BrooksCorey>(read_text(written).soil.retention);
+  EXPECT_EQ(bc.air_entry_head, std::numeric_limits<double>::infinity());
+  // A van Genuchten curve has no optional value to leave out.
+  file = soil_of(VanGenuchten{0.05, 2.0, 1.5, 0.5, 0.0}, PowerLaw{7.0});
+  EXPECT_EQ(std::get<std::string>(write_parameter_file(file, {.optional_last = true})),
+            written_text(file));
 }
 
 TEST(ParameterFileWriter, RefusesWhatNoFileHolds) {

@@ -27,12 +27,16 @@
         worker.postMessage({ id, ...message });
       });
     }
-    // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.
+    // request: {parameterText, or soil (the engine's soil object), wtd (m),
+    // rain (m/s), setim (s, or undefined)}.
     const run = (request) => ask(request);
     // The engine's input checks of a request: [{severity ("error" or
     // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
     const check = (request) => ask({ ...request, kind: "check" });
-    return { run, check };
+    // theta (m3/m3) and Kr of a request's soil at suction heads (m, >= 0):
+    // {theta, kr} as Float64Arrays, for drawing the curves.
+    const curves = (request, heads) => ask({...request, heads, kind: 'curves'});
+    return {run, check, curves};
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };
