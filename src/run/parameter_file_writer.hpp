@@ -15,7 +15,7 @@ namespace kolvat {
 
 // Why a soil has no parameter file: a curve without a record of its own,
 // or a value the file can hold only with another curve.
-struct UnwritableSoil {
+struct [[nodiscard]] UnwritableSoil {
   std::string why;
 };
 

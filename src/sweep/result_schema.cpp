@@ -56,7 +56,7 @@ Cell row_value(const RunResult&, const SolutionRow& row) {
   return row.*Field;
 }
 
-constexpr std::array<RunColumn, 15> runs = {{
+constexpr auto runs = std::to_array<RunColumn>({
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
     {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
@@ -108,9 +108,9 @@ constexpr std::array<RunColumn, 15> runs = {{
      "water table, joined with \"; \"",
      ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return joined_warnings(r); }},
-}};
+});
 
-constexpr std::array<RowColumn, 7> rows = {{
+constexpr auto rows = std::to_array<RowColumn>({
     {"id", "", "the run's id", ColumnType::text,
      [](const RunResult& run, const SolutionRow&) -> Cell { return std::string_view(run.id); }},
     {"row", "", "the row's number in its run, from 1", ColumnType::integer,
@@ -121,7 +121,7 @@ constexpr std::array<RowColumn, 7> rows = {{
     {"F_m", "m", "cumulative infiltration", ColumnType::real, row_value<&SolutionRow::F>},
     {"f_m_s", "m/s", "infiltration rate", ColumnType::real, row_value<&SolutionRow::f>},
     {"z_m", "m", "depth of the wetting front", ColumnType::real, row_value<&SolutionRow::z>},
-}};
+});
 
 }  // namespace
 

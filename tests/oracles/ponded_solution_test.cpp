@@ -173,7 +173,7 @@ Soil soil_of(const std::string& text) {
 
 RecordingReceiver run_of(const std::string& text, double rain, std::optional<double> setim) {
   RecordingReceiver receiver;
-  run({{wtd, rain, setim}, ParameterSource::in_memory(text)}, receiver);
+  (void)run({{wtd, rain, setim}, ParameterSource::in_memory(text)}, receiver);
   return receiver;
 }
 

@@ -99,7 +99,8 @@ TEST(ParameterFileWriter, LeavesOutAnOptionalLastValueForTheReadersDefault) {
   const std::string& written = std::get<std::string>(text);
   EXPECT_EQ(written.substr(written.find("1.5\n") + 4), "2 0.05 0.0 0.5\n2 7.0 0.0\n1 1.0\n");
   // The reader's default: 1 / alpha, here inf, which no record could hold.
-  const auto& bc = std::get<BrooksCorey>(read_text(written).soil.retention);
+  const ParameterFile back = read_text(written);
+  const auto& bc = std::get<BrooksCorey>(back.soil.retention);
   EXPECT_EQ(bc.air_entry_head, std::numeric_limits<double>::infinity());
   // A van Genuchten curve has no optional value to leave out.
   file = soil_of(VanGenuchten{0.05, 2.0, 1.5, 0.5, 0.0}, PowerLaw{7.0});

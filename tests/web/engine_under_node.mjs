@@ -140,11 +140,11 @@ function checkProblems(testCase, findings) {
   return [];
 }
 
-// The soils entered in the page, written as the page writes them, and
+// The soils entered in the page, written by the engine as the page asks, and
 // checked by the engine: each rule refuses its side of the boundary, and
 // the edges run.
 function enteredSoilProblems() {
-  const parameterFile = createRequire(import.meta.url)(join(sourceDir, "web", "js", "parameter-file.js"));
+  const soilForm = createRequire(import.meta.url)(join(sourceDir, "web", "js", "soil-form.js"));
   const common = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6 };
   const base = {
     "van-genuchten": { ...common, n: 1.56, m: 0.358974358974359 },
@@ -184,7 +184,7 @@ function enteredSoilProblems() {
   ];
   const found = [];
   for (const [curve, change, expected] of cases) {
-    const text = parameterFile.parameterText(curve, { ...base[curve], ...change });
+    const text = engine.parameterText(soilForm.soilOf(curve, { ...base[curve], ...change })).text;
     const texts = engine.check(text, 1.5, 5e-6, undefined).map((finding) => finding.text);
     if (JSON.stringify(texts) !== JSON.stringify(expected)) {
       found.push(`${curve} ${JSON.stringify(change)}: ${JSON.stringify(texts)}, expected ${JSON.stringify(expected)}`);

@@ -25,6 +25,45 @@ test("every shipped soil is read and written back byte for byte", () => {
   }
 });
 
+test("the page's fields of every shipped soil give its file back", () => {
+  const soilForm = createRequire(import.meta.url)(join(sourceDir, "web", "js", "soil-form.js"));
+  const curves = new Set();
+  for (const name of shipped) {
+    const form = soilForm.formValues(engine.soilValues(text(name)), engine.parameterNumber);
+    assert.ok(form, name);
+    curves.add(form.curve);
+    const values = Object.fromEntries(Object.entries(form.values).map(([key, v]) => [key, Number(v)]));
+    assert.equal(engine.parameterText(soilForm.soilOf(form.curve, values)).text, text(name), name);
+  }
+  assert.deepEqual([...curves].sort(), ["brooks-corey", "gardner", "van-genuchten"]);
+  // Entered with their defaults, as the Python module's Soil writes them.
+  const made = [
+    [
+      "van-genuchten",
+      { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56 },
+      "2.888888888888889e-6 0.0 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.35897435897435903\n1 0.35897435897435903\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
+    ],
+    [
+      "brooks-corey",
+      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.3, hae: 0.12, eta: 9.5 },
+      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.3 0.12\n2 9.5 10.0 0.12\n1 1.0\n",
+    ],
+    [
+      "gardner",
+      { ksat: 1e-5, ths: 0.4, thr: 0.05, alpha: 2, n: 2, kpar: 1.5, psif: 0.1, isat: 2, xsat: 0.5 },
+      "1e-5 0.1 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 2.0 0.5\n3 1.5\n2 0.5\n",
+    ],
+  ];
+  for (const [curve, values, expected] of made) {
+    assert.equal(engine.parameterText(soilForm.soilOf(curve, values)).text, expected, curve);
+  }
+});
+
 test("the kinds are the engine's descriptions", () => {
   const kinds = engine.curveKinds();
   assert.deepEqual(

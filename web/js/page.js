@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
 
-  const { units, fieldNumbers, parameterFile, address, rowsCsv, engineClient, picture } = root.Kolvat;
+  const {units, fieldNumbers, soilForm, address, rowsCsv, engineClient, picture} = root.Kolvat;
 
   // The fields of a soil: label, unit and range shown beside the field.
   // An optional field may be left empty for its default.
@@ -184,9 +184,8 @@
       : "Values in SI units; each field shows its unit and range.";
     element("curve-choice").disabled = Boolean(shipped);
     if (shipped) {
-      const read = parameterFile.parameterValues(shipped.text);
-      Object.assign(typed, read.values);
-      setCurve(read.curve);
+      Object.assign(typed, shipped.values);
+      setCurve(shipped.curve);
     } else {
       renderSoilFields(currentCurve());
     }
@@ -268,7 +267,7 @@
     let texts;
     if (shipped) {
       parameterText = shipped.text;
-      ({ curve, values: texts } = parameterFile.parameterValues(shipped.text));
+      ({curve, values: texts} = shipped);
     } else {
       curve = CURVE_FIELDS[inputs.curve] ? inputs.curve : "van-genuchten";
       texts = inputs.values;
@@ -285,7 +284,7 @@
     const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
     const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
     const request = {
-      parameterText: parameterText ?? parameterFile.parameterText(curve, values),
+      ...(parameterText === undefined ? {soil: soilForm.soilOf(curve, values)} : {parameterText}),
       wtd,
       rain: units.rainInMetresPerSecond(inputs.rain, rainUnit),
       setim: time === undefined ? undefined : units.timeInSeconds(inputs.time, timeUnit),
@@ -298,13 +297,13 @@
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
-    const id = [
-      shipped ? shipped.name : "entered",
-      `w${parameterFile.number(wtd)}`,
-      `r${parameterFile.number(request.rain)}`,
-    ]
-      .concat(time === undefined ? [] : [`t${parameterFile.number(request.setim)}`])
-      .join("_");
+    const id =
+        [
+          shipped ? shipped.name : 'entered',
+          `w${soilForm.number(wtd)}`,
+          `r${soilForm.number(request.rain)}`,
+        ].concat(time === undefined ? [] : [`t${soilForm.number(request.setim)}`])
+            .join('_');
     return { curve, problems, notes, request, label, parts, id };
   }
 
@@ -472,7 +471,7 @@
     const { result, prepared } = current;
     setDownload("download-report", `kolvat-${prepared.id}.txt`, result.report, "text/plain");
     setDownload("download-rows", `kolvat-${prepared.id}-rows.csv`, rowsCsv.rowsCsv(prepared.id, result.rows), "text/csv");
-    setDownload("download-soil", "kolvat.iso", prepared.request.parameterText, "text/plain");
+    setDownload('download-soil', 'kolvat.iso', result.parameterText, 'text/plain');
   }
 
   function statusText({ label, result }) {
