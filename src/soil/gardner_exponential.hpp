@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
 #include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 
 namespace kolvat {
 
@@ -37,13 +37,16 @@ class GardnerExponentialCurve {
  public:
   explicit GardnerExponentialCurve(const GardnerExponential& p) : minus_alpha_(-p.alpha) {}
 
-  double operator()(double h) const { return math::exp(minus_alpha_ * h); }
+  // The stages on one head.
+  double operator()(double h) const {
+    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
+  }
 
-  // operator() at every node: one call of the array form of exp.
+  // Kr at every node: one call of the array form of exp.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     for (std::size_t j = 0; j < N; ++j) kr[j] = minus_alpha_ * h[j];
-    math::exp(kr, kr);
+    exp_at(kr, kr);
   }
 
  private:

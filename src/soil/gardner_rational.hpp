@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
 #include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 
 namespace kolvat {
 
@@ -46,24 +46,23 @@ class GardnerRationalCurve {
   GardnerRationalCurve(const GardnerRational& p, double air_entry_head)
       : air_entry_(std::abs(air_entry_head)), head_scale_(p.head_scale), exponent_(p.exponent) {}
 
+  // The stages on one head.
   double operator()(double h) const {
-    if (is_unsaturated(h)) return 1.0 / (1.0 + power(h));
-    return 1.0;
+    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
   }
 
-  // operator() at every node: the powers by one call of the array form of
-  // pow over every node (the saturated nodes' left unused), then Kr.
+  // Kr at every node: the powers by one call of the array form of pow over
+  // every node (the saturated nodes' left unused), then Kr.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     std::array<double, N> powers;
     for (std::size_t j = 0; j < N; ++j) powers[j] = h[j] / head_scale_;
-    math::pow(powers, exponent_, powers);  // power(h[j])
+    pow_at(powers, exponent_, powers);
     for (std::size_t j = 0; j < N; ++j) kr[j] = is_unsaturated(h[j]) ? 1.0 / (1.0 + powers[j]) : 1.0;
   }
 
  private:
   bool is_unsaturated(double h) const { return std::abs(h) > air_entry_; }
-  double power(double h) const { return math::pow(h / head_scale_, exponent_); }
 
   double air_entry_;   // m, |hae|
   double head_scale_;  // m

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
 #include "soil/curve_description.hpp"
 #include "soil/effective_saturation.hpp"
+#include "soil/node_functions.hpp"
 
 namespace kolvat {
 
@@ -50,16 +50,19 @@ class PowerLawCurve {
   PowerLawCurve(const PowerLaw& p, const Retention& retention, double saturated_water_content)
       : se_(retention, saturated_water_content), exponent_(p.exponent) {}
 
-  double operator()(double h) const { return math::pow(se_(h), exponent_); }
+  // The stages on one head.
+  double operator()(double h) const {
+    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
+  }
 
-  // operator() at every node, Se first, then one call of the array form of
-  // pow; where Se = 1 (saturated), 1^exponent is 1 for every exponent.
+  // Kr at every node, Se first, then one call of the array form of pow;
+  // where Se = 1 (saturated), 1^exponent is 1 for every exponent.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     std::array<double, N> se;
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
-    math::pow(se, exponent_, kr);
+    pow_at(se, exponent_, kr);
   }
 
  private:

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
 #include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 #include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
@@ -85,22 +85,28 @@ class VanGenuchtenCurve {
     return thr_ + se * ths_minus_thr_;
   }
 
-  // The water content at a head known to be unsaturated, |h| > |hae|.
-  double unsaturated(double h) const { return from_power(power(h)); }
+  // The water content at a head known to be unsaturated, |h| > |hae|:
+  // the stages on one head.
+  double unsaturated(double h) const {
+    std::array<double, 1> theta{};
+    unsaturated_at_nodes(std::array<double, 1>{h}, std::array<bool, 1>{true}, theta);
+    return theta[0];
+  }
 
-  // unsaturated(h[j]) at the marked nodes, in its two stages, each one call
-  // of the array form of pow over every node (the unmarked nodes' values
-  // are left unused); the others are left as they are.
+  // unsaturated(h[j]) at the marked nodes, in its two stages, |alpha h|^n
+  // and then Se, each one call of the array form of pow over every node
+  // (the unmarked nodes' values are left unused); the others are left as
+  // they are.
   template <std::size_t N>
   void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
                             std::array<double, N>& theta) const {
     std::array<double, N> base;
     for (std::size_t j = 0; j < N; ++j) base[j] = std::abs(alpha_ * h[j]);
     std::array<double, N> powers;
-    math::pow(base, n_, powers);  // power(h[j])
+    pow_at(base, n_, powers);
     for (std::size_t j = 0; j < N; ++j) base[j] = 1.0 + powers[j];
     std::array<double, N> se;
-    math::pow(base, minus_m_, se);  // from_power's Se
+    pow_at(base, minus_m_, se);
     for (std::size_t j = 0; j < N; ++j) {
       if (marked[j]) theta[j] = thr_ + se[j] * ths_minus_thr_;
     }
@@ -116,13 +122,6 @@ class VanGenuchtenCurve {
   double air_entry_head() const { return air_entry_; }
 
  private:
-  // The stages of the formula: |alpha h|^n, then theta from it.
-  double power(double h) const { return math::pow(std::abs(alpha_ * h), n_); }
-  double from_power(double power_of_head) const {
-    const double se = math::pow(1.0 + power_of_head, minus_m_);
-    return thr_ + se * ths_minus_thr_;
-  }
-
   double air_entry_;  // m, |hae|
   double alpha_;      // 1/m
   double n_;
