@@ -15,13 +15,17 @@ from dataclasses import dataclass
 from typing import Optional, Union
 
 from .arguments import real
+from . import curve_classes
+from .curve_base import Curve
+from .curve_classes import *  # noqa: F401,F403  (one class a kind)
 from .curve_classes import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
                             VanGenuchten)
-from .curve_base import Curve
 
-__all__ = ["BrooksCorey", "ConductivityCurve", "Curve", "GardnerExponential", "GardnerRational",
-           "Mualem", "PowerLaw", "RetentionCurve", "SaturatedRate", "VanGenuchten",
-           "curve_from_engine"]
+# Every kind's class, from the generated module.
+CURVE_CLASSES = tuple(getattr(curve_classes, name) for name in curve_classes.__all__)
+
+__all__ = ["CURVE_CLASSES", "ConductivityCurve", "Curve", "RetentionCurve", "SaturatedRate",
+           "curve_from_engine", *curve_classes.__all__]
 
 
 @dataclass(frozen=True)
@@ -46,12 +50,13 @@ class SaturatedRate:
 
 SATURATED_RATE_RULES = ("water_table_depth", "saturated_conductivity", "fixed_fraction")
 
-RetentionCurve = Union[VanGenuchten, BrooksCorey]
-ConductivityCurve = Union[Mualem, PowerLaw, GardnerExponential, GardnerRational]
+# The kinds of each role (a type for annotations).
+RetentionCurve = Union[tuple(c for c in CURVE_CLASSES if c.role == "retention")]  # type: ignore
+ConductivityCurve = Union[tuple(c for c in CURVE_CLASSES  # type: ignore
+                                if c.role == "conductivity")]
 
 # The engine's names of the kinds, as the compiled module gives them.
-_KINDS = {kind.kind: kind for kind in (VanGenuchten, BrooksCorey, Mualem, PowerLaw,
-                                       GardnerExponential, GardnerRational)}
+_KINDS = {kind.kind: kind for kind in CURVE_CLASSES}
 
 
 def curve_from_engine(values: Optional[dict]) -> Optional[Curve]:
