@@ -39,18 +39,6 @@ void raise_read_error(const ReadError& failure, const char* error_class) {
 
 namespace {
 
-const char* rule_name(SaturatedRate::Rule rule) {
-  switch (rule) {
-    case SaturatedRate::Rule::water_table_depth:
-      return "water_table_depth";
-    case SaturatedRate::Rule::saturated_conductivity:
-      return "saturated_conductivity";
-    case SaturatedRate::Rule::fixed_fraction:
-      return "fixed_fraction";
-  }
-  return "";
-}
-
 py::dict parameters_dict(const ParameterFile& file) {
   const Soil& soil = file.soil;
   py::dict d;
@@ -59,7 +47,7 @@ py::dict parameters_dict(const ParameterFile& file) {
   d["green_ampt_suction_head"] = file.green_ampt_suction_head;
   d["retention"] = curve_values(soil.retention);
   d["conductivity"] = curve_values(soil.conductivity);
-  d["saturated_rate"] = py::dict("rule"_a = rule_name(file.saturated_rate.rule),
+  d["saturated_rate"] = py::dict("rule"_a = std::string(rule_name(file.saturated_rate.rule)),
                                  "divisor"_a = file.saturated_rate.divisor);
   d["has_water_table"] = file.has_water_table;
   return d;

@@ -157,9 +157,7 @@ py::object complete_curve(const std::string& name, const py::dict& values) {
 }
 
 SaturatedRate::Rule rule_of(const std::string& name) {
-  if (name == "water_table_depth") return SaturatedRate::Rule::water_table_depth;
-  if (name == "saturated_conductivity") return SaturatedRate::Rule::saturated_conductivity;
-  if (name == "fixed_fraction") return SaturatedRate::Rule::fixed_fraction;
+  if (const auto rule = rule_named(name)) return *rule;
   throw py::value_error("no saturated-rate rule " + name);
 }
 

@@ -105,16 +105,9 @@ std::optional<UnwritableSoil> unheld_value(const Kind& kind, bool power_law) {
   return std::nullopt;
 }
 
+// isat: 1, 2 and 3 in the order of the rules (saturated_rate.hpp).
 std::int32_t option_code(SaturatedRate::Rule rule) {
-  switch (rule) {
-    case SaturatedRate::Rule::water_table_depth:
-      return 1;
-    case SaturatedRate::Rule::saturated_conductivity:
-      return 2;
-    case SaturatedRate::Rule::fixed_fraction:
-      return 3;
-  }
-  return 3;
+  return static_cast<std::int32_t>(rule) + 1;
 }
 
 }  // namespace

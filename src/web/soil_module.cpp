@@ -96,18 +96,6 @@ val curve_object(const Parameters& parameters) {
       parameters);
 }
 
-const char* rule_name(SaturatedRate::Rule rule) {
-  switch (rule) {
-    case SaturatedRate::Rule::water_table_depth:
-      return "water_table_depth";
-    case SaturatedRate::Rule::saturated_conductivity:
-      return "saturated_conductivity";
-    case SaturatedRate::Rule::fixed_fraction:
-      return "fixed_fraction";
-  }
-  return "fixed_fraction";
-}
-
 std::variant<ParameterFile, ReadError> read_text(const std::string& text) {
   const FloatingPointModeScope mode;
   Channel file = Channel::in_memory(text, parameter_file_unit, parameter_file_name);
@@ -195,9 +183,7 @@ void conductivity_defaults(const RetentionParameters& retention,
 
 SaturatedRate::Rule rule_of(const val& rate) {
   const std::string name = rate["rule"].isString() ? rate["rule"].as<std::string>() : "";
-  if (name == "saturated_conductivity") return SaturatedRate::Rule::saturated_conductivity;
-  if (name == "fixed_fraction") return SaturatedRate::Rule::fixed_fraction;
-  return SaturatedRate::Rule::water_table_depth;
+  return rule_named(name).value_or(SaturatedRate::Rule::water_table_depth);
 }
 
 val parameter_text(const val& soil) {
