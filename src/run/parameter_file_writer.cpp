@@ -17,8 +17,6 @@ namespace {
 // Record 2 only has to be present: the run's water-table depth replaces it.
 constexpr double water_table_placeholder = 1.5;
 
-constexpr std::int32_t power_law_code = PowerLaw::description().file_code;
-
 class Record {
  public:
   Record& code(std::int32_t value) {

@@ -39,7 +39,9 @@ class GardnerExponentialCurve {
 
   // The stages on one head.
   double operator()(double h) const {
-    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
+    std::array<double, 1> kr{};
+    at_nodes(std::array<double, 1>{h}, kr);
+    return kr[0];
   }
 
   // Kr at every node: one call of the array form of exp.

@@ -48,7 +48,9 @@ class GardnerRationalCurve {
 
   // The stages on one head.
   double operator()(double h) const {
-    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
+    std::array<double, 1> kr{};
+    at_nodes(std::array<double, 1>{h}, kr);
+    return kr[0];
   }
 
   // Kr at every node: the powers by one call of the array form of pow over

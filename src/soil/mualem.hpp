@@ -47,7 +47,9 @@ class MualemCurve {
 
   // The stages on one head.
   double operator()(double h) const {
-    return at_one_head(h, [this](const auto& heads, auto& kr) { at_nodes(heads, kr); });
+    std::array<double, 1> kr{};
+    at_nodes(std::array<double, 1>{h}, kr);
+    return kr[0];
   }
 
   // Kr at every node, one stage at a time, each pow one call of its array

@@ -33,13 +33,4 @@ void exp_at(const std::array<double, N>& x, std::array<double, N>& out) {
   }
 }
 
-// f at one head through the stages of `at_heads`, f's evaluation at an
-// array of heads.
-template <class AtHeads>
-double at_one_head(double h, const AtHeads& at_heads) {
-  std::array<double, 1> value{};
-  at_heads(std::array<double, 1>{h}, value);
-  return value[0];
-}
-
 }  // namespace kolvat

@@ -43,6 +43,8 @@ template <class... Kinds>
 struct Overloaded : Kinds... {
   using Kinds::operator()...;
 };
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 // The effective saturation of each retention curve, from its formula; a
 // kind without one here does not compile.
