@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/kolvat_console.hpp"
+#include "console/kolvat_console.hpp"
 #include "run/run.hpp"
 
 namespace kolvat {

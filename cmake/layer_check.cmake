@@ -1,7 +1,7 @@
 # The layers of src/ and the layers each may include, lowest first. A
 # header of a layer above, or of a folder not listed, fails the configure
 # step, so no include cycle between folders can enter the build.
-set(KOLVAT_LAYERS textio numerics soil infiltration run report sweep batch python web)
+set(KOLVAT_LAYERS textio numerics soil infiltration run report sweep console batch python web)
 set(KOLVAT_LAYER_textio_USES "")
 set(KOLVAT_LAYER_numerics_USES "")
 set(KOLVAT_LAYER_soil_USES numerics)
@@ -9,6 +9,7 @@ set(KOLVAT_LAYER_infiltration_USES numerics soil)
 set(KOLVAT_LAYER_run_USES textio numerics soil infiltration)
 set(KOLVAT_LAYER_report_USES textio numerics soil infiltration run)
 set(KOLVAT_LAYER_sweep_USES textio numerics soil infiltration run report)
+set(KOLVAT_LAYER_console_USES textio numerics soil infiltration run report)
 set(KOLVAT_LAYER_batch_USES textio numerics soil infiltration run report sweep)
 set(KOLVAT_LAYER_python_USES textio numerics soil infiltration run report sweep)
 set(KOLVAT_LAYER_web_USES textio numerics soil infiltration run report sweep)

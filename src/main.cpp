@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/kolvat_console.hpp"
+#include "console/kolvat_console.hpp"
 
 int main(int argc, char** argv) {
   kolvat::guard_standard_descriptors();

@@ -17,7 +17,7 @@ const FILES = [
   "lib/uPlot.LICENSE.txt",
   "js/units.js",
   "js/field-numbers.js",
-  "js/parameter-file.js",
+  "js/soil-form.js",
   "js/address.js",
   "js/engine-client.js",
   "js/picture.js",

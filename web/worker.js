@@ -1,30 +1,51 @@
 // The page's worker: the engine runs here, off the page's thread, one
 // request at a time in the order asked: a run, or (by kind) the input
 // checks' findings of the same inputs, a run's id, its rows as rows.csv
-// holds them, or the soil's curves. The worker's script is the engine's
-// (kolvat-engine.js, which defines createKolvatEngine) followed by this file.
+// holds them, or (kind "curves") theta, Kr and ksat of a soil at suction
+// heads. A run, a check and the curves give their soil as a parameter
+// file's text (parameterText) or by its curves (soil, the engine's soil
+// object), which the engine writes as a parameter file; a run's result
+// holds that text. The worker's script is the engine's (kolvat-engine.js,
+// which defines createKolvatEngine) followed by this file.
 "use strict";
 
 const engineReady = createKolvatEngine();
 
+// The kinds that name no soil file.
 const ASKED = {
-  check: (engine, m) => engine.check(m.parameterText, m.wtd, m.rain, m.setim),
   runId: (engine, m) => engine.runId(m.soil, m.wtd, m.rain, m.setim),
   rowsCsv: (engine, m) => engine.rowsCsv(m.runId, m.rows),
-  soilCurves: (engine, m) => engine.soilCurves(m.parameterText, m.wtd, m.heads),
 };
 
 self.onmessage = async (event) => {
-  const { id, kind, parameterText, wtd, rain, setim } = event.data;
+  const {id, kind, soil, heads, wtd, rain, setim} = event.data;
   try {
     const engine = await engineReady;
     if (Object.hasOwn(ASKED, kind)) {
       self.postMessage({ id, result: ASKED[kind](engine, event.data) });
       return;
     }
+    let {parameterText} = event.data;
+    if (parameterText === undefined) {
+      const written = engine.parameterText(soil);
+      if (written.error !== undefined) throw new Error(written.error);
+      parameterText = written.text;
+    }
+    if (kind === "curves") {
+      const result = engine.soilCurves(parameterText, heads);
+      if (result.error !== undefined) throw new Error(result.error);
+      result.ksat = engine.soilValues(parameterText).saturated_conductivity;
+      self.postMessage({ id, result }, [result.theta.buffer, result.kr.buffer]);
+      return;
+    }
+    if (kind === "check") {
+      self.postMessage({ id, result: engine.check(parameterText, wtd, rain, setim) });
+      return;
+    }
     const start = performance.now();
     const result = engine.run(parameterText, wtd, rain, setim);
     result.milliseconds = performance.now() - start;
+    result.parameterText = parameterText;
     const { time, F, f, z } = result.rows;
     self.postMessage({ id, result }, [time.buffer, F.buffer, f.buffer, z.buffer]);
   } catch (error) {

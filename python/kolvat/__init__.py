@@ -16,6 +16,8 @@ extension kolvat._kolvat.
 from typing import TYPE_CHECKING, Any, Optional, Sequence
 
 from .batch_folder import BatchFolderError, read_runs, read_tables
+from . import curve_classes
+from .curve_classes import *  # noqa: F401,F403  (one class a curve kind)
 from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
                      SaturatedRate, VanGenuchten)
 from .engine import run, sweep
@@ -42,6 +44,7 @@ __all__ = [
     "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
 ]
+__all__ += [name for name in curve_classes.__all__ if name not in __all__]
 
 
 def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":

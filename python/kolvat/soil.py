@@ -5,12 +5,14 @@ from __future__ import annotations
 
 import os
 from pathlib import Path
-from typing import Dict, Optional, Union
+from typing import Dict, Optional, Sequence, Union
 
-from . import example_soils, soil_records
+import numpy as np
+
+from . import example_soils
 from .arguments import real
 from .input_checks import check_soil
-from .curves import (BrooksCorey, ConductivityCurve, GardnerExponential, Mualem, PowerLaw,
+from .curves import (BrooksCorey, ConductivityCurve, Curve, GardnerExponential, Mualem, PowerLaw,
                      RetentionCurve, SaturatedRate, VanGenuchten, curve_from_engine)
 
 PARAMETER_FILE = "kolvat.iso"
@@ -20,6 +22,28 @@ def _engine():
     from . import _kolvat
 
     return _kolvat
+
+
+ArrayLike = Union[float, Sequence[float], np.ndarray]
+FloatOrArray = Union[float, np.ndarray]
+
+
+def _reals(values: ArrayLike) -> np.ndarray:
+    array = np.asarray(values)
+    if array.dtype.kind not in "iuf":
+        raise TypeError(f"expected real numbers, not {values!r}")
+    return array.astype(np.float64, copy=False)
+
+
+def _shaped(out: np.ndarray, shape) -> FloatOrArray:
+    # A number's result is a numpy float, as a ufunc gives it.
+    out = out.reshape(shape)
+    return out[()] if out.ndim == 0 else out
+
+
+def _elementwise(function, data: bytes, values: ArrayLike) -> FloatOrArray:
+    values = _reals(values)
+    return _shaped(function(data, np.ascontiguousarray(values)), values.shape)
 
 
 def _check_name(name: object) -> None:
@@ -147,12 +171,19 @@ class Soil:
         parameter file and read back, so that its values are the run's;
         raises ValueError for a pair of curves no parameter file holds, and
         TypeError for a value that is not a real number (a bool, a text)."""
-        return cls.from_text(soil_records.parameter_file_text(
-            saturated_conductivity=real("saturated_conductivity", saturated_conductivity),
-            saturated_water_content=real("saturated_water_content", saturated_water_content),
-            retention=retention, conductivity=conductivity, saturated_rate=saturated_rate,
-            green_ampt_suction_head=real("green_ampt_suction_head", green_ampt_suction_head)),
-            name, check=check)
+        for role, curve in (("retention", retention), ("conductivity", conductivity)):
+            if not isinstance(curve, Curve) or curve.role != role:
+                raise ValueError(f"the parameter file has no record for the {role} curve "
+                                 f"{curve!r}")
+        if not isinstance(saturated_rate, SaturatedRate):
+            raise TypeError(f"saturated_rate must be a kolvat.SaturatedRate, not "
+                            f"{saturated_rate!r}")
+        return cls.from_text(_engine().parameter_file_text(
+            real("saturated_conductivity", saturated_conductivity),
+            real("saturated_water_content", saturated_water_content),
+            real("green_ampt_suction_head", green_ampt_suction_head),
+            retention.values(), conductivity.values(), saturated_rate.rule,
+            saturated_rate.divisor), name, check=check)
 
     @classmethod
     def van_genuchten(cls, *, saturated_conductivity: float, saturated_water_content: float,
@@ -184,7 +215,7 @@ class Soil:
         air_entry_head m, default 1/alpha) with the power-law conductivity
         Kr = Se^power_law_exponent (default 3 + 2/lambda); the other values as
         for `from_curves`."""
-        exponent = (3.0 + 2.0 / real("pore_size_index", pore_size_index)
+        exponent = (_engine().brooks_corey_exponent(real("pore_size_index", pore_size_index))
                     if power_law_exponent is None
                     else power_law_exponent)
         return cls.from_curves(
@@ -209,6 +240,36 @@ class Soil:
             retention=VanGenuchten(residual_water_content, alpha, n, m),
             conductivity=GardnerExponential(gardner_alpha), saturated_rate=saturated_rate,
             green_ampt_suction_head=green_ampt_suction_head, name=name, check=check)
+
+    def water_content(self, h: ArrayLike) -> FloatOrArray:
+        """theta(h) (m3/m3) of the soil's retention curve at suction heads h
+        (m, the height above the water table, >= 0), computed by the engine:
+        a float for a number, an array of h's shape for an array."""
+        return _elementwise(_engine().soil_water_content, self._data, h)
+
+    def relative_conductivity(self, h: ArrayLike) -> FloatOrArray:
+        """Kr(h) = K(h) / ksat of the soil's conductivity curve at suction
+        heads h (m, >= 0), computed by the engine, as water_content."""
+        return _elementwise(_engine().soil_relative_conductivity, self._data, h)
+
+    def capillary_drive(self, z: ArrayLike, wtd: ArrayLike) -> FloatOrArray:
+        """The capillary drive Sf (m) of a wetting front at depth z (m) above a
+        water table at depth wtd (m): the integral of Kr over the heads from 0
+        to wtd - z, by the model's own 20-point rule, so that the capacity is
+        ksat (1 + Sf / z) as a run computes it. z and wtd broadcast against
+        each other; 0 <= z <= wtd."""
+        z, wtd = np.broadcast_arrays(_reals(z), _reals(wtd))
+        return _shaped(_engine().soil_capillary_drive(self._data, np.ascontiguousarray(z),
+                                                      np.ascontiguousarray(wtd)), z.shape)
+
+    def initial_profile(self, wtd: float, depths: ArrayLike) -> FloatOrArray:
+        """The initial water content (m3/m3) at depths (m, >= 0) of the column
+        in hydrostatic equilibrium above a water table at wtd (m, >= 0):
+        theta at the height wtd - depth above the water table, ths at and
+        below it."""
+        wtd = real("wtd", wtd)
+        return _elementwise(lambda data, d: _engine().soil_initial_profile(data, wtd, d),
+                            self._data, depths)
 
     def to_text(self) -> str:
         """The parameter file's text; written to kolvat.iso, the executable

@@ -44,8 +44,6 @@ class ColumnSolution {
   double rain() const { return rain_; }  // m/s
 
   Phase phase_at(double t) const;
-  // The constant rate (m/s) once the front has reached zsat.
-  double saturated_phase_rate() const { return saturated_phase_rate_; }
   std::vector<double> table_times() const { return kolvat::table_times(milestones_.tw); }
 
   // The row at time t (s). The search for the front depth starts at the

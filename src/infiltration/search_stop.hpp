@@ -30,7 +30,7 @@ using MissingBracketHandler = std::function<bool(const MissingBracket&)>;
 
 // The value of a step that searches, or why its search stopped.
 template <class T>
-class SearchResult {
+class [[nodiscard]] SearchResult {
  public:
   SearchResult(T value) : result_(std::move(value)) {}
   SearchResult(SearchStop stop) : result_(std::move(stop)) {}

@@ -57,8 +57,4 @@ inline FastResult pow_fast_on_path(std::uint64_t x_bits, double y) {
                                             : pow_fast_portable(x_bits, y);
 }
 
-inline FastResult exp_fast_on_path(double x) {
-  return fused_products(elementary_path()) ? exp_fast_fused(x) : exp_fast_portable(x);
-}
-
 }  // namespace kolvat::math::detail

@@ -22,9 +22,10 @@
 #include "python/input_findings.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
+#include "python/soil_curves.hpp"
 #include "python/sweep_plan.hpp"
-#include "report/kolvat_console.hpp"
 #include "report/report_units.hpp"
+#include "run/exit_status.hpp"
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
 #include "sweep/sweep.hpp"
@@ -347,4 +348,5 @@ PYBIND11_MODULE(_kolvat, m) {
         "The phase letter (A, B, C) of each time (s), given tp and tw (s), as a run decides it.");
   m.def("result_schema", &result_schema,
         "The result columns, each (name, unit, meaning, type), and the report's units.");
+  add_soil_curves(m);
 }

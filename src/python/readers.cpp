@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "numerics/floating_point_mode.hpp"
+#include "python/soil_curves.hpp"
 #include "run/parameter_file.hpp"
 #include "run/run_arguments.hpp"
 #include "textio/record_reader.hpp"
@@ -36,60 +37,15 @@ void raise_read_error(const ReadError& failure, const char* error_class) {
 
 namespace {
 
-py::object curve_dict(const VanGenuchten& p) {
-  return py::dict("curve"_a = "van_genuchten",
-                  "residual_water_content"_a = p.residual_water_content, "alpha"_a = p.alpha,
-                  "n"_a = p.n, "m"_a = p.m, "air_entry_head"_a = p.air_entry_head);
-}
-py::object curve_dict(const BrooksCorey& p) {
-  return py::dict("curve"_a = "brooks_corey", "residual_water_content"_a = p.residual_water_content,
-                  "alpha"_a = p.alpha, "pore_size_index"_a = p.pore_size_index,
-                  "air_entry_head"_a = p.air_entry_head);
-}
-py::object curve_dict(const Mualem& p) {
-  return py::dict("curve"_a = "mualem", "m"_a = p.m);
-}
-py::object curve_dict(const PowerLaw& p) {
-  return py::dict("curve"_a = "power_law", "exponent"_a = p.exponent);
-}
-py::object curve_dict(const GardnerExponential& p) {
-  return py::dict("curve"_a = "gardner_exponential", "alpha"_a = p.alpha);
-}
-py::object curve_dict(const GardnerRational& p) {
-  return py::dict("curve"_a = "gardner_rational", "head_scale"_a = p.head_scale,
-                  "exponent"_a = p.exponent);
-}
-py::object curve_dict(const NoRetention&) {
-  return py::none();
-}
-py::object curve_dict(const NoConductivity&) {
-  return py::none();
-}
-
-const char* rule_name(SaturatedRate::Rule rule) {
-  switch (rule) {
-    case SaturatedRate::Rule::water_table_depth:
-      return "water_table_depth";
-    case SaturatedRate::Rule::saturated_conductivity:
-      return "saturated_conductivity";
-    case SaturatedRate::Rule::fixed_fraction:
-      return "fixed_fraction";
-  }
-  return "";
-}
-
 py::dict parameters_dict(const ParameterFile& file) {
   const Soil& soil = file.soil;
-  const auto curve = [](const auto& parameters) {
-    return std::visit([](const auto& p) { return curve_dict(p); }, parameters);
-  };
   py::dict d;
   d["saturated_conductivity"] = soil.saturated_conductivity;
   d["saturated_water_content"] = soil.saturated_water_content;
   d["green_ampt_suction_head"] = file.green_ampt_suction_head;
-  d["retention"] = curve(soil.retention);
-  d["conductivity"] = curve(soil.conductivity);
-  d["saturated_rate"] = py::dict("rule"_a = rule_name(file.saturated_rate.rule),
+  d["retention"] = curve_values(soil.retention);
+  d["conductivity"] = curve_values(soil.conductivity);
+  d["saturated_rate"] = py::dict("rule"_a = std::string(rule_name(file.saturated_rate.rule)),
                                  "divisor"_a = file.saturated_rate.divisor);
   d["has_water_table"] = file.has_water_table;
   return d;

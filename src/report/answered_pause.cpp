@@ -1,7 +1,5 @@
 #include "report/answered_pause.hpp"
 
-#include "report/console_pause.hpp"
-
 namespace kolvat {
 
 ReportWriter::Pause answered_pause(bool search_on) {

@@ -1,7 +1,6 @@
 #include "run/input_checks.hpp"
 
 #include <cmath>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -64,57 +63,46 @@ void check_finite(std::vector<InputFinding>& findings, const Named& named) {
   check(findings, named, any_value, {});
 }
 
-// thr, alpha and the exponents of the retention curve; thr against ths
-// only where ths is finite (else ths has its own finding).
-void check_retention(std::vector<InputFinding>& findings, const RetentionParameters& retention,
-                     double ths) {
-  const auto residual = [&](double thr) {
-    std::string rule = "the residual water content must be less than ths = ";
-    append_shortest(rule, ths);
-    const auto below_ths = [ths](double x) { return !std::isfinite(ths) || x < ths; };
-    check(findings, {"thr", thr, "m3/m3"}, below_ths, rule);
-  };
-  const auto scale = [&](double alpha) {
-    check(findings, {"alpha", alpha, "1/m"}, positive, "alpha must be greater than 0");
-  };
-  std::visit(
-      [&](const auto& p) {
-        using Kind = std::decay_t<decltype(p)>;
-        if constexpr (std::is_same_v<Kind, VanGenuchten>) {
-          residual(p.residual_water_content);
-          scale(p.alpha);
-          check(findings, {"n", p.n}, greater_than_one,
-                "the van Genuchten n must be greater than 1");
-          check(findings, {"m", p.m}, in_zero_to_one,
-                "the van Genuchten m must be greater than 0 and at most 1");
-          check_finite(findings, {"hae", p.air_entry_head, "m"});
-        } else if constexpr (std::is_same_v<Kind, BrooksCorey>) {
-          residual(p.residual_water_content);
-          scale(p.alpha);
-          check_finite(findings, {"lambda", p.pore_size_index});
-          check_finite(findings, {"hae", p.air_entry_head, "m"});
-        }
-      },
-      retention);
+// Whether `x` keeps `rule`; ths is the soil's saturated water content,
+// against which thr is checked only where ths is finite (else ths has its
+// own finding).
+bool keeps(FieldRule rule, double x, double ths) {
+  switch (rule) {
+    case FieldRule::finite:
+      return true;
+    case FieldRule::positive:
+      return positive(x);
+    case FieldRule::greater_than_one:
+      return greater_than_one(x);
+    case FieldRule::in_zero_to_one:
+      return in_zero_to_one(x);
+    case FieldRule::below_saturated_water_content:
+      return !std::isfinite(ths) || x < ths;
+  }
+  return false;
 }
 
-void check_conductivity(std::vector<InputFinding>& findings,
-                        const ConductivityParameters& conductivity) {
+std::string rule_text(FieldRule rule, std::string_view text, double ths) {
+  if (rule != FieldRule::below_saturated_water_content) return std::string(text);
+  std::string below = "the residual water content must be less than ths = ";
+  append_shortest(below, ths);
+  return below;
+}
+
+// Each field of the curve's kind, in the order of its description.
+template <class Parameters>
+void check_curve(std::vector<InputFinding>& findings, const Parameters& parameters, double ths) {
   std::visit(
-      [&](const auto& p) {
-        using Kind = std::decay_t<decltype(p)>;
-        if constexpr (std::is_same_v<Kind, Mualem>) {
-          check_finite(findings, {"kpar", p.m});
-        } else if constexpr (std::is_same_v<Kind, PowerLaw>) {
-          check_finite(findings, {"kpar", p.exponent});
-        } else if constexpr (std::is_same_v<Kind, GardnerExponential>) {
-          check_finite(findings, {"kpar", p.alpha, "1/m"});
-        } else if constexpr (std::is_same_v<Kind, GardnerRational>) {
-          check_finite(findings, {"kpar", p.exponent});
-          check_finite(findings, {"hcg", p.head_scale, "m"});
+      [&](const DescribedCurve auto& p) {
+        for (const auto& field : p.description().fields) {
+          const double value = field.of(p);
+          check(
+              findings, {field.symbol, value, field.unit},
+              [&](double x) { return keeps(field.rule, x, ths); },
+              rule_text(field.rule, field.rule_text, ths));
         }
       },
-      conductivity);
+      parameters);
 }
 
 std::string_view water_table_rule(double wtd) {
@@ -188,8 +176,8 @@ std::vector<InputFinding> check_soil(const ParameterFile& file) {
         "the saturated conductivity must be greater than 0");
   check(findings, {"ths", soil.saturated_water_content, "m3/m3"}, at_most_one,
         "the saturated water content must be at most 1 (a fraction, not a percentage)");
-  check_retention(findings, soil.retention, soil.saturated_water_content);
-  check_conductivity(findings, soil.conductivity);
+  check_curve(findings, soil.retention, soil.saturated_water_content);
+  check_curve(findings, soil.conductivity, soil.saturated_water_content);
   if (file.saturated_rate.rule != SaturatedRate::Rule::saturated_conductivity) {
     check_finite(findings, {"xsat", file.saturated_rate.divisor});
   }

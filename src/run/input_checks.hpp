@@ -31,14 +31,14 @@ enum class RunNumber : unsigned char { wtd, rain, setim };
 std::optional<InputFinding> check_run_number(RunNumber number, double value);
 
 // The errors of a run's numbers, in the order of the arguments.
-std::vector<InputFinding> check_run_numbers(const RunArguments& arguments);
+[[nodiscard]] std::vector<InputFinding> check_run_numbers(const RunArguments& arguments);
 
 // The errors of the soil the file gave, in the order of its records:
 // ksat <= 0, ths > 1, thr >= ths, alpha <= 0, van Genuchten n <= 1 or m
 // outside (0, 1], and any value the run uses that is NaN or infinite.
 // Only the values read are checked: without its curve records the soil
 // has no thr, alpha, n or m.
-std::vector<InputFinding> check_soil(const ParameterFile& file);
+[[nodiscard]] std::vector<InputFinding> check_soil(const ParameterFile& file);
 
 // A warning when the file has a water-table record and the depth the file
 // was read with is outside [0, 10) m, so that no curve record was read: the
@@ -47,13 +47,13 @@ std::optional<InputFinding> check_water_table(const ParameterFile& file);
 
 // What a run checks once its parameter file is read: the soil's errors,
 // then the water table's warning.
-std::vector<InputFinding> check_parameter_file(const ParameterFile& file);
+[[nodiscard]] std::vector<InputFinding> check_parameter_file(const ParameterFile& file);
 
 // Everything the checks find in a run's inputs before it is made: the
 // numbers' errors; then, when the numbers may run, as the run gives them:
 // the file's separators (misread_checks.hpp), the soil's errors and the
 // water table's warning (when the file reads: else the run itself reports
 // its read error), and the rain's plausibility.
-std::vector<InputFinding> check_inputs(const RunConfig& config);
+[[nodiscard]] std::vector<InputFinding> check_inputs(const RunConfig& config);
 
 }  // namespace kolvat

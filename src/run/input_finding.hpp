@@ -9,7 +9,7 @@ namespace kolvat {
 
 enum class Severity : unsigned char { error, warning };
 
-struct InputFinding {
+struct [[nodiscard]] InputFinding {
   Severity severity;
   // The documented name: WTD, rain, setim; ksat, ths, thr, alpha, n, m,
   // lambda, hae, kpar, hcg, xsat.

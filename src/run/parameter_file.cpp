@@ -31,15 +31,98 @@ struct FileValues {
   double xsat = 1.0;       // its divisor of ksat
 };
 
-// Retention curve codes (iswcc).
-constexpr std::int32_t retention_van_genuchten = 1;
-constexpr std::int32_t retention_brooks_corey = 2;
+// The codes of the kinds the reader knows by name: the two whose records
+// are read in their own way, and van Genuchten for its warning.
+constexpr std::int32_t retention_van_genuchten = VanGenuchten::description().file_code;
+constexpr std::int32_t retention_brooks_corey = BrooksCorey::description().file_code;
+constexpr std::int32_t conductivity_power_law = PowerLaw::description().file_code;
 
-// Relative conductivity curve codes (ikuns).
-constexpr std::int32_t conductivity_mualem = 1;
-constexpr std::int32_t conductivity_power_law = 2;
-constexpr std::int32_t conductivity_gardner_exponential = 3;
-constexpr std::int32_t conductivity_gardner_rational = 4;
+// The file's value of this documented name.
+constexpr double FileValues::*slot_of(std::string_view name) {
+  if (name == "thr") return &FileValues::thr;
+  if (name == "alpha") return &FileValues::alpha;
+  if (name == "vnmvg") return &FileValues::vnmvg;
+  if (name == "vmmvg") return &FileValues::vmmvg;
+  if (name == "kpar") return &FileValues::kpar;
+  if (name == "hcg") return &FileValues::hcg;
+  if (name == "hae") return &FileValues::hae;
+  return nullptr;
+}
+
+// Whether every field of every kind of the list is one of the file's
+// values: a kind cannot name a value the reader does not hold.
+template <class Variant>
+constexpr bool every_field_in_file() {
+  bool all = true;
+  for_each_kind<Variant>([&all](const auto kind) {
+    for (const auto& field : kind.description().fields) all = all && slot_of(field.file_value);
+  });
+  return all;
+}
+static_assert(every_field_in_file<RetentionParameters>());
+static_assert(every_field_in_file<ConductivityParameters>());
+
+// Whether a kind of the list has a record read under this code.
+template <class Variant>
+bool has_record_for(std::int32_t code) {
+  bool found = false;
+  for_each_kind<Variant>([&](const auto kind) {
+    found = found || (kind.description().record != RecordLayout::none &&
+                      kind.description().file_code == code);
+  });
+  return found;
+}
+
+// Reads the code and the record fields, in their order, of a kind whose
+// record is laid out so.
+template <class Kind, std::size_t... I>
+void read_fields_in_order(Channel& file, std::int32_t& code, FileValues& values,
+                          std::index_sequence<I...>) {
+  constexpr auto fields = Kind::description().fields;
+  static_assert(((fields[I].place == FilePlace::record) && ...),
+                "the record fields come first in a description");
+  file.read_free_form({ReadTarget(code), ReadTarget(values.*slot_of(fields[I].file_value))...});
+}
+
+template <class Kind>
+constexpr std::size_t record_fields() {
+  std::size_t count = 0;
+  for (const auto& field : Kind::description().fields) count += field.place == FilePlace::record;
+  return count;
+}
+
+// Reads the record of the kind of the list with this code when its record
+// is its code and fields in order; false when no such kind has the code.
+template <class Variant>
+bool read_record_in_order(Channel& file, std::int32_t& code, FileValues& values) {
+  bool read = false;
+  for_each_kind<Variant>([&](const auto kind) {
+    using Kind = decltype(kind);
+    if constexpr (Kind::description().record == RecordLayout::fields_in_order) {
+      if (read || Kind::description().file_code != code) return;
+      read_fields_in_order<Kind>(file, code, values,
+                                 std::make_index_sequence<record_fields<Kind>()>{});
+      read = true;
+    }
+  });
+  return read;
+}
+
+// The kind of the list with this code, its fields from the file's values;
+// the list's last kind (no curve) for a code of no kind.
+template <class Variant>
+Variant kind_of(std::int32_t code, const FileValues& v) {
+  Variant chosen = std::variant_alternative_t<std::variant_size_v<Variant> - 1, Variant>{};
+  bool found = false;
+  for_each_kind<Variant>([&](auto kind) {
+    if (found || kind.description().file_code != code || code == 0) return;
+    for (const auto& field : kind.description().fields)
+      field.of(kind) = v.*slot_of(field.file_value);
+    chosen = kind;
+    found = true;
+  });
+  return chosen;
+}
 
 // A retention or conductivity record read as text is cut to this length.
 constexpr std::size_t line_buffer_length = 72;
@@ -104,8 +187,8 @@ void read_retention_record(Channel& file, FileValues& values) {
   values.iswcc = peek_type_code(file);
   bool tried_as_text = false;
   for (;;) {
-    if (values.iswcc == retention_van_genuchten) {
-      file.read_free_form({values.iswcc, values.thr, values.alpha, values.vnmvg, values.vmmvg});
+    if (read_record_in_order<RetentionParameters>(file, values.iswcc, values)) {
+      // van Genuchten: iswcc, thr, alpha, vnmvg, vmmvg
     } else if (values.iswcc == retention_brooks_corey && !tried_as_text) {
       tried_as_text = true;
       if (!read_through_line_buffer(
@@ -127,8 +210,8 @@ void read_conductivity_record(Channel& file, FileValues& values) {
   bool tried_as_text = false;
   double air_entry = values.hae;
   for (;;) {
-    if (values.ikuns == conductivity_mualem || values.ikuns == conductivity_gardner_exponential) {
-      file.read_free_form({values.ikuns, values.kpar});
+    if (read_record_in_order<ConductivityParameters>(file, values.ikuns, values)) {
+      // Mualem and Gardner's exponential: ikuns, kpar
       air_entry = values.hae;
     } else if (values.ikuns == conductivity_power_law && !tried_as_text) {
       tried_as_text = true;
@@ -163,46 +246,19 @@ void report_parameter_warnings(const FileValues& values, RunReceiver& receiver) 
   if (values.ikuns == conductivity_power_law && values.hcg == 0.0) {
     receiver.warning("warning: alpha BC = 0 !!!");
   }
-  if (values.iswcc != retention_van_genuchten && values.iswcc != retention_brooks_corey) {
+  if (!has_record_for<RetentionParameters>(values.iswcc)) {
     receiver.warning("!! Missing code for the soil water characteristic            curve type !!");
   }
-  if (values.ikuns != conductivity_mualem && values.ikuns != conductivity_power_law &&
-      values.ikuns != conductivity_gardner_exponential) {
+  if (!has_record_for<ConductivityParameters>(values.ikuns)) {
     receiver.warning("!! Missing code for the Unsaturated Hydraulic Conductivity Curve Type !!");
   }
 }
 
 // The curves the codes select. The air-entry head is the one the records
 // left (the power law's replaces the retention record's), for the retention
-// curve and for every conductivity curve that tests for saturation.
-RetentionParameters retention_of(const FileValues& v) {
-  switch (v.iswcc) {
-    case retention_van_genuchten:
-      return VanGenuchten{v.thr, v.alpha, v.vnmvg, v.vmmvg, v.hae};
-    case retention_brooks_corey:
-      return BrooksCorey{v.thr, v.alpha, v.vnmvg, v.hae};
-    default:
-      return NoRetention{};
-  }
-}
-
-// Type 4 is never read (its record is left for the next read), so its head
-// scale and exponent are the zeros the file does not set.
-ConductivityParameters conductivity_of(const FileValues& v) {
-  switch (v.ikuns) {
-    case conductivity_mualem:
-      return Mualem{v.kpar};
-    case conductivity_power_law:
-      return PowerLaw{v.kpar};
-    case conductivity_gardner_exponential:
-      return GardnerExponential{v.kpar};
-    case conductivity_gardner_rational:
-      return GardnerRational{v.hcg, v.kpar};
-    default:
-      return NoConductivity{};
-  }
-}
-
+// curve and for every conductivity curve that tests for saturation. A kind
+// whose record is never read (Gardner's rational curve) has the zeros the
+// file does not set.
 SaturatedRate saturated_rate_of(const FileValues& v) {
   using Rule = SaturatedRate::Rule;
   const Rule rule = v.isat == 1   ? Rule::water_table_depth
@@ -213,7 +269,8 @@ SaturatedRate saturated_rate_of(const FileValues& v) {
 
 ParameterFile parameter_file_of(const FileValues& v, bool has_water_table, double wtd) {
   ParameterFile file;
-  file.soil = {v.ksat, v.ths, retention_of(v), conductivity_of(v)};
+  file.soil = {v.ksat, v.ths, kind_of<RetentionParameters>(v.iswcc, v),
+               kind_of<ConductivityParameters>(v.ikuns, v)};
   file.green_ampt_suction_head = v.psif;
   file.has_water_table = has_water_table;
   file.wtd = wtd;

@@ -47,7 +47,8 @@ Channel open_parameter_file(const ParameterSource& source);
 // water-table line before they are read and the parameter warnings after.
 // A failed read that is not one of the handled cases ends the reading with
 // the reader's error.
-std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file, double command_line_wtd,
-                                                           RunReceiver& receiver);
+[[nodiscard]] std::variant<ParameterFile, ReadError> read_parameter_file(Channel& file,
+                                                                         double command_line_wtd,
+                                                                         RunReceiver& receiver);
 
 }  // namespace kolvat

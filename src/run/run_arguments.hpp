@@ -42,6 +42,7 @@ std::string joined_argument_record(std::span<const std::string_view> texts);
 // as one record. A word that is not a number, or too few values, gives the
 // reader's error (unit 1, file "command line"), which names the argument
 // and its text.
-std::variant<RunArguments, ReadError> read_arguments(std::span<const std::string_view> texts);
+[[nodiscard]] std::variant<RunArguments, ReadError> read_arguments(
+    std::span<const std::string_view> texts);
 
 }  // namespace kolvat

@@ -3,9 +3,11 @@
 // order of the report, and the outcome of the run.
 
 #include <concepts>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -42,7 +44,7 @@ struct InvalidSoil {
 // ends did not bracket a root and that the receiver chose to end there, a
 // search that did not converge, a read that failed, the receiver's own
 // output that failed, or a soil the receiver would not run.
-class RunOutcome {
+class [[nodiscard]] RunOutcome {
  public:
   // The alternatives are in the order of RunStatus.
   using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError,
@@ -60,6 +62,21 @@ class RunOutcome {
  private:
   Cause cause_;
 };
+
+// The alternatives of a cause in the order of RunStatus, which status()
+// reads from the variant's index.
+template <RunStatus Status, class Alternative>
+inline constexpr bool cause_at =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(Status), RunOutcome::Cause>,
+                   Alternative>;
+static_assert(cause_at<RunStatus::ok, std::monostate>);
+static_assert(cause_at<RunStatus::no_bracket, MissingBracket>);
+static_assert(cause_at<RunStatus::not_converged, NonConvergence>);
+static_assert(cause_at<RunStatus::read_error, ReadError>);
+static_assert(cause_at<RunStatus::write_error, WriteError>);
+static_assert(cause_at<RunStatus::invalid_soil, InvalidSoil>);
+static_assert(std::variant_size_v<RunOutcome::Cause> ==
+              static_cast<std::size_t>(RunStatus::invalid_soil) + 1);
 
 // Receives the events of a run. Every method does nothing by default; a
 // missing bracket ends the run unless the receiver answers to search on.

@@ -25,7 +25,7 @@ std::string outcome_message(const RunOutcome& outcome);
 // The findings' texts, joined with "; ".
 std::string joined_texts(std::span<const InputFinding> findings);
 
-struct RunRecord {
+struct [[nodiscard]] RunRecord {
   RunOutcome outcome;
   std::optional<PondingCase> ponding;    // once the soil and the rain were read
   std::optional<Milestones> milestones;  // once the summary was reached

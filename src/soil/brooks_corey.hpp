@@ -8,8 +8,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 #include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
@@ -24,6 +25,33 @@ struct BrooksCorey {
 
   // The curve of a soil whose saturated water content is ths (m3/m3).
   BrooksCoreyCurve curve(double ths) const;
+
+  static constexpr auto description() {
+    using Field = CurveField<BrooksCorey>;
+    return CurveDescription<BrooksCorey, 4>{
+        "brooks_corey",
+        "BrooksCorey",
+        "Brooks and Corey (1964) retention: Se = (alpha |h|)^(-lambda) above the air-entry "
+        "head, theta = ths up to it",
+        CurveRole::retention,
+        2,
+        RecordLayout::own,
+        {Field{"residual_water_content", "thr", "thr", "m3/m3",
+               &BrooksCorey::residual_water_content, FieldRule::below_saturated_water_content},
+         Field{"alpha", "alpha", "alpha", "1/m", &BrooksCorey::alpha, FieldRule::positive,
+               "alpha must be greater than 0"},
+         Field{"pore_size_index", "lambda", "vnmvg", "", &BrooksCorey::pore_size_index},
+         Field{"air_entry_head",
+               "hae",
+               "hae",
+               "m",
+               &BrooksCorey::air_entry_head,
+               FieldRule::finite,
+               {},
+               FilePlace::optional_last,
+               [](const BrooksCorey& p) { return 1.0 / p.alpha; },
+               "1/alpha"}}};
+  }
 };
 
 // The curve of a soil whose saturated water content is
@@ -48,10 +76,12 @@ class BrooksCoreyCurve {
 
   double saturated() const { return ths_; }
 
-  // The water content at a head known to be unsaturated, |h| > |hae|.
+  // The water content at a head known to be unsaturated, |h| > |hae|:
+  // the stages on one head.
   double unsaturated(double h) const {
-    const double se = math::pow(alpha_ * std::abs(h), minus_lambda_);
-    return thr_ + se * ths_minus_thr_;
+    std::array<double, 1> theta{};
+    unsaturated_at_nodes(std::array<double, 1>{h}, std::array<bool, 1>{true}, theta);
+    return theta[0];
   }
 
   // unsaturated(h[j]) at the marked nodes, Se by one call of the array form
@@ -63,7 +93,7 @@ class BrooksCoreyCurve {
     std::array<double, N> base;
     for (std::size_t j = 0; j < N; ++j) base[j] = alpha_ * std::abs(h[j]);
     std::array<double, N> se;
-    math::pow(base, minus_lambda_, se);
+    pow_at(base, minus_lambda_, se);
     for (std::size_t j = 0; j < N; ++j) {
       if (marked[j]) theta[j] = thr_ + se[j] * ths_minus_thr_;
     }

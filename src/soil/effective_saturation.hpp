@@ -25,8 +25,10 @@ class EffectiveSaturation {
         ths_minus_thr_(saturated_water_content - retention.residual_water_content()) {}
 
   double operator()(double h) const {
-    if (std::abs(h) > air_entry_) return (theta_.unsaturated(h) - thr_) / ths_minus_thr_;
-    return 1.0;
+    std::array<double, 1> se{};
+    std::array<bool, 1> unsaturated{};
+    at_nodes(std::array<double, 1>{h}, se, unsaturated);
+    return se[0];
   }
 
   // operator() at every node, the water contents in the retention curve's

@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 
 namespace kolvat {
 
@@ -18,19 +19,36 @@ struct GardnerExponential {
   // The curve of any soil: it needs nothing of the retention curve.
   template <RetentionCurve Retention>
   GardnerExponentialCurve curve(const Retention&, double ths) const;
+
+  static constexpr auto description() {
+    return CurveDescription<GardnerExponential, 1>{
+        "gardner_exponential",
+        "GardnerExponential",
+        "Gardner (1958) exponential conductivity: Kr = exp(-alpha h); no saturated zone",
+        CurveRole::conductivity,
+        3,
+        RecordLayout::fields_in_order,
+        {CurveField<GardnerExponential>{"alpha", "kpar", "kpar", "1/m",
+                                        &GardnerExponential::alpha}}};
+  }
 };
 
 class GardnerExponentialCurve {
  public:
   explicit GardnerExponentialCurve(const GardnerExponential& p) : minus_alpha_(-p.alpha) {}
 
-  double operator()(double h) const { return math::exp(minus_alpha_ * h); }
+  // The stages on one head.
+  double operator()(double h) const {
+    std::array<double, 1> kr{};
+    at_nodes(std::array<double, 1>{h}, kr);
+    return kr[0];
+  }
 
-  // operator() at every node: one call of the array form of exp.
+  // Kr at every node: one call of the array form of exp.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
     for (std::size_t j = 0; j < N; ++j) kr[j] = minus_alpha_ * h[j];
-    math::exp(kr, kr);
+    exp_at(kr, kr);
   }
 
  private:

@@ -8,9 +8,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 #include "soil/effective_saturation.hpp"
+#include "soil/node_functions.hpp"
 
 namespace kolvat {
 
@@ -25,6 +26,17 @@ struct Mualem {
   MualemCurve<Retention> curve(const Retention& retention, double ths) const {
     return MualemCurve<Retention>(*this, retention, ths);
   }
+
+  static constexpr auto description() {
+    return CurveDescription<Mualem, 1>{
+        "mualem",
+        "Mualem",
+        "Mualem (1976) conductivity: Kr = sqrt(Se) (1 - (1 - Se^(1/m))^m)^2",
+        CurveRole::conductivity,
+        1,
+        RecordLayout::fields_in_order,
+        {CurveField<Mualem>{"m", "kpar", "kpar", "", &Mualem::m}}};
+  }
 };
 
 template <RetentionCurve Retention>
@@ -33,15 +45,15 @@ class MualemCurve {
   MualemCurve(const Mualem& p, const Retention& retention, double saturated_water_content)
       : se_(retention, saturated_water_content), inverse_m_(1.0 / p.m), m_(p.m) {}
 
+  // The stages on one head.
   double operator()(double h) const {
-    const double se = se_(h);
-    const double p = math::pow(se, inverse_m_);
-    const double q = math::pow(1.0 - p, m_);
-    return std::sqrt(se) * ((1.0 - q) * (1.0 - q));
+    std::array<double, 1> kr{};
+    at_nodes(std::array<double, 1>{h}, kr);
+    return kr[0];
   }
 
-  // operator() at every node, one stage at a time, each pow one call of
-  // its array form over every node. Where the saturation test made Se = 1,
+  // Kr at every node, one stage at a time, each pow one call of its array
+  // form over every node. Where the saturation test made Se = 1,
   // Se^(1 / m) is 1 for every m (NaN too), as the formula gives it.
   template <std::size_t N>
   void at_nodes(const std::array<double, N>& h, std::array<double, N>& kr) const {
@@ -49,10 +61,10 @@ class MualemCurve {
     std::array<bool, N> unsaturated;
     se_.at_nodes(h, se, unsaturated);
     std::array<double, N> p;
-    math::pow(se, inverse_m_, p);
+    pow_at(se, inverse_m_, p);
     std::array<double, N> q;
     for (std::size_t j = 0; j < N; ++j) q[j] = 1.0 - p[j];
-    math::pow(q, m_, q);
+    pow_at(q, m_, q);
     for (std::size_t j = 0; j < N; ++j) kr[j] = std::sqrt(se[j]) * ((1.0 - q[j]) * (1.0 - q[j]));
   }
 

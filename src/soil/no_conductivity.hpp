@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 
 namespace kolvat {
 
@@ -13,6 +14,12 @@ struct NoConductivityCurve;
 struct NoConductivity {
   template <RetentionCurve Retention>
   NoConductivityCurve curve(const Retention&, double ths) const;
+
+  // Any code without a kind of its own; it has no record and no fields.
+  static constexpr auto description() {
+    return CurveDescription<NoConductivity, 0>{
+        "none", "NoConductivity", "Kr = 0", CurveRole::conductivity, 0, RecordLayout::none, {}};
+  }
 };
 
 struct NoConductivityCurve {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
 
 namespace kolvat {
 
@@ -13,6 +14,12 @@ struct NoRetentionCurve;
 
 struct NoRetention {
   NoRetentionCurve curve(double ths) const;
+
+  // Any code without a kind of its own; it has no record and no fields.
+  static constexpr auto description() {
+    return CurveDescription<NoRetention, 0>{
+        "none", "NoRetention", "theta = 0", CurveRole::retention, 0, RecordLayout::none, {}};
+  }
 };
 
 struct NoRetentionCurve {

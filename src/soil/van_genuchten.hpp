@@ -7,8 +7,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "numerics/elementary_functions.hpp"
 #include "soil/curve_concepts.hpp"
+#include "soil/curve_description.hpp"
+#include "soil/node_functions.hpp"
 #include "soil/retention_at_nodes.hpp"
 
 namespace kolvat {
@@ -24,6 +25,37 @@ struct VanGenuchten {
 
   // The curve of a soil whose saturated water content is ths (m3/m3).
   VanGenuchtenCurve curve(double ths) const;
+
+  static constexpr auto description() {
+    using Field = CurveField<VanGenuchten>;
+    return CurveDescription<VanGenuchten, 5>{
+        "van_genuchten",
+        "VanGenuchten",
+        "van Genuchten (1980) retention: Se = (1 + |alpha h|^n)^(-m)",
+        CurveRole::retention,
+        1,
+        RecordLayout::fields_in_order,
+        {Field{"residual_water_content", "thr", "thr", "m3/m3",
+               &VanGenuchten::residual_water_content, FieldRule::below_saturated_water_content},
+         Field{"alpha", "alpha", "alpha", "1/m", &VanGenuchten::alpha, FieldRule::positive,
+               "alpha must be greater than 0"},
+         Field{"n", "n", "vnmvg", "", &VanGenuchten::n, FieldRule::greater_than_one,
+               "the van Genuchten n must be greater than 1"},
+         Field{"m", "m", "vmmvg", "", &VanGenuchten::m, FieldRule::in_zero_to_one,
+               "the van Genuchten m must be greater than 0 and at most 1", FilePlace::record,
+               [](const VanGenuchten& p) { return 1.0 - 1.0 / p.n; }, "1 - 1/n"},
+         // Only the power-law conductivity record sets it.
+         Field{"air_entry_head",
+               "hae",
+               "hae",
+               "m",
+               &VanGenuchten::air_entry_head,
+               FieldRule::finite,
+               {},
+               FilePlace::elsewhere,
+               [](const VanGenuchten&) { return 0.0; },
+               "0"}}};
+  }
 };
 
 // The curve of a soil whose saturated water content is `saturated_water_content`
@@ -53,22 +85,28 @@ class VanGenuchtenCurve {
     return thr_ + se * ths_minus_thr_;
   }
 
-  // The water content at a head known to be unsaturated, |h| > |hae|.
-  double unsaturated(double h) const { return from_power(power(h)); }
+  // The water content at a head known to be unsaturated, |h| > |hae|:
+  // the stages on one head.
+  double unsaturated(double h) const {
+    std::array<double, 1> theta{};
+    unsaturated_at_nodes(std::array<double, 1>{h}, std::array<bool, 1>{true}, theta);
+    return theta[0];
+  }
 
-  // unsaturated(h[j]) at the marked nodes, in its two stages, each one call
-  // of the array form of pow over every node (the unmarked nodes' values
-  // are left unused); the others are left as they are.
+  // unsaturated(h[j]) at the marked nodes, in its two stages, |alpha h|^n
+  // and then Se, each one call of the array form of pow over every node
+  // (the unmarked nodes' values are left unused); the others are left as
+  // they are.
   template <std::size_t N>
   void unsaturated_at_nodes(const std::array<double, N>& h, const std::array<bool, N>& marked,
                             std::array<double, N>& theta) const {
     std::array<double, N> base;
     for (std::size_t j = 0; j < N; ++j) base[j] = std::abs(alpha_ * h[j]);
     std::array<double, N> powers;
-    math::pow(base, n_, powers);  // power(h[j])
+    pow_at(base, n_, powers);
     for (std::size_t j = 0; j < N; ++j) base[j] = 1.0 + powers[j];
     std::array<double, N> se;
-    math::pow(base, minus_m_, se);  // from_power's Se
+    pow_at(base, minus_m_, se);
     for (std::size_t j = 0; j < N; ++j) {
       if (marked[j]) theta[j] = thr_ + se[j] * ths_minus_thr_;
     }
@@ -84,13 +122,6 @@ class VanGenuchtenCurve {
   double air_entry_head() const { return air_entry_; }
 
  private:
-  // The stages of the formula: |alpha h|^n, then theta from it.
-  double power(double h) const { return math::pow(std::abs(alpha_ * h), n_); }
-  double from_power(double power_of_head) const {
-    const double se = math::pow(1.0 + power_of_head, minus_m_);
-    return thr_ + se * ths_minus_thr_;
-  }
-
   double air_entry_;  // m, |hae|
   double alpha_;      // 1/m
   double n_;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "report/kolvat_console.hpp"
+#include "run/exit_status.hpp"
 #include "run/misread_checks.hpp"
 
 namespace kolvat {
@@ -63,7 +63,7 @@ Cell curves_value(const RunResult& run) {
   return text ? Cell(*text) : Cell(std::monostate{});
 }
 
-constexpr std::array<RunColumn, 16> runs = {{
+constexpr auto runs = std::to_array<RunColumn>({
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
     {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
@@ -121,9 +121,9 @@ constexpr std::array<RunColumn, 16> runs = {{
      "soil ran without them) or none (the file has no water-table record, hence no curves); "
      "empty when the file did not read",
      ColumnType::text, ColumnRole::run, curves_value},
-}};
+});
 
-constexpr std::array<RowColumn, 7> rows = {{
+constexpr auto rows = std::to_array<RowColumn>({
     {"id", "", "the run's id", ColumnType::text,
      [](const RunResult& run, const SolutionRow&) -> Cell { return std::string_view(run.id); }},
     {"row", "", "the row's number in its run, from 1", ColumnType::integer,
@@ -134,7 +134,7 @@ constexpr std::array<RowColumn, 7> rows = {{
     {"F_m", "m", "cumulative infiltration", ColumnType::real, row_value<&SolutionRow::F>},
     {"f_m_s", "m/s", "infiltration rate", ColumnType::real, row_value<&SolutionRow::f>},
     {"z_m", "m", "depth of the wetting front", ColumnType::real, row_value<&SolutionRow::z>},
-}};
+});
 
 }  // namespace
 

@@ -17,7 +17,7 @@ struct RunInputs {
   std::optional<RunArguments> arguments;  // nothing when they did not read
 };
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
   std::string id;
   RunRecord record;
   std::string report;  // kolvat's standard output, when the sweep renders reports

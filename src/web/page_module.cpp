@@ -19,8 +19,7 @@
 //                          null before it.
 // runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
 // rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
-// soilCurves(parameterText, wtd, heads) the soil's {theta (m3/m3), K (m/s)}
-// at the suction heads (m, a Float64Array), or null without curves.
+// (The soil's curves are soil_module.cpp's soilCurves.)
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -28,13 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "report/kolvat_console.hpp"
+#include "run/exit_status.hpp"
 #include "run/input_checks.hpp"
 #include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
 #include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
-#include "web/soil_curve_points.hpp"
 
 namespace kolvat::web {
 namespace {
@@ -136,16 +134,6 @@ std::string rows_csv_of(const std::string& id, val rows) {
   return web::rows_csv(run);
 }
 
-val soil_curves(const std::string& parameter_text, double wtd, val heads) {
-  const auto at = emscripten::convertJSArrayToNumberVector<double>(heads);
-  const auto points = soil_curve_points(parameter_text, wtd, at);
-  if (!points) return val::null();
-  val object = val::object();
-  object.set("theta", float64_array(points->water_content));
-  object.set("K", float64_array(points->conductivity));
-  return object;
-}
-
 }  // namespace
 }  // namespace kolvat::web
 
@@ -154,5 +142,4 @@ EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("run", &kolvat::web::run);
   emscripten::function("runId", &kolvat::web::run_id_of);
   emscripten::function("rowsCsv", &kolvat::web::rows_csv_of);
-  emscripten::function("soilCurves", &kolvat::web::soil_curves);
 }

@@ -57,7 +57,7 @@ std::vector<Case> shipped_cases() {
 std::string report_of(const RunConfig& config) {
   RecordSink out = RecordSink::in_memory();
   ReportWriter report(out, [](RecordSink&, std::string_view) { return false; });
-  run(config, report);
+  (void)run(config, report);
   return out.take_captured();
 }
 

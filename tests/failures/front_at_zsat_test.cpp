@@ -80,7 +80,7 @@ TEST(FrontAtZsat, LoamTableReachesZsatWithoutPause) {
 // Both ends negative is still a missing bracket: a time before the start.
 TEST(FrontAtZsat, NegativeTimeStillReportsTheMissingBracket) {
   RowProbe probe;
-  run({{1.3, 1e-6, -100.0}, ParameterSource::in_memory(brooks_corey_soil)}, probe);
+  (void)run({{1.3, 1e-6, -100.0}, ParameterSource::in_memory(brooks_corey_soil)}, probe);
   EXPECT_EQ(probe.brackets, 1);
 }
 

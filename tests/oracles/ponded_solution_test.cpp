@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "run/run.hpp"
+#include "soil/soil_curves.hpp"
 #include "support/adaptive_quadrature.hpp"
 #include "support/recording_receiver.hpp"
 
@@ -38,15 +39,32 @@ struct Curves {
   std::function<double(double)> drive;
 };
 
-// The effective saturation of each retention curve, from its formula.
+template <class... Kinds>
+struct Overloaded : Kinds... {
+  using Kinds::operator()...;
+};
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
+
+// The effective saturation of each retention curve, from its formula; a
+// kind without one here does not compile.
 std::function<double(double)> effective_saturation(const RetentionParameters& retention) {
-  if (const auto* vg = std::get_if<VanGenuchten>(&retention)) {
-    return [p = *vg](double h) { return std::pow(1.0 + std::pow(p.alpha * h, p.n), -p.m); };
-  }
-  const auto bc = std::get<BrooksCorey>(retention);
-  return [bc](double h) {
-    return h <= bc.air_entry_head ? 1.0 : std::pow(bc.alpha * h, -bc.pore_size_index);
-  };
+  return std::visit(Overloaded{[](const VanGenuchten& p) -> std::function<double(double)> {
+                                 return [p](double h) {
+                                   return std::pow(1.0 + std::pow(p.alpha * h, p.n), -p.m);
+                                 };
+                               },
+                               [](const BrooksCorey& bc) -> std::function<double(double)> {
+                                 return [bc](double h) {
+                                   return h <= bc.air_entry_head
+                                              ? 1.0
+                                              : std::pow(bc.alpha * h, -bc.pore_size_index);
+                                 };
+                               },
+                               [](const NoRetention&) -> std::function<double(double)> {
+                                 return [](double) { return 0.0; };
+                               }},
+                    retention);
 }
 
 double residual_water_content(const RetentionParameters& retention) {
@@ -63,16 +81,32 @@ Curves curves_of(const Soil& soil) {
   const std::function<double(double)> se = effective_saturation(soil.retention);
   const double thr = residual_water_content(soil.retention);
   c.theta = [se, thr, ths = c.ths](double h) { return thr + se(h) * (ths - thr); };
-  std::function<double(double)> kr;
-  if (const auto* mualem = std::get_if<Mualem>(&soil.conductivity)) {
-    kr = [se, m = mualem->m](double h) {
-      const double s = se(h);
-      const double q = 1.0 - std::pow(1.0 - std::pow(s, 1.0 / m), m);
-      return std::sqrt(s) * q * q;
-    };
-  } else if (const auto* power = std::get_if<PowerLaw>(&soil.conductivity)) {
-    kr = [se, eta = power->exponent](double h) { return std::pow(se(h), eta); };
-  }
+  // Kr of each conductivity curve, from its formula; a kind without one
+  // here does not compile.
+  const std::function<double(double)> kr = std::visit(
+      Overloaded{[&se](const Mualem& p) -> std::function<double(double)> {
+                   return [se, m = p.m](double h) {
+                     const double s = se(h);
+                     const double q = 1.0 - std::pow(1.0 - std::pow(s, 1.0 / m), m);
+                     return std::sqrt(s) * q * q;
+                   };
+                 },
+                 [&se](const PowerLaw& p) -> std::function<double(double)> {
+                   return [se, eta = p.exponent](double h) { return std::pow(se(h), eta); };
+                 },
+                 [](const GardnerExponential& p) -> std::function<double(double)> {
+                   return [a = p.alpha](double h) { return std::exp(-a * h); };
+                 },
+                 [&soil](const GardnerRational& p) -> std::function<double(double)> {
+                   const double hae = air_entry_head(retention_curve(soil));
+                   return [p, hae](double h) {
+                     return h > hae ? 1.0 / (1.0 + std::pow(h / p.head_scale, p.exponent)) : 1.0;
+                   };
+                 },
+                 [](const NoConductivity&) -> std::function<double(double)> {
+                   return [](double) { return 0.0; };
+                 }},
+      soil.conductivity);
   if (const auto* gardner = std::get_if<GardnerExponential>(&soil.conductivity)) {
     const double a = gardner->alpha;  // Sf(u) = (1 - exp(-a u)) / a
     c.drive = [a](double u) { return (1.0 - std::exp(-a * u)) / a; };
@@ -141,7 +175,7 @@ Soil soil_of(const std::string& text) {
 
 RecordingReceiver run_of(const std::string& text, double rain, std::optional<double> setim) {
   RecordingReceiver receiver;
-  run({{wtd, rain, setim}, ParameterSource::in_memory(text)}, receiver);
+  (void)run({{wtd, rain, setim}, ParameterSource::in_memory(text)}, receiver);
   return receiver;
 }
 

@@ -1,5 +1,5 @@
 // The answer to a pause on a terminal: how it is read and which answers go on.
-#include "report/pause_answer.hpp"
+#include "console/pause_answer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // lets the run go on.
 #include <cstdio>
 
-#include "report/console_pause.hpp"
+#include "console/console_pause.hpp"
 #include "textio/record_sink.hpp"
 
 int main() {

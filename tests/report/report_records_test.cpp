@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/usage_text.hpp"
 #include "report/report_writer.hpp"
-#include "report/usage_text.hpp"
 #include "textio/record_sink.hpp"
 
 namespace kolvat {

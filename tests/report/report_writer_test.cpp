@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "console/kolvat_console.hpp"
+#include "console/usage_text.hpp"
 #include "golden/case_table.hpp"
 #include "golden/output_text.hpp"
-#include "report/kolvat_console.hpp"
-#include "report/usage_text.hpp"
 #include "run/input_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"

@@ -61,7 +61,7 @@ TEST(PreparedRun, SeveralTimesGiveTheRowsOfSeparateSingleTimeRuns) {
       RecordingReceiver shared;
       const RunOutcome outcome = solve_rows(*preparation.solution, t, shared);
       RecordingReceiver separate;
-      run(example(e.soil, e.rain, t), separate);
+      (void)run(example(e.soil, e.rain, t), separate);
       EXPECT_EQ(outcome.status(), RunStatus::ok);
       ASSERT_EQ(shared.rows.size(), 1u) << t;
       ASSERT_EQ(separate.rows.size(), 1u) << t;
@@ -75,12 +75,12 @@ TEST(PreparedRun, ATableAfterSingleTimesIsTheTableOfAWholeRun) {
   const Preparation preparation = prepare_run(example("loam", 5e-6, std::nullopt), preparing);
   ASSERT_TRUE(preparation.solution);
   RecordingReceiver ignored;
-  solve_rows(*preparation.solution, 3.342e4, ignored);
+  (void)solve_rows(*preparation.solution, 3.342e4, ignored);
   const ColumnSolution copy = *preparation.solution;
   RecordingReceiver table;
-  solve_rows(copy, std::nullopt, table);
+  (void)solve_rows(copy, std::nullopt, table);
   RecordingReceiver whole;
-  run(example("loam", 5e-6, std::nullopt), whole);
+  (void)run(example("loam", 5e-6, std::nullopt), whole);
   ASSERT_EQ(table.rows.size(), whole.rows.size());
   for (std::size_t i = 0; i < table.rows.size(); ++i) expect_same_row(table.rows[i], whole.rows[i]);
 }
@@ -101,8 +101,8 @@ TEST(PreparedRun, KeptTravelTimeGivesTheRowsOfTheFullComputation) {
         kept.rain(), SaturatedRate{});
     RecordingReceiver a;
     RecordingReceiver b;
-    solve_rows(kept, std::nullopt, a);
-    solve_rows(full, std::nullopt, b);
+    (void)solve_rows(kept, std::nullopt, a);
+    (void)solve_rows(full, std::nullopt, b);
     ASSERT_EQ(a.rows.size(), b.rows.size());
     for (std::size_t i = 0; i < a.rows.size(); ++i) expect_same_row(a.rows[i], b.rows[i]);
   }

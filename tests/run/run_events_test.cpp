@@ -124,7 +124,7 @@ TEST(RunEvents, AReceiverMayRefuseASoilThatBreaksARule) {
 
 TEST(RunEvents, TheRowsOfATableInOrder) {
   RecordingReceiver receiver;
-  run(config(loam, 1.5, 5e-6), receiver);
+  (void)run(config(loam, 1.5, 5e-6), receiver);
   ASSERT_EQ(receiver.rows.size(), 210u);
   for (std::size_t i = 0; i < receiver.rows.size(); ++i) {
     const SolutionRow& r = receiver.rows[i];
@@ -146,7 +146,7 @@ TEST(RunEvents, TheRowsOfATableInOrder) {
 
 TEST(RunEvents, TheValuesOfTheEvents) {
   RecordingReceiver receiver;
-  run(config(loam, 1.5, 5e-6, 2038.0), receiver);
+  (void)run(config(loam, 1.5, 5e-6, 2038.0), receiver);
   EXPECT_EQ(receiver.water_tables, std::vector<double>{1.5});
   EXPECT_EQ(receiver.rain, 5e-6);
   ASSERT_TRUE(receiver.milestones);
@@ -161,10 +161,10 @@ TEST(RunEvents, TheValuesOfTheEvents) {
 
 TEST(RunEvents, APondedRunNamesItsSpecialCase) {
   RecordingReceiver ponded;
-  run(config(loam, 1.5, 0.0), ponded);
+  (void)run(config(loam, 1.5, 0.0), ponded);
   EXPECT_EQ(ponded.special, SpecialCase::ponded_from_start);
   RecordingReceiver at_surface;
-  run(config(loam, 0.0, 5e-6), at_surface);
+  (void)run(config(loam, 0.0, 5e-6), at_surface);
   EXPECT_EQ(at_surface.special, SpecialCase::water_table_at_surface);
 }
 
@@ -184,7 +184,7 @@ TEST(RunEvents, AMissingBracketAnsweredToSearchOn) {
 
 TEST(RunEvents, ANonConvergenceCarriesTheSearchesLastStep) {
   RecordingReceiver receiver;
-  run(config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6), receiver);
+  (void)run(config("tests/golden/soils/nan-alpha.iso", 1.5, 5e-6), receiver);
   ASSERT_TRUE(receiver.nonconvergence);
   EXPECT_EQ(receiver.nonconvergence->iterations, 350);
   EXPECT_TRUE(std::isnan(receiver.nonconvergence->last_step));
@@ -257,7 +257,7 @@ TEST(RunEvents, TheCallersFloatingPointModeComesBack) {
   const unsigned int caller = saved & ~(_MM_FLUSH_ZERO_ON | denormals_are_zero);
   _mm_setcsr(caller);
   RecordingReceiver receiver;
-  run(config(loam, 1.5, 5e-6, 3.342e4), receiver);
+  (void)run(config(loam, 1.5, 5e-6, 3.342e4), receiver);
   const unsigned int after = _mm_getcsr();
   _mm_setcsr(saved);
   EXPECT_EQ(after & ~exception_flags, caller & ~exception_flags);

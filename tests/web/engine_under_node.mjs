@@ -142,11 +142,11 @@ function checkProblems(testCase, allFindings) {
   return [];
 }
 
-// The soils entered in the page, written as the page writes them, and
+// The soils entered in the page, written by the engine as the page asks, and
 // checked by the engine: each rule refuses its side of the boundary, and
 // the edges run.
 function enteredSoilProblems() {
-  const parameterFile = createRequire(import.meta.url)(join(sourceDir, "web", "js", "parameter-file.js"));
+  const soilForm = createRequire(import.meta.url)(join(sourceDir, "web", "js", "soil-form.js"));
   const common = { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6 };
   const base = {
     "van-genuchten": { ...common, n: 1.56, m: 0.358974358974359 },
@@ -190,7 +190,7 @@ function enteredSoilProblems() {
   ];
   const found = [];
   for (const [curve, change, expected] of cases) {
-    const text = parameterFile.parameterText(curve, { ...base[curve], ...change });
+    const text = engine.parameterText(soilForm.soilOf(curve, { ...base[curve], ...change })).text;
     const texts = engine.check(text, 1.5, 5e-6, undefined).map((finding) => finding.text);
     if (JSON.stringify(texts) !== JSON.stringify(expected)) {
       found.push(
@@ -208,8 +208,11 @@ function soilCurveProblems() {
   const heads = Float64Array.from([1e-3, 0.05, 0.1115, 0.2, 1, 3.3, 50, 900]);
   const found = [];
   const near = (a, b) => Math.abs(a - b) <= 1e-12 * Math.max(Math.abs(b), 1e-300);
-  const check = (name, curves, theta, K) => {
-    if (!curves) return found.push(`${name}: no curves`);
+  const check = (name, text, theta, K) => {
+    const asked = engine.soilCurves(text, heads);
+    if (asked.error !== undefined) return found.push(`${name}: ${asked.error}`);
+    const ksat = engine.soilValues(text).saturated_conductivity;
+    const curves = { theta: asked.theta, K: Array.from(asked.kr, (kr) => kr * ksat) };
     heads.forEach((h, i) => {
       if (!near(curves.theta[i], theta(h)))
         found.push(`${name} theta(${h}) = ${curves.theta[i]}, expected ${theta(h)}`);
@@ -220,7 +223,7 @@ function soilCurveProblems() {
   const se = (h) => (1 + (vg.alpha * h) ** vg.n) ** -vg.m;
   check(
     "loam",
-    engine.soilCurves(readFileSync(join(sourceDir, "examples", "loam", "kolvat.iso"), "latin1"), 1, heads),
+    readFileSync(join(sourceDir, "examples", "loam", "kolvat.iso"), "latin1"),
     (h) => vg.thr + (vg.ths - vg.thr) * se(h),
     (h) => vg.ksat * se(h) ** 0.5 * (1 - (1 - se(h) ** (1 / vg.m)) ** vg.m) ** 2,
   );
@@ -235,15 +238,11 @@ function soilCurveProblems() {
   const bcSe = (h) => (h <= bc.hae ? 1 : (bc.hae / h) ** bc.lambda);
   check(
     "brooks-corey-loam",
-    engine.soilCurves(
-      readFileSync(join(sourceDir, "examples", "brooks-corey-loam", "kolvat.iso"), "latin1"),
-      1,
-      heads,
-    ),
+    readFileSync(join(sourceDir, "examples", "brooks-corey-loam", "kolvat.iso"), "latin1"),
     (h) => bc.thr + (bc.ths - bc.thr) * bcSe(h),
     (h) => bc.ksat * bcSe(h) ** bc.eta,
   );
-  if (engine.soilCurves("not a parameter file\n", 1, heads) !== null)
+  if (engine.soilCurves("not a parameter file\n", heads).error === undefined)
     found.push("a file that does not read has curves");
   return found;
 }

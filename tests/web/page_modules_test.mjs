@@ -1,6 +1,7 @@
 // The page's own modules under Node: the fields read as numbers, the
-// parameter files of entered soils, the units and the address. The rows
-// as CSV are the engine's (browser_test). The rules of the input checks are the engine's (engine_under_node).
+// numbers of a run's id, the units and the address. The rows as CSV are
+// the engine's (browser_test). The rules of the input checks are the
+// engine's (engine_under_node).
 //
 //   node --test page_modules_test.mjs      (SOURCE_DIR in the environment)
 
@@ -14,7 +15,7 @@ const sourceDir = process.env.SOURCE_DIR;
 const require = createRequire(import.meta.url);
 const page = (name) => require(join(sourceDir, "web", "js", `${name}.js`));
 const fieldNumbers = page("field-numbers");
-const parameterFile = page("parameter-file");
+const soilForm = page("soil-form");
 const units = page("units");
 const address = page("address");
 
@@ -59,55 +60,7 @@ test("reals are written as the shipped files write them", () => {
     [1.7976931348623157e308, "1.7976931348623157e308"],
     [-1.5, "-1.5"],
   ];
-  for (const [value, text] of written) assert.equal(parameterFile.number(value), text);
-});
-
-function numbers(values) {
-  return Object.fromEntries(Object.entries(values).map(([key, text]) => [key, Number(text)]));
-}
-
-test("every shipped soil's values give its file back, byte for byte", () => {
-  const examples = join(sourceDir, "examples");
-  const soils = readdirSync(examples).filter((name) => existsSync(join(examples, name, "kolvat.iso")));
-  assert.ok(soils.length >= 18);
-  const curves = new Set();
-  for (const name of soils) {
-    const text = readFileSync(join(examples, name, "kolvat.iso"), "latin1");
-    const read = parameterFile.parameterValues(text);
-    assert.ok(read, name);
-    curves.add(read.curve);
-    assert.equal(parameterFile.parameterText(read.curve, numbers(read.values)), text, name);
-  }
-  assert.deepEqual([...curves].sort(), ["brooks-corey", "gardner", "van-genuchten"]);
-});
-
-// The texts the Python module's soil_records writes for the same values.
-test("entered soils with defaults make the Python module's files", () => {
-  const made = [
-    [
-      "van-genuchten",
-      { ksat: 2.888888888888889e-6, ths: 0.43, thr: 0.078, alpha: 3.6, n: 1.56 },
-      "2.888888888888889e-6 0.0 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.35897435897435903\n1 0.35897435897435903\n1 1.0\n",
-    ],
-    [
-      "brooks-corey",
-      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.5 },
-      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.5\n2 7.0 10.0\n1 1.0\n",
-    ],
-    [
-      "brooks-corey",
-      { ksat: 5e-6, ths: 0.45, thr: 0.02, alpha: 10, lambda: 0.3, hae: 0.12, eta: 9.5 },
-      "5e-6 0.0 0.45 0.02 0.0 0.0\n1.5\n2 0.02 10.0 0.3 0.12\n2 9.5 10.0 0.12\n1 1.0\n",
-    ],
-    [
-      "gardner",
-      { ksat: 1e-5, ths: 0.4, thr: 0.05, alpha: 2, n: 2, kpar: 1.5, psif: 0.1, isat: 2, xsat: 0.5 },
-      "1e-5 0.1 0.4 0.05 0.0 0.0\n1.5\n1 0.05 2.0 2.0 0.5\n3 1.5\n2 0.5\n",
-    ],
-  ];
-  for (const [curve, values, text] of made)
-    assert.equal(parameterFile.parameterText(curve, values), text, curve);
-  assert.equal(parameterFile.parameterValues("1 2 3\n1.5\n"), null);
+  for (const [value, text] of written) assert.equal(soilForm.number(value), text);
 });
 
 test("a rain in mm/h or cm/h, a time in h, is the double nearest to its exact value", () => {

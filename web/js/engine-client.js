@@ -27,7 +27,8 @@
         worker.postMessage({ ...message, id });
       });
     }
-    // request: {parameterText, wtd (m), rain (m/s), setim (s, or undefined)}.
+    // request: {parameterText, or soil (the engine's soil object), wtd (m),
+    // rain (m/s), setim (s, or undefined)}.
     const run = (request) => ask(request);
     // The engine's input checks of a request: [{severity ("error" or
     // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
@@ -36,9 +37,10 @@
     const runId = (soil, request) => ask({ ...request, soil, kind: "runId" });
     // A run's rows (as run gives them) as rows.csv holds them.
     const rowsCsv = (id, rows) => ask({ runId: id, rows, kind: "rowsCsv" });
-    // The soil's {theta (m3/m3), K (m/s)} at suction heads (m), or null.
-    const soilCurves = (request, heads) => ask({ ...request, heads, kind: "soilCurves" });
-    return { run, check, runId, rowsCsv, soilCurves };
+    // theta (m3/m3) and Kr of a request's soil at suction heads (m, >= 0),
+    // and its ksat (m/s): {theta, kr, ksat}, theta and kr as Float64Arrays.
+    const curves = (request, heads) => ask({ ...request, heads, kind: "curves" });
+    return { run, check, runId, rowsCsv, curves };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

@@ -237,12 +237,11 @@
   }
 
   // The curves of the soil of `request` (its parameter file), asked of the
-  // engine; the water table is put at 1 m, so that the curves are read
-  // whatever the run's depth.
+  // engine, which reads the file's curves whatever the run's depth.
   async function showSoilCurves(engine, request) {
-    const curves = await engine.soilCurves({ parameterText: request.parameterText, wtd: 1 }, HEADS);
+    const curves = await engine.curves({ parameterText: request.parameterText }, HEADS).catch(() => null);
     const theta = curves ? curves.theta : [];
-    const K = curves ? Array.from(curves.K, (k) => k * CM_PER_H_PER_M_PER_S) : [];
+    const K = curves ? Array.from(curves.kr, (kr) => kr * curves.ksat * CM_PER_H_PER_M_PER_S) : [];
     curveChart(element("retention-chart"), {
       xs: theta,
       logX: false,

@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
 
-  const { units, fieldNumbers, parameterFile, address, engineClient, picture, explain, figureExport } =
+  const { units, fieldNumbers, soilForm, address, engineClient, picture, explain, figureExport } =
     root.Kolvat;
 
   // A property of the object itself: a name from an address or a field
@@ -400,12 +400,11 @@
       : "Each field shows its unit and range; m, kpar and eta follow n and lambda until you type them.";
     element("curve-choice").disabled = Boolean(shipped);
     if (shipped) {
-      const read = parameterFile.parameterValues(shipped.text);
-      Object.assign(typed, read.values);
+      Object.assign(typed, shipped.values);
       userSet.clear();
       chosenUnits.ksatUnit = "m/s";
       chosenUnits.alphaUnit = "1/m";
-      setCurve(read.curve);
+      setCurve(shipped.curve);
     } else {
       renderSoilFields(currentCurve());
     }
@@ -518,7 +517,7 @@
     let texts;
     if (shipped) {
       parameterText = shipped.text;
-      ({ curve, values: texts } = parameterFile.parameterValues(shipped.text));
+      ({curve, values: texts} = shipped);
     } else {
       curve = Object.hasOwn(CURVE_FIELDS, inputs.curve) ? inputs.curve : "van-genuchten";
       texts = inputs.values;
@@ -538,7 +537,7 @@
     const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
     const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
     const request = {
-      parameterText: parameterText ?? parameterFile.parameterText(curve, values),
+      ...(parameterText === undefined ? {soil: soilForm.soilOf(curve, values)} : {parameterText}),
       wtd,
       rain: units.rainInMetresPerSecond(inputs.rain, rainUnit),
       setim: time === undefined ? undefined : units.timeInSeconds(inputs.time, timeUnit),
@@ -861,7 +860,7 @@
       await engine.rowsCsv(prepared.id, result.rows),
       "text/csv",
     );
-    setDownload("download-soil", "kolvat.iso", prepared.request.parameterText, "text/plain");
+    setDownload("download-soil", "kolvat.iso", result.parameterText, "text/plain");
   }
 
   function statusText({ label, result }) {

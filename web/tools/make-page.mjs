@@ -10,7 +10,8 @@
 //   node make-page.mjs OUT_DIR WEB_DIR EXAMPLES_DIR ENGINE_JS NODE_MODULES FILE...
 
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { createRequire } from "node:module";
+import { dirname, join, resolve } from "node:path";
 
 const [outDir, webDir, examplesDir, enginePath, nodeModules, ...files] = process.argv.slice(2);
 if (files.length === 0) {
@@ -36,6 +37,10 @@ const GROUPS = {
   "2 2": "Brooks-Corey retention, power-law conductivity",
   "1 3": "van Genuchten retention, Gardner conductivity",
 };
+// Each shipped soil's fields, from the soil the engine reads.
+const require = createRequire(import.meta.url);
+const engine = await require(resolve(enginePath))();
+const soilForm = require(resolve(webDir, "js", "soil-form.js"));
 const soils = readdirSync(examplesDir)
   .filter((name) => existsSync(join(examplesDir, name, "kolvat.iso")))
   .sort()
@@ -45,7 +50,9 @@ const soils = readdirSync(examplesDir)
     const group = GROUPS[`${records[2][0]} ${records[3][0]}`];
     if (!group) throw new Error(`${name}: curve codes ${records[2][0]} ${records[3][0]} have no group`);
     const description = readFileSync(join(examplesDir, name, "README.md"), "utf8").trim();
-    return { name, group, description, text };
+    const form = soilForm.formValues(engine.soilValues(text), engine.parameterNumber);
+    if (!form) throw new Error(`${name}: its curves are none the page enters`);
+    return { name, group, description, text, curve: form.curve, values: form.values };
   });
 const order = Object.values(GROUPS);
 soils.sort((a, b) => order.indexOf(a.group) - order.indexOf(b.group));

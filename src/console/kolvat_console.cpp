@@ -1,4 +1,4 @@
-#include "report/kolvat_console.hpp"
+#include "console/kolvat_console.hpp"
 
 #include <cerrno>
 #include <optional>
@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "report/console_pause.hpp"
+#include "console/console_pause.hpp"
+#include "console/usage_text.hpp"
 #include "report/report_writer.hpp"
-#include "report/usage_text.hpp"
 #include "run/input_checks.hpp"
 #include "run/misread_checks.hpp"
 #include "run/run.hpp"
@@ -95,23 +95,6 @@ std::vector<std::string> warning_lines(std::span<const InputFinding> findings) {
     if (!is_rain_plausibility(finding)) lines.push_back(warning_line(finding));
   }
   return lines;
-}
-
-int exit_status(const RunOutcome& outcome) {
-  switch (outcome.status()) {
-    case RunStatus::ok:
-    case RunStatus::no_bracket:
-      return 0;
-    case RunStatus::not_converged:
-      return 1;
-    case RunStatus::read_error:
-      return diagnostic_number(std::get<ReadError>(outcome.cause()).kind);
-    case RunStatus::write_error:
-      return write_diagnostic_number;
-    case RunStatus::invalid_soil:
-      return refused_input_status;
-  }
-  return 0;
 }
 
 int run_kolvat(std::span<const std::string_view> args, std::FILE* out, std::FILE* in,

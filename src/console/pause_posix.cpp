@@ -7,8 +7,8 @@
 #include <charconv>
 #include <string>
 
-#include "report/console_pause.hpp"
-#include "report/pause_answer.hpp"
+#include "console/console_pause.hpp"
+#include "console/pause_answer.hpp"
 
 namespace kolvat {
 namespace {

@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "report/answered_pause.hpp"
 #include "textio/record_sink.hpp"
 
 namespace kolvat {
-
-// The prompt of the Unix build's pause.
-inline constexpr std::string_view pause_prompt = "PAUSE prompt> ";
 
 // Shows `message` on `out` and waits for the user at `in`; true to go on,
 // false to end the run.

@@ -2,7 +2,7 @@
 // empty one; each other line brings the message back.
 #include <cstdio>
 
-#include "report/console_pause.hpp"
+#include "console/console_pause.hpp"
 
 namespace kolvat {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/pause_answer.hpp"
+#include "console/pause_answer.hpp"
 
 namespace kolvat {
 

@@ -1,4 +1,4 @@
-#include "report/usage_text.hpp"
+#include "console/usage_text.hpp"
 
 #include "report/report_records.hpp"
 #include "textio/free_form_writer.hpp"
