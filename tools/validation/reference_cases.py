@@ -35,9 +35,11 @@ CHANGE_LIMIT = 0.01
 # run, then each of the two verification runs.
 BASE_BUDGET = 30_000
 CHECK_BUDGET = 30_000
-# How closely a regenerated reference must repeat the stored one (relative):
-# the solve is deterministic; this allows for another machine's LAPACK.
-REGENERATION_TOLERANCE = 1e-6
+# How closely a regenerated reference must repeat the stored one (relative).
+# The solve is deterministic, but another LAPACK or curves that differ in a
+# last bit may flip one adaptive decision (a rejected step, the step that
+# locates ponding to 1e-5): far below the 1 % of the verification.
+REGENERATION_TOLERANCE = 1e-4
 
 
 def sample_label(fraction: float) -> str:
