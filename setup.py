@@ -148,7 +148,8 @@ class BuildWithCMake(build_ext):
 
 
 class BuildWithSoils(build_py):
-    """The pure-Python package, and the shipped soils in it."""
+    """The pure-Python package, and the shipped soils and the stored
+    validation tables in it."""
 
     def run(self) -> None:
         super().run()
@@ -158,6 +159,10 @@ class BuildWithSoils(build_py):
             folder.mkdir(parents=True, exist_ok=True)
             for name in ("kolvat.iso", "README.md"):
                 shutil.copyfile(parameter_file.parent / name, folder / name)
+        tables = Path(self.build_lib) / "kolvat" / "validation_data"
+        tables.mkdir(parents=True, exist_ok=True)
+        for name in ("reference.csv", "comparison.csv"):  # for kolvat.validation
+            shutil.copyfile(ROOT / "tools" / "validation" / name, tables / name)
 
 
 class InstallWithExecutables(install_data):
