@@ -32,13 +32,9 @@ class SoilCurves:
 
 
 def soil_curves(soil: kolvat.Soil) -> SoilCurves:
-    """The curves of a kolvat.Soil: the engine's own when the module has
-    them, else the fallback below."""
-    if hasattr(soil, "water_content") and hasattr(soil, "relative_conductivity"):
-        water_content = lambda h: np.asarray(soil.water_content(h), dtype=float)
-        relative_conductivity = lambda h: np.asarray(soil.relative_conductivity(h), dtype=float)
-    else:
-        water_content, relative_conductivity = _fallback_curves(soil)
+    """The curves of a kolvat.Soil, evaluated by the engine."""
+    water_content = lambda h: np.asarray(soil.water_content(h), dtype=float)
+    relative_conductivity = lambda h: np.asarray(soil.relative_conductivity(h), dtype=float)
     return SoilCurves(soil.name, soil.saturated_conductivity, soil.saturated_water_content,
                       _air_entry_head(soil), water_content, relative_conductivity)
 
@@ -49,42 +45,3 @@ def _air_entry_head(soil: kolvat.Soil) -> float:
     if hae is None:  # Brooks-Corey without its own: 1/alpha, as the reader takes it
         hae = 1.0 / retention.alpha
     return abs(hae)
-
-
-# FALLBACK: the curves evaluated in numpy from the Soil's parameters, for as
-# long as the module lacks Soil.water_content and Soil.relative_conductivity.
-# It goes when the engine's functions are there.
-def _fallback_curves(soil: kolvat.Soil):
-    ths = soil.saturated_water_content
-    retention, conductivity = soil.retention, soil.conductivity
-    thr = retention.residual_water_content
-    hae = _air_entry_head(soil)
-
-    def water_content(h):
-        h = np.abs(np.asarray(h, dtype=float))
-        unsaturated = h > hae
-        if isinstance(retention, kolvat.VanGenuchten):
-            se = np.where(unsaturated, (1.0 + np.abs(retention.alpha * h) ** retention.n)
-                          ** -retention.m, 1.0)
-        else:
-            with np.errstate(divide="ignore"):
-                se = np.where(unsaturated, (retention.alpha * h) ** -retention.pore_size_index,
-                              1.0)
-        return thr + se * (ths - thr)
-
-    def relative_conductivity(h):
-        h = np.asarray(h, dtype=float)
-        if isinstance(conductivity, kolvat.GardnerExponential):
-            return np.exp(-conductivity.alpha * h)  # the signed head
-        unsaturated = np.abs(h) > hae
-        if isinstance(conductivity, kolvat.GardnerRational):
-            with np.errstate(divide="ignore"):
-                kr = 1.0 / (1.0 + (h / conductivity.head_scale) ** conductivity.exponent)
-            return np.where(unsaturated, kr, 1.0)
-        se = np.where(unsaturated, (water_content(h) - thr) / (ths - thr), 1.0)
-        if isinstance(conductivity, kolvat.PowerLaw):
-            return se ** conductivity.exponent
-        m = conductivity.m
-        return np.sqrt(se) * (1.0 - (1.0 - se ** (1.0 / m)) ** m) ** 2
-
-    return water_content, relative_conductivity
