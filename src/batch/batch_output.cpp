@@ -1,5 +1,6 @@
 #include "batch/batch_output.hpp"
 
+#include "batch/csv_text.hpp"
 #include "batch/result_csv.hpp"
 
 namespace kolvat::batch {
@@ -29,10 +30,33 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
   start_with_header(runs_, runs_header(extra_columns));
 }
 
+// The rows' lines first, the run's fields second.
+void BatchOutput::render_lines(RunResult& result) {
+  std::string rows;
+  append_row_lines(rows, result);
+  std::string fields;
+  append_run_fields(fields, result);
+  result.client_texts = {std::move(rows), std::move(fields)};
+}
+
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
-  append_row_lines(pending_rows_, result);
+  const bool rendered = result.client_texts.size() == 2;
+  if (rendered) {
+    pending_rows_ += result.client_texts[0];
+  } else {
+    append_row_lines(pending_rows_, result);
+  }
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
-  append_run_line(pending_runs_, result, extra);
+  if (rendered) {
+    pending_runs_ += result.client_texts[1];
+    for (const std::string& field : extra) {
+      pending_runs_ += ',';
+      append_csv_field(pending_runs_, field);
+    }
+    pending_runs_ += '\n';
+  } else {
+    append_run_line(pending_runs_, result, extra);
+  }
   if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
 }
 

@@ -184,9 +184,9 @@ RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
   try {
     result = make(run, last);  // with its inputs
   } catch (const std::bad_alloc&) {
-    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, inputs_of(run)};
+    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, inputs_of(run), {}};
   } catch (const std::exception& error) {
-    result = RunResult{run.id, {}, {}, error.what(), std::nullopt, inputs_of(run)};
+    result = RunResult{run.id, {}, {}, error.what(), std::nullopt, inputs_of(run), {}};
   }
   if (options_.finish) {
     try {
