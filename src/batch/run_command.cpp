@@ -120,7 +120,7 @@ std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
 struct Batch {
   const RunOptions& options;
   Shard shard;
-  std::string out;            // absolute
+  std::string out;  // absolute
   std::vector<double> times;  // s, of --times
 };
 
