@@ -19,6 +19,9 @@ def number_findings(wtd: float, rain: float,
                     setim: Optional[float]) -> List[Tuple[str, str, float, str]]:
     """The input checks' errors of a run's numbers."""
 
+def first_number_error(number: str, values: Sequence[float]) -> Optional[str]:
+    """The input checks' error of the first of the values of one run number, or None."""
+
 def run_findings(text: bytes, wtd: float, rain: float,
                  setim: Optional[float]) -> List[Tuple[str, str, float, str]]:
     """The input checks' findings of a run: its numbers, then its soil and water table."""

@@ -103,6 +103,8 @@ def axis_values(name: str, values: Union[Number, Iterable[Number]]) -> List[floa
 
 
 def _axis_value(name: str, value: object) -> float:
+    if type(value) is float:  # the common case, without the checks of real()
+        return value
     if not isinstance(value, str):
         return real(name, value)
     text = _one_number_text(name, value)

@@ -17,7 +17,7 @@ from .cluster import sweep_on
 from . import example_soils
 from .errors import ParameterFileError
 from .progress import SweepProgress
-from .input_checks import check_numbers, warn_of_rain, warn_of_water_table
+from .input_checks import check_axis, check_numbers, warn_of_rain, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
 from .sweep_interrupted import SweepInterrupted
@@ -229,17 +229,19 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         rains = typed.rains(axis_values("rain", rain))
         setims = None if setim is None else typed.setims(axis_values("setim", setim))
         paired = []
-        numbers = ([(w, 0.0, None) for w in wtds] + [(0.0, r, None) for r in rains] +
-                   [(0.0, 0.0, t) for t in setims or []])
     threads = 0 if jobs is None else count("jobs", jobs)
     search_on = _search_on(on_bracket)
     repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [], paired)
     if repeated is not None:
         raise ValueError(f"every run needs its own id: {repeated}")
-    for w, r, t in numbers:
-        check_numbers(w, r, t)
-    for t in aligned:
-        check_numbers(0.0, 0.0, t)
+    if paired:
+        for w, r, t in numbers:
+            check_numbers(w, r, t)
+    else:  # each axis in one call: a sweep may have many thousand values
+        check_axis("wtd", wtds)
+        check_axis("rain", rains)
+        check_axis("setim", setims or [])
+    check_axis("setim", aligned)
     for si, given in typed.rain_values():
         warn_of_rain(soils[0].to_bytes(), si, rain_unit, given)
     single_time = setims is not None or bool(aligned)

@@ -9,7 +9,7 @@ their texts, are the engine's: kolvat and kolvat-batch give the same."""
 from __future__ import annotations
 
 import warnings
-from typing import Optional
+from typing import Optional, Sequence
 
 
 class InputWarning(UserWarning):
@@ -95,6 +95,15 @@ def check_numbers(wtd: float, rain: float, setim: Optional[float]) -> None:
     errors = _errors(_engine().number_findings(wtd, rain, setim))
     if errors:
         raise ValueError("; ".join(errors))
+
+
+def check_axis(number: str, values: Sequence[float]) -> None:
+    """check_numbers for every value of one number ("wtd", "rain" or
+    "setim") of a sweep, in one call: the first value that breaks its rule
+    raises, as check_numbers would."""
+    error = _engine().first_number_error(number, values)
+    if error is not None:
+        raise ValueError(error)
 
 
 def warn_of_water_table(data: bytes, wtd: float, single_time: bool, stacklevel: int = 3) -> None:

@@ -80,10 +80,20 @@ def test_run_refuses_numbers_no_run_takes(args, named):
     ([1.5, math.nan], [5e-6], None, "WTD = nan m"),
     ([1.5], [5e-6, -1e-6], None, "rain = -1e-06 m/s"),
     ([1.5], [5e-6], [60.0, -60.0], "setim = -60 s"),
+    # Each axis is checked in turn, its values in order: the first broken named.
+    ([1.5, math.inf], [-1.0], [-5.0, math.nan], "WTD = inf m"),
+    ([1.5], [5e-6, -1.0], [-5.0], "rain = -1 m/s"),
+    ([1.5], [5e-6], [float(t) for t in range(1, 10001)] + [math.nan, -1.0], "setim = nan s"),
 ])
 def test_sweep_refuses_them_before_any_run(wtd, rain, setim, named):
     with pytest.raises(ValueError, match=named):
         kolvat.sweep([EXAMPLES / "loam"], wtd=wtd, rain=rain, setim=setim, pandas=False)
+
+
+def test_sweep_refuses_a_time_no_run_takes():
+    with pytest.raises(ValueError, match="setim = -60 s"):
+        kolvat.sweep([EXAMPLES / "loam"], wtd=[1.5], rain=[5e-6], times=[60.0, -60.0],
+                     pandas=False)
 
 
 def test_a_water_table_whose_curves_are_not_read_is_warned_of():

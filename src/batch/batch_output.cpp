@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/csv_text.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/row_digests.hpp"
 
@@ -35,13 +36,36 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
   start_with_header(runs_, runs_header(extra_columns));
 }
 
+// The rows' lines first, the run's fields second.
+void BatchOutput::render_lines(RunResult& result) {
+  std::string rows;
+  append_row_lines(rows, result);
+  std::string fields;
+  append_run_fields(fields, result);
+  result.client_texts = {std::move(rows), std::move(fields)};
+}
+
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
   const std::size_t rows_start = pending_rows_.size();
-  append_row_lines(pending_rows_, result);
+  const bool rendered = result.client_texts.size() == 2;
+  if (rendered) {
+    pending_rows_ += result.client_texts[0];
+  } else {
+    append_row_lines(pending_rows_, result);
+  }
   append_row_digest(pending_row_digests_, result.id,
                     std::string_view(pending_rows_).substr(rows_start));
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
-  append_run_line(pending_runs_, result, extra);
+  if (rendered) {
+    pending_runs_ += result.client_texts[1];
+    for (const std::string& field : extra) {
+      pending_runs_ += ',';
+      append_csv_field(pending_runs_, field);
+    }
+    pending_runs_ += '\n';
+  } else {
+    append_run_line(pending_runs_, result, extra);
+  }
   if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
 }
 

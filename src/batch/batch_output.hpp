@@ -37,8 +37,12 @@ class BatchOutput {
               std::span<const std::string> extra_columns);
 
   // Adds the run to the group, `extra` the fields of its manifest record's
-  // own columns; writes the group once it is large.
+  // own columns; writes the group once it is large. A result whose lines
+  // were rendered on its thread (render_lines) is written from those.
   void add(const RunResult& result, std::span<const std::string> extra);
+  // Renders the run's lines into its client_texts: what the threads that
+  // make the runs call, so that add only copies them.
+  static void render_lines(RunResult& result);
   // Writes the group. Throws FileError, with the files back at the end of
   // the last group written.
   void flush();

@@ -58,14 +58,18 @@ std::size_t runs_status_field() {
   return run_column_index("status");
 }
 
-void append_run_line(std::string& out, const RunResult& result,
-                     std::span<const std::string> extra) {
+void append_run_fields(std::string& out, const RunResult& result) {
   bool first = true;
   for (const RunColumn& column : run_columns()) {
     if (!first) out += ',';
     first = false;
     append_cell(out, column.value(result));
   }
+}
+
+void append_run_line(std::string& out, const RunResult& result,
+                     std::span<const std::string> extra) {
+  append_run_fields(out, result);
   for (const std::string& field : extra) {
     out += ',';
     append_csv_field(out, field);

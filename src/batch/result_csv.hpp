@@ -27,6 +27,10 @@ std::size_t runs_status_field();
 void append_run_line(std::string& out, const RunResult& result,
                      std::span<const std::string> extra = {});
 
+// Appends the schema's fields of the run's line of runs.csv: the line
+// without the manifest's own fields and the line end.
+void append_run_fields(std::string& out, const RunResult& result);
+
 // Appends the run's lines of rows.csv, one per solution row.
 void append_row_lines(std::string& out, const RunResult& result);
 

@@ -180,6 +180,7 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                           options.allow_invalid_soil};
   sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);
+    BatchOutput::render_lines(result);  // here, on the run's thread
     return std::nullopt;
   };
   std::unique_ptr<Sweep> sweep = start_sweep(std::move(sweep_options));

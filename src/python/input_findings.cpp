@@ -38,6 +38,22 @@ py::list number_findings(double wtd, double rain, std::optional<double> setim) {
   return findings_list(check_run_numbers({wtd, rain, setim}));
 }
 
+py::object first_number_error(const std::string& number, const std::vector<double>& values) {
+  RunNumber kind = RunNumber::setim;
+  if (number == "wtd") {
+    kind = RunNumber::wtd;
+  } else if (number == "rain") {
+    kind = RunNumber::rain;
+  } else if (number != "setim") {
+    throw py::value_error("no run number " + number);
+  }
+  for (const double value : values) {
+    const std::optional<InputFinding> finding = check_run_number(kind, value);
+    if (finding && finding->severity == Severity::error) return py::str(finding->text());
+  }
+  return py::none();
+}
+
 py::list run_findings(const std::string& text, double wtd, double rain,
                       std::optional<double> setim) {
   return findings_list(checked(text, {wtd, rain, setim}));

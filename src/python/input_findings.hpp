@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kolvat::python {
 
@@ -18,6 +19,11 @@ pybind11::list soil_findings(const std::string& text);
 
 // The errors of a run's numbers: NaN, infinite, a negative rain or setim.
 pybind11::list number_findings(double wtd, double rain, std::optional<double> setim);
+
+// The error of the first of many values of one number ("wtd", "rain" or
+// "setim") that breaks its rule, or None: a sweep's axes checked in one call
+// rather than a call a value.
+pybind11::object first_number_error(const std::string& number, const std::vector<double>& values);
 
 // The errors of a run's numbers; when they may run, the soil's errors and
 // the water table's warning for that text.

@@ -321,6 +321,8 @@ PYBIND11_MODULE(_kolvat, m) {
         "The input checks' errors of a soil's parameter-file text.");
   m.def("number_findings", &number_findings, py::arg("wtd"), py::arg("rain"), py::arg("setim"),
         "The input checks' errors of a run's numbers.");
+  m.def("first_number_error", &first_number_error, py::arg("number"), py::arg("values"),
+        "The input checks' error of the first of the values of one run number, or None.");
   m.def("run_findings", &run_findings, py::arg("text"), py::arg("wtd"), py::arg("rain"),
         py::arg("setim"), "The input checks' findings of a run's numbers and soil.");
   m.def("read_arguments", &read_argument_texts, py::arg("texts"),

@@ -1,5 +1,6 @@
 #include "run/run.hpp"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -108,8 +109,11 @@ RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> seti
                       RunReceiver& receiver) {
   const FloatingPointModeScope mode;
   receiver.table_begins();
-  const std::vector<double> times =
-      setim ? std::vector<double>{subnormal_as_zero(*setim)} : solution.table_times();
+  // The one time of a single-time run is not put in a vector of its own:
+  // a sweep of many single times makes one such run after another.
+  const std::vector<double> table = setim ? std::vector<double>{} : solution.table_times();
+  const double single_time = setim ? subnormal_as_zero(*setim) : 0.0;
+  const std::span<const double> times = setim ? std::span<const double>(&single_time, 1) : table;
   const MissingBracketHandler on_missing_bracket = asking(receiver);
   double z = 0.0;
   for (std::size_t k = 0; k < times.size(); ++k) {

@@ -1,9 +1,13 @@
 #include "run/run_arguments.hpp"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
 #include "numerics/floating_point_mode.hpp"
+#include "textio/number_conversion.hpp"
+#include "textio/number_scanner.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
@@ -38,6 +42,39 @@ std::optional<ReadError> read_values(Channel& channel, std::span<const std::stri
   return error;
 }
 
+// A text the free-form reader takes as exactly one word: none of its
+// separators, repeat marks, quotes or record ends, only the characters a
+// number may have. Short ones only: a sweep's numbers are short, and a long
+// text is left to the reader, which keeps it whole.
+bool is_one_plain_word(std::string_view text) {
+  constexpr std::size_t longest_plain_word = 64;
+  const auto number_character = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+           c == '+' || c == '-';
+  };
+  return !text.empty() && text.size() <= longest_plain_word &&
+         std::all_of(text.begin(), text.end(), number_character);
+}
+
+// The values of texts that are each one plain word, as the reader converts
+// a word (scanned, then converted to the nearest double), without building
+// its record and channel: what a sweep of many runs calls for every run.
+// Nothing when a text is not one plain word or does not convert; the reader
+// then gives the value or the error itself.
+std::optional<RunArguments> plain_arguments(std::span<const std::string_view> texts) {
+  std::array<double, 3> values{};
+  if (texts.size() > values.size()) return std::nullopt;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (!is_one_plain_word(texts[k])) return std::nullopt;
+    const std::optional<double> value = convert_real(scan_number(texts[k]));
+    if (!value) return std::nullopt;
+    values[k] = *value;
+  }
+  RunArguments arguments{values[0], values[1], std::nullopt};
+  if (texts.size() == 3) arguments.setim = values[2];
+  return arguments;
+}
+
 }  // namespace
 
 bool is_run_argument_count(std::size_t count) {
@@ -57,6 +94,9 @@ std::string joined_argument_record(std::span<const std::string_view> texts) {
 
 std::variant<RunArguments, ReadError> read_arguments(std::span<const std::string_view> texts) {
   const FloatingPointModeScope mode;
+  if (texts.size() >= 2) {
+    if (std::optional<RunArguments> plain = plain_arguments(texts)) return *plain;
+  }
   Channel channel =
       Channel::in_memory(joined_argument_record(texts), command_line_unit, command_line_name);
   RunArguments arguments;

@@ -12,6 +12,14 @@ PreparationKey PreparationKey::of(const RunConfig& config) {
           std::bit_cast<std::uint64_t>(a.rain), a.is_single_time()};
 }
 
+bool PreparationKey::is_key_of(const ParameterSource& file, const RunArguments& a) const {
+  const std::shared_ptr<const std::string>& other_text = file.text;
+  const bool same_text = text == other_text || (text && other_text && *text == *other_text);
+  return same_text && single_time == a.is_single_time() &&
+         wtd_bits == std::bit_cast<std::uint64_t>(a.parameter_file_wtd()) &&
+         rain_bits == std::bit_cast<std::uint64_t>(a.rain) && parameter_file == file.name;
+}
+
 namespace {
 // Written with compare() and <, not <=>: the C++ library of the WebAssembly
 // build has no three-way comparison of strings or tuples yet.

@@ -31,6 +31,10 @@ struct PreparationKey {
   bool single_time;
 
   static PreparationKey of(const RunConfig& config);
+  // Whether a run of this file and these arguments has this key, found
+  // without building its key: what a thread asks of every run, so it
+  // copies no text and shares no count to ask.
+  bool is_key_of(const ParameterSource& file, const RunArguments& arguments) const;
   std::strong_ordering operator<=>(const PreparationKey& other) const;
   bool operator==(const PreparationKey& other) const { return (*this <=> other) == 0; }
 };

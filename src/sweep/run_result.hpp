@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/run_arguments.hpp"
 #include "run/run_record.hpp"
@@ -27,6 +28,11 @@ struct [[nodiscard]] RunResult {
   // that could not be written).
   std::optional<std::string> finish_error;
   RunInputs inputs;  // set by a sweep
+  // What the client's own work made of the finished run on the thread that
+  // made it, for the client to write as it takes the result, so that the
+  // one thread taking results does not render them all (the batch: the
+  // run's lines of rows.csv and its fields of runs.csv).
+  std::vector<std::string> client_texts;
 
   bool ok() const { return !failure && record.outcome.ok(); }
 };

@@ -154,10 +154,14 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     result.record.outcome = *error;
     return result;
   }
-  RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
-  if (!run.times.empty()) config.arguments.setim = run.times.front();
-  PreparationKey key = PreparationKey::of(config);
-  if (last.key != key) {
+  // The arguments of the preparation: a run with times is prepared as the
+  // single-time run at its first. The file is copied (a name and a shared
+  // count) only when the thread must find another preparation.
+  RunArguments arguments = std::get<RunArguments>(run.arguments);
+  if (!run.times.empty()) arguments.setim = run.times.front();
+  if (!last.key || !last.key->is_key_of(run.parameter_file, arguments)) {
+    const RunConfig config{arguments, run.parameter_file};
+    PreparationKey key = PreparationKey::of(config);
     last.preparation =
         preparations_.get(key, [&] { return record_preparation(config, options_.record); });
     last.key = std::move(key);
@@ -166,7 +170,7 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   result.record = prepared->so_far.record;
   result.report = prepared->so_far.report;
   if (prepared->solution && run.times.empty()) {
-    record_rows(*prepared->solution, config.arguments.setim, options_.record, result);
+    record_rows(*prepared->solution, arguments.setim, options_.record, result);
   } else if (prepared->solution) {
     record_rows_at(*prepared->solution, run.times, options_.record, result);
   }
@@ -178,13 +182,12 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
 RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
   RunResult result;
   try {
-    result = make(run, last);
+    result = make(run, last);  // with its inputs
   } catch (const std::bad_alloc&) {
-    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, {}};
+    result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, inputs_of(run), {}};
   } catch (const std::exception& error) {
-    result = RunResult{run.id, {}, {}, error.what(), std::nullopt, {}};
+    result = RunResult{run.id, {}, {}, error.what(), std::nullopt, inputs_of(run), {}};
   }
-  result.inputs = inputs_of(run);
   if (options_.finish) {
     try {
       result.finish_error = options_.finish(result);

@@ -57,7 +57,8 @@ struct SweepOptions {
   // client takes its results as they come.
   std::size_t window = 0;
   // The client's own work on each finished run, on the thread that made it,
-  // before the run is delivered (the batch writes its report file there);
+  // before the run is delivered (the batch writes its report file and
+  // renders its CSV lines into client_texts there);
   // what it returns is kept as the run's finish_error.
   std::function<std::optional<std::string>(RunResult&)> finish;
 };

@@ -1,5 +1,7 @@
 #include "textio/number_conversion.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -38,19 +40,25 @@ std::optional<double> convert_real(const ScannedNumber& number) {
   if (magnitude < magnitude_underflow) return signed_zero(number.negative);
 
   // The digits and a small exponent: from_chars converts this exactly,
-  // rounding to nearest, ties to even, whatever the locale.
-  std::string text;
-  text.reserve(number.digits.size() + 24);
-  if (number.negative) text.push_back('-');
-  text += number.digits;
-  text.push_back('e');
-  char exponent[24];
-  const auto written = std::to_chars(exponent, exponent + sizeof exponent, number.scale);
-  text.append(exponent, written.ptr);
+  // rounding to nearest, ties to even, whatever the locale. The text of a
+  // number of ordinary length is built on the stack: a sweep converts
+  // numbers for every run, and needs no allocation for them.
+  constexpr std::size_t sign_and_exponent = 24;  // '-', 'e' and a 64-bit integer
+  std::array<char, 64 + sign_and_exponent> stack_text;
+  std::string long_text;
+  char* text = stack_text.data();
+  if (number.digits.size() > stack_text.size() - sign_and_exponent) {
+    long_text.resize(number.digits.size() + sign_and_exponent);
+    text = long_text.data();
+  }
+  char* end = text;
+  if (number.negative) *end++ = '-';
+  end = std::copy(number.digits.begin(), number.digits.end(), end);
+  *end++ = 'e';
+  end = std::to_chars(end, end + sign_and_exponent - 2, number.scale).ptr;
 
   double value = 0.0;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+  const auto result = std::from_chars(text, end, value, std::chars_format::scientific);
   if (result.ec == std::errc::result_out_of_range) {
     if (magnitude > 0) return std::nullopt;
     return signed_zero(number.negative);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -107,6 +109,90 @@ TEST(ArgumentConversion, InfinityAndNaNAreNumbers) {
   const RunArguments a = read(Args{"Infinity", "nan"});
   EXPECT_TRUE(std::isinf(a.wtd));
   EXPECT_TRUE(std::isnan(a.rain));
+}
+
+// Texts that are each one word are converted without the record and the
+// channel; a blank after each makes the reader read the same record the
+// long way. Both must give the same bits, or the same error, for words of
+// every form the scanner knows and some it refuses.
+TEST(ArgumentConversion, PlainWordsReadAsTheRecordReaderReadsThem) {
+  const std::vector<std::string> words = {"1.5",
+                                          "5e-6",
+                                          "0",
+                                          "-0",
+                                          "+0.",
+                                          ".5",
+                                          "1.",
+                                          "10",
+                                          "100000",
+                                          "36000",
+                                          "1e-3",
+                                          "1.5D+2",
+                                          "2q-1",
+                                          "1.5-3",
+                                          "1.5+3",
+                                          "-1.5",
+                                          "+7",
+                                          "0.1",
+                                          "0.30000000000000004",
+                                          "4.9e-324",
+                                          "2.4703282292062328e-324",
+                                          "1.7976931348623157e308",
+                                          "1e999",
+                                          "1e-999",
+                                          "123456789012345678",
+                                          "9007199254740993",
+                                          "0.0000012345678",
+                                          "Infinity",
+                                          "-inf",
+                                          "NaN",
+                                          "-nan",
+                                          "infinite",
+                                          "abc",
+                                          "1.2.3",
+                                          "1e",
+                                          "e5",
+                                          "+",
+                                          "-",
+                                          ".",
+                                          "1-",
+                                          "1e+",
+                                          "0x10",
+                                          "1e5.5",
+                                          "12345678901234567890123456"
+                                          "78901234567890123456789012345"
+                                          "678901234567890"};
+  const auto blank_after = [](const std::vector<std::string>& texts) {
+    std::vector<std::string> blanked;
+    for (const std::string& text : texts) blanked.push_back(text + " ");
+    return blanked;
+  };
+  const auto read_texts = [](const std::vector<std::string>& texts) {
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    return read_arguments(views);
+  };
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  for (const std::string& word : words) {
+    for (const std::vector<std::string>& texts :
+         {std::vector<std::string>{word, "5e-6"}, std::vector<std::string>{"1.5", word},
+          std::vector<std::string>{"1.5", "0", word}}) {
+      const auto plain = read_texts(texts);
+      const auto long_way = read_texts(blank_after(texts));
+      ASSERT_EQ(plain.index(), long_way.index()) << word;
+      if (const auto* error = std::get_if<ReadError>(&plain)) {
+        EXPECT_EQ(error->diagnostic(), std::get<ReadError>(long_way).diagnostic()) << word;
+        continue;
+      }
+      const auto& a = std::get<RunArguments>(plain);
+      const auto& b = std::get<RunArguments>(long_way);
+      EXPECT_EQ(bits(a.wtd), bits(b.wtd)) << word;
+      EXPECT_EQ(bits(a.rain), bits(b.rain)) << word;
+      ASSERT_EQ(a.setim.has_value(), b.setim.has_value()) << word;
+      if (a.setim) {
+        EXPECT_EQ(bits(*a.setim), bits(*b.setim)) << word;
+      }
+    }
+  }
 }
 
 }  // namespace

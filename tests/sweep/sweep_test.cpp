@@ -154,6 +154,35 @@ TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
   EXPECT_NE(in_memory("1e-5 0 0.4 0 0 0\n"), in_memory("2e-5 0 0.4 0 0 0\n"));
 }
 
+// The question a thread asks of every run, whether it has the key of the
+// preparation it used last, answers as comparing the run's own key does.
+TEST(Sweep, AKeyIsFoundWithoutBuildingOneAsByComparingKeys) {
+  const ParameterSource text = ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n");
+  const ParameterSource same_text = ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n");
+  const ParameterSource other_text = ParameterSource::in_memory("2e-5 0 0.4 0 0 0\n");
+  const std::vector<RunConfig> configs = {
+      {{1.5, 5e-6, 600.0}, example("loam")},
+      {{1.5, 5e-6, 60.0}, example("loam")},
+      {{-1.5, 5e-6, 60.0}, example("loam")},
+      {{-1.5, 5e-6, std::nullopt}, example("loam")},
+      {{1.5, 5e-6, std::nullopt}, example("loam")},
+      {{1.5, 4e-6, 600.0}, example("loam")},
+      {{1.5, 0.0, 600.0}, example("loam")},
+      {{1.5, -0.0, 600.0}, example("loam")},
+      {{1.5, 5e-6, 600.0}, example("sand")},
+      {{1.5, 5e-6, 600.0}, text},
+      {{1.5, 5e-6, 600.0}, same_text},
+      {{1.5, 5e-6, 600.0}, other_text},
+  };
+  for (const RunConfig& a : configs) {
+    const PreparationKey key = PreparationKey::of(a);
+    for (const RunConfig& b : configs) {
+      EXPECT_EQ(key.is_key_of(b.parameter_file, b.arguments), key == PreparationKey::of(b))
+          << a.parameter_file.name << " " << a.arguments.wtd << " " << b.arguments.wtd;
+    }
+  }
+}
+
 // A run at given times: each row the single-time run at its time gives,
 // numbered in the order given (not sorted), from the arguments of a table
 // run; made by the sweep or alone.
