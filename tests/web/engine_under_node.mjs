@@ -5,7 +5,7 @@
 // rows must be the numbers the report prints, within the report's
 // rounding. Its input checks must find what kolvat finds: an error for
 // the arguments kolvat refuses (status 2), and the warning kolvat prints
-// first for a soil or a water table.
+// first for a soil, a water table or a rain.
 //
 //   node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS
 //
@@ -124,10 +124,10 @@ function problems(testCase, result) {
 
 const WARNING = "kolvat: warning: ";
 
-// What the checks find, against kolvat's refusal or first warning. The
-// rain's plausibility is the page's own warning: kolvat does not print it.
-function checkProblems(testCase, allFindings) {
-  const findings = allFindings.filter((f) => !(f.severity === "warning" && f.field === "rain"));
+// What the checks find, against kolvat's refusal or first warning (the
+// rain's plausibility among them), the warning's line cut as the stderr
+// column cuts it: up to and including its first closing parenthesis.
+function checkProblems(testCase, findings) {
   const refused = testCase.status === 2;
   const errors = findings.filter((f) => f.severity === "error");
   if (refused !== (errors.length > 0 && errors.every((f) => ["WTD", "rain", "setim"].includes(f.field)))) {
@@ -135,7 +135,8 @@ function checkProblems(testCase, allFindings) {
   }
   const warned = testCase.stderrClass.startsWith(WARNING);
   const first = findings.length > 0 ? findings[0].text : "";
-  if (warned && first !== testCase.stderrClass.slice(WARNING.length)) {
+  const close = first.indexOf(")");
+  if (warned && (close < 0 ? first : first.slice(0, close + 1)) !== testCase.stderrClass.slice(WARNING.length)) {
     return [`first finding ${JSON.stringify(first)}, expected ${testCase.stderrClass}`];
   }
   if (!warned && !refused && findings.length > 0) return [`findings ${JSON.stringify(findings)}`];
