@@ -8,7 +8,6 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 from __future__ import annotations
 
 import os
-from pathlib import Path
 from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
@@ -78,12 +77,10 @@ FILE_NOT_FOUND = 29
 
 def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
     """"; did you mean example:NAME?" when the path does not exist and its
-    last name (or its folder's, for a kolvat.iso) is a shipped soil's."""
-    path = Path(os.fspath(soil))
-    if os.path.lexists(path):
-        return ""
-    name = path.parent.name if path.name == "kolvat.iso" else path.name
-    return f"; did you mean {EXAMPLE_PREFIX}{name}?" if name in example_soils.names() else ""
+    last name (or its folder's, for a kolvat.iso) is a shipped soil's: the
+    engine's hint, the batch tool's, over the package's shipped soils."""
+    hint = _engine().shipped_soil_hint(os.fsdecode(soil), [example_soils.folder()])
+    return f"; {hint}" if hint else ""
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,

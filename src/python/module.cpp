@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "report/report_units.hpp"
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
+#include "sweep/shipped_soil_hint.hpp"
 #include "sweep/sweep.hpp"
 #include "sweep/unit_conversions.hpp"
 
@@ -235,6 +237,14 @@ std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_nam
   return plan.duplicate_id();
 }
 
+// The sweep layer's "did you mean example:NAME?" for a soil path, given the
+// folders that hold the package's shipped soils.
+std::optional<std::string> shipped_soil_hint_of(const std::string& soil,
+                                                const std::vector<std::string>& folders) {
+  const std::vector<std::filesystem::path> paths(folders.begin(), folders.end());
+  return shipped_soil_hint(soil, paths);
+}
+
 const char* type_name(ColumnType type) {
   switch (type) {
     case ColumnType::text:
@@ -340,6 +350,9 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
         py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
         "Why two runs of the product, or two cases, would share an id, or None.");
+  m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
+        "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
+        "a soil in one of the folders, else None.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),

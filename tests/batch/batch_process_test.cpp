@@ -651,8 +651,7 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
       {{"--soil", "loam", "empty"},
        "kolvat-batch grid: soil 'empty' holds no readable parameter file 'empty/kolvat.iso'\n"},
       {{"--soil", "sand"},
-       "kolvat-batch grid: soil 'sand' does not exist; did you mean example:sand (the shipped "
-       "soil)?\n"},
+       "kolvat-batch grid: soil 'sand' does not exist; did you mean example:sand?\n"},
       // Ids that differ only in case would share a report file where case
       // is ignored.
       {{"--soil", "loam", "other/Loam/"},
