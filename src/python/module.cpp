@@ -193,13 +193,27 @@ std::vector<SweepCase> sweep_cases(const std::vector<CaseTuple>& cases, std::siz
   return made;
 }
 
+// The ids' values as typed, as Python gives them: the units as ids show
+// them, (rains, setims) of the product or (rain, setim) of each case.
+using TypedCase = std::pair<double, std::optional<double>>;
+
+TypedIds typed_ids(std::string rain_unit, std::string time_unit, std::vector<double> rains,
+                   std::vector<double> setims, std::vector<TypedCase> cases) {
+  return {std::move(rain_unit), std::move(time_unit), std::move(rains), std::move(setims),
+          std::move(cases)};
+}
+
 py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
                 std::optional<std::vector<double>> setims, unsigned jobs, bool search_on,
                 std::optional<std::size_t> first, std::optional<std::size_t> count,
                 const py::object& progress, const std::vector<CaseTuple>& cases,
-                std::vector<double> times) {
+                std::vector<double> times, std::string rain_unit, std::string time_unit,
+                std::vector<double> typed_rains, std::vector<double> typed_setims,
+                std::vector<TypedCase> typed_cases) {
   SweepPlan plan;
+  plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
+                         std::move(typed_setims), std::move(typed_cases));
   for (const auto& [text, name] : soils) {
     plan.soils.push_back({std::make_shared<const std::string>(text), name});
   }
@@ -227,8 +241,13 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
 std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
                                         std::vector<double> wtds, std::vector<double> rains,
                                         std::vector<double> setims,
-                                        const std::vector<CaseTuple>& cases) {
+                                        const std::vector<CaseTuple>& cases, std::string rain_unit,
+                                        std::string time_unit, std::vector<double> typed_rains,
+                                        std::vector<double> typed_setims,
+                                        std::vector<TypedCase> typed_cases) {
   SweepPlan plan;
+  plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
+                         std::move(typed_setims), std::move(typed_cases));
   for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
@@ -341,14 +360,23 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("jobs"), py::arg("search_on"), py::arg("first") = py::none(),
         py::arg("count") = py::none(), py::arg("progress") = py::none(),
         py::arg("cases") = std::vector<CaseTuple>{}, py::arg("times") = std::vector<double>{},
+        py::arg("rain_unit") = "", py::arg("time_unit") = "",
+        py::arg("typed_rains") = std::vector<double>{},
+        py::arg("typed_setims") = std::vector<double>{},
+        py::arg("typed_cases") = std::vector<TypedCase>{},
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
         "when given: (runs columns, rows columns, interruption); progress(runs done) is called "
         "as they are done. Ctrl-C, or an error raised by progress, stops the sweep once the "
         "runs under way end: the columns then hold the runs finished, and interruption is the "
-        "exception to raise (else None).");
+        "exception to raise (else None). The ids show rain_unit and time_unit's typed values "
+        "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given.");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
         py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
+        py::arg("rain_unit") = "", py::arg("time_unit") = "",
+        py::arg("typed_rains") = std::vector<double>{},
+        py::arg("typed_setims") = std::vector<double>{},
+        py::arg("typed_cases") = std::vector<TypedCase>{},
         "Why two runs of the product, or two cases, would share an id, or None.");
   m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
         "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
