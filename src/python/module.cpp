@@ -372,9 +372,8 @@ PYBIND11_MODULE(_kolvat, m) {
         "exception to raise (else None). The ids show rain_unit and time_unit's typed values "
         "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given.");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
-        py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
-        py::arg("rain_unit") = "", py::arg("time_unit") = "",
-        py::arg("typed_rains") = std::vector<double>{},
+        py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{}, py::arg("rain_unit") = "",
+        py::arg("time_unit") = "", py::arg("typed_rains") = std::vector<double>{},
         py::arg("typed_setims") = std::vector<double>{},
         py::arg("typed_cases") = std::vector<TypedCase>{},
         "Why two runs of the product, or two cases, would share an id, or None.");
