@@ -264,6 +264,20 @@ std::optional<std::string> shipped_soil_hint_of(const std::string& soil,
   return shipped_soil_hint(soil, paths);
 }
 
+// A value typed as `text` in the unit `unit` of `kind` ("rain" or "time"),
+// in SI, rounded once (typed_in_si).
+double typed_value_in_si(const std::string& text, const std::string& kind,
+                         const std::string& unit) {
+  const std::optional<Unit> found =
+      find_unit(kind == "rain" ? rain_units() : time_units(), unit);
+  if (!found || (kind != "rain" && kind != "time")) {
+    throw py::value_error("no " + kind + " unit " + unit);
+  }
+  const std::optional<double> value = typed_in_si(text, *found);
+  if (!value) throw py::value_error("not one number: " + text);
+  return *value;
+}
+
 const char* type_name(ColumnType type) {
   switch (type) {
     case ColumnType::text:
@@ -380,6 +394,9 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
         "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
         "a soil in one of the folders, else None.");
+  m.def("typed_in_si", &typed_value_in_si, py::arg("text"), py::arg("kind"), py::arg("unit"),
+        "A value typed as text in a rain (kind 'rain') or time ('time') unit, in SI: the double "
+        "nearest the typed decimal's exact value.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),
