@@ -268,8 +268,7 @@ std::optional<std::string> shipped_soil_hint_of(const std::string& soil,
 // in SI, rounded once (typed_in_si).
 double typed_value_in_si(const std::string& text, const std::string& kind,
                          const std::string& unit) {
-  const std::optional<Unit> found =
-      find_unit(kind == "rain" ? rain_units() : time_units(), unit);
+  const std::optional<Unit> found = find_unit(kind == "rain" ? rain_units() : time_units(), unit);
   if (!found || (kind != "rain" && kind != "time")) {
     throw py::value_error("no " + kind + " unit " + unit);
   }

@@ -53,8 +53,7 @@ std::optional<double> typed_in_si(std::string_view text, Unit unit) {
   return convert_real_scaled(number, unit.si_multiply, unit.si_divide);
 }
 
-double typed_in_si(std::string_view text, double read, Unit unit,
-                   double (*convert)(double, Unit)) {
+double typed_in_si(std::string_view text, double read, Unit unit, double (*convert)(double, Unit)) {
   const std::optional<double> as_typed = typed_in_si(text, Unit{unit.name, 1.0, 1, 1});
   if (as_typed && *as_typed == read) {
     if (const std::optional<double> exact = typed_in_si(text, unit)) return *exact;

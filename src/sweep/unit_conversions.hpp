@@ -40,8 +40,7 @@ std::optional<Unit> find_unit(std::span<const Unit> units, std::string_view name
 std::optional<double> typed_in_si(std::string_view text, Unit unit);
 // The same, `read` the number the command line's reader read from `text`:
 // typed_in_si where it reads the same number, else `convert` of `read`.
-double typed_in_si(std::string_view text, double read, Unit unit,
-                   double (*convert)(double, Unit));
+double typed_in_si(std::string_view text, double read, Unit unit, double (*convert)(double, Unit));
 
 inline double rain_in_si(double value, Unit unit) {
   return value / unit.factor;
