@@ -73,6 +73,10 @@ def shipped_soil_hint(soil: str, folders: Sequence[str]) -> Optional[str]:
     """"did you mean example:NAME?" when `soil` names nothing and its last
     name is a soil in one of `folders`, else None."""
 
+def typed_in_si(value: float, kind: str, unit: str) -> float:
+    """A value given in a rain (kind "rain") or time ("time") unit, in SI:
+    the double nearest the exact value of its shortest decimal."""
+
 def table_times(tw: float, count: int) -> np.ndarray:
     """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""
 

@@ -19,7 +19,6 @@ grid's do.
 
 from __future__ import annotations
 
-import math
 from typing import Iterable, List, Union
 
 import numpy as np
@@ -55,7 +54,7 @@ def _exactly(kind: str, unit: str, factor: float, fallback):
         from . import _kolvat
     except ImportError:
         return fallback
-    return lambda v: v if not math.isfinite(v) else _kolvat.typed_in_si(repr(v), kind, unit)
+    return lambda v: _kolvat.typed_in_si(v, kind, unit)
 
 
 def rain_in_si(values: Values, unit: str = "m/s") -> Union[float, List[float]]:

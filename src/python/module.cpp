@@ -31,6 +31,7 @@
 #include "sweep/shipped_soil_hint.hpp"
 #include "sweep/sweep.hpp"
 #include "sweep/unit_conversions.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace py = pybind11;
 
@@ -264,17 +265,17 @@ std::optional<std::string> shipped_soil_hint_of(const std::string& soil,
   return shipped_soil_hint(soil, paths);
 }
 
-// A value typed as `text` in the unit `unit` of `kind` ("rain" or "time"),
-// in SI, rounded once (typed_in_si).
-double typed_value_in_si(const std::string& text, const std::string& kind,
-                         const std::string& unit) {
-  const std::optional<Unit> found = find_unit(kind == "rain" ? rain_units() : time_units(), unit);
-  if (!found || (kind != "rain" && kind != "time")) {
-    throw py::value_error("no " + kind + " unit " + unit);
-  }
-  const std::optional<double> value = typed_in_si(text, *found);
-  if (!value) throw py::value_error("not one number: " + text);
-  return *value;
+// A value given in the unit `unit` of `kind` ("rain" or "time"), in SI:
+// its shortest decimal, the text that reads back to it, rounded once
+// (typed_in_si); a value beyond the doubles in SI is infinite, as the
+// factor's operation makes it.
+double typed_value_in_si(double value, const std::string& kind, const std::string& unit) {
+  const bool rain = kind == "rain";
+  const std::optional<Unit> found = find_unit(rain ? rain_units() : time_units(), unit);
+  if (!found || (!rain && kind != "time")) throw py::value_error("no " + kind + " unit " + unit);
+  std::string text;
+  append_shortest(text, value);
+  return typed_in_si(text, value, *found, rain ? &rain_in_si : &time_in_si);
 }
 
 const char* type_name(ColumnType type) {
@@ -393,9 +394,9 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
         "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
         "a soil in one of the folders, else None.");
-  m.def("typed_in_si", &typed_value_in_si, py::arg("text"), py::arg("kind"), py::arg("unit"),
-        "A value typed as text in a rain (kind 'rain') or time ('time') unit, in SI: the double "
-        "nearest the typed decimal's exact value.");
+  m.def("typed_in_si", &typed_value_in_si, py::arg("value"), py::arg("kind"), py::arg("unit"),
+        "A value given in a rain (kind 'rain') or time ('time') unit, in SI: the double nearest "
+        "the exact value of its shortest decimal.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),
