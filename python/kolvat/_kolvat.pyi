@@ -43,7 +43,9 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           search_on: bool, first: Optional[int] = None, count: Optional[int] = None,
           progress: Optional[Callable[[int], object]] = None,
           cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
-          times: Sequence[float] = ()
+          times: Sequence[float] = (), rain_unit: str = "", time_unit: str = "",
+          typed_rains: Sequence[float] = (), typed_setims: Sequence[float] = (),
+          typed_cases: Sequence[Tuple[float, Optional[float]]] = ()
           ) -> Tuple[Dict[str, object], Dict[str, object], Optional[BaseException]]:
     """The runs of the product, or of the cases (soil index, wtd, rain,
     setim) when given, each with its rows at `times` (s) when given, on
@@ -54,15 +56,29 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
     `progress`, when given, is called with the number of runs done as they
     are done. Ctrl-C, or an exception progress raises, stops the sweep once
     the runs under way end: the columns then hold the runs finished and the
-    third element is the exception to raise (None after every run)."""
+    third element is the exception to raise (None after every run). The
+    ids show the rains and setims as typed (typed_rains, typed_setims, or
+    each case's (rain, setim) in typed_cases) in rain_unit and time_unit
+    (empty for m/s and s), else the SI values."""
 
 def duplicate_id(soil_names: Sequence[str], wtds: Sequence[float], rains: Sequence[float],
                  setims: Sequence[float],
-                 cases: Sequence[Tuple[int, float, float, Optional[float]]] = ()
+                 cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
+                 rain_unit: str = "", time_unit: str = "",
+                 typed_rains: Sequence[float] = (), typed_setims: Sequence[float] = (),
+                 typed_cases: Sequence[Tuple[float, Optional[float]]] = ()
                  ) -> Optional[str]:
     """Why two runs of the product, or two cases, would share an id (names
     alike once made safe for ids, a value given twice, cases alike), or
     None."""
+
+def shipped_soil_hint(soil: str, folders: Sequence[str]) -> Optional[str]:
+    """"did you mean example:NAME?" when `soil` names nothing and its last
+    name is a soil in one of `folders`, else None."""
+
+def typed_in_si(value: float, kind: str, unit: str) -> float:
+    """A value given in a rain (kind "rain") or time ("time") unit, in SI:
+    the double nearest the exact value of its shortest decimal."""
 
 def table_times(tw: float, count: int) -> np.ndarray:
     """The first `count` times (s) of a table whose front reaches zsat at tw (s)."""

@@ -8,7 +8,6 @@ numbers: the same reader, the same warnings, the same doubles, and (for
 from __future__ import annotations
 
 import os
-from pathlib import Path
 from typing import Iterable, List, Optional, Sequence, Union
 
 from .arguments import Number, axis_values, count, run_numbers
@@ -78,12 +77,10 @@ FILE_NOT_FOUND = 29
 
 def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
     """"; did you mean example:NAME?" when the path does not exist and its
-    last name (or its folder's, for a kolvat.iso) is a shipped soil's."""
-    path = Path(os.fspath(soil))
-    if os.path.lexists(path):
-        return ""
-    name = path.parent.name if path.name == "kolvat.iso" else path.name
-    return f"; did you mean {EXAMPLE_PREFIX}{name}?" if name in example_soils.names() else ""
+    last name (or its folder's, for a kolvat.iso) is a shipped soil's: the
+    engine's hint, the batch tool's, over the package's shipped soils."""
+    hint = _engine().shipped_soil_hint(os.fsdecode(soil), [example_soils.folder()])
+    return f"; {hint}" if hint else ""
 
 
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
@@ -169,8 +166,11 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     `runs, rows = kolvat.sweep(...)` unpacks it (with `pandas=True` the pair
     holds DataFrames, as `.to_pandas()`).
     Runs are in product order (soil, then wtd, then rain, then setim). Ids
-    are SOIL_wWTD_rRAIN[_tSETIM], one a run: soil names alike once made
-    safe for ids ("a b", "a_b") or a value given twice raise ValueError.
+    are SOIL_wWTD_rRAIN[_tSETIM], one a run, as kolvat-batch grid makes
+    them: each value as typed, in its unit (loam_w1.5_r2mmh_t6h for 2 mm/h
+    and 6 h), to 6 significant digits; soil names alike once made safe for
+    ids ("a b", "a_b"), a value given twice or two values alike in those
+    digits raise ValueError.
     Each value is a real number or the text of one, as for `run`. Each soil
     is read when the sweep starts: a parameter file that is missing or does
     not read raises ParameterFileError before any run (a bare name of a
@@ -195,8 +195,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     gives, from one preparation of the run), so that runs line up; not with
     setim.
     rain_unit, time_unit: the units rain (and cases' rain) and setim,
-    times (and cases' setim) are given in, as for `run`; the ids and the
-    SI columns stay in SI, and the values as typed are kept beside them
+    times (and cases' setim) are given in, as for `run`; the ids show the
+    values as typed, the SI columns stay in SI, and the values as typed
+    are kept beside them
     (rain_mm_h after rain_m_s, setim_h after setim_s, time_h after time_s
     in the rows of runs at given times). A rain beyond the plausible
     warns (kolvat.ImplausibleInputWarning) as in `run`.
@@ -217,6 +218,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             raise ValueError("give setim or times, not both")
         wtds, rains, setims = [], [], None
         numbers = [(w, r, t) for _, w, r, t in paired]
+        typed_rains, typed_setims = [], []
     else:
         if soils is None or wtd is None or rain is None:
             raise ValueError("a sweep needs soils, wtd and rain, or cases")
@@ -226,12 +228,19 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
         if not soils:
             raise ValueError("soils needs at least one soil")
         wtds = axis_values("wtd", wtd)
-        rains = typed.rains(axis_values("rain", rain))
-        setims = None if setim is None else typed.setims(axis_values("setim", setim))
+        typed_rains = axis_values("rain", rain)
+        rains = typed.rains(typed_rains)
+        typed_setims = [] if setim is None else axis_values("setim", setim)
+        setims = None if setim is None else typed.setims(typed_setims)
         paired = []
     threads = 0 if jobs is None else count("jobs", jobs)
     search_on = _search_on(on_bracket)
-    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [], paired)
+    # The ids show the values as typed, in their units, as kolvat-batch grid's.
+    ids = dict(rain_unit=typed.rain_id_unit(), time_unit=typed.time_id_unit(),
+               typed_rains=typed_rains, typed_setims=typed_setims,
+               typed_cases=[typed.case_as_typed(r, t) for _, _, r, t in paired])
+    repeated = _engine().duplicate_id([s.name for s in soils], wtds, rains, setims or [], paired,
+                                      **ids)
     if repeated is not None:
         raise ValueError(f"every run needs its own id: {repeated}")
     if paired:
@@ -253,7 +262,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             for w in wtds:
                 warn_of_water_table(s.to_bytes(), w, single_time)
     plan = dict(soils=[(s.to_bytes(), s.name) for s in soils], wtds=wtds, rains=rains,
-                setims=setims, cases=paired, times=aligned)
+                setims=setims, cases=paired, times=aligned, **ids)
     total = len(paired) or len(soils) * len(wtds) * len(rains) * len(setims or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:

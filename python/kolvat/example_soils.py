@@ -18,6 +18,11 @@ def _folder():
     return resources.files(__package__) / "soils"
 
 
+def folder() -> str:
+    """The folder of the shipped soils (NAME/kolvat.iso under it)."""
+    return str(_folder())
+
+
 def names() -> List[str]:
     """The names of the shipped soils, in alphabetical order."""
     folder = _folder()

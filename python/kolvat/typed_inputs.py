@@ -11,10 +11,11 @@ time_s in the rows of runs at given times. The SI columns are unchanged.
 from __future__ import annotations
 
 import math
-from typing import Dict, Iterable, List, Tuple
+from typing import Dict, Iterable, List, Optional, Tuple
 
 import numpy as np
 
+from .result_columns import RAIN_UNITS, TIME_UNITS
 from .units import rain_in_si, time_in_si
 
 
@@ -49,6 +50,19 @@ class TypedInputs:
 
     def times(self, typed: List[float]) -> List[float]:
         return self._kept(self._times, typed, time_in_si(typed, self.time_unit))
+
+    def rain_id_unit(self) -> str:
+        """The rain's unit as an id shows it: none for m/s."""
+        return "" if RAIN_UNITS[self.rain_unit] == 1.0 else self.rain_unit
+
+    def time_id_unit(self) -> str:
+        """The time's unit as an id shows it: none for s."""
+        return "" if TIME_UNITS[self.time_unit] == 1.0 else self.time_unit
+
+    def case_as_typed(self, rain: float, setim: Optional[float]) -> Tuple[float, Optional[float]]:
+        """A case's rain and setim (SI) as they were typed."""
+        return (self._rains.get(rain, rain),
+                None if setim is None else self._setims.get(setim, setim))
 
     def rain_values(self) -> List[Tuple[float, float]]:
         """(rain m/s, as typed) of each rain given."""

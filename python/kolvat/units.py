@@ -6,10 +6,15 @@ conversions (kolvat.result_columns), which kolvat-batch grid uses too.
                  times=kolvat.units.hours([1, 2, 6]))
     kolvat.run(soil, 1.5, 18, rain_unit="mm/h")        # the same as rain=5e-6
 
-A rate is divided by its factor and a time multiplied by its (18 mm/h is
-18 / 3.6e6 m/s, the double nearest 5e-6; 2 h is 7200 s), so that a value
-typed in another unit is the one typed in SI wherever the exact result is
-a decimal the SI value would be typed as.
+The units: rain in m/s, cm/h, mm/h, mm/d or in/h (RAIN_UNITS), times in
+s, min, h or d (TIME_UNITS). A value is converted by the engine's unit
+table as typed (the shortest decimal of the number given) to the double
+nearest its exact value in SI, rounded once: 18 mm/h is 5e-6 m/s, 0.3 mm/h
+8.333333333333334e-08 m/s (0.3 / 3.6e6 rounds twice to
+8.333333333333333e-08), 1 in/h exactly 0.0254 / 3600 m/s, 10 min 600 s;
+kolvat-batch grid and the page give the same doubles. A sweep's ids show the values as typed, in
+their unit (2 mm/h and 6 h make loam_w1.5_r2mmh_t6h), as kolvat-batch
+grid's do.
 """
 
 from __future__ import annotations
@@ -39,17 +44,30 @@ def _each(values: Values, convert) -> Union[float, List[float]]:
     return [convert(float(v)) for v in np.ravel(np.asarray(values, dtype=float))]
 
 
+def _exactly(kind: str, unit: str, factor: float, fallback):
+    """The engine's conversion of a value as typed (its shortest decimal,
+    the text that reads back to it) in `unit`, rounded once; the factor's
+    operation where the engine is not built."""
+    if factor == 1.0:
+        return lambda v: v
+    try:
+        from . import _kolvat
+    except ImportError:
+        return fallback
+    return lambda v: _kolvat.typed_in_si(v, kind, unit)
+
+
 def rain_in_si(values: Values, unit: str = "m/s") -> Union[float, List[float]]:
-    """Rain rates given in `unit` (one of RAIN_UNITS: "m/s", "cm/h", "mm/h", ...)
-    in m/s."""
+    """Rain rates given in `unit` (one of RAIN_UNITS: "m/s", "cm/h", "mm/h",
+    "mm/d", "in/h") in m/s."""
     per_m_s = _unit(RAIN_UNITS, "rain_unit", unit)
-    return _each(values, lambda v: v / per_m_s)
+    return _each(values, _exactly("rain", unit, per_m_s, lambda v: v / per_m_s))
 
 
 def time_in_si(values: Values, unit: str = "s") -> Union[float, List[float]]:
-    """Times given in `unit` (one of TIME_UNITS: "s", "h", ...) in s."""
+    """Times given in `unit` (one of TIME_UNITS: "s", "min", "h", "d") in s."""
     seconds = _unit(TIME_UNITS, "time_unit", unit)
-    return _each(values, lambda v: v * seconds)
+    return _each(values, _exactly("time", unit, seconds, lambda v: v * seconds))
 
 
 def mm_per_h(values: Values) -> Union[float, List[float]]:

@@ -234,6 +234,46 @@ def test_tables_are_the_batch_tools_files(tmp_path, setims):
                 assert list(table[column]) == list(other[column]), column
 
 
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+@pytest.mark.parametrize("rain_unit, time_unit, rains, setims", [
+    ("mm/h", "h", ["2", "0.3", "5.5555555"], ["0.1666667", "6"]),
+    ("in/h", "min", ["0.25", "1"], ["10", "90"]),
+    ("mm/d", "d", ["12"], ["0.5"]),
+    ("m/s", "s", ["5.555555555555555e-07", "0"], ["600"]),
+])
+def test_ids_are_the_batch_tools_for_the_same_typed_values(rain_unit, time_unit, rains, setims):
+    folder = EXAMPLES / "loam"
+    grid = [BATCH, "grid", "--soil", str(folder), "--wtd", "1.5,0.25", "--rain", ",".join(rains),
+            "--setim", ",".join(setims), "--rain-unit", rain_unit, "--time-unit", time_unit]
+    manifest = subprocess.run(grid, check=True, capture_output=True, timeout=60).stdout
+    theirs = [line.split(b",")[0].decode() for line in manifest.splitlines()[1:]]
+    mine = kolvat.sweep(folder, wtd=["1.5", "0.25"], rain=rains, setim=setims,
+                        rain_unit=rain_unit, time_unit=time_unit, pandas=False)
+    assert list(mine.runs["id"]) == theirs
+
+
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+def test_typed_units_give_the_batch_tools_doubles_rounded_once():
+    from fractions import Fraction
+    in_si = {"mm/h": Fraction(1, 3600000), "in/h": Fraction(254, 36000000),
+             "mm/d": Fraction(1, 86400000), "h": Fraction(3600), "min": Fraction(60)}
+    for rain_unit, time_unit, rains, setims in [
+            ("mm/h", "h", ["0.3", "2", "18", "0.7"], ["55.55555555555556", "0.1"]),
+            ("in/h", "min", ["1", "0.7"], ["0.1"]), ("mm/d", "h", ["12"], ["1"])]:
+        grid = [BATCH, "grid", "--soil", str(EXAMPLES / "loam"), "--wtd", "1.5",
+                "--rain", ",".join(rains), "--setim", ",".join(setims),
+                "--rain-unit", rain_unit, "--time-unit", time_unit]
+        manifest = subprocess.run(grid, check=True, capture_output=True, timeout=60).stdout
+        fields = [line.split(b",") for line in manifest.splitlines()[1:]]
+        theirs = [(float(f[3]), float(f[4])) for f in fields]
+        exact = [(float(Fraction(r) * in_si[rain_unit]), float(Fraction(t) * in_si[time_unit]))
+                 for r in rains for t in setims]
+        mine = kolvat.sweep(EXAMPLES / "loam", wtd=1.5, rain=rains, setim=setims,
+                            rain_unit=rain_unit, time_unit=time_unit, pandas=False).runs
+        assert theirs == exact
+        assert list(zip(mine["rain_m_s"], mine["setim_s"])) == exact
+
+
 def test_a_dask_cluster_gives_the_tables_of_a_local_sweep(soils, capfd):
     distributed = pytest.importorskip("distributed")
     broken = kolvat.Soil(b"1e-6 0.1 abc\n", "broken", {})

@@ -1,6 +1,8 @@
 """Rain and times in the units people type: the same runs, bytes and ids as
 the SI values they stand for."""
 
+import re
+
 import pytest
 
 from conftest import EXAMPLES
@@ -33,10 +35,32 @@ def test_units_as_keywords_run_as_the_si_values():
     assert list(aligned.rows["time_s"]) == [3600.0, 72000.0]
     runs, _ = kolvat.sweep(soil, wtd=1.5, rain=[3.6, 18], setim=[10], rain_unit="mm/h",
                            time_unit="h")
-    assert list(runs["id"]) == ["loam_w1.5_r1e-06_t36000", "loam_w1.5_r5e-06_t36000"]
-    paired, _ = kolvat.sweep(cases=[{"soil": soil, "wtd": 1.5, "rain": 1.8, "setim": 10}],
+    # The ids show the values as typed, in their units; the SI columns stay.
+    assert list(runs["id"]) == ["loam_w1.5_r3.6mmh_t10h", "loam_w1.5_r18mmh_t10h"]
+    assert list(runs["rain_m_s"]) == [1e-6, 5e-6] and list(runs["setim_s"]) == [36000.0] * 2
+    paired, _ = kolvat.sweep(cases=[{"soil": soil, "wtd": 1.5, "rain": 1.8, "setim": 10},
+                                    {"soil": soil, "wtd": 1.5, "rain": 5e-6}],
                              rain_unit="cm/h", time_unit="h")
-    assert list(paired["id"]) == ["loam_w1.5_r5e-06_t36000"]
+    assert list(paired["id"]) == ["loam_w1.5_r1.8cmh_t10h", "loam_w1.5_r5e-06cmh"]
+    # In SI, the short form too: 6 significant digits, as kolvat-batch grid.
+    si, _ = kolvat.sweep(soil, wtd=0.5, rain=[5.555555555555555e-07], setim=600)
+    assert list(si["id"]) == ["loam_w0.5_r5.55556e-07_t600"]
+
+
+@pytest.mark.parametrize("given, refused", [
+    (dict(rain=[0.3, 0.3000001], rain_unit="mm/h"),
+     "rain: '0.3 mm/h' and '0.3000001 mm/h' would both be 0.3mmh in the ids"),
+    (dict(rain=[5e-6], setim=[10, 10.0000001], time_unit="min"),
+     "setim: '10 min' and '10.0000001 min' would both be 10min in the ids"),
+    (dict(rain=[2, 2], rain_unit="in/h"), "rain: 2 in/h is given twice"),
+    (dict(rain=[5e-6], wtd=[1.5, 1.5000001]), "wtd: '1.5' and '1.5000001' would both be 1.5 in the ids"),
+])
+def test_values_alike_in_the_ids_are_refused(given, refused):
+    pytest.importorskip("kolvat._kolvat")
+    soil = kolvat.Soil.from_file(EXAMPLES / "loam")
+    given = {"wtd": 1.5, **given}
+    with pytest.raises(ValueError, match="every run needs its own id: " + re.escape(refused)):
+        kolvat.sweep(soil, **given)
     with pytest.raises(ValueError, match="rain_unit must be one of"):
         kolvat.sweep(soil, wtd=1.5, rain=5, rain_unit="inch/h")
 

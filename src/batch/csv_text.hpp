@@ -1,13 +1,11 @@
 #pragma once
 // Writing CSV fields (RFC 4180): a field is quoted only when it must be.
+// The one writer is the sweep layer's, which the page's rows CSV uses too.
 
-#include <string>
-#include <string_view>
+#include "sweep/result_csv_line.hpp"
 
 namespace kolvat::batch {
 
-// Appends `field`, in double quotes (inner quotes doubled) when it holds a
-// comma, a quote, a carriage return or a line feed.
-void append_csv_field(std::string& out, std::string_view field);
+using kolvat::append_csv_field;
 
 }  // namespace kolvat::batch

@@ -99,6 +99,12 @@ std::size_t check_values(const std::vector<std::string>& values,
   return longest;
 }
 
+// A value typed in `unit`, in SI: the double nearest the typed decimal's
+// exact value.
+double typed_value_in_si(const std::string& value, Unit unit, double (*convert)(double, Unit)) {
+  return typed_in_si(value, number_of(value), unit, convert);
+}
+
 // The values of an axis in SI: those given in another unit converted, in
 // their shortest form; those given in SI as they were typed.
 std::vector<std::string> in_si(const std::vector<std::string>& values, Unit unit,
@@ -107,7 +113,7 @@ std::vector<std::string> in_si(const std::vector<std::string>& values, Unit unit
   std::vector<std::string> converted;
   for (const std::string& value : values) {
     std::string text;
-    append_shortest(text, convert(number_of(value), unit));
+    append_shortest(text, typed_value_in_si(value, unit, convert));
     converted.push_back(std::move(text));
   }
   return converted;
@@ -123,7 +129,7 @@ std::optional<std::string> typed_value_problem(const std::string& value, RunNumb
   const std::array<std::string_view, 2> texts{value, value};
   const auto read = read_arguments(texts);
   if (!std::holds_alternative<RunArguments>(read)) return wrong;
-  const auto refused = check_run_number(number, convert(std::get<RunArguments>(read).wtd, unit));
+  const auto refused = check_run_number(number, typed_value_in_si(value, unit, convert));
   if (!refused) return wrong;
   std::string text = value;
   text += ' ';

@@ -52,7 +52,8 @@ std::vector<double> given_times(const std::vector<std::string>& texts,
       throw Refusal("--times: " + *problem);
     }
     const std::array<std::string_view, 2> arguments{text, text};
-    times.push_back(time_in_si(std::get<RunArguments>(read_arguments(arguments)).wtd, *unit));
+    const double read = std::get<RunArguments>(read_arguments(arguments)).wtd;
+    times.push_back(typed_in_si(text, read, *unit, time_in_si));
   }
   return times;
 }

@@ -33,10 +33,11 @@ fs::path executable_path() {
 #endif
 }
 
-// Where the shipped soils are: beside the installed executable first, so
-// that an installed kolvat-batch uses the soils installed with it. The
-// source tree's folder is taken as CMake gave it (a Unix path under Wine
-// must keep its slashes).
+}  // namespace
+
+// Beside the installed executable first, so that an installed kolvat-batch
+// uses the soils installed with it. The source tree's folder is taken as
+// CMake gave it (a Unix path under Wine must keep its slashes).
 std::vector<fs::path> shipped_soil_folders() {
   std::vector<fs::path> folders;
   const fs::path executable = executable_path();
@@ -46,8 +47,6 @@ std::vector<fs::path> shipped_soil_folders() {
   folders.emplace_back(KOLVAT_SOURCE_EXAMPLES);
   return folders;
 }
-
-}  // namespace
 
 std::optional<std::string> shipped_soil_file(const std::string& soil) {
   const std::string prefix = shipped_soil_prefix;

@@ -12,6 +12,7 @@
 #include "batch/output_folder.hpp"
 #include "batch/shipped_soils.hpp"
 #include "batch/shown_text.hpp"
+#include "sweep/shipped_soil_hint.hpp"
 #include "textio/regular_file.hpp"
 
 namespace kolvat::batch {
@@ -52,14 +53,6 @@ std::vector<std::pair<std::string, std::string>> soils_in(const std::string& tab
   return soils;
 }
 
-// A bare name that is the name of a shipped soil: the user meant it.
-std::string shipped_hint(const std::string& soil) {
-  const std::optional<std::string> shipped =
-      shipped_soil_file(std::string(shipped_soil_prefix) + soil);
-  if (!shipped || shipped->empty()) return "";
-  return std::string("; did you mean ") + shipped_soil_prefix + soil + " (the shipped soil)?";
-}
-
 }  // namespace
 
 std::optional<std::string> soil_problem(const std::string& soil) {
@@ -76,7 +69,8 @@ std::optional<std::string> soil_problem(const std::string& soil) {
   const std::string named = "soil " + in_quotes(soil);
   if (error.value() == ELOOP) return named + " is a loop of symbolic links";
   if (type == std::filesystem::file_type::not_found) {
-    return named + " does not exist" + shipped_hint(soil);
+    const std::optional<std::string> hint = shipped_soil_hint(soil, shipped_soil_folders());
+    return named + " does not exist" + (hint ? "; " + *hint : std::string());
   }
   if (error) return named + ": " + error.message();
   return std::nullopt;

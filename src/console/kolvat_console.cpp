@@ -11,7 +11,6 @@
 #include "console/usage_text.hpp"
 #include "report/report_writer.hpp"
 #include "run/input_checks.hpp"
-#include "run/misread_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
 
@@ -91,9 +90,7 @@ std::string warning_line(const InputFinding& finding) {
 
 std::vector<std::string> warning_lines(std::span<const InputFinding> findings) {
   std::vector<std::string> lines;
-  for (const InputFinding& finding : findings) {
-    if (!is_rain_plausibility(finding)) lines.push_back(warning_line(finding));
-  }
+  for (const InputFinding& finding : findings) lines.push_back(warning_line(finding));
   return lines;
 }
 

@@ -20,10 +20,9 @@ namespace kolvat {
 std::string refused_argument_line(const InputFinding& finding);
 std::string warning_line(const InputFinding& finding);
 
-// The warning lines of a run's findings as kolvat writes them: every finding
-// but the rain's plausibility, which is left to the clients that convert
-// units (the batch, Python, the page): kolvat runs the m/s it is given, and
-// its standard error for a valid rain stays as it always was.
+// The warning lines of a run's findings as kolvat writes them, one for each
+// finding in its order, the rain's plausibility among them: kolvat runs the
+// m/s it is given, and says so when the number looks typed in another unit.
 std::vector<std::string> warning_lines(std::span<const InputFinding> findings);
 
 // Runs kolvat once with the given arguments (program name excluded) and

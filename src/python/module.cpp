@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,8 +29,10 @@
 #include "run/exit_status.hpp"
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
+#include "sweep/shipped_soil_hint.hpp"
 #include "sweep/sweep.hpp"
 #include "sweep/unit_conversions.hpp"
+#include "textio/shortest_number.hpp"
 
 namespace py = pybind11;
 
@@ -192,13 +195,27 @@ std::vector<SweepCase> sweep_cases(const std::vector<CaseTuple>& cases, std::siz
   return made;
 }
 
+// The ids' values as typed, as Python gives them: the units as ids show
+// them, (rains, setims) of the product or (rain, setim) of each case.
+using TypedCase = std::pair<double, std::optional<double>>;
+
+TypedIds typed_ids(std::string rain_unit, std::string time_unit, std::vector<double> rains,
+                   std::vector<double> setims, std::vector<TypedCase> cases) {
+  return {std::move(rain_unit), std::move(time_unit), std::move(rains), std::move(setims),
+          std::move(cases)};
+}
+
 py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> wtds, std::vector<double> rains,
                 std::optional<std::vector<double>> setims, unsigned jobs, bool search_on,
                 std::optional<std::size_t> first, std::optional<std::size_t> count,
                 const py::object& progress, const std::vector<CaseTuple>& cases,
-                std::vector<double> times) {
+                std::vector<double> times, std::string rain_unit, std::string time_unit,
+                std::vector<double> typed_rains, std::vector<double> typed_setims,
+                std::vector<TypedCase> typed_cases) {
   SweepPlan plan;
+  plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
+                         std::move(typed_setims), std::move(typed_cases));
   for (const auto& [text, name] : soils) {
     plan.soils.push_back({std::make_shared<const std::string>(text), name});
   }
@@ -226,14 +243,40 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
 std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
                                         std::vector<double> wtds, std::vector<double> rains,
                                         std::vector<double> setims,
-                                        const std::vector<CaseTuple>& cases) {
+                                        const std::vector<CaseTuple>& cases, std::string rain_unit,
+                                        std::string time_unit, std::vector<double> typed_rains,
+                                        std::vector<double> typed_setims,
+                                        std::vector<TypedCase> typed_cases) {
   SweepPlan plan;
+  plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
+                         std::move(typed_setims), std::move(typed_cases));
   for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
   plan.wtds = std::move(wtds);
   plan.rains = std::move(rains);
   plan.setims = std::move(setims);
   plan.cases = sweep_cases(cases, plan.soils.size());
   return plan.duplicate_id();
+}
+
+// The sweep layer's "did you mean example:NAME?" for a soil path, given the
+// folders that hold the package's shipped soils.
+std::optional<std::string> shipped_soil_hint_of(const std::string& soil,
+                                                const std::vector<std::string>& folders) {
+  const std::vector<std::filesystem::path> paths(folders.begin(), folders.end());
+  return shipped_soil_hint(soil, paths);
+}
+
+// A value given in the unit `unit` of `kind` ("rain" or "time"), in SI:
+// its shortest decimal, the text that reads back to it, rounded once
+// (typed_in_si); a value beyond the doubles in SI is infinite, as the
+// factor's operation makes it.
+double typed_value_in_si(double value, const std::string& kind, const std::string& unit) {
+  const bool rain = kind == "rain";
+  const std::optional<Unit> found = find_unit(rain ? rain_units() : time_units(), unit);
+  if (!found || (!rain && kind != "time")) throw py::value_error("no " + kind + " unit " + unit);
+  std::string text;
+  append_shortest(text, value);
+  return typed_in_si(text, value, *found, rain ? &rain_in_si : &time_in_si);
 }
 
 const char* type_name(ColumnType type) {
@@ -334,15 +377,29 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("jobs"), py::arg("search_on"), py::arg("first") = py::none(),
         py::arg("count") = py::none(), py::arg("progress") = py::none(),
         py::arg("cases") = std::vector<CaseTuple>{}, py::arg("times") = std::vector<double>{},
+        py::arg("rain_unit") = "", py::arg("time_unit") = "",
+        py::arg("typed_rains") = std::vector<double>{},
+        py::arg("typed_setims") = std::vector<double>{},
+        py::arg("typed_cases") = std::vector<TypedCase>{},
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
         "when given: (runs columns, rows columns, interruption); progress(runs done) is called "
         "as they are done. Ctrl-C, or an error raised by progress, stops the sweep once the "
         "runs under way end: the columns then hold the runs finished, and interruption is the "
-        "exception to raise (else None).");
+        "exception to raise (else None). The ids show rain_unit and time_unit's typed values "
+        "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given.");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
-        py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{},
+        py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{}, py::arg("rain_unit") = "",
+        py::arg("time_unit") = "", py::arg("typed_rains") = std::vector<double>{},
+        py::arg("typed_setims") = std::vector<double>{},
+        py::arg("typed_cases") = std::vector<TypedCase>{},
         "Why two runs of the product, or two cases, would share an id, or None.");
+  m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
+        "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
+        "a soil in one of the folders, else None.");
+  m.def("typed_in_si", &typed_value_in_si, py::arg("value"), py::arg("kind"), py::arg("unit"),
+        "A value given in a rain (kind 'rain') or time ('time') unit, in SI: the double nearest "
+        "the exact value of its shortest decimal.");
   m.def("table_times", &table_times_of, py::arg("tw"), py::arg("count"),
         "The first `count` times (s) of a table whose front reaches zsat at tw (s).");
   m.def("phases", &phases_at, py::arg("times"), py::arg("tp"), py::arg("tw"),

@@ -1,7 +1,9 @@
 #include "python/sweep_plan.hpp"
 
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "sweep/run_id.hpp"
 
@@ -25,10 +27,29 @@ std::optional<std::string> repeated(const char* axis, const Values& values, Show
   return std::nullopt;
 }
 
-std::pair<std::string, std::string> number_shown(double value) {
+// A value as typed, and its part of an id.
+struct TypedValue {
+  double value;
+  std::string_view unit;
+};
+
+std::pair<std::string, std::string> number_shown(TypedValue typed) {
+  std::string name;
+  append_id_number(name, typed.value);
+  if (!typed.unit.empty()) name += " " + std::string(typed.unit);
   std::string part;
-  append_id_number(part, value);
-  return {part, part};
+  append_id_number(part, IdNumber{typed.value, typed.unit});
+  return {name, part};
+}
+
+// The values of an axis as typed: `typed` when given, else the SI ones.
+std::vector<TypedValue> typed_axis(const std::vector<double>& si, const std::vector<double>& typed,
+                                   std::string_view unit) {
+  const std::vector<double>& values = typed.empty() ? si : typed;
+  std::vector<TypedValue> made;
+  made.reserve(values.size());
+  for (const double value : values) made.push_back({value, typed.empty() ? "" : unit});
+  return made;
 }
 
 }  // namespace
@@ -37,9 +58,13 @@ std::optional<std::string> SweepPlan::duplicate_id() const {
   auto problem = repeated("soils", soils, [](const SweepSoil& soil) {
     return std::pair{soil.name, id_safe_name(soil.name)};
   });
-  if (!problem) problem = repeated("wtd", wtds, number_shown);
-  if (!problem) problem = repeated("rain", rains, number_shown);
-  if (!problem) problem = repeated("setim", setims, number_shown);
+  if (!problem) problem = repeated("wtd", typed_axis(wtds, {}, {}), number_shown);
+  if (!problem) {
+    problem = repeated("rain", typed_axis(rains, typed.rains, typed.rain_unit), number_shown);
+  }
+  if (!problem) {
+    problem = repeated("setim", typed_axis(setims, typed.setims, typed.time_unit), number_shown);
+  }
   if (!problem && !cases.empty()) {
     std::unordered_map<std::string, std::size_t> given;  // id: the case that gave it
     for (std::size_t k = 0; k < cases.size() && !problem; ++k) {
@@ -59,26 +84,43 @@ std::size_t SweepPlan::run_count() const {
   return soils.size() * wtds.size() * rains.size() * (setims.empty() ? 1 : setims.size());
 }
 
-SweepRun SweepPlan::at(std::size_t index) const {
+SweepPlan::Numbers SweepPlan::numbers_at(std::size_t index, std::size_t& soil) const {
   if (!cases.empty()) {
     const SweepCase& c = cases[index];
-    return run_of(soils[c.soil], c.wtd, c.rain, c.setim);
+    soil = c.soil;
+    const bool typed_case = index < typed.cases.size();
+    return {c.wtd, c.rain, c.setim, typed_case ? typed.cases[index].first : c.rain,
+            typed_case ? typed.cases[index].second : c.setim};
   }
-  std::optional<double> setim;
+  Numbers numbers{};
   if (!setims.empty()) {
-    setim = setims[index % setims.size()];
+    const std::size_t t = index % setims.size();
+    numbers.setim = setims[t];
+    numbers.typed_setim = t < typed.setims.size() ? typed.setims[t] : setims[t];
     index /= setims.size();
   }
-  const double rain = rains[index % rains.size()];
+  const std::size_t r = index % rains.size();
+  numbers.rain = rains[r];
+  numbers.typed_rain = r < typed.rains.size() ? typed.rains[r] : rains[r];
   index /= rains.size();
-  const double wtd = wtds[index % wtds.size()];
-  return run_of(soils[index / wtds.size()], wtd, rain, setim);
+  numbers.wtd = wtds[index % wtds.size()];
+  soil = index / wtds.size();
+  return numbers;
 }
 
-SweepRun SweepPlan::run_of(const SweepSoil& soil, double wtd, double rain,
-                           std::optional<double> setim) const {
-  SweepRun run{run_id(soil.name, wtd, rain, setim), ParameterSource{parameter_file_name, soil.text},
-               RunArguments{wtd, rain, setim}, times};
+std::string SweepPlan::id_of(const SweepSoil& soil, const Numbers& numbers) const {
+  std::optional<IdNumber> setim;
+  if (numbers.typed_setim) setim = IdNumber{*numbers.typed_setim, typed.time_unit};
+  return run_id(soil.name, IdNumber{numbers.wtd, {}}, IdNumber{numbers.typed_rain, typed.rain_unit},
+                setim);
+}
+
+SweepRun SweepPlan::at(std::size_t index) const {
+  std::size_t soil_index = 0;
+  const Numbers numbers = numbers_at(index, soil_index);
+  const SweepSoil& soil = soils[soil_index];
+  SweepRun run{id_of(soil, numbers), ParameterSource{parameter_file_name, soil.text},
+               RunArguments{numbers.wtd, numbers.rain, numbers.setim}, times};
   run.soil = soil.name;
   return run;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sweep/sweep.hpp"
@@ -28,6 +29,19 @@ struct SweepCase {
   std::optional<double> setim;  // s
 };
 
+// The values of a sweep's ids as the caller typed them: the rain and the
+// times in their units (the SI values when empty), each unit as an id
+// shows it (empty for SI), so that ids read loam_w1.5_r2mmh_t6h as the
+// batch tool's grid names them.
+struct TypedIds {
+  std::string rain_unit;
+  std::string time_unit;
+  std::vector<double> rains;   // beside SweepPlan::rains
+  std::vector<double> setims;  // beside SweepPlan::setims
+  // beside SweepPlan::cases: each case's rain and setim as typed
+  std::vector<std::pair<double, std::optional<double>>> cases;
+};
+
 struct SweepPlan {
   std::vector<SweepSoil> soils;
   std::vector<double> wtds;      // m
@@ -36,6 +50,7 @@ struct SweepPlan {
   std::vector<SweepCase> cases;  // not empty: these runs, not the product
   // s; not empty: every run gives its rows at these times (and has no setim)
   std::vector<double> times;
+  TypedIds typed;
 
   std::size_t run_count() const;
   // Why two runs would have the same id (two soil names alike once made
@@ -45,8 +60,16 @@ struct SweepPlan {
   SweepRun at(std::size_t index) const;
 
  private:
-  SweepRun run_of(const SweepSoil& soil, double wtd, double rain,
-                  std::optional<double> setim) const;
+  // A product's numbers or a case's, SI and as typed.
+  struct Numbers {
+    double wtd;
+    double rain;
+    std::optional<double> setim;
+    double typed_rain;
+    std::optional<double> typed_setim;
+  };
+  Numbers numbers_at(std::size_t index, std::size_t& soil) const;
+  std::string id_of(const SweepSoil& soil, const Numbers& numbers) const;
 };
 
 }  // namespace kolvat::python

@@ -127,9 +127,15 @@ std::string decimal_comma_rule(std::string_view word) {
 
 std::optional<InputFinding> check_rain_plausibility(double rain) {
   if (is_subnormal(rain) && !std::signbit(rain)) {
-    return rain_warning(rain,
-                        "a rainfall intensity too small to be a number the run computes with: "
-                        "it runs as 0, a surface ponded from the start (the rain is in m/s)");
+    // Named, not shown: how a subnormal prints depends on the build's
+    // floating-point mode (0 where operands read as zero), and the warning
+    // is the same text on every build.
+    InputFinding finding = rain_warning(
+        rain,
+        "too small to be a number the run computes with: it runs as 0, a surface ponded from "
+        "the start (the rain is in m/s)");
+    finding.subject = "rain = a subnormal number, below 2.2250738585072014e-308 m/s";
+    return finding;
   }
   if (!std::isfinite(rain) || rain <= 0.0) return std::nullopt;
   if (rain > most_plausible_rain) {

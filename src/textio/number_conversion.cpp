@@ -20,7 +20,62 @@ double signed_zero(bool negative) {
   return negative ? -0.0 : 0.0;
 }
 
+// Decimal digits (most significant first) times a small integer, exactly.
+std::string times(const std::string& digits, std::uint64_t factor) {
+  std::string product(digits.size(), '0');
+  std::uint64_t carry = 0;
+  for (std::size_t k = digits.size(); k-- > 0;) {
+    const std::uint64_t d = static_cast<std::uint64_t>(digits[k] - '0') * factor + carry;
+    product[k] = static_cast<char>('0' + d % 10);
+    carry = d / 10;
+  }
+  std::string high;
+  for (; carry != 0; carry /= 10) high.insert(high.begin(), static_cast<char>('0' + carry % 10));
+  return high + product;
+}
+
 }  // namespace
+
+std::optional<double> convert_real_scaled(const ScannedNumber& number, std::uint64_t multiply,
+                                          std::uint64_t divide) {
+  if (number.form != ScannedNumber::Form::digits || number.digits.empty() ||
+      (multiply == 1 && divide == 1)) {
+    return convert_real(number);
+  }
+  ScannedNumber scaled = number;
+  scaled.digits = times(number.digits, multiply);
+  // Powers of ten leave the divisor as the scale: 3.6e6 divides by 36.
+  for (; divide % 10 == 0; divide /= 10) --scaled.scale;
+  if (divide != 1) {
+    // Long division, digit by digit, on past the integer digits until the
+    // quotient holds as many significant digits as the scanner keeps; a
+    // remainder left is a final '1' (the value stays strictly between the
+    // same two doubles, as a scanned number's dropped digits do).
+    std::string quotient;
+    std::uint64_t remainder = 0;
+    std::size_t k = 0;
+    while (k < scaled.digits.size() ||
+           (remainder != 0 && quotient.size() < NumberScanner::kept_digits)) {
+      const std::uint64_t digit = k < scaled.digits.size() ? scaled.digits[k] - '0' : 0;
+      if (k >= scaled.digits.size()) --scaled.scale;
+      ++k;
+      const std::uint64_t current = remainder * 10 + digit;
+      if (!quotient.empty() || current / divide != 0) {
+        quotient.push_back(static_cast<char>('0' + current / divide));
+      }
+      remainder = current % divide;
+    }
+    if (remainder != 0) {
+      quotient.push_back('1');
+      --scaled.scale;
+    }
+    scaled.digits = std::move(quotient);
+  }
+  // No leading zeros: the magnitude checks count the digits.
+  const std::size_t first = scaled.digits.find_first_not_of('0');
+  scaled.digits.erase(0, first == std::string::npos ? scaled.digits.size() : first);
+  return convert_real(scaled);
+}
 
 std::optional<double> convert_real(const ScannedNumber& number) {
   using Form = ScannedNumber::Form;

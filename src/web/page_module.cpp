@@ -20,6 +20,8 @@
 // runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
 // rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
 // (The soil's curves are soil_module.cpp's soilCurves.)
+// typedInSi(text, kind, unit) a rain ("rain") or time ("time") typed in a
+// unit, in SI as the batch tool and Python convert it, or null.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -31,6 +33,7 @@
 #include "run/input_checks.hpp"
 #include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
+#include "sweep/unit_conversions.hpp"
 #include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
 
@@ -134,6 +137,18 @@ std::string rows_csv_of(const std::string& id, val rows) {
   return web::rows_csv(run);
 }
 
+// A value typed as `text` in a rain ("rain") or time ("time") unit, in SI,
+// rounded once, as the batch tool and Python convert it; null for an
+// unknown unit or a text that is not one number.
+val typed_in_si_of(const std::string& text, const std::string& kind, const std::string& unit) {
+  const std::optional<Unit> found =
+      kind == "rain" ? find_unit(rain_units(), unit)
+                     : (kind == "time" ? find_unit(time_units(), unit) : std::nullopt);
+  if (!found) return val::null();
+  const std::optional<double> value = typed_in_si(text, *found);
+  return value ? val(*value) : val::null();
+}
+
 }  // namespace
 }  // namespace kolvat::web
 
@@ -142,4 +157,5 @@ EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("run", &kolvat::web::run);
   emscripten::function("runId", &kolvat::web::run_id_of);
   emscripten::function("rowsCsv", &kolvat::web::rows_csv_of);
+  emscripten::function("typedInSi", &kolvat::web::typed_in_si_of);
 }

@@ -464,9 +464,12 @@ TEST(BatchRun, GivenTimesAreTheRowsOfSingleTimeRuns) {
               std::vector<std::string>(single[i].begin() + 2, single[i].end()))
         << i;
   }
-  // The same times in hours: the same files.
+  // The same times in hours: the same files. Each typed decimal is
+  // converted exactly, then rounded once: 55.555555555555555 h is
+  // 199999.999999999998 s, the double 2e5 (55.55555555555556 h would be
+  // 200000.00000000003 s).
   ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "hours", "--times",
-                               "0.16666666666666666,10,55.55555555555556", "--time-unit", "h"})
+                               "0.16666666666666666,10,55.555555555555555", "--time-unit", "h"})
                 .status,
             0);
   EXPECT_EQ(read_file_bytes(dir.path() / "hours" / "rows.csv"),
@@ -651,8 +654,7 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
       {{"--soil", "loam", "empty"},
        "kolvat-batch grid: soil 'empty' holds no readable parameter file 'empty/kolvat.iso'\n"},
       {{"--soil", "sand"},
-       "kolvat-batch grid: soil 'sand' does not exist; did you mean example:sand (the shipped "
-       "soil)?\n"},
+       "kolvat-batch grid: soil 'sand' does not exist; did you mean example:sand?\n"},
       // Ids that differ only in case would share a report file where case
       // is ignored.
       {{"--soil", "loam", "other/Loam/"},

@@ -67,7 +67,7 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
       {header + "a/b,loam,1.5,5e-6,\n",
        "m.csv:2:1: id 'a/b' holds '/'; ids are made of A-Z a-z 0-9 . _ -"},
       {header + "a,clay,1.5,5e-6,\n",
-       "m.csv:2:3: soil 'clay' does not exist; did you mean example:clay (the shipped soil)?"},
+       "m.csv:2:3: soil 'clay' does not exist; did you mean example:clay?"},
       {header + "a,clayey,1.5,5e-6,\n", "m.csv:2:3: soil 'clayey' does not exist"},
       {header + "a,,1.5,5e-6,\n", "m.csv:2:3: empty soil"},
       {header + "a,loam,abc,5e-6,\n", "m.csv:2:8: wtd: 'abc' is not a number"},

@@ -134,7 +134,7 @@ TEST(Executable, WarnsOfASoilThatBreaksRulesAndRunsIt) {
 // A file written with decimal commas runs as it reads, with a warning that
 // names the fix before the soil's own findings; one of semicolons fails to
 // read, with the warning before its diagnostic. A rain far beyond any that
-// falls is left to the clients that convert units: kolvat's stderr stays.
+// falls (mm/h typed where m/s is read) runs as typed, and says so.
 TEST(Executable, WarnsOfAFileWrittenWithDecimalCommasOrSemicolons) {
   const std::string loam =
       "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.358974358974359\n"
@@ -170,7 +170,10 @@ TEST(Executable, WarnsOfAFileWrittenWithDecimalCommasOrSemicolons) {
   dir.write("kolvat.iso", loam);
   const ProgramResult heavy_rain = run_program(dir.path(), {"1.5", "18", "3600"});
   EXPECT_EQ(heavy_rain.status, 0);
-  EXPECT_EQ(heavy_rain.err, "");
+  EXPECT_TRUE(heavy_rain.out.starts_with(" Water table depth at (m): 1.500")) << heavy_rain.out;
+  EXPECT_EQ(without_carriage_returns(heavy_rain.err),
+            "kolvat: warning: rain = 18 m/s: more than 1e-3 m/s (3600 mm/h), beyond any recorded "
+            "rainfall: the rain is in m/s (5 mm/h is 1.3888888888888888e-06 m/s)\n");
 }
 
 #if !defined(_WIN32)

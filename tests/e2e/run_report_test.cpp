@@ -21,12 +21,14 @@ constexpr double ths = 0.4;
 const std::string no_curves = "1e-5 0.1 0.4 0 0 0\n";
 
 Report run(const std::string& parameter_file, std::initializer_list<std::string> args,
-           int expected_status = 0) {
+           int expected_status = 0, const std::string& expected_err = "") {
   TempDir dir(current_test_name());
   dir.write("kolvat.iso", parameter_file);
   const ProgramResult result = run_program(dir.path(), args);
   EXPECT_EQ(result.status, expected_status) << result.err;
-  EXPECT_EQ(result.err, "");
+  std::string err = result.err;
+  std::erase(err, '\r');  // a Windows build's line ends
+  EXPECT_EQ(err, expected_err);
   Report report = parse_report(result.out);
   EXPECT_TRUE(report.ends_with_line_end);
   return report;
@@ -116,8 +118,12 @@ TEST(NoCurveSoil, RainAboveKsatPondsAtOnce) {
 
 TEST(NoCurveSoil, ShortArrivalTimeUsesTheSmallestStep) {
   // Unknown curve codes read nothing; with WTD = 0.01 m the front reaches
-  // zsat at tw = 0.4 * 0.01 / 0.05 = 0.08 s, below 200 * 0.001 s.
-  const Report report = run("0.1 0.1 0.4 0 0 0\n1.0\n0 1.0\n", {"0.01", "0.05"});
+  // zsat at tw = 0.4 * 0.01 / 0.05 = 0.08 s, below 200 * 0.001 s. A rain
+  // of 0.05 m/s is beyond any that falls: the run says so, and runs it.
+  const Report report =
+      run("0.1 0.1 0.4 0 0 0\n1.0\n0 1.0\n", {"0.01", "0.05"}, 0,
+          "kolvat: warning: rain = 0.05 m/s: more than 1e-3 m/s (3600 mm/h), beyond any "
+          "recorded rainfall: the rain is in m/s (5 mm/h is 1.3888888888888888e-06 m/s)\n");
   const double tw = (ths * 0.01 - 0.0) / 0.05;
   ASSERT_EQ(report.rows.size(), 210u);
   const std::vector<double> times = table_times(0.001);

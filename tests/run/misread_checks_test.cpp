@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "numerics/floating_point_mode.hpp"
 #include "run/input_checks.hpp"
 #include "run/run.hpp"
 #include "run/run_record.hpp"
@@ -82,6 +84,21 @@ TEST(RainPlausibility, WarnsOutsideTheRangeOfRealRain) {
   EXPECT_EQ(check_rain_plausibility(18.0)->text(),
             "rain = 18 m/s: more than 1e-3 m/s (3600 mm/h), beyond any recorded rainfall: the "
             "rain is in m/s (5 mm/h is 1.3888888888888888e-06 m/s)");
+}
+
+// A subnormal rain is named rather than printed: its shortest form is 0
+// where the run's mode reads subnormal operands as zero and the number
+// elsewhere (WebAssembly, Windows), and the warning is one text on all.
+TEST(RainPlausibility, NamesASubnormalRainTheSameInAndOutOfTheRunsMode) {
+  const std::string expected =
+      "rain = a subnormal number, below 2.2250738585072014e-308 m/s: too small to be a number "
+      "the run computes with: it runs as 0, a surface ponded from the start (the rain is in m/s)";
+  for (const double rain : {1e-310, std::numeric_limits<double>::denorm_min(),
+                            std::nextafter(std::numeric_limits<double>::min(), 0.0)}) {
+    EXPECT_EQ(check_rain_plausibility(rain)->text(), expected) << rain;
+    const FloatingPointModeScope mode;
+    EXPECT_EQ(check_rain_plausibility(rain)->text(), expected) << rain;
+  }
 }
 
 // The misreads are findings of the one set of input checks: check_inputs

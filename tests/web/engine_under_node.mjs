@@ -5,7 +5,7 @@
 // rows must be the numbers the report prints, within the report's
 // rounding. Its input checks must find what kolvat finds: an error for
 // the arguments kolvat refuses (status 2), and the warning kolvat prints
-// first for a soil or a water table.
+// first for a soil, a water table or a rain.
 //
 //   node engine_under_node.mjs SOURCE_DIR KOLVAT_ENGINE_JS
 //
@@ -124,10 +124,10 @@ function problems(testCase, result) {
 
 const WARNING = "kolvat: warning: ";
 
-// What the checks find, against kolvat's refusal or first warning. The
-// rain's plausibility is the page's own warning: kolvat does not print it.
-function checkProblems(testCase, allFindings) {
-  const findings = allFindings.filter((f) => !(f.severity === "warning" && f.field === "rain"));
+// What the checks find, against kolvat's refusal or first warning (the
+// rain's plausibility among them), the warning's line cut as the stderr
+// column cuts it: up to and including its first closing parenthesis.
+function checkProblems(testCase, findings) {
   const refused = testCase.status === 2;
   const errors = findings.filter((f) => f.severity === "error");
   if (refused !== (errors.length > 0 && errors.every((f) => ["WTD", "rain", "setim"].includes(f.field)))) {
@@ -135,7 +135,8 @@ function checkProblems(testCase, allFindings) {
   }
   const warned = testCase.stderrClass.startsWith(WARNING);
   const first = findings.length > 0 ? findings[0].text : "";
-  if (warned && first !== testCase.stderrClass.slice(WARNING.length)) {
+  const close = first.indexOf(")");
+  if (warned && (close < 0 ? first : first.slice(0, close + 1)) !== testCase.stderrClass.slice(WARNING.length)) {
     return [`first finding ${JSON.stringify(first)}, expected ${testCase.stderrClass}`];
   }
   if (!warned && !refused && findings.length > 0) return [`findings ${JSON.stringify(findings)}`];
@@ -273,9 +274,33 @@ function rowsCsvProblems() {
   return found;
 }
 
-const entered = [...enteredSoilProblems(), ...soilCurveProblems(), ...rowsCsvProblems()];
+// The page's unit conversions give the engine's doubles, which the batch
+// tool and Python give, for every unit of the page's and texts whose
+// division by the factor would round twice.
+function unitProblems() {
+  const units = createRequire(import.meta.url)(join(sourceDir, "web", "js", "units.js"));
+  const texts = ["0.3", "2", "18", "0.7", "1.8", "5.5555555", "1e-310", "-0.3", "3.6e-3", "0"];
+  const found = [];
+  for (const [kind, names, convert] of [
+    ["rain", units.RAIN_UNITS, units.rainInMetresPerSecond],
+    ["time", units.TIME_UNITS, units.timeInSeconds],
+  ]) {
+    for (const unit of names) {
+      for (const text of texts) {
+        const page = convert(text, unit);
+        const engineValue = engine.typedInSi(text, kind, unit);
+        if (!Object.is(page, engineValue)) found.push(`${text} ${unit}: ${page} on the page, ${engineValue} in the engine`);
+      }
+    }
+  }
+  if (engine.typedInSi("0.3", "rain", "mm/h") !== 8.333333333333334e-8) found.push("0.3 mm/h not rounded once");
+  if (engine.typedInSi("0.3", "rain", "furlong/fortnight") !== null) found.push("an unknown unit converted");
+  return found;
+}
+
+const entered = [...enteredSoilProblems(), ...soilCurveProblems(), ...rowsCsvProblems(), ...unitProblems()];
 if (entered.length > 0) {
-  console.log(`FAIL the checks of entered soils, soil curves or rows\n  ${entered.join("\n  ")}`);
+  console.log(`FAIL the checks of entered soils, soil curves, rows or units\n  ${entered.join("\n  ")}`);
 }
 
 const cases = readCases(sourceDir).filter(expressible);
