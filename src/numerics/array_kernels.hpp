@@ -10,7 +10,9 @@
 
 #include <cstddef>
 
+#include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
+#include "numerics/fast_phases.hpp"
 #include "numerics/quick_pow.hpp"
 
 namespace kolvat::math::detail {
@@ -43,14 +45,32 @@ template <class L>
   }
 }
 
-// One block of L::lanes results.
+// Whether the quick phase takes a lane (fast_phases.hpp, pow_fast_takes and
+// exp_fast_takes), by integer tests of the bits: no comparison of a NaN,
+// which would raise invalid.
+template <class L>
+KOLVAT_ALWAYS_INLINE typename L::Mask pow_lanes_taken(typename L::Bits x, typename L::Bits y) {
+  const typename L::Bits y_field = (y >> 52) & 0x7ffu;
+  return L::both(
+      L::below(x - smallest_normal_bits, infinity_bits - smallest_normal_bits),
+      L::below(y_field - pow_fast_y_field_low, pow_fast_y_field_high - pow_fast_y_field_low + 1));
+}
+
+template <class L>
+KOLVAT_ALWAYS_INLINE typename L::Mask exp_lanes_taken(typename L::Bits x) {
+  return L::below(((x >> 52) & 0x7ffu) - exp_fast_field_low, exp_fast_fields);
+}
+
+// One block of L::lanes results. The lanes that the quick phase does not
+// take compute pow(1, 1) or exp(0) in its place, so that no step raises a
+// flag the function would not (an overflow of y log x, an invalid inf - inf,
+// an underflow of a tiny square), and are finished by the scalar phases.
 template <class L>
 KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L::Real y,
                                     PowFinish finish) {
-  const QuickResult<L> r = quick_pow<L>(L::bits(x), y);
-  // A positive normal x, compared as a double: no mode changes a normal x.
-  const typename L::Mask takes =
-      L::both(L::at_least(x, 0x1p-1022), L::at_most(x, 0x1.fffffffffffffp1023));
+  const typename L::Mask takes = pow_lanes_taken<L>(L::bits(x), L::bits(y));
+  const QuickResult<L> r =
+      quick_pow<L>(L::bits(L::select(takes, x, 1.0)), L::select(takes, y, 1.0));
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != (1u << L::lanes) - 1) [[unlikely]]
@@ -59,8 +79,9 @@ KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L:
 
 template <class L>
 KOLVAT_ALWAYS_INLINE void exp_block(double* out, typename L::Real x, ExpFinish finish) {
-  const QuickResult<L> r = quick_exp<L>(x);
-  const unsigned decided = L::lane_bits(r.decided);
+  const typename L::Mask takes = exp_lanes_taken<L>(L::bits(x));
+  const QuickResult<L> r = quick_exp<L>(L::select(takes, x, 0.0));
+  const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != (1u << L::lanes) - 1) [[unlikely]]
     finish_exp_lanes<L>(out, decided, x, finish);

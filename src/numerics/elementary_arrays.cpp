@@ -12,6 +12,7 @@
 #include "numerics/elementary_functions.hpp"
 #include "numerics/elementary_path.hpp"
 #include "numerics/fast_phases.hpp"
+#include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
 namespace {
@@ -48,25 +49,7 @@ void pow_on_path(ElementaryPath path, const double* x, Y y, double* out, std::si
   }
 }
 
-}  // namespace
-
-void detail::pow_arrays(ElementaryPath path, std::span<const double> x, std::span<const double> y,
-                        std::span<double> out) {
-  assert(x.size() == out.size() && y.size() == out.size());
-  pow_on_path(path, x.data(), y.data(), out.data(), out.size());
-}
-
-void detail::pow_arrays(ElementaryPath path, std::span<const double> x, double y,
-                        std::span<double> out) {
-  assert(x.size() == out.size());
-  pow_on_path(path, x.data(), y, out.data(), out.size());
-}
-
-void detail::exp_arrays(ElementaryPath path, std::span<const double> x, std::span<double> out) {
-  assert(x.size() == out.size());
-  const double* xs = x.data();
-  double* results = out.data();
-  const std::size_t n = out.size();
+void exp_on_path(ElementaryPath path, const double* xs, double* results, std::size_t n) {
   switch (path) {
 #if defined(KOLVAT_X86_ARRAYS)
     case ElementaryPath::avx2:
@@ -85,6 +68,35 @@ void detail::exp_arrays(ElementaryPath path, std::span<const double> x, std::spa
       for (std::size_t i = 0; i < n; ++i) results[i] = detail::exp_portable(xs[i]);
       return;
   }
+}
+
+// Runs `compute` in round to nearest (nearest_rounding.hpp): one register
+// read where the caller already rounds to nearest.
+template <class Compute>
+void in_nearest(Compute compute) {
+  if (detail::rounds_to_nearest()) [[likely]]
+    return compute();
+  const detail::NearestRounding nearest;
+  compute();
+}
+
+}  // namespace
+
+void detail::pow_arrays(ElementaryPath path, std::span<const double> x, std::span<const double> y,
+                        std::span<double> out) {
+  assert(x.size() == out.size() && y.size() == out.size());
+  in_nearest([&] { pow_on_path(path, x.data(), y.data(), out.data(), out.size()); });
+}
+
+void detail::pow_arrays(ElementaryPath path, std::span<const double> x, double y,
+                        std::span<double> out) {
+  assert(x.size() == out.size());
+  in_nearest([&] { pow_on_path(path, x.data(), y, out.data(), out.size()); });
+}
+
+void detail::exp_arrays(ElementaryPath path, std::span<const double> x, std::span<double> out) {
+  assert(x.size() == out.size());
+  in_nearest([&] { exp_on_path(path, x.data(), out.data(), out.size()); });
 }
 
 void pow(std::span<const double> x, std::span<const double> y, std::span<double> out) {

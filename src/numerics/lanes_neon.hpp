@@ -36,6 +36,14 @@ struct NeonLanes {
   KOLVAT_ALWAYS_INLINE static Mask at_most(Real a, double b) { return vcleq_f64(a, splat(b)); }
   KOLVAT_ALWAYS_INLINE static Mask at_least(Real a, double b) { return vcgeq_f64(a, splat(b)); }
   KOLVAT_ALWAYS_INLINE static Mask both(Mask a, Mask b) { return vandq_u64(a, b); }
+  // a < b as unsigned integers.
+  KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {
+    return vcltq_u64(a, vdupq_n_u64(b));
+  }
+  // a where m is set, b elsewhere.
+  KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
+    return vbslq_f64(m, a, splat(b));
+  }
   KOLVAT_ALWAYS_INLINE static unsigned lane_bits(Mask m) {
     return static_cast<unsigned>((vgetq_lane_u64(m, 0) & 1) | ((vgetq_lane_u64(m, 1) & 1) << 1));
   }

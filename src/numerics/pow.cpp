@@ -1,4 +1,5 @@
-// pow(x, y), correctly rounded to nearest for every pair of doubles. The
+// pow(x, y), correctly rounded to nearest for every pair of doubles, in
+// round to nearest whatever the caller's direction (nearest_rounding.hpp). The
 // quick phase takes a positive normal x (one test of its bits) and every y,
 // the double-double phase what it leaves undecided with 2^-70 <= |y| <
 // 2^64; everything else is a special value or goes through the same phases
@@ -9,6 +10,7 @@
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/fast_phases.hpp"
+#include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
 namespace {
@@ -80,8 +82,23 @@ double detail::pow_special(double x, double y) {
   return detail::pow_accurate(ax, y, negative);
 }
 
-double pow(double x, double y) {
+namespace {
+
+double pow_on_path(double x, double y) {
   return fused_products(elementary_path()) ? detail::pow_fused(x, y) : detail::pow_portable(x, y);
+}
+
+[[gnu::noinline, gnu::cold]] double pow_in_nearest(double x, double y) {
+  const detail::NearestRounding nearest;
+  return pow_on_path(x, y);
+}
+
+}  // namespace
+
+double pow(double x, double y) {
+  if (!detail::rounds_to_nearest()) [[unlikely]]
+    return pow_in_nearest(x, y);
+  return pow_on_path(x, y);
 }
 
 }  // namespace kolvat::math
