@@ -1,7 +1,7 @@
 #pragma once
 // Two lanes of doubles in a NEON register, with the fused multiply-add:
 // the lane policy (double_double.hpp) of the 64-bit ARM path, for
-// arrays_neon.cpp only.
+// the NEON path's unit only (arrays_on_path.hpp).
 
 #include <arm_neon.h>
 

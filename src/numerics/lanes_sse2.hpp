@@ -2,7 +2,7 @@
 // Two lanes of doubles in an SSE2 register, without a fused multiply-add
 // (Dekker's products): the lane policy (double_double.hpp) of the SSE2
 // path, which every x86-64 processor and the 32-bit Windows build have.
-// For arrays_sse2.cpp only.
+// For the SSE2 path's unit only (arrays_on_path.hpp).
 
 #include <emmintrin.h>
 
