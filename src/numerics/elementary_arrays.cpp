@@ -38,9 +38,19 @@ constexpr detail::ArrayKernels one_at_a_time_fused = {each_pow_each_y<detail::po
                                                       each_pow_one_y<detail::pow_fused>,
                                                       each_exp<detail::exp_fused>};
 
+// Each path's kernels (elementary_paths.def): its vector ones where the
+// build has them (built_array_paths.hpp), else its single calls.
+constexpr const detail::ArrayKernels* path_kernels[] = {
+#define KOLVAT_PATH(name, fused, ...)                                  \
+  KOLVAT_ARRAY_KERNELS_##name != nullptr ? KOLVAT_ARRAY_KERNELS_##name \
+  : (fused) != 0                         ? &one_at_a_time_fused        \
+                                         : &one_at_a_time_portable,
+#include "numerics/elementary_paths.def"
+#undef KOLVAT_PATH
+};
+
 const detail::ArrayKernels& kernels_of(ElementaryPath path) {
-  if (const detail::ArrayKernels* vector = detail::array_kernels(path)) return *vector;
-  return fused_products(path) ? one_at_a_time_fused : one_at_a_time_portable;
+  return *path_kernels[static_cast<int>(path)];
 }
 
 // Runs `compute` in round to nearest (nearest_rounding.hpp): one register

@@ -64,11 +64,6 @@ void pow_arrays(ElementaryPath path, std::span<const double> x, std::span<const 
                 std::span<double> out);
 void pow_arrays(ElementaryPath path, std::span<const double> x, double y, std::span<double> out);
 void exp_arrays(ElementaryPath path, std::span<const double> x, std::span<double> out);
-
-// The vector kernels of `path` (array_paths.hpp), or nullptr where it has
-// none in this build: its single calls, one element at a time.
-struct ArrayKernels;
-const ArrayKernels* array_kernels(ElementaryPath path);
 }  // namespace detail
 
 }  // namespace kolvat::math

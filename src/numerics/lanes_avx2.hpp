@@ -37,6 +37,17 @@ struct Avx2Lanes : VectorLanes<Avx2Doubles, Avx2Bits, Avx2Mask> {
     return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
   }
 
+  // Quiet comparisons (ordered, non-signalling): a NaN raises nothing.
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    const __m256d v = x;
+    return reinterpret_cast<Mask>(
+        _mm256_and_pd(_mm256_cmp_pd(v, _mm256_set1_pd(0x1p-1022), _CMP_GE_OQ),
+                      _mm256_cmp_pd(v, _mm256_set1_pd(0x1.fffffffffffffp1023), _CMP_LE_OQ)));
+  }
+  KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
+    return _mm256_blendv_pd(_mm256_set1_pd(b), a, reinterpret_cast<__m256d>(m));
+  }
+
   KOLVAT_ALWAYS_INLINE static DoubleDouble<Real> two_product(Real a, Real b) {
     const Real p = a * b;
     return {p, _mm256_fmsub_pd(a, b, p)};

@@ -40,6 +40,12 @@ struct NeonLanes {
   KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {
     return vcltq_u64(a, vdupq_n_u64(b));
   }
+  // Whether x is a positive normal double, by its bits (FCMGE would raise
+  // invalid for a NaN).
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    return below(vsubq_u64(bits(x), vdupq_n_u64(0x0010000000000000u)),
+                 0x7ff0000000000000u - 0x0010000000000000u);
+  }
   // a where m is set, b elsewhere.
   KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
     return vbslq_f64(m, a, splat(b));
