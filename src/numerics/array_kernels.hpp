@@ -109,7 +109,8 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
   if constexpr (!y_checked) {
     // pow_fast_takes's test of y, written out: this header's code is of
     // internal linkage in each path's unit.
-    const auto y_field = static_cast<unsigned>((std::bit_cast<std::uint64_t>(*y) >> 52) & 0x7ff);
+    const auto y_field =
+        static_cast<unsigned>((__builtin_bit_cast(std::uint64_t, *y) >> 52) & 0x7ff);
     if (y_field - pow_fast_y_field_low >
         static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low)) [[unlikely]] {
       const double same_y = *y;

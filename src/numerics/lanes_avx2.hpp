@@ -37,12 +37,15 @@ struct Avx2Lanes : VectorLanes<Avx2Doubles, Avx2Bits, Avx2Mask> {
     return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
   }
 
-  // Quiet comparisons (ordered, non-signalling): a NaN raises nothing.
+  // Whether x is a positive normal double: its bits, as signed integers,
+  // between those of the least normal and of infinity. Integer comparisons,
+  // which no compiler turns into a floating-point one that a NaN would make
+  // raise invalid.
   KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
-    const __m256d v = x;
+    const __m256i b = reinterpret_cast<__m256i>(x);
     return reinterpret_cast<Mask>(
-        _mm256_and_pd(_mm256_cmp_pd(v, _mm256_set1_pd(0x1p-1022), _CMP_GE_OQ),
-                      _mm256_cmp_pd(v, _mm256_set1_pd(0x1.fffffffffffffp1023), _CMP_LE_OQ)));
+        _mm256_and_si256(_mm256_cmpgt_epi64(b, _mm256_set1_epi64x(0x000fffffffffffff)),
+                         _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x7ff0000000000000), b)));
   }
   KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
     return _mm256_blendv_pd(_mm256_set1_pd(b), a, reinterpret_cast<__m256d>(m));

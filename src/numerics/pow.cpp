@@ -59,11 +59,11 @@ double detail::pow_special(double x, double y) {
     if (ax == 0 && y_negative) {
       // Division by zero, as C's Annex F raises it.
       const double zero = x_negative && odd ? -0.0 : 0.0;
-      return 1.0 / zero;
+      return 1.0 / opaque(zero);
     }
     return x_negative && odd ? -magnitude : magnitude;
   }
-  if (x_negative && p == Parity::not_integer) return (x - x) / (x - x);  // NaN, invalid
+  if (x_negative && p == Parity::not_integer) return (opaque(x) - x) / (x - x);  // NaN, invalid
   const int y_field = exponent_field(yb);
   if (y_field < detail::pow_fast_y_field_low) return 1.0;  // |y log x| < 2^-60: x^y rounds to 1
   if (y_field > detail::pow_fast_y_field_high) {
@@ -72,7 +72,7 @@ double detail::pow_special(double x, double y) {
     const bool large = ax > bits_of(1.0);
     const double huge = 0x1p1023;
     const double tiny = 0x1p-1022;
-    return large != y_negative ? huge * huge : tiny * tiny;
+    return large != y_negative ? opaque(huge) * huge : opaque(tiny) * tiny;
   }
   const bool negative = x_negative && odd;
   if (exponent_field(ax) != 0) {
