@@ -32,6 +32,12 @@ struct Simd128Lanes : VectorLanes<Simd128Doubles, Simd128Bits, Simd128Mask>,
   KOLVAT_ALWAYS_INLINE static unsigned lane_bits(Mask m) {
     return static_cast<unsigned>(wasm_i64x2_bitmask(reinterpret_cast<v128_t>(m)));
   }
+  // WebAssembly has no exception flags, so a comparison of a NaN raises
+  // nothing: the floating-point comparisons serve, cheaper than 64-bit
+  // unsigned integer ones.
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    return (x >= splat(0x1p-1022)) & (x <= splat(0x1.fffffffffffffp1023));
+  }
   KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
     return reinterpret_cast<Real>(wasm_v128_bitselect(reinterpret_cast<v128_t>(a),
                                                       reinterpret_cast<v128_t>(splat(b)),
