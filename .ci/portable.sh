@@ -44,9 +44,9 @@ for preset in windows clang sanitize tsan; do
 done
 .ci/no-libm-pow.sh build/windows/kolvat.exe build/windows/src/batch/kolvat-batch.exe
 
-# The Windows build's goldens with each of its other paths
-# forced (the workflow above ran the automatic one).
-for path in portable fma sse2; do
+# The Windows build's goldens with each of its paths forced (the workflow
+# above ran the automatic one).
+for path in $(paths_of build/windows); do
   KOLVAT_ELEMENTARY_PATH=$path ctest --test-dir build/windows -R Golden -j 8 \
     --output-on-failure --repeat until-pass:3
 done
@@ -57,7 +57,7 @@ start=$SECONDS
 cmake --preset aarch64 >/dev/null
 cmake --build --preset aarch64
 qemu=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
-for path in neon fma portable; do
+for path in $(paths_of build/aarch64); do
   KOLVAT_ELEMENTARY_PATH=$path "${qemu[@]}" build/aarch64/tests/digest/kolvat_elementary_digest \
     tests/digest/elementary_digest.txt
 done
@@ -73,9 +73,15 @@ if [ ! -x build/dev/kolvat ]; then
 fi
 same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest" -j 8 --output-on-failure)
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 ctest "${same_bytes[@]}"
-for path in portable fma sse2 avx2; do
+for path in $(paths_of build/dev); do
   KOLVAT_ELEMENTARY_PATH=$path ctest "${same_bytes[@]}"
 done
+
+# The elementary functions' paths a build has (src/numerics/elementary_paths.def,
+# as its configure step recorded them).
+paths_of() {
+  sed -n 's/^KOLVAT_ELEMENTARY_PATHS:INTERNAL=//p' "$1/CMakeCache.txt" | tr ';' ' '
+}
 
 # The Wine server of the Windows tests would end by itself in half a minute;
 # end it now so that nothing of this run outlives it.

@@ -4,7 +4,10 @@
 # Each run uses a private copy of the soil's kolvat.iso, so nothing is written
 # into examples/.
 #
-#   bench/compare_outputs.sh OLD_KOLVAT NEW_KOLVAT
+#   bench/compare_outputs.sh OLD_KOLVAT NEW_KOLVAT [SOILS]
+#
+# SOILS is a folder of soil folders, each with its kolvat.iso (default the
+# shipped examples; bench/random_soils.py writes others).
 #
 # The argument sets cover the three phases and both table modes: the table
 # under rain (1.5 5e-6), the table ponded from the start (1.5 0), single
@@ -13,13 +16,13 @@
 # under 2e-6 m/s).
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: $0 OLD_KOLVAT NEW_KOLVAT" >&2
+if [[ $# -ne 2 && $# -ne 3 ]]; then
+  echo "usage: $0 OLD_KOLVAT NEW_KOLVAT [SOILS]" >&2
   exit 2
 fi
 old=$(realpath "$1")
 new=$(realpath "$2")
-examples=$(cd "$(dirname "$0")/../examples" && pwd)
+examples=$(cd "${3:-$(dirname "$0")/../examples}" && pwd)
 
 argument_sets=(
   "1.5 5e-6"

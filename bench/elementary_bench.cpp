@@ -11,6 +11,8 @@
 // (counters "quick" and "double", fractions).
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -137,6 +139,26 @@ BENCHMARK(throughput_pow<math::detail::pow_portable>)->Name("pow/throughput/engi
 BENCHMARK(latency_pow<c_pow>)->Name("pow/latency/c_library");
 BENCHMARK(latency_pow<math::detail::pow_fused>)->Name("pow/latency/engine_fma");
 BENCHMARK(latency_pow<math::detail::pow_portable>)->Name("pow/latency/engine_portable");
+// Through the entry points, which check the caller's rounding direction
+// (nearest_rounding.hpp), in round to nearest and downward: the cost of
+// computing in round to nearest whatever the direction.
+double engine_pow(double x, double y) { return math::pow(x, y); }
+double engine_exp(double x) { return math::exp(x); }
+template <void (*Bench)(benchmark::State&), int Direction>
+void in_direction(benchmark::State& state) {
+  const int saved = std::fegetround();
+  std::fesetround(Direction);
+  Bench(state);
+  std::fesetround(saved);
+}
+BENCHMARK(in_direction<latency_pow<engine_pow>, FE_TONEAREST>)->Name("pow/latency/entry_nearest");
+BENCHMARK(in_direction<latency_pow<engine_pow>, FE_DOWNWARD>)->Name("pow/latency/entry_downward");
+BENCHMARK(in_direction<throughput_pow<engine_pow>, FE_TONEAREST>)
+    ->Name("pow/throughput/entry_nearest");
+BENCHMARK(in_direction<throughput_pow<engine_pow>, FE_DOWNWARD>)
+    ->Name("pow/throughput/entry_downward");
+BENCHMARK(in_direction<latency_exp<engine_exp>, FE_TONEAREST>)->Name("exp/latency/entry_nearest");
+BENCHMARK(in_direction<latency_exp<engine_exp>, FE_DOWNWARD>)->Name("exp/latency/entry_downward");
 BENCHMARK(throughput_exp<c_exp>)->Name("exp/throughput/c_library");
 BENCHMARK(throughput_exp<math::detail::exp_fused>)->Name("exp/throughput/engine_fma");
 BENCHMARK(throughput_exp<math::detail::exp_portable>)->Name("exp/throughput/engine_portable");

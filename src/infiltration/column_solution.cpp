@@ -75,11 +75,16 @@ Phase ColumnSolution::phase_at(double t) const {
 
 SearchResult<RowSolution> ColumnSolution::row_at(
     double t, double previous_depth, const MissingBracketHandler& on_missing_bracket) const {
+  return row_at(t, RowStart{previous_depth}, on_missing_bracket);
+}
+
+SearchResult<RowSolution> ColumnSolution::row_at(
+    double t, const RowStart& start, const MissingBracketHandler& on_missing_bracket) const {
   switch (phase_at(t)) {
     case Phase::rain_limited:
-      return rain_limited(t, previous_depth, on_missing_bracket);
+      return rain_limited(t, start.depth, on_missing_bracket);
     case Phase::ponded:
-      return ponded(t, previous_depth, on_missing_bracket);
+      return ponded(t, start, on_missing_bracket);
     case Phase::saturated:
       break;
   }
@@ -99,16 +104,17 @@ SearchResult<RowSolution> ColumnSolution::rain_limited(
 // The ponded solution with its clock shifted; f is the capacity at the
 // search's last evaluation.
 SearchResult<RowSolution> ColumnSolution::ponded(
-    double t, double previous_depth, const MissingBracketHandler& on_missing_bracket) const {
+    double t, const RowStart& start, const MissingBracketHandler& on_missing_bracket) const {
   const double shifted_time = (t - milestones_.tp) + milestones_.to;
-  const SearchResult<PondedFront> front =
-      search_front_after_ponding(model_, shifted_time, previous_depth, on_missing_bracket);
+  const SearchResult<PondedFront> front = search_front_after_ponding(
+      model_, shifted_time, start.depth, on_missing_bracket, start.ponded_time_bound);
   if (front.stopped()) return front.stop();
   const double z = front.value().z;
   const SoilColumn& column = model_.column();
   const double wtd = column.wtd();
   const double wetted_water = column.theta_integral(wtd - z, wtd);
-  return RowSolution{Phase::ponded, column.ths() * z - wetted_water, front.value().finf, z};
+  return RowSolution{Phase::ponded, column.ths() * z - wetted_water, front.value().finf, z,
+                     front.value().time_bound};
 }
 
 RowSolution ColumnSolution::saturated(double t) const {

@@ -4,6 +4,7 @@
 // time. Immutable once solved: runs on many threads can share one, and runs
 // that differ only in their times do.
 
+#include <limits>
 #include <vector>
 
 #include "infiltration/infiltration_model.hpp"
@@ -22,6 +23,16 @@ struct RowSolution {
   double F;  // m, cumulative infiltration
   double f;  // m/s, infiltration rate
   double z;  // m, depth of the wetting front
+  // A ponded row's bound on the ponded time computed at z (s), for the next
+  // row's search (search_front_after_ponding); NaN where there is none.
+  double ponded_time_bound = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Where a row's search starts: the front depth of the row before (0 for
+// the first) and that row's ponded_time_bound.
+struct RowStart {
+  double depth = 0.0;
+  double ponded_time_bound = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The times (s) of a table: 210 of them, 200 steps up to tw and 10 past it,
@@ -51,11 +62,16 @@ class ColumnSolution {
   // shows as its incoming estimate.
   SearchResult<RowSolution> row_at(double t, double previous_depth,
                                    const MissingBracketHandler& on_missing_bracket) const;
+  // The same from the row before's depth and bound: the same row, with the
+  // ponded search's evaluation at its lower end spared where the bound
+  // decides its sign.
+  SearchResult<RowSolution> row_at(double t, const RowStart& start,
+                                   const MissingBracketHandler& on_missing_bracket) const;
 
  private:
   SearchResult<RowSolution> rain_limited(double t, double previous_depth,
                                          const MissingBracketHandler& on_missing_bracket) const;
-  SearchResult<RowSolution> ponded(double t, double previous_depth,
+  SearchResult<RowSolution> ponded(double t, const RowStart& start,
                                    const MissingBracketHandler& on_missing_bracket) const;
   RowSolution saturated(double t) const;
 

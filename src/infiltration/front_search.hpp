@@ -4,6 +4,8 @@
 // asks its handler what to do when its ends do not bracket a root, and gives
 // its root or the reason it stopped.
 
+#include <limits>
+
 #include "infiltration/front_equations.hpp"
 #include "infiltration/infiltration_model.hpp"
 #include "infiltration/search_stop.hpp"
@@ -28,15 +30,23 @@ SearchResult<double> search_front_for_infiltration(const InfiltrationModel& mode
                                                    const MissingBracketHandler& on_missing_bracket);
 
 // The front depth after ponding and the infiltration capacity of the
-// search's last evaluation, which is the rate of the row.
+// search's last evaluation, which is the rate of the row; and an upper
+// bound on the ponded time that the equation computes at z (NaN where the
+// search gives none), for the next row's search.
 struct PondedFront {
   double z;     // m
   double finf;  // m/s
+  double time_bound = std::numeric_limits<double>::quiet_NaN();  // s
 };
 
 // The front at the shifted time (s) after ponding, between zlo and zsat.
+// `zlo_time_bound`, where not NaN, bounds from above the ponded time that
+// the equation computes at zlo (the time_bound of the search that found
+// zlo): where the shifted time exceeds it, the equation is positive at zlo
+// and is not evaluated there. The search takes the same steps either way.
 SearchResult<PondedFront> search_front_after_ponding(
     const InfiltrationModel& model, double shifted_time, double zlo,
-    const MissingBracketHandler& on_missing_bracket);
+    const MissingBracketHandler& on_missing_bracket,
+    double zlo_time_bound = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace kolvat

@@ -25,7 +25,7 @@ double overflowed() { return compose_double(1, 1024); }
 
 double underflowed() {
   const double tiny = 0x1p-1022;
-  return tiny * 0x1p-1022;  // +0, raising underflow as an operation would
+  return opaque(tiny) * 0x1p-1022;  // +0, raising underflow as an operation would
 }
 
 // x = 2^k m for a positive finite x, subnormals normalised by their bits.

@@ -8,9 +8,13 @@
 // Included by each path's translation unit (arrays_*.cpp), which compiles
 // it for that path's instructions.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
+#include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
+#include "numerics/fast_phases.hpp"
 #include "numerics/quick_pow.hpp"
 
 namespace kolvat::math::detail {
@@ -43,36 +47,77 @@ template <class L>
   }
 }
 
-// One block of L::lanes results.
+// Whether the quick phase takes a lane (fast_phases.hpp, pow_fast_takes and
+// exp_fast_takes), by integer tests of the bits: no comparison of a NaN,
+// which would raise invalid. YChecked false: y is known to be in range.
+template <class L, bool YChecked>
+KOLVAT_ALWAYS_INLINE typename L::Mask pow_lanes_taken(typename L::Bits x, typename L::Bits y) {
+  const typename L::Mask x_taken = L::positive_normal(L::real(x));
+  if constexpr (!YChecked) {
+    return x_taken;
+  } else {
+    const typename L::Bits y_field = (y >> 52) & 0x7ffu;
+    return L::both(x_taken, L::below(y_field - pow_fast_y_field_low,
+                                     pow_fast_y_field_high - pow_fast_y_field_low + 1));
+  }
+}
+
 template <class L>
+KOLVAT_ALWAYS_INLINE typename L::Mask exp_lanes_taken(typename L::Bits x) {
+  return L::below(((x >> 52) & 0x7ffu) - exp_fast_field_low, exp_fast_fields);
+}
+
+// One block of L::lanes results. A lane outside the quick phase's range
+// computes pow(1, 1) or exp(0) in its place, so that no step raises a flag
+// the function would not (an overflow of y log x, an invalid inf - inf, an
+// underflow of a tiny square), and is finished by the scalar phases.
+template <class L, bool YChecked>
 KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L::Real y,
                                     PowFinish finish) {
-  const QuickResult<L> r = quick_pow<L>(L::bits(x), y);
-  // A positive normal x, compared as a double: no mode changes a normal x.
-  const typename L::Mask takes =
-      L::both(L::at_least(x, 0x1p-1022), L::at_most(x, 0x1.fffffffffffffp1023));
+  constexpr unsigned all = (1u << L::lanes) - 1;
+  const typename L::Mask takes = pow_lanes_taken<L, YChecked>(L::bits(x), L::bits(y));
+  const typename L::Real xq = L::select(takes, x, 1.0);
+  typename L::Real yq = y;
+  if constexpr (YChecked) yq = L::select(takes, y, 1.0);
+  const QuickResult<L> r = quick_pow<L>(L::bits(xq), yq);
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
-  if (decided != (1u << L::lanes) - 1) [[unlikely]]
+  if (decided != all) [[unlikely]]
     finish_pow_lanes<L>(out, decided, x, y, finish);
 }
 
 template <class L>
 KOLVAT_ALWAYS_INLINE void exp_block(double* out, typename L::Real x, ExpFinish finish) {
-  const QuickResult<L> r = quick_exp<L>(x);
-  const unsigned decided = L::lane_bits(r.decided);
+  constexpr unsigned all = (1u << L::lanes) - 1;
+  const typename L::Mask takes = exp_lanes_taken<L>(L::bits(x));
+  const QuickResult<L> r = quick_exp<L>(L::select(takes, x, 0.0));
+  const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
-  if (decided != (1u << L::lanes) - 1) [[unlikely]]
+  if (decided != all) [[unlikely]]
     finish_exp_lanes<L>(out, decided, x, finish);
 }
 
 // out[i] = pow(x[i], y[i * YStep]) for i < n: YStep 1 for an array of y,
-// 0 for the same y everywhere. The tail is a block padded with copies of
-// its first element.
+// 0 for the same y everywhere, which is tested once (where the quick phase
+// does not take it, no lane does). The tail is a block padded with copies
+// of its first element.
 template <class L, int YStep>
 KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* out, std::size_t n,
                                      PowFinish finish) {
   constexpr std::size_t w = L::lanes;
+  constexpr bool y_checked = YStep != 0;
+  if constexpr (!y_checked) {
+    // pow_fast_takes's test of y, written out: this header's code is of
+    // internal linkage in each path's unit.
+    const auto y_field =
+        static_cast<unsigned>((__builtin_bit_cast(std::uint64_t, *y) >> 52) & 0x7ff);
+    if (y_field - pow_fast_y_field_low >
+        static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low)) [[unlikely]] {
+      const double same_y = *y;
+      for (std::size_t i = 0; i < n; ++i) out[i] = finish(x[i], same_y);
+      return;
+    }
+  }
   const auto y_at = [y](std::size_t i) {
     if constexpr (YStep == 0) {
       return L::splat(*y);
@@ -81,7 +126,7 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
     }
   };
   std::size_t i = 0;
-  for (; i + w <= n; i += w) pow_block<L>(out + i, L::load(x + i), y_at(i), finish);
+  for (; i + w <= n; i += w) pow_block<L, y_checked>(out + i, L::load(x + i), y_at(i), finish);
   if (i == n) return;
   double xs[w];
   double ys[w];
@@ -91,7 +136,7 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
     xs[j] = x[k];
     ys[j] = y[k * YStep];
   }
-  pow_block<L>(results, L::load(xs), L::load(ys), finish);
+  pow_block<L, y_checked>(results, L::load(xs), L::load(ys), finish);
   for (std::size_t j = 0; i + j < n; ++j) out[i + j] = results[j];
 }
 

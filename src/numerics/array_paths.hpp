@@ -1,20 +1,21 @@
 #pragma once
-// The vector paths' array functions, one translation unit each
-// (arrays_*.cpp), compiled where the target has the instructions:
-// KOLVAT_X86_ARRAYS (SSE2, and AVX2 with FMA chosen at run time) on x86,
-// KOLVAT_NEON_ARRAYS on 64-bit ARM. Each computes out[i] = pow(x[i], y[i])
-// (or the same y for all) and out[i] = exp(x[i]) for i < n; out may be x
-// or y.
+// The array kernels of a path: out[i] = pow(x[i], y[i]) (or the same y for
+// all) and out[i] = exp(x[i]) for i < n; out may be x or y. Each vector
+// path of elementary_paths.def that the build has publishes its own
+// (arrays_on_path.hpp); built_array_paths.hpp, written by
+// src/numerics/CMakeLists.txt, declares them and names, for every path,
+// its kernels or nullptr (no vector kernels in this build, or none at all:
+// the single calls one element at a time).
 
 #include <cstddef>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define KOLVAT_X86_ARRAYS 1
-#elif defined(__aarch64__) && defined(__GNUC__)
-#define KOLVAT_NEON_ARRAYS 1
-#endif
-
 namespace kolvat::math::detail {
+
+struct ArrayKernels {
+  void (*pow_each_y)(const double* x, const double* y, double* out, std::size_t n);
+  void (*pow_one_y)(const double* x, double y, double* out, std::size_t n);
+  void (*exp)(const double* x, double* out, std::size_t n);
+};
 
 // The scalar phases after the quick one (fast_phases.cpp), for the lanes
 // that it leaves undecided or that are outside its range: x and y any
@@ -24,18 +25,6 @@ double pow_after_quick_fused(double x, double y);
 double exp_after_quick_portable(double x);
 double exp_after_quick_fused(double x);
 
-#if defined(KOLVAT_X86_ARRAYS)
-void pow_arrays_sse2(const double* x, const double* y, double* out, std::size_t n);
-void pow_arrays_sse2(const double* x, double y, double* out, std::size_t n);
-void exp_arrays_sse2(const double* x, double* out, std::size_t n);
-void pow_arrays_avx2(const double* x, const double* y, double* out, std::size_t n);
-void pow_arrays_avx2(const double* x, double y, double* out, std::size_t n);
-void exp_arrays_avx2(const double* x, double* out, std::size_t n);
-#endif
-#if defined(KOLVAT_NEON_ARRAYS)
-void pow_arrays_neon(const double* x, const double* y, double* out, std::size_t n);
-void pow_arrays_neon(const double* x, double y, double* out, std::size_t n);
-void exp_arrays_neon(const double* x, double* out, std::size_t n);
-#endif
-
 }  // namespace kolvat::math::detail
+
+#include "numerics/built_array_paths.hpp"

@@ -18,6 +18,14 @@ constexpr std::uint64_t fraction_mask = 0x000fffffffffffffu;
 constexpr std::uint64_t smallest_normal_bits = 0x0010000000000000u;
 constexpr std::uint64_t infinity_bits = 0x7ff0000000000000u;
 
+// v, as the compiler cannot know it: an operation on it is made when the
+// program runs, and raises its exception flags then (a compiler that
+// assumes no one reads the flags would fold 0x1p1023 * 0x1p1023 to inf).
+inline double opaque(double v) {
+  volatile double hidden = v;
+  return hidden;
+}
+
 // The biased exponent field, 0 to 2047.
 inline int exponent_field(std::uint64_t b) { return static_cast<int>((b >> 52) & 0x7ff); }
 

@@ -21,7 +21,7 @@ inline double compose_double(std::uint64_t m, int e) {
   const int top = e + width - 1;  // the value is in [2^top, 2^(top+1))
   if (top > 1023) {
     const double huge = 0x1p1023;
-    return huge * huge;  // +inf, raising overflow as an operation would
+    return opaque(huge) * huge;  // +inf, raising overflow as an operation would
   }
   if (top >= -1022) {
     // Normal: the leading bit at position 52, exact.

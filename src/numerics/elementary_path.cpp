@@ -4,53 +4,48 @@
 #include <string_view>
 
 #include "numerics/array_paths.hpp"
-#include "numerics/fma_support.hpp"
+#include "numerics/path_availability.hpp"
 
 namespace kolvat::math {
+namespace detail {
+namespace {
+
+// A line of elementary_paths.def as this build has it.
+struct PathRow {
+  std::string_view name;
+  bool has_lanes;               // its kernels are vector ones
+  const ArrayKernels* kernels;  // nullptr: not in this build, or none
+  bool (*runs)();               // the processor runs it
+};
+
+constexpr PathRow path_rows[] = {
+#define KOLVAT_PATH(name, fused, lanes, options, processors, available)    \
+  {#name, std::string_view(#lanes) != "none", KOLVAT_ARRAY_KERNELS_##name, \
+   [] { return available; }},
+#include "numerics/elementary_paths.def"
+#undef KOLVAT_PATH
+};
+
+const PathRow& row_of(ElementaryPath path) {
+  return path_rows[static_cast<int>(path)];
+}
+
+}  // namespace
+
+const ArrayKernels* array_kernels(ElementaryPath path) {
+  return row_of(path).kernels;
+}
+
+}  // namespace detail
 
 std::string_view path_name(ElementaryPath path) {
-  switch (path) {
-    case ElementaryPath::portable:
-      return "portable";
-    case ElementaryPath::fma:
-      return "fma";
-    case ElementaryPath::sse2:
-      return "sse2";
-    case ElementaryPath::avx2:
-      return "avx2";
-    case ElementaryPath::neon:
-      return "neon";
-  }
-  return "portable";
+  return detail::row_of(path).name;
 }
 
 bool path_available(ElementaryPath path) {
-  switch (path) {
-    case ElementaryPath::portable:
-      return true;
-    case ElementaryPath::fma:
-      return detail::fma_path_runs();
-    case ElementaryPath::sse2:
-#if defined(KOLVAT_X86_ARRAYS)
-      return true;  // the builds for x86 require SSE2
-#else
-      return false;
-#endif
-    case ElementaryPath::avx2:
-#if defined(KOLVAT_X86_ARRAYS)
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-      return false;
-#endif
-    case ElementaryPath::neon:
-#if defined(KOLVAT_NEON_ARRAYS)
-      return true;  // every 64-bit ARM processor has NEON
-#else
-      return false;
-#endif
-  }
-  return false;
+  const detail::PathRow& row = detail::row_of(path);
+  if (row.has_lanes && row.kernels == nullptr) return false;  // not in this build
+  return row.runs();
 }
 
 namespace detail {

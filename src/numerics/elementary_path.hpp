@@ -3,11 +3,11 @@
 // the same results, bit for bit (each is correctly rounded); they differ in
 // speed and in what the processor must offer. A path names the products
 // of single calls (Dekker's splitting or the fused multiply-add) and the
-// lanes of the array functions (elementary_functions.hpp). The path is
-// chosen once per process, from the processor's features, unless the
-// environment variable KOLVAT_ELEMENTARY_PATH names one ("portable", "fma",
-// "sse2", "avx2" or "neon"); a path the build or the processor lacks, or a
-// name not known, leaves the automatic choice.
+// lanes of the array functions (elementary_functions.hpp). The paths are
+// the lines of elementary_paths.def. The path is chosen once per process,
+// from the processor's features, unless the environment variable
+// KOLVAT_ELEMENTARY_PATH names one; a path the build or the processor
+// lacks, or a name not known, leaves the automatic choice.
 
 #include <atomic>
 #include <span>
@@ -16,22 +16,26 @@
 namespace kolvat::math {
 
 enum class ElementaryPath {
-  portable,  // Dekker's products, arrays one element at a time: any IEEE binary64 target
-  fma,       // fused multiply-adds, arrays one element at a time
-  sse2,      // as portable, arrays in two SSE2 lanes: every x86 processor
-  avx2,      // as fma, arrays in four AVX2 lanes: x86 with AVX2 and FMA
-  neon,      // as fma, arrays in two NEON lanes: 64-bit ARM
+#define KOLVAT_PATH(name, ...) name,
+#include "numerics/elementary_paths.def"
+#undef KOLVAT_PATH
 };
 
 // Every path, in the order of the automatic choice's preference, last first.
 inline constexpr ElementaryPath all_elementary_paths[] = {
-    ElementaryPath::portable, ElementaryPath::sse2, ElementaryPath::fma, ElementaryPath::neon,
-    ElementaryPath::avx2};
+#define KOLVAT_PATH(name, ...) ElementaryPath::name,
+#include "numerics/elementary_paths.def"
+#undef KOLVAT_PATH
+};
 
 // Whether single calls on `path` use the fused multiply-add.
 constexpr bool fused_products(ElementaryPath path) {
-  return path == ElementaryPath::fma || path == ElementaryPath::avx2 ||
-         path == ElementaryPath::neon;
+  constexpr bool fused[] = {
+#define KOLVAT_PATH(name, fused, ...) (fused) != 0,
+#include "numerics/elementary_paths.def"
+#undef KOLVAT_PATH
+  };
+  return fused[static_cast<int>(path)];
 }
 
 std::string_view path_name(ElementaryPath path);

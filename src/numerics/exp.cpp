@@ -1,10 +1,12 @@
-// exp(x), correctly rounded to nearest for every double.
+// exp(x), correctly rounded to nearest for every double, in round to
+// nearest whatever the caller's direction (nearest_rounding.hpp).
 #include <cstdint>
 
 #include "numerics/accurate_phases.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/fast_phases.hpp"
+#include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
 
@@ -22,8 +24,23 @@ double detail::exp_special(double x) {
   return detail::exp_accurate(x);                            // overflow, underflow
 }
 
-double exp(double x) {
+namespace {
+
+double exp_on_path(double x) {
   return fused_products(elementary_path()) ? detail::exp_fused(x) : detail::exp_portable(x);
+}
+
+[[gnu::noinline, gnu::cold]] double exp_in_nearest(double x) {
+  const detail::NearestRounding nearest;
+  return exp_on_path(x);
+}
+
+}  // namespace
+
+double exp(double x) {
+  if (!detail::rounds_to_nearest()) [[unlikely]]
+    return exp_in_nearest(x);
+  return exp_on_path(x);
 }
 
 }  // namespace kolvat::math

@@ -33,15 +33,16 @@ KOLVAT_ALWAYS_INLINE double exp_after_quick(double x) {
   return exp_accurate(x);
 }
 
-// The quick phase takes every y, and exp's every x: where |y log x| or |x|
-// is beyond its range (infinities and NaNs included) its test fails, and
-// where it is so small that the result rounds to 1 it decides 1
-// (docs/correct-rounding.md). The rest is out of the way of the straight
-// line, in the functions below.
+// The quick phase takes the double-double phase's range: there no step
+// overflows, underflows or meets a NaN (|y log x| < 2^74 and, where not 0,
+// above 2^-123), so that it raises no flag but inexact; the special values,
+// the y of a result that rounds to 1 or is far beyond the range, and exp's
+// tiny and huge x go by integer tests to the functions below, out of the
+// way of the straight line.
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
   const std::uint64_t x_bits = bits_of(x);
-  if (is_positive_normal(x_bits)) [[likely]] {
+  if (pow_fast_takes(x_bits, bits_of(y))) [[likely]] {
     const QuickResult<Arithmetic> r = quick_pow<Arithmetic>(x_bits, y);
     if (r.decided) [[likely]] return r.value;
   }
@@ -54,8 +55,11 @@ KOLVAT_ALWAYS_INLINE double pow_on(double x, double y) {
 
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double exp_on(double x) {
-  const QuickResult<Arithmetic> r = quick_exp<Arithmetic>(x);
-  if (r.decided) [[likely]] return r.value;
+  if (exp_fast_takes(bits_of(x))) [[likely]] {
+    const QuickResult<Arithmetic> r = quick_exp<Arithmetic>(x);
+    if (r.decided) [[likely]]
+      return r.value;
+  }
   if constexpr (Arithmetic::fused) {
     return exp_after_quick_fused(x);
   } else {

@@ -35,9 +35,11 @@ inline bool pow_fast_takes(std::uint64_t x_bits, std::uint64_t y_bits) {
 }
 
 // Whether exp's double-double phase takes x: 2^-54 <= |x| < 1024.
+constexpr unsigned exp_fast_field_low = 1023 - 54;
+constexpr unsigned exp_fast_fields = 64;
 inline bool exp_fast_takes(std::uint64_t x_bits) {
   const auto field = static_cast<unsigned>((x_bits >> 52) & 0x7ff);
-  return field - (1023 - 54) < 64u;
+  return field - exp_fast_field_low < exp_fast_fields;
 }
 
 // Every argument outside the fast phases' ranges (pow.cpp, exp.cpp).

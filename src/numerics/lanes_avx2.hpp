@@ -1,7 +1,8 @@
 #pragma once
 // Four lanes of doubles in an AVX2 register, with the fused multiply-add:
 // the lane policy (double_double.hpp) of the AVX2 path. For the one
-// translation unit compiled for AVX2 and FMA (arrays_avx2.cpp); everything
+// translation unit compiled for AVX2 and FMA (arrays_avx2.cpp, written from
+// elementary_paths.def); everything
 // here has internal linkage, so that no AVX2 code stands in for a baseline
 // function of the same name elsewhere.
 
@@ -34,6 +35,20 @@ struct Avx2Lanes : VectorLanes<Avx2Doubles, Avx2Bits, Avx2Mask> {
   // Bit i set when lane i of the mask is.
   KOLVAT_ALWAYS_INLINE static unsigned lane_bits(Mask m) {
     return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
+  }
+
+  // Whether x is a positive normal double: its bits, as signed integers,
+  // between those of the least normal and of infinity. Integer comparisons,
+  // which no compiler turns into a floating-point one that a NaN would make
+  // raise invalid.
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    const __m256i b = reinterpret_cast<__m256i>(x);
+    return reinterpret_cast<Mask>(
+        _mm256_and_si256(_mm256_cmpgt_epi64(b, _mm256_set1_epi64x(0x000fffffffffffff)),
+                         _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x7ff0000000000000), b)));
+  }
+  KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
+    return _mm256_blendv_pd(_mm256_set1_pd(b), a, reinterpret_cast<__m256d>(m));
   }
 
   KOLVAT_ALWAYS_INLINE static DoubleDouble<Real> two_product(Real a, Real b) {

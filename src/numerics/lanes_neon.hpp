@@ -1,7 +1,7 @@
 #pragma once
 // Two lanes of doubles in a NEON register, with the fused multiply-add:
 // the lane policy (double_double.hpp) of the 64-bit ARM path, for
-// arrays_neon.cpp only.
+// the NEON path's unit only (arrays_on_path.hpp).
 
 #include <arm_neon.h>
 
@@ -36,6 +36,20 @@ struct NeonLanes {
   KOLVAT_ALWAYS_INLINE static Mask at_most(Real a, double b) { return vcleq_f64(a, splat(b)); }
   KOLVAT_ALWAYS_INLINE static Mask at_least(Real a, double b) { return vcgeq_f64(a, splat(b)); }
   KOLVAT_ALWAYS_INLINE static Mask both(Mask a, Mask b) { return vandq_u64(a, b); }
+  // a < b as unsigned integers.
+  KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {
+    return vcltq_u64(a, vdupq_n_u64(b));
+  }
+  // Whether x is a positive normal double, by its bits (FCMGE would raise
+  // invalid for a NaN).
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    return below(vsubq_u64(bits(x), vdupq_n_u64(0x0010000000000000u)),
+                 0x7ff0000000000000u - 0x0010000000000000u);
+  }
+  // a where m is set, b elsewhere.
+  KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
+    return vbslq_f64(m, a, splat(b));
+  }
   KOLVAT_ALWAYS_INLINE static unsigned lane_bits(Mask m) {
     return static_cast<unsigned>((vgetq_lane_u64(m, 0) & 1) | ((vgetq_lane_u64(m, 1) & 1) << 1));
   }

@@ -34,6 +34,20 @@ struct VectorLanes {
   KOLVAT_ALWAYS_INLINE static Mask at_most(Real a, double b) { return a <= splat(b); }
   KOLVAT_ALWAYS_INLINE static Mask at_least(Real a, double b) { return a >= splat(b); }
   KOLVAT_ALWAYS_INLINE static Mask both(Mask a, Mask b) { return a & b; }
+  // a < b as unsigned integers.
+  KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {
+    return reinterpret_cast<Mask>(a < (Bits{} + b));
+  }
+  // Whether x is a positive normal double, by its bits (no comparison of a
+  // NaN, which raises invalid).
+  KOLVAT_ALWAYS_INLINE static Mask positive_normal(Real x) {
+    return below(bits(x) - 0x0010000000000000u, 0x7ff0000000000000u - 0x0010000000000000u);
+  }
+  // a where m is set, b elsewhere.
+  KOLVAT_ALWAYS_INLINE static Real select(Mask m, Real a, double b) {
+    const Bits keep = reinterpret_cast<Bits>(m);
+    return real((bits(a) & keep) | (bits(splat(b)) & ~keep));
+  }
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// pow(x, y), correctly rounded to nearest for every pair of doubles. The
+// pow(x, y), correctly rounded to nearest for every pair of doubles, in
+// round to nearest whatever the caller's direction (nearest_rounding.hpp). The
 // quick phase takes a positive normal x (one test of its bits) and every y,
 // the double-double phase what it leaves undecided with 2^-70 <= |y| <
 // 2^64; everything else is a special value or goes through the same phases
@@ -9,6 +10,7 @@
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/fast_phases.hpp"
+#include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
 namespace {
@@ -57,11 +59,11 @@ double detail::pow_special(double x, double y) {
     if (ax == 0 && y_negative) {
       // Division by zero, as C's Annex F raises it.
       const double zero = x_negative && odd ? -0.0 : 0.0;
-      return 1.0 / zero;
+      return 1.0 / opaque(zero);
     }
     return x_negative && odd ? -magnitude : magnitude;
   }
-  if (x_negative && p == Parity::not_integer) return (x - x) / (x - x);  // NaN, invalid
+  if (x_negative && p == Parity::not_integer) return (opaque(x) - x) / (x - x);  // NaN, invalid
   const int y_field = exponent_field(yb);
   if (y_field < detail::pow_fast_y_field_low) return 1.0;  // |y log x| < 2^-60: x^y rounds to 1
   if (y_field > detail::pow_fast_y_field_high) {
@@ -70,7 +72,7 @@ double detail::pow_special(double x, double y) {
     const bool large = ax > bits_of(1.0);
     const double huge = 0x1p1023;
     const double tiny = 0x1p-1022;
-    return large != y_negative ? huge * huge : tiny * tiny;
+    return large != y_negative ? opaque(huge) * huge : opaque(tiny) * tiny;
   }
   const bool negative = x_negative && odd;
   if (exponent_field(ax) != 0) {
@@ -80,8 +82,23 @@ double detail::pow_special(double x, double y) {
   return detail::pow_accurate(ax, y, negative);
 }
 
-double pow(double x, double y) {
+namespace {
+
+double pow_on_path(double x, double y) {
   return fused_products(elementary_path()) ? detail::pow_fused(x, y) : detail::pow_portable(x, y);
+}
+
+[[gnu::noinline, gnu::cold]] double pow_in_nearest(double x, double y) {
+  const detail::NearestRounding nearest;
+  return pow_on_path(x, y);
+}
+
+}  // namespace
+
+double pow(double x, double y) {
+  if (!detail::rounds_to_nearest()) [[unlikely]]
+    return pow_in_nearest(x, y);
+  return pow_on_path(x, y);
 }
 
 }  // namespace kolvat::math

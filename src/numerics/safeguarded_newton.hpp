@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace kolvat {
 
@@ -59,6 +60,7 @@ struct RootSearch {
   double last_step;         // the last dx, signed
   bool bracketed;           // whether the ends bracketed a root
   Evaluation last;
+  double last_at;  // the point of `last`
 };
 
 // Searches [x1, x2] (either order). `evaluate(x)` returns a value with
@@ -69,15 +71,20 @@ struct RootSearch {
 // takes that evaluation again instead of repeating it. That happens on most
 // first steps: a bisection from the midpoint's bracket, lo + 0.5 * (hi - lo),
 // usually gives the same double as 0.5 * (x1 + x2).
+//
+// The value at x1 is used through its sign alone. Where the caller has
+// certified it (a bound shows f(x1) positive, say), `f_at_x1` gives a value
+// of that sign, and x1 is not evaluated: the search takes the same steps.
 template <class Equation, class Decide>
 auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& decide,
-                        const RootSearchOptions& options) {
+                        const RootSearchOptions& options,
+                        std::optional<double> f_at_x1 = std::nullopt) {
   using Evaluation = decltype(evaluate(x1));
-  const Evaluation at_x1 = evaluate(x1);
+  const double fl = f_at_x1 ? *f_at_x1 : evaluate(x1).f;
   const Evaluation at_x2 = evaluate(x2);
-  const SearchEnds ends{x1, x2, at_x1.f, at_x2.f};
+  const SearchEnds ends{x1, x2, fl, at_x2.f};
   const bool bracketed = !ends.unbracketed();
-  RootSearch<Evaluation> result{SearchEnd::converged, x1, 0, 0.0, bracketed, at_x2};
+  RootSearch<Evaluation> result{SearchEnd::converged, x1, 0, 0.0, bracketed, at_x2, x2};
   if (!bracketed) {
     const BracketDecision decision = decide(ends);
     if (decision.kind == BracketDecision::Kind::stop) {
@@ -134,6 +141,7 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
     result.last_step = dx;
     if (stalled || std::abs(dx) < options.accuracy) {
       result.last = current;
+      result.last_at = evaluated_at;
       return result;
     }
     // Only the last point is kept; 0 and -0 are different points here.
@@ -149,6 +157,7 @@ auto safeguarded_newton(Equation&& evaluate, double x1, double x2, Decide&& deci
   }
   result.end = SearchEnd::not_converged;
   result.last = current;
+  result.last_at = evaluated_at;
   return result;
 }
 

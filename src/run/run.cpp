@@ -115,13 +115,13 @@ RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> seti
   const double single_time = setim ? subnormal_as_zero(*setim) : 0.0;
   const std::span<const double> times = setim ? std::span<const double>(&single_time, 1) : table;
   const MissingBracketHandler on_missing_bracket = asking(receiver);
-  double z = 0.0;
+  RowStart start;
   for (std::size_t k = 0; k < times.size(); ++k) {
     if (auto error = receiver.output_error()) return *error;
-    const SearchResult<RowSolution> row = solution.row_at(times[k], z, on_missing_bracket);
+    const SearchResult<RowSolution> row = solution.row_at(times[k], start, on_missing_bracket);
     if (row.stopped()) return stopped(receiver, row.stop());
     const RowSolution& r = row.value();
-    z = r.z;
+    start = {r.z, r.ponded_time_bound};
     receiver.row({static_cast<int>(k) + 1, r.phase, times[k], r.F, r.f, r.z});
   }
   return ended(receiver, std::monostate{});

@@ -18,6 +18,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerics/elementary_digest_arguments.hpp"
@@ -82,6 +83,16 @@ std::size_t array_differences(const kolvat::testing::DigestSet& set,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --paths: the names of the paths this build and processor run, one a
+  // line, for the CI loops that force each.
+  if (argc == 2 && std::string_view(argv[1]) == "--paths") {
+    for (const auto path : kolvat::math::all_elementary_paths) {
+      if (kolvat::math::path_available(path)) {
+        std::printf("%s\n", std::string(kolvat::math::path_name(path)).c_str());
+      }
+    }
+    return 0;
+  }
   const kolvat::testing::DigestSet set = kolvat::testing::digest_set();
   Digest pow_digest;
   std::vector<double> pow_results;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -69,6 +71,47 @@ TEST(FrontSearch, AfterPondingTheRateIsFromTheLastEvaluation) {
   const auto at_start = search_front_after_ponding(loam_model, 0.0, 0.0, never.handler());
   EXPECT_EQ(at_start.value().z, 0.0);
   EXPECT_EQ(at_start.value().finf, ponded_time_equation(loam_model, 0.0, 1.5).finf);
+}
+
+// A ponded search's bound on the time computed at its root holds it from
+// above, and the next row's search starting there with the bound gives the
+// same bits while sparing the evaluation at its lower end; a bound the
+// shifted time does not exceed (an equal time) is not used, and the search
+// ends as it would without it.
+TEST(FrontSearch, ThePreviousRowsBoundSparesTheLowerEndAndChangesNoBit) {
+  CountingHandler never;
+  double depth = 0.0;
+  double bound = std::numeric_limits<double>::quiet_NaN();
+  int certified = 0;
+  for (const double shifted_time : {600.0, 1200.0, 4000.0, 4000.5, 9000.0, 20000.0}) {
+    const auto plain = search_front_after_ponding(loam_model, shifted_time, depth, never.handler());
+    const auto spared =
+        search_front_after_ponding(loam_model, shifted_time, depth, never.handler(), bound);
+    ASSERT_FALSE(plain.stopped());
+    ASSERT_FALSE(spared.stopped());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(plain.value().z),
+              std::bit_cast<std::uint64_t>(spared.value().z))
+        << shifted_time;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(plain.value().finf),
+              std::bit_cast<std::uint64_t>(spared.value().finf))
+        << shifted_time;
+    if (shifted_time > bound) ++certified;
+    depth = spared.value().z;
+    bound = spared.value().time_bound;
+    ASSERT_TRUE(std::isfinite(bound));
+    // The time computed at the root is below the bound, which is within a
+    // small part of a time step of it.
+    const double at_root = shifted_time - ponded_time_equation(loam_model, shifted_time, depth).f;
+    EXPECT_LE(at_root, bound);
+    EXPECT_LT(bound - shifted_time, 1e-5 * shifted_time);
+  }
+  EXPECT_EQ(certified, 5);  // every row after the first
+  // The same time again: the bound decides nothing; both searches end alike.
+  const double again = 20000.0;
+  const auto plain = search_front_after_ponding(loam_model, again, depth, never.handler());
+  const auto spared = search_front_after_ponding(loam_model, again, depth, never.handler(), bound);
+  ASSERT_EQ(plain.stopped(), spared.stopped());
+  if (!plain.stopped()) EXPECT_EQ(plain.value().z, spared.value().z);
 }
 
 // Without curves the infiltration equation is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is
