@@ -4,10 +4,14 @@
 // time. Immutable once solved: runs on many threads can share one, and runs
 // that differ only in their times do.
 
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "infiltration/converged_column.hpp"
 #include "infiltration/infiltration_model.hpp"
 #include "infiltration/milestones.hpp"
+#include "infiltration/numerics_choice.hpp"
 #include "infiltration/saturated_rate.hpp"
 #include "infiltration/search_stop.hpp"
 #include "infiltration/soil_column.hpp"
@@ -22,6 +26,9 @@ struct RowSolution {
   double F;  // m, cumulative infiltration
   double f;  // m/s, infiltration rate
   double z;  // m, depth of the wetting front
+  // The relative error estimate of F, f and z: 0 under the fixed rule,
+  // which has none.
+  double error_estimate = 0.0;
 };
 
 // The times (s) of a table: 210 of them, 200 steps up to tw and 10 past it,
@@ -37,11 +44,20 @@ Phase phase_at(double t, const Milestones& milestones, bool rain_limited_until_t
 class ColumnSolution {
  public:
   ColumnSolution(MilestoneSolution solution, double rain, SaturatedRate saturated_rate);
+  // A converged solution: its milestones, and its rows from `converged`
+  // (null for a case whose milestones are exact, all 0 or rows all
+  // saturated).
+  ColumnSolution(MilestoneSolution solution, double rain, SaturatedRate saturated_rate,
+                 std::shared_ptr<const ConvergedColumn> converged);
 
   PondingCase ponding_case() const { return case_; }
   const Milestones& milestones() const { return milestones_; }
   const InfiltrationModel& model() const { return model_; }
   double rain() const { return rain_; }  // m/s
+  Numerics numerics() const { return numerics_; }
+  // The relative error estimate of the milestones: nothing under the fixed
+  // rule, 0 where a converged run's milestones are exact.
+  std::optional<double> milestone_error() const;
 
   Phase phase_at(double t) const;
   // The constant rate (m/s) once the front has reached zsat.
@@ -67,12 +83,16 @@ class ColumnSolution {
   double rain_;
   bool rain_limited_until_tw_;  // 0 < rain <= ksat (ksat >= rain and rain not 0)
   double saturated_phase_rate_;
+  Numerics numerics_ = Numerics::fixed;
+  std::shared_ptr<const ConvergedColumn> converged_;
 };
 
-// Solves the column under `rain` (m/s): its milestones, or why the search
-// for the ponding depth stopped.
+// Solves the column under `rain` (m/s) by the chosen numerics: its
+// milestones, or why the search for the ponding depth stopped (the fixed
+// rule) or the equations could not be solved to the tolerance (converged).
 SearchResult<ColumnSolution> solve_column(const SoilColumn& column, double rain,
                                           SaturatedRate saturated_rate,
-                                          const MissingBracketHandler& on_missing_bracket);
+                                          const MissingBracketHandler& on_missing_bracket,
+                                          const NumericsOptions& numerics = {});
 
 }  // namespace kolvat

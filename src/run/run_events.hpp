@@ -28,9 +28,18 @@ struct SolutionRow {
   double F;     // m, cumulative infiltration
   double f;     // m/s, infiltration rate
   double z;     // m, depth of the wetting front
+  double error_estimate = 0.0;  // relative, of F, f and z; 0 under the fixed rule
 };
 
-enum class RunStatus { ok, no_bracket, not_converged, read_error, write_error, invalid_soil };
+enum class RunStatus {
+  ok,
+  no_bracket,
+  not_converged,
+  read_error,
+  write_error,
+  invalid_soil,
+  not_solved,  // the converged numerics could not solve the equations to the tolerance
+};
 
 // A soil that breaks the rules of the input checks, which the receiver
 // chose not to run: the errors found.
@@ -46,7 +55,7 @@ class RunOutcome {
  public:
   // The alternatives are in the order of RunStatus.
   using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError,
-                             InvalidSoil>;
+                             InvalidSoil, UnsolvedEquations>;
 
   RunOutcome() = default;
   template <class Reason>
@@ -79,6 +88,9 @@ class RunReceiver {
   // The case of the run, decided from the soil and the rain before the
   // column is solved: whether and when the surface ponds.
   virtual void ponding(PondingCase) {}
+  // Which numerics solved the column, and a converged run's relative error
+  // estimate of its milestones; given just before the summary.
+  virtual void numerics(Numerics, std::optional<double> /*milestone_error*/) {}
   virtual void summary(const Milestones&) {}
   virtual void table_begins() {}
   virtual void row(const SolutionRow&) {}
