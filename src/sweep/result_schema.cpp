@@ -56,7 +56,13 @@ Cell row_value(const RunResult&, const SolutionRow& row) {
   return row.*Field;
 }
 
-constexpr std::array<RunColumn, 15> runs = {{
+// A converged run's relative error estimate, where it reached its summary.
+Cell error_estimate(const RunResult& run) {
+  if (!run.record.error_estimate) return std::monostate{};
+  return *run.record.error_estimate;
+}
+
+constexpr std::array<RunColumn, 17> runs = {{
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
     {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
@@ -70,7 +76,8 @@ constexpr std::array<RunColumn, 15> runs = {{
      ColumnType::real, ColumnRole::input, setim_input},
     {"status", "",
      "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a "
-     "rule, not run) or failed",
+     "rule, not run), not_solved (a converged run whose equations could not be solved to the "
+     "tolerance) or failed",
      ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return run_status_text(r); }},
     {"code", "", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)",
@@ -108,6 +115,15 @@ constexpr std::array<RunColumn, 15> runs = {{
      "water table, joined with \"; \"",
      ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return joined_warnings(r); }},
+    {"numerics", "",
+     "the numerics that solved the run: fixed (the 20-point rule of kolvat's report) or "
+     "converged (the model's equations solved to a relative tolerance)",
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return numerics_name(r.record.numerics); }},
+    {"error_estimate", "",
+     "a converged run's relative error estimate, the largest of its milestones' and its rows' "
+     "F, f and z; empty for the fixed rule",
+     ColumnType::real, ColumnRole::run, error_estimate},
 }};
 
 constexpr std::array<RowColumn, 7> rows = {{

@@ -154,7 +154,7 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     result.record.outcome = *error;
     return result;
   }
-  RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file};
+  RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file, options_.numerics};
   if (!run.times.empty()) config.arguments.setim = run.times.front();
   PreparationKey key = PreparationKey::of(config);
   if (last.key != key) {

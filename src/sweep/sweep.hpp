@@ -60,6 +60,7 @@ struct SweepOptions {
   // before the run is delivered (the batch writes its report file there);
   // what it returns is kept as the run's finish_error.
   std::function<std::optional<std::string>(RunResult&)> finish;
+  NumericsOptions numerics = {};  // of every run: the fixed rule unless asked
 };
 
 // The threads of a sweep that asks for no number of its own: one for each

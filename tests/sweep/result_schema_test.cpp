@@ -27,7 +27,7 @@ std::string names(const Columns& columns) {
 TEST(ResultSchema, TheColumnsInTheirOrder) {
   EXPECT_EQ(names(run_columns()),
             "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-            "cumfw_m,warnings");
+            "cumfw_m,warnings,numerics,error_estimate");
   EXPECT_EQ(names(row_columns()), "id,row,phase,time_s,F_m,f_m_s,z_m");
   // A name carries its unit, with '_' for '/'.
   const auto check = [](const auto& column) {
