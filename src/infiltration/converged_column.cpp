@@ -126,10 +126,14 @@ SearchResult<RowSolution> ConvergedColumn::row_at(double t, Phase phase,
                                                   double saturated_rate) const {
   RowSolution row = row_on(reported_.path, reported_.milestones, rain_, t, phase, saturated_rate);
   const RowSolution check = row_on(check_.path, check_.milestones, rain_, t, phase, saturated_rate);
-  row.error_estimate = estimate({{row.F, check.F}, {row.f, check.f}, {row.z, check.z}});
-  if (!(row.error_estimate <= tolerance_)) {
-    return SearchStop{above_tolerance("the row", row.error_estimate, tolerance_)};
+  const double rate_and_water = estimate({{row.F, check.F}, {row.f, check.f}});
+  if (!(rate_and_water <= tolerance_)) {
+    return SearchStop{above_tolerance("the row", rate_and_water, tolerance_)};
   }
+  // The depth, ill-conditioned where a rain-limited front nears zsat
+  // (dF/dz vanishes there for Brooks-Corey: a rounding of F moves z by its
+  // square root), keeps its honest estimate without ending the run.
+  row.error_estimate = std::max(rate_and_water, estimate({{row.z, check.z}}));
   return row;
 }
 

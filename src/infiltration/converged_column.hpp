@@ -8,8 +8,10 @@
 // and a different first partition. The estimate of every value is its
 // relative difference between the two, plus 16 roundings: while the series
 // converge, the check's error exceeds the reported one's by far, so the
-// difference bounds the reported error. A value whose estimate exceeds the
-// tolerance is a failure, never a coarser answer.
+// difference bounds the reported error. A milestone, F or f whose estimate
+// exceeds the tolerance is a failure, never a coarser answer; a row's depth
+// keeps its estimate where the depth is ill-conditioned (a rain-limited
+// front within rounding of zsat at a time within rounding of tw).
 
 #include <variant>
 
