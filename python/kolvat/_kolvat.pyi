@@ -28,19 +28,21 @@ def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]
     (wtd m, rain m/s, setim s or None). Raises kolvat.ArgumentError."""
 
 def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
-        search_on: bool, times: Sequence[float] = ()) -> Dict[str, object]:
+        search_on: bool, times: Sequence[float] = (), numerics: str = "fixed",
+        tolerance: float = 1e-10) -> Dict[str, object]:
     """One run: status, code, message, milestones (the milestone columns of
     the result schema, NaN where one does not exist) or None, ponding (the
     case's name) or None, warnings, rows (the rows columns of the result
-    schema) and the report's bytes; with times, the rows at those times (s)
-    and an empty report."""
+    schema) and the report's bytes, numerics and error_estimate (None for
+    the fixed rule); with times, the rows at those times (s) and an empty
+    report."""
 
 def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           rains: Sequence[float], setims: Optional[Sequence[float]], jobs: int,
           search_on: bool, first: Optional[int] = None, count: Optional[int] = None,
           progress: Optional[Callable[[int], object]] = None,
           cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
-          times: Sequence[float] = ()
+          times: Sequence[float] = (), numerics: str = "fixed", tolerance: float = 1e-10
           ) -> Tuple[Dict[str, object], Dict[str, object]]:
     """The runs of the product, or of the cases (soil index, wtd, rain,
     setim) when given, each with its rows at `times` (s) when given, on
