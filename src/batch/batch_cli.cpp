@@ -52,6 +52,14 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("--time-unit", options.time_unit,
                   "The unit of --times: s (the default) or h; the files are in s")
       ->check(CLI::IsMember({"s", "h"}));
+  run->add_option("--numerics", options.numerics,
+                  "fixed: the 20-point rule of kolvat's report (the default); converged: the "
+                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv")
+      ->check(CLI::IsMember({"fixed", "converged"}));
+  run->add_option("--tolerance", options.tolerance,
+                  "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
+                  "(default 1e-10)")
+      ->check(CLI::Range(1e-14, 1e-3));
 }
 
 void add_grid(CLI::App& app, GridAxes& axes) {

@@ -120,7 +120,7 @@ std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
 struct Batch {
   const RunOptions& options;
   Shard shard;
-  std::string out;  // absolute
+  std::string out;            // absolute
   std::vector<double> times;  // s, of --times
 };
 
@@ -156,8 +156,15 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                         "manifest's setim fields empty");
   }
   const BatchState state{
-      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
-      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
+      check.hash,
+      check.runs,
+      fnv1a64(check.soils.table()),
+      batch.shard.text(),
+      options.on_bracket,
+      options.reports,
+      options.allow_invalid_soil,
+      times_text(batch.times),
+      options.numerics == "converged" ? "converged " + times_text({options.tolerance}) : "fixed"};
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -169,6 +176,9 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   sweep_options.threads = thread_count(options.jobs);
   sweep_options.record = {options.reports, options.on_bracket == "continue",
                           options.allow_invalid_soil};
+  if (options.numerics == "converged") {
+    sweep_options.numerics = {Numerics::converged, options.tolerance};
+  }
   sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);
     return std::nullopt;

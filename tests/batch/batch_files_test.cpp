@@ -143,6 +143,19 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   other.run_invalid_soil = true;
   EXPECT_EQ(resume_conflict(state.text(), other),
             "the batch started with invalid-soil refuse, not run");
+  // The numerics: a fixed batch's state names none (as before there were
+  // others); a converged one names its tolerance.
+  other = state;
+  other.numerics = "converged 1e-10";
+  EXPECT_EQ(state.text().find("numerics"), std::string::npos);
+  EXPECT_EQ(resume_conflict(state.text(), other),
+            "the batch started with numerics fixed, not converged 1e-10");
+  const BatchState converged = other;
+  other.numerics = "converged 1e-08";
+  EXPECT_EQ(resume_conflict(converged.text(), other),
+            "the batch started with numerics converged 1e-10, not converged 1e-08");
+  ASSERT_TRUE(BatchState::parse(converged.text()));
+  EXPECT_EQ(BatchState::parse(converged.text())->numerics, "converged 1e-10");
   // A changed soil is not a conflict of the state's own: the caller names
   // the soil.
   other = state;
