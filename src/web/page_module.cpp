@@ -13,7 +13,12 @@
 //   summary                {tp, to, zsat, tw, cumfw}, or null before it;
 //   warnings               the parameter warnings, as printed;
 //   rows                   {time, F, f, z} as Float64Arrays, and phase, a
-//                          string of one letter a row (A, B, C).
+//                          string of one letter a row (A, B, C);
+//   numerics, errorEstimate  "fixed" or "converged", and a converged run's
+//                          relative error estimate (null for the fixed rule).
+// runWith(parameterText, wtd, rain, setim, numerics, tolerance) is run by
+// the numerics named ("fixed" or "converged", the tolerance in [1e-14,
+// 1e-3]); other numerics give {status: "invalid_numerics", message}.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -82,9 +87,18 @@ val check(const std::string& parameter_text, double wtd, double rain, val setim)
   return findings;
 }
 
-val run(const std::string& parameter_text, double wtd, double rain, val setim) {
+val run_with(const std::string& parameter_text, double wtd, double rain, val setim,
+             const std::string& numerics, double tolerance) {
   const std::optional<double> time = time_of(setim);
-  const RunResult page_run = run_for_page({parameter_text, wtd, rain, time});
+  const std::optional<Numerics> chosen = numerics_named(numerics);
+  if (!chosen) {
+    val refused = val::object();
+    refused.set("status", std::string("invalid_numerics"));
+    refused.set("message", "numerics must be fixed or converged, not " + numerics);
+    return refused;
+  }
+  const RunResult page_run =
+      run_for_page({parameter_text, wtd, rain, time, {*chosen, tolerance}});
   const RunRecord& record = page_run.record;
   val warnings = val::array();
   for (const std::string& warning : record.warnings) warnings.call<void>("push", warning);
@@ -96,7 +110,13 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
   result.set("summary", summary_object(record.milestones));
   result.set("warnings", warnings);
   result.set("rows", rows_object(record.rows));
+  result.set("numerics", std::string(numerics_name(record.numerics)));
+  result.set("errorEstimate", record.error_estimate ? val(*record.error_estimate) : val::null());
   return result;
+}
+
+val run(const std::string& parameter_text, double wtd, double rain, val setim) {
+  return run_with(parameter_text, wtd, rain, setim, "fixed", default_tolerance);
 }
 
 }  // namespace
@@ -105,4 +125,5 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
 EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("check", &kolvat::web::check);
   emscripten::function("run", &kolvat::web::run);
+  emscripten::function("runWith", &kolvat::web::run_with);
 }
