@@ -146,7 +146,8 @@ SearchResult<ColumnSolution> solve_converged(const SoilColumn& column, double ra
   }
   auto solved = ConvergedColumn::solve(column, rain, case_, tolerance);
   if (auto* failure = std::get_if<UnsolvedEquations>(&solved)) return SearchStop{*failure};
-  auto converged = std::make_shared<const ConvergedColumn>(std::move(std::get<ConvergedColumn>(solved)));
+  auto converged =
+      std::make_shared<const ConvergedColumn>(std::move(std::get<ConvergedColumn>(solved)));
   const Milestones& m = converged->milestones();
   MilestoneSolution milestones{case_, m, InfiltrationModel(column, m.zsat, std::nullopt)};
   return ColumnSolution(std::move(milestones), rain, saturated_rate, std::move(converged));

@@ -24,10 +24,10 @@ enum class SpecialCase { water_table_at_surface, ponded_from_start };
 struct SolutionRow {
   int row;  // 1-based
   Phase phase;
-  double time;  // s
-  double F;     // m, cumulative infiltration
-  double f;     // m/s, infiltration rate
-  double z;     // m, depth of the wetting front
+  double time;                  // s
+  double F;                     // m, cumulative infiltration
+  double f;                     // m/s, infiltration rate
+  double z;                     // m, depth of the wetting front
   double error_estimate = 0.0;  // relative, of F, f and z; 0 under the fixed rule
 };
 

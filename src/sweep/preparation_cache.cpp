@@ -7,9 +7,12 @@ namespace kolvat {
 
 PreparationKey PreparationKey::of(const RunConfig& config) {
   const RunArguments& a = config.arguments;
-  return {config.parameter_file.name, config.parameter_file.text,
+  return {config.parameter_file.name,
+          config.parameter_file.text,
           std::bit_cast<std::uint64_t>(a.parameter_file_wtd()),
-          std::bit_cast<std::uint64_t>(a.rain), a.is_single_time(), config.numerics.numerics,
+          std::bit_cast<std::uint64_t>(a.rain),
+          a.is_single_time(),
+          config.numerics.numerics,
           std::bit_cast<std::uint64_t>(config.numerics.tolerance)};
 }
 

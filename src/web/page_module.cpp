@@ -97,8 +97,7 @@ val run_with(const std::string& parameter_text, double wtd, double rain, val set
     refused.set("message", "numerics must be fixed or converged, not " + numerics);
     return refused;
   }
-  const RunResult page_run =
-      run_for_page({parameter_text, wtd, rain, time, {*chosen, tolerance}});
+  const RunResult page_run = run_for_page({parameter_text, wtd, rain, time, {*chosen, tolerance}});
   const RunRecord& record = page_run.record;
   val warnings = val::array();
   for (const std::string& warning : record.warnings) warnings.call<void>("push", warning);

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   int runs = 0;
   for (const auto& file : files) {
     for (const double rain : {0.0, 3.0 * saturated_conductivity(file)}) {
-      RunConfig config{{1.5, rain, std::nullopt}, ParameterSource::file(file.string()),
+      RunConfig config{{1.5, rain, std::nullopt},
+                       ParameterSource::file(file.string()),
                        {Numerics::converged, default_tolerance}};
       if (!run(config, digest).ok()) {
         std::fprintf(stderr, "%s rain %g: not solved\n", file.string().c_str(), rain);
