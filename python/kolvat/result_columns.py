@@ -10,6 +10,7 @@ python/tools/write_result_columns.py: do not edit, run that script again.
 RUN_COLUMNS = (
     "id", "soil", "wtd_m", "rain_m_s", "setim_s", "status", "code", "message", "ponding",
     "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings", "numerics", "error_estimate",
+    "rel_diff_tp_s", "rel_diff_to_s", "rel_diff_tw_s", "rel_diff_cumfw_m",
 )
 ROW_COLUMNS = (
     "id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m",
@@ -43,6 +44,10 @@ RUN_COLUMN_INFO = {
     "warnings": ("", "the parameter warnings, as printed, then the input checks' findings of the soil and the water table, joined with \"; \"", "text"),
     "numerics": ("", "the numerics that solved the run: fixed (the 20-point rule of kolvat's report) or converged (the model's equations solved to a relative tolerance)", "text"),
     "error_estimate": ("", "a converged run's relative error estimate, the largest of its milestones' and its rows' F, f and z; empty for the fixed rule", "real"),
+    "rel_diff_tp_s": ("", "numerics both: (fixed - converged) / converged of tp_s; empty otherwise", "real"),
+    "rel_diff_to_s": ("", "numerics both: the same of to_s", "real"),
+    "rel_diff_tw_s": ("", "numerics both: the same of tw_s", "real"),
+    "rel_diff_cumfw_m": ("", "numerics both: the same of cumfw_m", "real"),
 }
 ROW_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),

@@ -54,8 +54,10 @@ void add_run(CLI::App& app, RunOptions& options) {
       ->check(CLI::IsMember({"s", "h"}));
   run->add_option("--numerics", options.numerics,
                   "fixed: the 20-point rule of kolvat's report (the default); converged: the "
-                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv")
-      ->check(CLI::IsMember({"fixed", "converged"}));
+                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
+                  "both: the fixed runs with their milestones' relative differences from the "
+                  "converged ones (the rel_diff_ columns)")
+      ->check(CLI::IsMember({"fixed", "converged", "both"}));
   run->add_option("--tolerance", options.tolerance,
                   "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
                   "(default 1e-10)")

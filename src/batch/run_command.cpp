@@ -120,7 +120,7 @@ std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
 struct Batch {
   const RunOptions& options;
   Shard shard;
-  std::string out;            // absolute
+  std::string out;  // absolute
   std::vector<double> times;  // s, of --times
 };
 
@@ -155,16 +155,12 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                         "a run with a setim: --times gives every run its times, so leave the "
                         "manifest's setim fields empty");
   }
-  const BatchState state{
-      check.hash,
-      check.runs,
-      fnv1a64(check.soils.table()),
-      batch.shard.text(),
-      options.on_bracket,
-      options.reports,
-      options.allow_invalid_soil,
-      times_text(batch.times),
-      options.numerics == "converged" ? "converged " + times_text({options.tolerance}) : "fixed"};
+  BatchState state{
+      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
+      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
+  if (options.numerics != "fixed") {
+    state.numerics = options.numerics + " " + times_text({options.tolerance});
+  }
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -178,6 +174,9 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                           options.allow_invalid_soil};
   if (options.numerics == "converged") {
     sweep_options.numerics = {Numerics::converged, options.tolerance};
+  } else if (options.numerics == "both") {
+    sweep_options.numerics.tolerance = options.tolerance;
+    sweep_options.compare_with_converged = true;
   }
   sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);

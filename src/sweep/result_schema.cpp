@@ -62,7 +62,20 @@ Cell error_estimate(const RunResult& run) {
   return *run.record.error_estimate;
 }
 
-constexpr std::array<RunColumn, 17> runs = {{
+// The fixed milestone's relative difference from the converged one, in a
+// sweep that compares them, where both exist.
+template <double Milestones::*Field, Cell (*Fixed)(const RunResult&)>
+Cell relative_difference(const RunResult& run) {
+  const Cell fixed = Fixed(run);
+  if (!run.converged_milestones || !std::holds_alternative<double>(fixed)) {
+    return std::monostate{};
+  }
+  const double f = std::get<double>(fixed);
+  const double c = (*run.converged_milestones).*Field;
+  return f == c ? 0.0 : (f - c) / c;
+}
+
+constexpr std::array<RunColumn, 21> runs = {{
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
     {"soil", "", "the soil: the manifest's soil field, or the name of a Python sweep's soil",
@@ -124,6 +137,15 @@ constexpr std::array<RunColumn, 17> runs = {{
      "a converged run's relative error estimate, the largest of its milestones' and its rows' "
      "F, f and z; empty for the fixed rule",
      ColumnType::real, ColumnRole::run, error_estimate},
+    {"rel_diff_tp_s", "", "numerics both: (fixed - converged) / converged of tp_s; empty otherwise",
+     ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::tp, ponding_milestone<&Milestones::tp>>},
+    {"rel_diff_to_s", "", "numerics both: the same of to_s", ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::to, ponding_milestone<&Milestones::to>>},
+    {"rel_diff_tw_s", "", "numerics both: the same of tw_s", ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::tw, milestone_value<&Milestones::tw>>},
+    {"rel_diff_cumfw_m", "", "numerics both: the same of cumfw_m", ColumnType::real,
+     ColumnRole::run, relative_difference<&Milestones::cumfw, milestone_value<&Milestones::cumfw>>},
 }};
 
 constexpr std::array<RowColumn, 7> rows = {{

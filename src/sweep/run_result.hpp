@@ -27,6 +27,9 @@ struct RunResult {
   // that could not be written).
   std::optional<std::string> finish_error;
   RunInputs inputs;  // set by a sweep
+  // A sweep that compares with the converged numerics (numerics "both"):
+  // the converged run's milestones beside this fixed run's.
+  std::optional<Milestones> converged_milestones = std::nullopt;
 
   bool ok() const { return !failure && record.outcome.ok(); }
 };

@@ -170,6 +170,12 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   } else if (prepared->solution) {
     record_rows_at(*prepared->solution, run.times, options_.record, result);
   }
+  if (options_.compare_with_converged && result.record.milestones) {
+    RunConfig converged = config;
+    converged.numerics = {Numerics::converged, options_.numerics.tolerance};
+    const RecordedPreparation solved = record_preparation(converged, {});
+    result.converged_milestones = solved.so_far.record.milestones;
+  }
   return result;
 }
 

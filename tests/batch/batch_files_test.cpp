@@ -66,10 +66,11 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   EXPECT_EQ(
       runs,
       "loam_w1.5_r5e-06,\"soils/loam, \"\"dry\"\"\",1.5,5e-06,,ok,0,,during_rain,4075.5,2602.25,"
-      "1.5,62766,0.125,\"ths out of range; residual \"\"high\"\"\",fixed,,site 4,\"a,b\"\n");
+      "1.5,62766,0.125,\"ths out of range; residual \"\"high\"\"\",fixed,,,,,,site 4,\"a,b\"\n");
   EXPECT_EQ(runs_header(extra),
             "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-            "cumfw_m,warnings,numerics,error_estimate,site 4,\"a,b\"\n");
+            "cumfw_m,warnings,numerics,error_estimate,rel_diff_tp_s,rel_diff_to_s,rel_diff_tw_s,"
+            "rel_diff_cumfw_m,site 4,\"a,b\"\n");
   // Without ponding, tp and to do not exist: empty, not the report's 0.
   ok.record.ponding = PondingCase::never_ponds;
   ok.inputs.arguments->setim = 3600.0;
@@ -92,7 +93,7 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   EXPECT_EQ(
       runs,
       "bad,,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
-      "file kolvat.iso\",,,,,,,,fixed,\n");
+      "file kolvat.iso\",,,,,,,,fixed,,,,,\n");
 }
 
 TEST(Shard, TakesEveryNthRunStartingAtK) {
@@ -189,11 +190,11 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
     std::size_t completed;
     std::size_t failed;
   };
-  const std::string run_a = "a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,\n";
+  const std::string run_a = "a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,,,,,\n";
   // A read error's message may hold a line end (a soil named with one),
   // in quotes.
-  const std::string run_b = "b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,,fixed,\n";  // no rows
-  const std::string run_c = "c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,\n";
+  const std::string run_b = "b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,,fixed,,,,,\n";  // no rows
+  const std::string run_c = "c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,,,,,\n";
   const std::string rows_a = "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n";
   const std::string rows_c = "c,1,A,1,2,3,4\n";
   const std::vector<Case> cases = {
@@ -217,7 +218,7 @@ TEST(ResumePoint, KeepsTheCompleteRunsAndTheirRowsOnly) {
        runs_head + run_a + run_b, rows_head + rows_a, 2, 1},
       {"all rows lost", runs_head + run_a + run_c, rows_head, runs_head, rows_head, 0, 0},
       {"an early end without rows",
-       runs_head + run_a + "d,loam,1,1e-06,,no_bracket,0,x,during_rain,1,2,3,4,5,,fixed,\n",
+       runs_head + run_a + "d,loam,1,1e-06,,no_bracket,0,x,during_rain,1,2,3,4,5,,fixed,,,,,\n",
        rows_head + rows_a, runs_head + run_a, rows_head + rows_a, 1, 0},
   };
   for (const Case& c : cases) {
@@ -242,7 +243,7 @@ TEST(ResumePoint, ARunWhoseReportIsNotTheOneWrittenIsDoneAgain) {
   std::string digests = report_digests_header();
   std::filesystem::create_directory("reports");
   for (const std::string& id : ids) {
-    runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,\n";
+    runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,fixed,,,,,\n";
     rows += id + ",1,A,1,2,3,4\n";
     const std::string report = "the report of " + id + "\n";
     append_report_digest(digests, id, report);

@@ -359,6 +359,17 @@ TEST(BatchRun, ConvergedRunsSayWhichNumericsMadeThem) {
   EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 2);
   run.push_back("--resume");
   EXPECT_EQ(batch(dir.path(), run).status, 0);
+  // both: the fixed runs, with their milestones' differences from these.
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "both", "--numerics", "both"}).status, 0);
+  const auto compared = csv_records(dir.path() / "both" / "runs.csv");
+  ASSERT_EQ(compared.size(), 3u);
+  for (std::size_t k = 1; k < compared.size(); ++k) {
+    EXPECT_EQ(compared[k][field("numerics")], "fixed");
+    EXPECT_EQ(compared[k][field("error_estimate")], "");
+    const double fixed_tp = std::stod(compared[k][field("tp_s")]);
+    EXPECT_NEAR(std::stod(compared[k][field("rel_diff_tp_s")]),
+                (fixed_tp - 19364.785565384) / 19364.785565384, 1e-9);
+  }
   const ProgramResult bad = batch(dir.path(), {"run", "m.csv", "--out", "o2", "--numerics",
                                                "converged", "--tolerance", "1e-15"});
   EXPECT_EQ(bad.status, 2);
