@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -67,8 +68,13 @@ RunConfig converged(const ReferenceCase& c, std::optional<double> setim, double 
   return config;
 }
 
+// The reference reads the parameter files' decimals at 30 digits, the runs
+// their nearest doubles: the two problems differ by about 1e-16 in every
+// parameter, which moves the solution by up to a few 1e-15.
+constexpr double reference_parameters = 64.0 * std::numeric_limits<double>::epsilon();
+
 // The converged value within the tolerance and within the estimate of the
-// reference value.
+// reference value (beside the difference of the parameters).
 void expect_close(double value, double reference, double estimate, double tolerance,
                   const std::string& what) {
   const double error = std::abs(value - reference) / std::abs(reference);
@@ -77,7 +83,8 @@ void expect_close(double value, double reference, double estimate, double tolera
     return;
   }
   EXPECT_LE(error, tolerance) << what << ": " << value << " against " << reference;
-  EXPECT_LE(error, estimate) << what << ": error " << error << ", estimate " << estimate;
+  EXPECT_LE(error, estimate + reference_parameters)
+      << what << ": error " << error << ", estimate " << estimate;
 }
 
 class EstimateReceiver : public RecordingReceiver {

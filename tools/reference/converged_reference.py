@@ -33,23 +33,28 @@ DIGITS = 30
 GRID = 24  # intervals of T along [0, zsat]
 
 
+def number(text):
+    """A parameter as the runs read it: the double nearest its decimal."""
+    return mp.mpf(float(text))
+
+
 def soil_of(path):
     """The soil of a parameter file with its curve records (types 1 to 3)."""
     lines = [line.replace(",", " ").split() for line in path.read_text().splitlines()]
-    ksat, _psif, ths = (mp.mpf(v) for v in lines[0][:3])
+    ksat, _psif, ths = (number(v) for v in lines[0][:3])
     retention = lines[2]
     conductivity = lines[3]
     soil = {"ksat": ksat, "ths": ths, "retention": int(retention[0]),
             "conductivity": int(conductivity[0]), "hae": mp.mpf(0)}
-    soil["thr"], soil["alpha"], soil["n"] = (mp.mpf(v) for v in retention[1:4])
+    soil["thr"], soil["alpha"], soil["n"] = (number(v) for v in retention[1:4])
     if soil["retention"] == 1:
-        soil["m"] = mp.mpf(retention[4])
+        soil["m"] = number(retention[4])
     else:
-        soil["hae"] = mp.mpf(retention[4]) if len(retention) > 4 else 1 / soil["alpha"]
-    soil["kpar"] = mp.mpf(conductivity[1])
+        soil["hae"] = number(retention[4]) if len(retention) > 4 else 1 / soil["alpha"]
+    soil["kpar"] = number(conductivity[1])
     if soil["conductivity"] == 2:
-        hcg = mp.mpf(conductivity[2])
-        soil["hae"] = mp.mpf(conductivity[3]) if len(conductivity) > 3 else 1 / hcg
+        hcg = number(conductivity[2])
+        soil["hae"] = number(conductivity[3]) if len(conductivity) > 3 else 1 / hcg
     soil["hae"] = abs(soil["hae"])
     return soil
 
