@@ -61,6 +61,8 @@ for path in $(paths_of build/aarch64); do
   KOLVAT_ELEMENTARY_PATH=$path "${qemu[@]}" build/aarch64/tests/digest/kolvat_elementary_digest \
     tests/digest/elementary_digest.txt
 done
+"${qemu[@]}" build/aarch64/tests/digest/kolvat_converged_digest examples \
+  tests/digest/converged_digest.txt
 .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
 KOLVAT_ELEMENTARY_PATH=portable .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
 echo "portable: aarch64 took $((SECONDS - start)) s"
@@ -71,7 +73,8 @@ if [ ! -x build/dev/kolvat ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev
 fi
-same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest" -j 8 --output-on-failure)
+same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest|converged_digest" -j 8
+  --output-on-failure)
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 ctest "${same_bytes[@]}"
 for path in $(paths_of build/dev); do
   KOLVAT_ELEMENTARY_PATH=$path ctest "${same_bytes[@]}"

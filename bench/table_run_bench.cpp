@@ -63,3 +63,30 @@ BENCHMARK_CAPTURE(BM_table_rows, loam_ponded, "loam", 0.0)->Unit(benchmark::kMil
 
 }  // namespace
 }  // namespace kolvat::bench
+
+namespace kolvat::bench {
+namespace {
+
+// The loam table `1.5 0` by the fixed rule and by the converged numerics at
+// the tolerances of docs/performance.md, interleaved by the benchmark's own
+// repetitions: the pair that says what the converged solution costs.
+void BM_loam_table_numerics(benchmark::State& bench, Numerics numerics, double tolerance) {
+  RunConfig config = example_config("loam", 0.0);
+  config.numerics = {numerics, tolerance};
+  for (auto _ : bench) benchmark::DoNotOptimize(run_in_process(config));
+}
+BENCHMARK_CAPTURE(BM_loam_table_numerics, fixed, Numerics::fixed, default_tolerance)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loam_table_numerics, converged_1e_6, Numerics::converged, 1e-6)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loam_table_numerics, converged_1e_8, Numerics::converged, 1e-8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loam_table_numerics, converged_1e_10, Numerics::converged, 1e-10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loam_table_numerics, converged_1e_12, Numerics::converged, 1e-12)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_loam_table_numerics, converged_1e_14, Numerics::converged, 1e-14)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kolvat::bench

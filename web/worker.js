@@ -18,7 +18,7 @@ const ASKED = {
 };
 
 self.onmessage = async (event) => {
-  const {id, kind, soil, heads, wtd, rain, setim} = event.data;
+  const { id, kind, soil, heads, wtd, rain, setim, numerics, tolerance } = event.data;
   try {
     const engine = await engineReady;
     if (Object.hasOwn(ASKED, kind)) {
@@ -43,7 +43,11 @@ self.onmessage = async (event) => {
       return;
     }
     const start = performance.now();
-    const result = engine.run(parameterText, wtd, rain, setim);
+    // numerics "converged" asks for the model's equations solved to the
+    // tolerance (default 1e-10); without it, the fixed rule of the report.
+    const result = numerics
+      ? engine.runWith(parameterText, wtd, rain, setim, numerics, tolerance ?? 1e-10)
+      : engine.run(parameterText, wtd, rain, setim);
     result.milliseconds = performance.now() - start;
     result.parameterText = parameterText;
     const { time, F, f, z } = result.rows;

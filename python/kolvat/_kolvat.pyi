@@ -31,12 +31,14 @@ def read_arguments(texts: Sequence[str]) -> Tuple[float, float, Optional[float]]
     (wtd m, rain m/s, setim s or None). Raises kolvat.ArgumentError."""
 
 def run(text: bytes, wtd: float, rain: float, setim: Optional[float],
-        search_on: bool, times: Sequence[float] = ()) -> Dict[str, object]:
+        search_on: bool, times: Sequence[float] = (), numerics: str = "fixed",
+        tolerance: float = 1e-10) -> Dict[str, object]:
     """One run: status, code, message, milestones (the milestone columns of
     the result schema, NaN where one does not exist) or None, ponding (the
     case's name) or None, warnings, rows (the rows columns of the result
-    schema) and the report's bytes; with times, the rows at those times (s)
-    and an empty report."""
+    schema) and the report's bytes, numerics and error_estimate (None for
+    the fixed rule); with times, the rows at those times (s) and an empty
+    report."""
 
 def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           rains: Sequence[float], setims: Optional[Sequence[float]], jobs: int,
@@ -45,7 +47,8 @@ def sweep(soils: Sequence[Tuple[bytes, str]], wtds: Sequence[float],
           cases: Sequence[Tuple[int, float, float, Optional[float]]] = (),
           times: Sequence[float] = (), rain_unit: str = "", time_unit: str = "",
           typed_rains: Sequence[float] = (), typed_setims: Sequence[float] = (),
-          typed_cases: Sequence[Tuple[float, Optional[float]]] = ()
+          typed_cases: Sequence[Tuple[float, Optional[float]]] = (), numerics: str = "fixed",
+          tolerance: float = 1e-10
           ) -> Tuple[Dict[str, object], Dict[str, object], Optional[BaseException]]:
     """The runs of the product, or of the cases (soil index, wtd, rain,
     setim) when given, each with its rows at `times` (s) when given, on

@@ -10,6 +10,8 @@ from __future__ import annotations
 import os
 from typing import Iterable, List, Optional, Sequence, Union
 
+import numpy as np
+
 from .arguments import Number, axis_values, count, run_numbers
 from .cases import paired_cases
 from .cluster import sweep_on
@@ -23,6 +25,15 @@ from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
 from .typed_inputs import TypedInputs
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, table_from_engine
+
+# The converged numerics' relative tolerance: its default and its range.
+DEFAULT_TOLERANCE = 1e-10
+MIN_TOLERANCE = 1e-14
+MAX_TOLERANCE = 1e-3
+# What numerics="both" compares, and the prefix of its columns.
+_COMPARED_MILESTONES = ("tp_s", "to_s", "tw_s", "cumfw_m")
+_COMPARED_ROWS = ("F_m", "f_m_s", "z_m")
+DIFFERENCE_PREFIX = "rel_diff_"
 
 _ON_BRACKET = {"stop": False, "continue": True}
 
@@ -86,7 +97,8 @@ def _shipped_soil_hint(soil: Union[str, os.PathLike]) -> str:
 def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         setim: Optional[Number] = None, on_bracket: str = "stop", *,
         times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
-        time_unit: str = "s") -> Run:
+        time_unit: str = "s", numerics: str = "fixed",
+        tolerance: float = DEFAULT_TOLERANCE) -> Run:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
 
     soil: a Soil, the path of a parameter file (or of its folder), or
@@ -105,6 +117,12 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     on_bracket: at a search whose ends do not bracket a root, "stop" ends
     the run there (status "no_bracket", the rows so far kept), "continue"
     searches on as after an answered pause.
+    numerics: "fixed", the 20-point rule of the executable's report (the
+    default); "converged", the model's equations solved to the relative
+    `tolerance` (1e-14 to 1e-3; the run's error_estimate bounds its error,
+    and equations that cannot be solved to it raise RuntimeError naming
+    the cause); "both", the fixed run with the converged one and their
+    relative differences (Run.converged, Run.relative_difference).
     Raises ParameterFileError when the parameter file does not read,
     ArgumentError when a number given as text does not, ValueError for a
     text that is not one number ("1,2") and TypeError for what is neither
@@ -117,6 +135,10 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     not m/s). A path that does not exist but names a shipped soil ("loam")
     raises ParameterFileError suggesting "example:loam".
     """
+    check_numerics(numerics, tolerance)
+    if numerics == "both":
+        return _run_both(soil, wtd, rain, setim, on_bracket, times=times, rain_unit=rain_unit,
+                         time_unit=time_unit, tolerance=tolerance)
     search_on = _search_on(on_bracket)
     # The numbers first, then the parameter file, as the executable reads them.
     aligned = _aligned_times(times, setim, time_unit)
@@ -129,19 +151,61 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     soil = _soil(soil)  # a path is read and checked as Soil.from_file does
     warn_of_water_table(soil.to_bytes(), wtd, setim is not None or bool(aligned))
     warn_of_rain(soil.to_bytes(), rain, rain_unit, typed_rain)
-    result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on, aligned)
+    result = _engine().run(soil.to_bytes(), wtd, rain, setim, search_on, aligned,
+                           numerics=numerics, tolerance=float(tolerance))
     if result["status"] == "read_error":
         raise ParameterFileError(result["code"], result["message"])
     if result["status"] not in ("ok", "no_bracket", "not_converged"):
         raise RuntimeError(f"the run of {soil.name} failed: {result['message']}")
     milestones = result["milestones"]
     summary = {} if milestones is None else dict(zip(SUMMARY_KEYS, milestones))
-    return Run(status=result["status"], summary=summary, warnings=result["warnings"],
+    made = Run(status=result["status"], summary=summary, warnings=result["warnings"],
                rows=_rows(result["rows"]), wtd=wtd, rain=rain, setim=setim,
                times=aligned or None, soil=soil.name, ponding=result["ponding"],
                label=soil.name,
                report=None if aligned else result["report"].decode("latin-1"),
                message=result["message"])
+    made.numerics = result["numerics"]
+    made.error_estimate = result["error_estimate"]
+    return made
+
+
+def check_numerics(numerics: str, tolerance: float, allowed=("fixed", "converged", "both")):
+    """ValueError for numerics other than those allowed or a tolerance
+    outside [1e-14, 1e-3]."""
+    if numerics not in allowed:
+        raise ValueError(f"numerics must be one of {', '.join(map(repr, allowed))}, "
+                         f"not {numerics!r}")
+    if not MIN_TOLERANCE <= float(tolerance) <= MAX_TOLERANCE:
+        raise ValueError(f"the tolerance {tolerance!r} is outside [1e-14, 1e-3]")
+
+
+def relative_difference(fixed, converged):
+    """(fixed - converged) / converged, element by element (NaN where
+    either is NaN)."""
+    fixed = np.asarray(fixed, dtype=float)
+    converged = np.asarray(converged, dtype=float)
+    with np.errstate(divide="ignore", invalid="ignore"):
+        return np.where(fixed == converged, 0.0, (fixed - converged) / converged)
+
+
+def _run_both(soil, wtd, rain, setim, on_bracket, *, times, rain_unit, time_unit, tolerance):
+    """The fixed run, carrying the converged one at its rows' times."""
+    fixed = run(soil, wtd, rain, setim, on_bracket, times=times, rain_unit=rain_unit,
+                time_unit=time_unit)
+    at = fixed.rows["time_s"] if len(fixed.rows["time_s"]) else None
+    converged = run(soil, wtd, rain, None if at is not None else setim, on_bracket,
+                    times=at, rain_unit=rain_unit, time_unit="s" if at is not None else time_unit,
+                    numerics="converged", tolerance=tolerance)
+    fixed.converged = converged
+    difference = {k: float(relative_difference(fixed.summary.get(k, np.nan),
+                                               converged.summary.get(k, np.nan)))
+                  for k in _COMPARED_MILESTONES}
+    if at is not None and len(converged.rows["time_s"]) == len(at):
+        for k in _COMPARED_ROWS:
+            difference[k] = relative_difference(fixed.rows[k], converged.rows[k])
+    fixed.relative_difference = difference
+    return fixed
 
 
 def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.PathLike]]] = None,
@@ -152,7 +216,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
           pandas: Optional[bool] = None, client=None,
           progress: Optional[bool] = None, *, cases=None,
           times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
-          time_unit: str = "s") -> SweepResult:
+          time_unit: str = "s", numerics: str = "fixed",
+          tolerance: float = DEFAULT_TOLERANCE) -> SweepResult:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released; or, with `cases`, the runs of a table
@@ -201,6 +266,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     (rain_mm_h after rain_m_s, setim_h after setim_s, time_h after time_s
     in the rows of runs at given times). A rain beyond the plausible
     warns (kolvat.ImplausibleInputWarning) as in `run`.
+    numerics, tolerance: as for `run`: "fixed" (the default), "converged"
+    (the runs table's error_estimate column bounds each run's error), or
+    "both": the fixed tables with the columns rel_diff_tp_s, rel_diff_to_s,
+    rel_diff_tw_s and rel_diff_cumfw_m in the runs and, for runs at a
+    setim or at given times, rel_diff_F_m, rel_diff_f_m_s and rel_diff_z_m
+    in the rows: (fixed - converged) / converged.
     client: a Dask distributed Client; the sweep is then cut into parts of
     consecutive runs made on its workers (each part on `jobs` threads,
     default 1, beside the worker's other threads), with the same tables.
@@ -208,6 +279,12 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
     """
+    check_numerics(numerics, tolerance)
+    if numerics == "both":
+        return _sweep_both(dict(soils=soils, wtd=wtd, rain=rain, setim=setim, jobs=jobs,
+                                on_bracket=on_bracket, client=client, progress=progress,
+                                cases=cases, times=times, rain_unit=rain_unit,
+                                time_unit=time_unit), pandas, tolerance)
     typed = TypedInputs(rain_unit, time_unit)
     aligned = _aligned_times(times, setim, time_unit, typed)
     if cases is not None:
@@ -262,7 +339,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             for w in wtds:
                 warn_of_water_table(s.to_bytes(), w, single_time)
     plan = dict(soils=[(s.to_bytes(), s.name) for s in soils], wtds=wtds, rains=rains,
-                setims=setims, cases=paired, times=aligned, **ids)
+                setims=setims, cases=paired, times=aligned, **ids, numerics=numerics,
+                tolerance=float(tolerance))
     total = len(paired) or len(soils) * len(wtds) * len(rains) * len(setims or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:
@@ -279,6 +357,24 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     if interruption is not None:
         raise interruption
     return result
+
+
+def _sweep_both(arguments, pandas, tolerance) -> SweepResult:
+    """The fixed sweep's tables with the relative differences from the
+    converged one, run by run (and row by row where the rows share times)."""
+    fixed = sweep(**arguments, numerics="fixed")
+    converged = sweep(**arguments, numerics="converged", tolerance=tolerance)
+    runs, rows = dict(fixed.runs), dict(fixed.rows)
+    for name in _COMPARED_MILESTONES:
+        runs[DIFFERENCE_PREFIX + name] = relative_difference(runs[name], converged.runs[name])
+    single = arguments["setim"] is not None or arguments["times"] is not None or (
+        arguments["cases"] is not None)
+    if single and len(rows["time_s"]) == len(converged.rows["time_s"]) and np.array_equal(
+            rows["time_s"], converged.rows["time_s"]):
+        for name in _COMPARED_ROWS:
+            rows[DIFFERENCE_PREFIX + name] = relative_difference(rows[name], converged.rows[name])
+    result = SweepResult(runs, rows)
+    return SweepResult(*result.to_pandas()) if pandas else result
 
 
 def _aligned_times(times, setim, time_unit: str, typed: Optional[TypedInputs] = None

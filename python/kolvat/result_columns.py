@@ -9,7 +9,8 @@ python/tools/write_result_columns.py: do not edit, run that script again.
 
 RUN_COLUMNS = (
     "id", "soil", "wtd_m", "rain_m_s", "setim_s", "status", "code", "message", "ponding",
-    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings", "curves",
+    "tp_s", "to_s", "zsat_m", "tw_s", "cumfw_m", "warnings", "curves", "numerics",
+    "error_estimate", "rel_diff_tp_s", "rel_diff_to_s", "rel_diff_tw_s", "rel_diff_cumfw_m",
 )
 ROW_COLUMNS = (
     "id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m",
@@ -31,7 +32,7 @@ RUN_COLUMN_INFO = {
     "wtd_m": ("m", "the depth of the water table as given; empty when the arguments did not read", "real"),
     "rain_m_s": ("m/s", "the rainfall intensity; 0 for a surface ponded from the start", "real"),
     "setim_s": ("s", "the one time of a single-time run; empty for a table or given times", "real"),
-    "status": ("", "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a rule, not run) or failed", "text"),
+    "status": ("", "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a rule, not run), not_solved (a converged run whose equations could not be solved to the tolerance) or failed", "text"),
     "code": ("", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)", "integer"),
     "message": ("", "why the run ended early: the search, the diagnostic, or the soil's errors; empty when ok", "text"),
     "ponding": ("", "from_start (rain 0: ponded from the start), during_rain (the rain exceeds the saturated conductivity and ponds at tp_s), never (all the rain infiltrates), saturated (the water table at the surface); empty when the run ended before", "text"),
@@ -42,6 +43,12 @@ RUN_COLUMN_INFO = {
     "cumfw_m": ("m", "cumulative infiltration at tw", "real"),
     "warnings": ("", "the parameter warnings, as printed, then the input checks' findings of the soil and the water table, joined with \"; \"", "text"),
     "curves": ("", "read (the file's retention and conductivity records were read), off_by_water_table (the file has a water-table record, but a depth outside [0, 10) m switched its curves off: the soil ran without them) or none (the file has no water-table record, hence no curves); empty when the file did not read", "text"),
+    "numerics": ("", "the numerics that solved the run: fixed (the 20-point rule of kolvat's report) or converged (the model's equations solved to a relative tolerance)", "text"),
+    "error_estimate": ("", "a converged run's relative error estimate, the largest of its milestones' and its rows' F, f and z; empty for the fixed rule", "real"),
+    "rel_diff_tp_s": ("", "numerics both: (fixed - converged) / converged of tp_s; empty otherwise", "real"),
+    "rel_diff_to_s": ("", "numerics both: the same of to_s", "real"),
+    "rel_diff_tw_s": ("", "numerics both: the same of tw_s", "real"),
+    "rel_diff_cumfw_m": ("", "numerics both: the same of cumfw_m", "real"),
 }
 ROW_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),

@@ -62,6 +62,15 @@ class Run:
         label: a short name for legends (the soil's name or a batch id).
         message: why the run ended early (the missing bracket or the
             non-convergence, as the batch tool words it); empty when ok.
+        numerics: "fixed" (the 20-point rule of the executable's report) or
+            "converged" (the model's equations to a relative tolerance).
+        error_estimate: a converged run's relative error estimate (the
+            largest of its milestones' and rows'), None for the fixed rule.
+        converged, relative_difference: for a run made with
+            numerics="both", the converged run, and the fixed values'
+            relative differences from it: (fixed - converged) / converged
+            for tp_s, to_s, tw_s, cumfw_m and the rows' F_m, f_m_s, z_m (the
+            converged rows taken at the fixed rows' times); None otherwise.
     """
 
     def __init__(self, *, status: str, summary: Mapping[str, float],
@@ -83,6 +92,10 @@ class Run:
         self.label = label
         self.message = message
         self._report = report
+        self.numerics = "fixed"
+        self.error_estimate: Optional[float] = None
+        self.converged: Optional["Run"] = None
+        self.relative_difference: Optional[Dict[str, object]] = None
 
     def report(self) -> str:
         """The report as the kolvat executable prints it to standard output."""

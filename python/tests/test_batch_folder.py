@@ -5,10 +5,10 @@ import pytest
 
 from kolvat import BatchFolderError, SweepResult, read_runs, read_tables
 
-RUNS = """id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings,curves,site
-loam_w1.5_r5e-06,loam,1.5,5e-06,,ok,0,,during_rain,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,,read,"North, 4"
-odd,odd,1.5,1e-09,3600,ok,0,,never,,,1.5,10,0.1,"warning: vnmvg<1 !!!; warning: alpha = 0 !!!",read,South
-broken,broken,1.5,5e-06,,read_error,59,"kolvat: severe (59): syntax error, unit 7, file x",,,,,,,,,
+RUNS = """id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings,curves,numerics,error_estimate,rel_diff_tp_s,rel_diff_to_s,rel_diff_tw_s,rel_diff_cumfw_m,site
+loam_w1.5_r5e-06,loam,1.5,5e-06,,ok,0,,during_rain,4075.115351017731,2602.0370684175107,1.5,62766.32691206402,0.21626967862576616,,read,fixed,,,,,,"North, 4"
+odd,odd,1.5,1e-09,3600,ok,0,,never,,,1.5,10,0.1,"warning: vnmvg<1 !!!; warning: alpha = 0 !!!",read,fixed,,,,,,South
+broken,broken,1.5,5e-06,,read_error,59,"kolvat: severe (59): syntax error, unit 7, file x",,,,,,,,,fixed,,,,,,
 """
 ROWS = """id,row,phase,time_s,F_m,f_m_s,z_m
 loam_w1.5_r5e-06,1,A,313.8316345603201,0.0015691581728016005,5e-06,0.007188

@@ -171,8 +171,10 @@ def test_command_draws_the_report_on_standard_input(report_of, python_env, tmp_p
 def test_command_draws_runs_of_a_batch_folder(python_env, tmp_path):
     (tmp_path / "runs.csv").write_text(
         "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-        "cumfw_m,warnings,curves\n"
-        "a,s,1,1e-07,,ok,0,,never,,,1,10,0.1,,none\nb,s,1,1e-05,,ok,0,,during_rain,2,1,1,8,0.1,,none\n")
+        "cumfw_m,warnings,curves,numerics,error_estimate,rel_diff_tp_s,rel_diff_to_s,rel_diff_tw_s,"
+        "rel_diff_cumfw_m\n"
+        "a,s,1,1e-07,,ok,0,,never,,,1,10,0.1,,none,fixed,,,,,\n"
+        "b,s,1,1e-05,,ok,0,,during_rain,2,1,1,8,0.1,,none,fixed,,,,,\n")
     (tmp_path / "rows.csv").write_text(
         "id,row,phase,time_s,F_m,f_m_s,z_m\n"
         "a,1,A,5,0.05,1e-05,0.5\na,2,C,10,0.1,1e-06,1\nb,1,B,5,0.05,1e-05,0.5\n")

@@ -75,6 +75,16 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("--time-unit", options.time_unit,
                   "The unit of --times: " + unit_list(time_units()) + "; the files are in s")
       ->check(CLI::IsMember(unit_names(time_units())));
+  run->add_option("--numerics", options.numerics,
+                  "fixed: the 20-point rule of kolvat's report (the default); converged: the "
+                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
+                  "both: the fixed runs with their milestones' relative differences from the "
+                  "converged ones (the rel_diff_ columns)")
+      ->check(CLI::IsMember({"fixed", "converged", "both"}));
+  run->add_option("--tolerance", options.tolerance,
+                  "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
+                  "(default 1e-10)")
+      ->check(CLI::Range(1e-14, 1e-3));
 }
 
 struct GridOptions {

@@ -22,8 +22,16 @@ std::string BatchState::text() const {
          "\nmanifest-runs " + std::to_string(manifest_runs) + "\nsoils-fnv1a64 " +
          hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket + "\nreports " +
          (reports ? "yes" : "no") + "\ninvalid-soil " + (run_invalid_soil ? "run" : "refuse") +
-         "\ntimes " + times + "\n";
+         "\ntimes " + times + "\n" + (numerics == "fixed" ? "" : "numerics " + numerics + "\n");
 }
+
+namespace {
+// A state's numerics: fixed where it names none.
+std::string numerics_of(const std::string& text) {
+  const std::string value = state_value(text, "numerics");
+  return value.empty() ? "fixed" : value;
+}
+}  // namespace
 
 namespace {
 template <class Number>
@@ -47,6 +55,7 @@ std::optional<BatchState> BatchState::parse(const std::string& text) {
   state.reports = state_value(text, "reports") == "yes";
   state.run_invalid_soil = state_value(text, "invalid-soil") == "run";
   state.times = state_value(text, "times");
+  state.numerics = numerics_of(text);
   if (state.text() != text) return std::nullopt;
   return state;
 }
@@ -86,6 +95,9 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
       return std::string("the batch started with ") + option + " " + before + ", not " +
              state_value(now, option);
     }
+  }
+  if (numerics_of(stored) != numerics_of(now)) {
+    return "the batch started with numerics " + numerics_of(stored) + ", not " + numerics_of(now);
   }
   return std::nullopt;
 }

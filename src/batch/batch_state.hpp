@@ -23,6 +23,10 @@ struct BatchState {
   bool reports = false;
   bool run_invalid_soil = false;  // --allow-invalid-soil
   std::string times = "none";     // --times, in the shortest form of each, joined with ","
+  // --numerics: "fixed", or "converged" and the tolerance's shortest form;
+  // written only when converged, so that the states of fixed batches stay
+  // as they were.
+  std::string numerics = "fixed";
 
   std::string text() const;
   // The state a text holds, or nothing when it is not the text of a state

@@ -165,9 +165,12 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                         "a run with a setim: --times gives every run its times, so leave the "
                         "manifest's setim fields empty");
   }
-  const BatchState state{
+  BatchState state{
       check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
       options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
+  if (options.numerics != "fixed") {
+    state.numerics = options.numerics + " " + times_text({options.tolerance});
+  }
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -179,6 +182,12 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   sweep_options.threads = thread_count(options.jobs);
   sweep_options.record = {options.reports, options.on_bracket == "continue",
                           options.allow_invalid_soil};
+  if (options.numerics == "converged") {
+    sweep_options.numerics = {Numerics::converged, options.tolerance};
+  } else if (options.numerics == "both") {
+    sweep_options.numerics.tolerance = options.tolerance;
+    sweep_options.compare_with_converged = true;
+  }
   sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);
     BatchOutput::render_lines(result);  // here, on the run's thread

@@ -19,6 +19,8 @@ struct RunOptions {
   bool quiet = false;
   std::vector<std::string> times;  // every run's rows at these times, as given
   std::string time_unit = "s";     // of the times: s or h
+  std::string numerics = "fixed";  // fixed, converged or both
+  double tolerance = 1e-10;        // of the converged numerics
 };
 
 // Exit status: 0 every run ok, 1 a run failed or a write failed, 2 a usage,

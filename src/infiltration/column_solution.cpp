@@ -69,6 +69,19 @@ ColumnSolution::ColumnSolution(MilestoneSolution solution, double rain,
       rain_limited_until_tw_(model_.column().ksat() >= rain && rain != 0.0),
       saturated_phase_rate_(rate_at_zsat(model_.column(), rain, saturated_rate)) {}
 
+ColumnSolution::ColumnSolution(MilestoneSolution solution, double rain,
+                               SaturatedRate saturated_rate,
+                               std::shared_ptr<const ConvergedColumn> converged)
+    : ColumnSolution(std::move(solution), rain, saturated_rate) {
+  numerics_ = Numerics::converged;
+  converged_ = std::move(converged);
+}
+
+std::optional<double> ColumnSolution::milestone_error() const {
+  if (numerics_ == Numerics::fixed) return std::nullopt;
+  return converged_ ? converged_->milestone_error() : 0.0;
+}
+
 Phase ColumnSolution::phase_at(double t) const {
   return kolvat::phase_at(t, milestones_, rain_limited_until_tw_);
 }
@@ -80,6 +93,7 @@ SearchResult<RowSolution> ColumnSolution::row_at(
 
 SearchResult<RowSolution> ColumnSolution::row_at(
     double t, const RowStart& start, const MissingBracketHandler& on_missing_bracket) const {
+  if (converged_) return converged_->row_at(t, phase_at(t), saturated_phase_rate_);
   switch (phase_at(t)) {
     case Phase::rain_limited:
       return rain_limited(t, start.depth, on_missing_bracket);
@@ -122,9 +136,38 @@ RowSolution ColumnSolution::saturated(double t) const {
   return {Phase::saturated, (t - milestones_.tw) * f + milestones_.cumfw, f, milestones_.zsat};
 }
 
+namespace {
+
+// The converged solution: the fixed rule's where the milestones are exact
+// (all 0, or a rain of no solution), the converged column's elsewhere.
+SearchResult<ColumnSolution> solve_converged(const SoilColumn& column, double rain,
+                                             SaturatedRate saturated_rate, double tolerance) {
+  if (auto refused = tolerance_error(tolerance)) return SearchStop{UnsolvedEquations{*refused}};
+  const PondingCase case_ = ponding_case(column, rain);
+  if (case_ == PondingCase::water_table_at_surface || case_ == PondingCase::no_solution) {
+    SearchResult<MilestoneSolution> exact =
+        solve_milestones(column, rain, [](const MissingBracket&) { return false; });
+    if (exact.stopped()) return exact.stop();
+    return ColumnSolution(std::move(exact.value()), rain, saturated_rate, nullptr);
+  }
+  auto solved = ConvergedColumn::solve(column, rain, case_, tolerance);
+  if (auto* failure = std::get_if<UnsolvedEquations>(&solved)) return SearchStop{*failure};
+  auto converged =
+      std::make_shared<const ConvergedColumn>(std::move(std::get<ConvergedColumn>(solved)));
+  const Milestones& m = converged->milestones();
+  MilestoneSolution milestones{case_, m, InfiltrationModel(column, m.zsat, std::nullopt)};
+  return ColumnSolution(std::move(milestones), rain, saturated_rate, std::move(converged));
+}
+
+}  // namespace
+
 SearchResult<ColumnSolution> solve_column(const SoilColumn& column, double rain,
                                           SaturatedRate saturated_rate,
-                                          const MissingBracketHandler& on_missing_bracket) {
+                                          const MissingBracketHandler& on_missing_bracket,
+                                          const NumericsOptions& numerics) {
+  if (numerics.numerics == Numerics::converged) {
+    return solve_converged(column, rain, saturated_rate, numerics.tolerance);
+  }
   SearchResult<MilestoneSolution> milestones = solve_milestones(column, rain, on_missing_bracket);
   if (milestones.stopped()) return milestones.stop();
   return ColumnSolution(std::move(milestones.value()), rain, saturated_rate);

@@ -5,10 +5,14 @@
 // that differ only in their times do.
 
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "infiltration/converged_column.hpp"
 #include "infiltration/infiltration_model.hpp"
 #include "infiltration/milestones.hpp"
+#include "infiltration/numerics_choice.hpp"
 #include "infiltration/saturated_rate.hpp"
 #include "infiltration/search_stop.hpp"
 #include "infiltration/soil_column.hpp"
@@ -26,6 +30,9 @@ struct RowSolution {
   // A ponded row's bound on the ponded time computed at z (s), for the next
   // row's search (search_front_after_ponding); NaN where there is none.
   double ponded_time_bound = std::numeric_limits<double>::quiet_NaN();
+  // The relative error estimate of F, f and z: 0 under the fixed rule,
+  // which has none.
+  double error_estimate = 0.0;
 };
 
 // Where a row's search starts: the front depth of the row before (0 for
@@ -48,11 +55,20 @@ Phase phase_at(double t, const Milestones& milestones, bool rain_limited_until_t
 class ColumnSolution {
  public:
   ColumnSolution(MilestoneSolution solution, double rain, SaturatedRate saturated_rate);
+  // A converged solution: its milestones, and its rows from `converged`
+  // (null for a case whose milestones are exact, all 0 or rows all
+  // saturated).
+  ColumnSolution(MilestoneSolution solution, double rain, SaturatedRate saturated_rate,
+                 std::shared_ptr<const ConvergedColumn> converged);
 
   PondingCase ponding_case() const { return case_; }
   const Milestones& milestones() const { return milestones_; }
   const InfiltrationModel& model() const { return model_; }
   double rain() const { return rain_; }  // m/s
+  Numerics numerics() const { return numerics_; }
+  // The relative error estimate of the milestones: nothing under the fixed
+  // rule, 0 where a converged run's milestones are exact.
+  std::optional<double> milestone_error() const;
 
   Phase phase_at(double t) const;
   std::vector<double> table_times() const { return kolvat::table_times(milestones_.tw); }
@@ -81,12 +97,16 @@ class ColumnSolution {
   double rain_;
   bool rain_limited_until_tw_;  // 0 < rain <= ksat (ksat >= rain and rain not 0)
   double saturated_phase_rate_;
+  Numerics numerics_ = Numerics::fixed;
+  std::shared_ptr<const ConvergedColumn> converged_;
 };
 
-// Solves the column under `rain` (m/s): its milestones, or why the search
-// for the ponding depth stopped.
+// Solves the column under `rain` (m/s) by the chosen numerics: its
+// milestones, or why the search for the ponding depth stopped (the fixed
+// rule) or the equations could not be solved to the tolerance (converged).
 SearchResult<ColumnSolution> solve_column(const SoilColumn& column, double rain,
                                           SaturatedRate saturated_rate,
-                                          const MissingBracketHandler& on_missing_bracket);
+                                          const MissingBracketHandler& on_missing_bracket,
+                                          const NumericsOptions& numerics = {});
 
 }  // namespace kolvat

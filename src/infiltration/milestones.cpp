@@ -10,10 +10,6 @@ namespace kolvat {
 
 namespace {
 
-// The smallest time to ponding that counts as ponding: 1e-12 in single
-// precision, widened to double.
-constexpr double min_time_to_ponding = static_cast<double>(1e-12f);
-
 // Water taken up when the front reaches the saturated zone: ths * zsat less
 // the water held there at the start.
 double cumulative_at_saturation(const SoilColumn& column, double zsat) {

@@ -9,6 +9,10 @@
 
 namespace kolvat {
 
+// The smallest time to ponding that counts as ponding: 1e-12 in single
+// precision, widened to double.
+inline constexpr double min_time_to_ponding = static_cast<double>(1e-12f);
+
 // The milestones, all 0 when the saturated zone reaches the surface.
 struct Milestones {
   double tp = 0.0;     // s, time to ponding; 0 without ponding

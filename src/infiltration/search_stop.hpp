@@ -4,6 +4,7 @@
 // Every step of the column's solution that searches gives its value or this.
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -22,7 +23,14 @@ struct NonConvergence {
   double last_step;  // m, the last step of the search, signed
 };
 
-using SearchStop = std::variant<MissingBracket, NonConvergence>;
+// Equations that the converged numerics could not solve to their
+// tolerance, and why (a curve that is not a number, a vanishing capacity,
+// an error estimate above the tolerance).
+struct UnsolvedEquations {
+  std::string cause;
+};
+
+using SearchStop = std::variant<MissingBracket, NonConvergence, UnsolvedEquations>;
 
 // Asked when a search's ends do not bracket a root: true to search on as if
 // they did, false to stop there.

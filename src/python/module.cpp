@@ -62,9 +62,20 @@ py::object milestones_of(const RunResult& run) {
 
 // With times, the run's rows at those times and no report: it is no one
 // run of the executable.
+// The numerics a run or a sweep was asked for: "fixed" or "converged" at a
+// tolerance in [1e-14, 1e-3]; ValueError otherwise.
+NumericsOptions numerics_of(const std::string& name, double tolerance) {
+  const std::optional<Numerics> numerics = numerics_named(name);
+  if (!numerics) throw py::value_error("numerics must be \"fixed\" or \"converged\", not " + name);
+  if (auto refused = tolerance_error(tolerance)) throw py::value_error(*refused);
+  return {*numerics, tolerance};
+}
+
 py::dict run_one(const std::string& text, double wtd, double rain, std::optional<double> setim,
-                 bool search_on, const std::vector<double>& times) {
-  const RunConfig config{{wtd, rain, setim}, ParameterSource::in_memory(text)};
+                 bool search_on, const std::vector<double>& times, const std::string& numerics,
+                 double tolerance) {
+  const RunConfig config{
+      {wtd, rain, setim}, ParameterSource::in_memory(text), numerics_of(numerics, tolerance)};
   RunResult result;
   {
     py::gil_scoped_release release;
@@ -82,6 +93,8 @@ py::dict run_one(const std::string& text, double wtd, double rain, std::optional
   d["ponding"] = ponding_case_text(result);
   d["warnings"] = run_warnings(result);
   d["rows"] = columns.rows();
+  d["numerics"] = std::string(numerics_name(result.record.numerics));
+  d["error_estimate"] = result.record.error_estimate;
   d["report"] = py::bytes(result.report);
   return d;
 }
@@ -212,7 +225,9 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 const py::object& progress, const std::vector<CaseTuple>& cases,
                 std::vector<double> times, std::string rain_unit, std::string time_unit,
                 std::vector<double> typed_rains, std::vector<double> typed_setims,
-                std::vector<TypedCase> typed_cases) {
+                std::vector<TypedCase> typed_cases, const std::string& numerics,
+                double tolerance) {
+  const NumericsOptions chosen = numerics_of(numerics, tolerance);
   SweepPlan plan;
   plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
                          std::move(typed_setims), std::move(typed_cases));
@@ -232,6 +247,7 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                                             std::max<std::size_t>(part.count, 1));
   options.record.search_on = search_on;
   options.record.run_invalid_soil = true;  // as in run_one
+  options.numerics = chosen;
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;
@@ -372,6 +388,7 @@ PYBIND11_MODULE(_kolvat, m) {
         "Reads argument texts as the command line does: (wtd, rain, setim).");
   m.def("run", &run_one, py::arg("text"), py::arg("wtd"), py::arg("rain"), py::arg("setim"),
         py::arg("search_on"), py::arg("times") = std::vector<double>{},
+        py::arg("numerics") = "fixed", py::arg("tolerance") = kolvat::default_tolerance,
         "One run of a parameter file's text, with its report; or its rows at the given times.");
   m.def("sweep", &sweep, py::arg("soils"), py::arg("wtds"), py::arg("rains"), py::arg("setims"),
         py::arg("jobs"), py::arg("search_on"), py::arg("first") = py::none(),
@@ -381,6 +398,7 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("typed_rains") = std::vector<double>{},
         py::arg("typed_setims") = std::vector<double>{},
         py::arg("typed_cases") = std::vector<TypedCase>{},
+        py::arg("numerics") = "fixed", py::arg("tolerance") = kolvat::default_tolerance,
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
         "when given: (runs columns, rows columns, interruption); progress(runs done) is called "

@@ -13,6 +13,7 @@ int exit_status(const RunOutcome& outcome) {
     case RunStatus::no_bracket:
       return 0;
     case RunStatus::not_converged:
+    case RunStatus::not_solved:
       return 1;
     case RunStatus::read_error:
       return diagnostic_number(std::get<ReadError>(outcome.cause()).kind);

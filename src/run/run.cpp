@@ -29,6 +29,9 @@ RunOutcome stopped(RunReceiver& receiver, const SearchStop& stop) {
     receiver.not_converged(*nonconvergence);
     return ended(receiver, *nonconvergence);
   }
+  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) {
+    return ended(receiver, *unsolved);
+  }
   return ended(receiver, std::get<MissingBracket>(stop));
 }
 
@@ -91,8 +94,9 @@ Preparation prepare(const RunConfig& config, RunReceiver& receiver) {
   receiver.ponding(case_);
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   SearchResult<ColumnSolution> solved =
-      solve_column(column, rain, parameters.saturated_rate, asking(receiver));
+      solve_column(column, rain, parameters.saturated_rate, asking(receiver), config.numerics);
   if (solved.stopped()) return ended_before_rows(stopped(receiver, solved.stop()));
+  receiver.numerics(solved.value().numerics(), solved.value().milestone_error());
   receiver.summary(solved.value().milestones());
   if (auto error = receiver.output_error()) return ended_before_rows(*error);
   return {std::move(solved.value()), RunOutcome()};
@@ -122,7 +126,7 @@ RunOutcome solve_rows(const ColumnSolution& solution, std::optional<double> seti
     if (row.stopped()) return stopped(receiver, row.stop());
     const RowSolution& r = row.value();
     start = {r.z, r.ponded_time_bound};
-    receiver.row({static_cast<int>(k) + 1, r.phase, times[k], r.F, r.f, r.z});
+    receiver.row({static_cast<int>(k) + 1, r.phase, times[k], r.F, r.f, r.z, r.error_estimate});
   }
   return ended(receiver, std::monostate{});
 }

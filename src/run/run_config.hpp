@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "infiltration/numerics_choice.hpp"
 #include "run/run_arguments.hpp"
 
 namespace kolvat {
@@ -27,6 +28,7 @@ struct ParameterSource {
 struct RunConfig {
   RunArguments arguments;
   ParameterSource parameter_file;
+  NumericsOptions numerics = {};  // the fixed rule unless asked
 };
 
 }  // namespace kolvat

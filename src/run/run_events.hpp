@@ -26,13 +26,22 @@ enum class SpecialCase { water_table_at_surface, ponded_from_start };
 struct SolutionRow {
   int row;  // 1-based
   Phase phase;
-  double time;  // s
-  double F;     // m, cumulative infiltration
-  double f;     // m/s, infiltration rate
-  double z;     // m, depth of the wetting front
+  double time;                  // s
+  double F;                     // m, cumulative infiltration
+  double f;                     // m/s, infiltration rate
+  double z;                     // m, depth of the wetting front
+  double error_estimate = 0.0;  // relative, of F, f and z; 0 under the fixed rule
 };
 
-enum class RunStatus { ok, no_bracket, not_converged, read_error, write_error, invalid_soil };
+enum class RunStatus {
+  ok,
+  no_bracket,
+  not_converged,
+  read_error,
+  write_error,
+  invalid_soil,
+  not_solved,  // the converged numerics could not solve the equations to the tolerance
+};
 
 // A soil that breaks the rules of the input checks, which the receiver
 // chose not to run: the errors found.
@@ -48,7 +57,7 @@ class [[nodiscard]] RunOutcome {
  public:
   // The alternatives are in the order of RunStatus.
   using Cause = std::variant<std::monostate, MissingBracket, NonConvergence, ReadError, WriteError,
-                             InvalidSoil>;
+                             InvalidSoil, UnsolvedEquations>;
 
   RunOutcome() = default;
   template <class Reason>
@@ -75,8 +84,9 @@ static_assert(cause_at<RunStatus::not_converged, NonConvergence>);
 static_assert(cause_at<RunStatus::read_error, ReadError>);
 static_assert(cause_at<RunStatus::write_error, WriteError>);
 static_assert(cause_at<RunStatus::invalid_soil, InvalidSoil>);
+static_assert(cause_at<RunStatus::not_solved, UnsolvedEquations>);
 static_assert(std::variant_size_v<RunOutcome::Cause> ==
-              static_cast<std::size_t>(RunStatus::invalid_soil) + 1);
+              static_cast<std::size_t>(RunStatus::not_solved) + 1);
 
 // Receives the events of a run. Every method does nothing by default; a
 // missing bracket ends the run unless the receiver answers to search on.
@@ -96,6 +106,9 @@ class RunReceiver {
   // The case of the run, decided from the soil and the rain before the
   // column is solved: whether and when the surface ponds.
   virtual void ponding(PondingCase) {}
+  // Which numerics solved the column, and a converged run's relative error
+  // estimate of its milestones; given just before the summary.
+  virtual void numerics(Numerics, std::optional<double> /*milestone_error*/) {}
   virtual void summary(const Milestones&) {}
   virtual void table_begins() {}
   virtual void row(const SolutionRow&) {}

@@ -1,5 +1,6 @@
 #include "run/run_record.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "textio/shortest_number.hpp"
@@ -20,6 +21,8 @@ std::string_view run_status_name(RunStatus status) {
       return "write_error";
     case RunStatus::invalid_soil:
       return "invalid_soil";
+    case RunStatus::not_solved:
+      return "not_solved";
   }
   return "unknown";
 }
@@ -53,6 +56,12 @@ void RunRecorder::ponding(PondingCase ponding_case) {
   if (forward_) forward_->ponding(ponding_case);
 }
 
+void RunRecorder::numerics(Numerics numerics, std::optional<double> milestone_error) {
+  record_.numerics = numerics;
+  record_.error_estimate = milestone_error;
+  if (forward_) forward_->numerics(numerics, milestone_error);
+}
+
 void RunRecorder::summary(const Milestones& milestones) {
   record_.milestones = milestones;
   if (forward_) forward_->summary(milestones);
@@ -64,6 +73,9 @@ void RunRecorder::table_begins() {
 
 void RunRecorder::row(const SolutionRow& row) {
   record_.rows.push_back(row);
+  if (record_.error_estimate) {
+    record_.error_estimate = std::max(*record_.error_estimate, row.error_estimate);
+  }
   if (forward_) forward_->row(row);
 }
 
@@ -110,6 +122,7 @@ std::string outcome_message(const RunOutcome& outcome) {
     std::string operator()(const ReadError& error) const { return error.diagnostic(); }
     std::string operator()(const WriteError& error) const { return error.diagnostic(); }
     std::string operator()(const InvalidSoil& soil) const { return joined_texts(soil.errors); }
+    std::string operator()(const UnsolvedEquations& unsolved) const { return unsolved.cause; }
   };
   return std::visit(Message{}, outcome.cause());
 }

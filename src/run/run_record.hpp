@@ -13,7 +13,8 @@
 namespace kolvat {
 
 // The status as the batch files and the Python module name it: ok,
-// no_bracket, not_converged, read_error, write_error, invalid_soil.
+// no_bracket, not_converged, read_error, write_error, invalid_soil,
+// not_solved.
 std::string_view run_status_name(RunStatus status);
 
 // Why the run ended early, in one line: the search's ends and estimate,
@@ -33,6 +34,10 @@ struct [[nodiscard]] RunRecord {
   std::vector<InputFinding> findings;    // of the checks on the soil and the water table
   bool curve_records_read = false;       // the water-table line came: the curve records follow
   std::vector<SolutionRow> rows;
+  Numerics numerics = Numerics::fixed;  // which numerics solved the column
+  // A converged run's relative error estimate: the largest of its
+  // milestones' and its rows'; nothing under the fixed rule.
+  std::optional<double> error_estimate;
 };
 
 // How a recorder answers for its client.
@@ -56,6 +61,7 @@ class RunRecorder : public RunReceiver {
   void rainfall(double rain) override;
   void special_case(SpecialCase special_case) override;
   void ponding(PondingCase ponding_case) override;
+  void numerics(Numerics numerics, std::optional<double> milestone_error) override;
   void summary(const Milestones& milestones) override;
   void table_begins() override;
   void row(const SolutionRow& row) override;

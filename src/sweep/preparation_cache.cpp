@@ -7,9 +7,13 @@ namespace kolvat {
 
 PreparationKey PreparationKey::of(const RunConfig& config) {
   const RunArguments& a = config.arguments;
-  return {config.parameter_file.name, config.parameter_file.text,
+  return {config.parameter_file.name,
+          config.parameter_file.text,
           std::bit_cast<std::uint64_t>(a.parameter_file_wtd()),
-          std::bit_cast<std::uint64_t>(a.rain), a.is_single_time()};
+          std::bit_cast<std::uint64_t>(a.rain),
+          a.is_single_time(),
+          config.numerics.numerics,
+          std::bit_cast<std::uint64_t>(config.numerics.tolerance)};
 }
 
 bool PreparationKey::is_key_of(const ParameterSource& file, const RunArguments& a) const {
@@ -45,8 +49,9 @@ std::strong_ordering PreparationKey::operator<=>(const PreparationKey& other) co
       return text ? std::strong_ordering::greater : std::strong_ordering::less;
     if (const auto order = order_of(text->compare(*other.text)); order != 0) return order;
   }
-  return order_of(std::tie(wtd_bits, rain_bits, single_time),
-                  std::tie(other.wtd_bits, other.rain_bits, other.single_time));
+  return order_of(std::tie(wtd_bits, rain_bits, single_time, numerics, tolerance_bits),
+                  std::tie(other.wtd_bits, other.rain_bits, other.single_time, other.numerics,
+                           other.tolerance_bits));
 }
 
 std::shared_ptr<const RecordedPreparation> PreparationCache::get(

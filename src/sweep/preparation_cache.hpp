@@ -22,13 +22,15 @@ namespace kolvat {
 
 // What makes two preparations the same: the parameter file (its path, or
 // its name and text), the depth it is read with, the rain and the mode
-// (numbers compared bit for bit).
+// and the numerics with their tolerance (numbers compared bit for bit).
 struct PreparationKey {
   std::string parameter_file;
   std::shared_ptr<const std::string> text;  // compared by its characters
   std::uint64_t wtd_bits;
   std::uint64_t rain_bits;
   bool single_time;
+  Numerics numerics;
+  std::uint64_t tolerance_bits;
 
   static PreparationKey of(const RunConfig& config);
   // Whether a run of this file and these arguments has this key, found

@@ -34,6 +34,7 @@ class RunReceivers {
 
 RecordedPreparation record_preparation(const RunConfig& config, const RecordOptions& options) {
   RecordedPreparation prepared;
+  prepared.so_far.record.numerics = config.numerics.numerics;
   RunReceivers receivers(prepared.so_far.record, options);
   Preparation preparation = prepare_run(config, receivers.receiver());
   prepared.so_far.record.outcome = preparation.outcome;

@@ -63,6 +63,25 @@ Cell curves_value(const RunResult& run) {
   return text ? Cell(*text) : Cell(std::monostate{});
 }
 
+// A converged run's relative error estimate, where it reached its summary.
+Cell error_estimate(const RunResult& run) {
+  if (!run.record.error_estimate) return std::monostate{};
+  return *run.record.error_estimate;
+}
+
+// The fixed milestone's relative difference from the converged one, in a
+// sweep that compares them, where both exist.
+template <double Milestones::*Field, Cell (*Fixed)(const RunResult&)>
+Cell relative_difference(const RunResult& run) {
+  const Cell fixed = Fixed(run);
+  if (!run.converged_milestones || !std::holds_alternative<double>(fixed)) {
+    return std::monostate{};
+  }
+  const double f = std::get<double>(fixed);
+  const double c = (*run.converged_milestones).*Field;
+  return f == c ? 0.0 : (f - c) / c;
+}
+
 constexpr auto runs = std::to_array<RunColumn>({
     {"id", "", "the run's id", ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return std::string_view(r.id); }},
@@ -77,7 +96,8 @@ constexpr auto runs = std::to_array<RunColumn>({
      ColumnType::real, ColumnRole::input, setim_input},
     {"status", "",
      "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a "
-     "rule, not run) or failed",
+     "rule, not run), not_solved (a converged run whose equations could not be solved to the "
+     "tolerance) or failed",
      ColumnType::text, ColumnRole::run,
      [](const RunResult& r) -> Cell { return run_status_text(r); }},
     {"code", "", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)",
@@ -121,6 +141,24 @@ constexpr auto runs = std::to_array<RunColumn>({
      "soil ran without them) or none (the file has no water-table record, hence no curves); "
      "empty when the file did not read",
      ColumnType::text, ColumnRole::run, curves_value},
+    {"numerics", "",
+     "the numerics that solved the run: fixed (the 20-point rule of kolvat's report) or "
+     "converged (the model's equations solved to a relative tolerance)",
+     ColumnType::text, ColumnRole::run,
+     [](const RunResult& r) -> Cell { return numerics_name(r.record.numerics); }},
+    {"error_estimate", "",
+     "a converged run's relative error estimate, the largest of its milestones' and its rows' "
+     "F, f and z; empty for the fixed rule",
+     ColumnType::real, ColumnRole::run, error_estimate},
+    {"rel_diff_tp_s", "", "numerics both: (fixed - converged) / converged of tp_s; empty otherwise",
+     ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::tp, ponding_milestone<&Milestones::tp>>},
+    {"rel_diff_to_s", "", "numerics both: the same of to_s", ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::to, ponding_milestone<&Milestones::to>>},
+    {"rel_diff_tw_s", "", "numerics both: the same of tw_s", ColumnType::real, ColumnRole::run,
+     relative_difference<&Milestones::tw, milestone_value<&Milestones::tw>>},
+    {"rel_diff_cumfw_m", "", "numerics both: the same of cumfw_m", ColumnType::real,
+     ColumnRole::run, relative_difference<&Milestones::cumfw, milestone_value<&Milestones::cumfw>>},
 });
 
 constexpr auto rows = std::to_array<RowColumn>({

@@ -71,7 +71,8 @@ std::optional<std::string_view> ponding_case_text(const RunResult& run);
 std::optional<std::string_view> curves_text(const RunResult& run);
 
 // The status of a run as the table names it: its outcome's (ok,
-// no_bracket, not_converged, read_error, write_error, invalid_soil), or
+// no_bracket, not_converged, read_error, write_error, invalid_soil,
+// not_solved), or
 // failed when it could not be made.
 std::string_view run_status_text(const RunResult& run);
 

@@ -33,6 +33,9 @@ struct [[nodiscard]] RunResult {
   // one thread taking results does not render them all (the batch: the
   // run's lines of rows.csv and its fields of runs.csv).
   std::vector<std::string> client_texts;
+  // A sweep that compares with the converged numerics (numerics "both"):
+  // the converged run's milestones beside this fixed run's.
+  std::optional<Milestones> converged_milestones = std::nullopt;
 
   bool ok() const { return !failure && record.outcome.ok(); }
 };

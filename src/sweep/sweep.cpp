@@ -156,11 +156,12 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   }
   // The arguments of the preparation: a run with times is prepared as the
   // single-time run at its first. The file is copied (a name and a shared
-  // count) only when the thread must find another preparation.
+  // count) only when the thread must find another preparation; a sweep has
+  // one numerics, so its runs' keys differ only in their files and numbers.
   RunArguments arguments = std::get<RunArguments>(run.arguments);
   if (!run.times.empty()) arguments.setim = run.times.front();
   if (!last.key || !last.key->is_key_of(run.parameter_file, arguments)) {
-    const RunConfig config{arguments, run.parameter_file};
+    const RunConfig config{arguments, run.parameter_file, options_.numerics};
     PreparationKey key = PreparationKey::of(config);
     last.preparation =
         preparations_.get(key, [&] { return record_preparation(config, options_.record); });
@@ -173,6 +174,12 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     record_rows(*prepared->solution, arguments.setim, options_.record, result);
   } else if (prepared->solution) {
     record_rows_at(*prepared->solution, run.times, options_.record, result);
+  }
+  if (options_.compare_with_converged && result.record.milestones) {
+    const RunConfig converged{arguments, run.parameter_file,
+                              {Numerics::converged, options_.numerics.tolerance}};
+    const RecordedPreparation solved = record_preparation(converged, {});
+    result.converged_milestones = solved.so_far.record.milestones;
   }
   return result;
 }

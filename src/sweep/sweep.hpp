@@ -61,6 +61,10 @@ struct SweepOptions {
   // renders its CSV lines into client_texts there);
   // what it returns is kept as the run's finish_error.
   std::function<std::optional<std::string>(RunResult&)> finish;
+  NumericsOptions numerics = {};  // of every run: the fixed rule unless asked
+  // Numerics "both": every fixed run also solved by the converged numerics
+  // at numerics.tolerance, its milestones kept beside (converged_milestones).
+  bool compare_with_converged = false;
 };
 
 // The threads of a sweep that asks for no number of its own: one for each

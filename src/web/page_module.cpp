@@ -16,12 +16,17 @@
 //                          string of one letter a row (A, B, C);
 //   ponding                the ponding case as runs.csv names it
 //                          (from_start, during_rain, never, saturated), or
-//                          null before it.
+//                          null before it;
+//   numerics, errorEstimate  "fixed" or "converged", and a converged run's
+//                          relative error estimate (null for the fixed rule).
+// runWith(parameterText, wtd, rain, setim, numerics, tolerance) is run by
+// the numerics named ("fixed" or "converged", the tolerance in [1e-14,
+// 1e-3]); other numerics give {status: "invalid_numerics", message}.
 // runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
 // rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
-// (The soil's curves are soil_module.cpp's soilCurves.)
 // typedInSi(text, kind, unit) a rain ("rain") or time ("time") typed in a
-// unit, in SI as the batch tool and Python convert it, or null.
+// unit, in SI as the batch tool and Python convert it, or null. (The soil's
+// curves are soil_module.cpp's soilCurves.)
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -93,9 +98,17 @@ val check(const std::string& parameter_text, double wtd, double rain, val setim)
   return findings;
 }
 
-val run(const std::string& parameter_text, double wtd, double rain, val setim) {
+val run_with(const std::string& parameter_text, double wtd, double rain, val setim,
+             const std::string& numerics, double tolerance) {
   const std::optional<double> time = time_of(setim);
-  const RunResult page_run = run_for_page({parameter_text, wtd, rain, time});
+  const std::optional<Numerics> chosen = numerics_named(numerics);
+  if (!chosen) {
+    val refused = val::object();
+    refused.set("status", std::string("invalid_numerics"));
+    refused.set("message", "numerics must be fixed or converged, not " + numerics);
+    return refused;
+  }
+  const RunResult page_run = run_for_page({parameter_text, wtd, rain, time, {*chosen, tolerance}});
   const RunRecord& record = page_run.record;
   val warnings = val::array();
   for (const std::string& warning : record.warnings) warnings.call<void>("push", warning);
@@ -109,12 +122,13 @@ val run(const std::string& parameter_text, double wtd, double rain, val setim) {
   result.set("rows", rows_object(record.rows));
   const auto ponding = ponding_case_text(page_run);
   result.set("ponding", ponding ? val(std::string(*ponding)) : val::null());
+  result.set("numerics", std::string(numerics_name(record.numerics)));
+  result.set("errorEstimate", record.error_estimate ? val(*record.error_estimate) : val::null());
   return result;
 }
 
-val float64_array(const std::vector<double>& values) {
-  return val::global("Float64Array")
-      .new_(emscripten::typed_memory_view(values.size(), values.data()));
+val run(const std::string& parameter_text, double wtd, double rain, val setim) {
+  return run_with(parameter_text, wtd, rain, setim, "fixed", default_tolerance);
 }
 
 std::string run_id_of(const std::string& soil, double wtd, double rain, val setim) {
@@ -158,4 +172,5 @@ EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("runId", &kolvat::web::run_id_of);
   emscripten::function("rowsCsv", &kolvat::web::rows_csv_of);
   emscripten::function("typedInSi", &kolvat::web::typed_in_si_of);
+  emscripten::function("runWith", &kolvat::web::run_with);
 }

@@ -7,15 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "infiltration/numerics_choice.hpp"
 #include "sweep/run_result.hpp"
 
 namespace kolvat::web {
 
 struct PageRunInput {
-  std::string parameter_text;   // the bytes of a kolvat.iso
-  double wtd = 0.0;             // m
-  double rain = 0.0;            // m/s
-  std::optional<double> setim;  // s: the one time of a single-time run
+  std::string parameter_text;     // the bytes of a kolvat.iso
+  double wtd = 0.0;               // m
+  double rain = 0.0;              // m/s
+  std::optional<double> setim;    // s: the one time of a single-time run
+  NumericsOptions numerics = {};  // the fixed rule of kolvat's report unless asked
 };
 
 // Status, milestones, parameter warnings, rows (SI units), why the run

@@ -68,10 +68,11 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   EXPECT_EQ(
       runs,
       "loam_w1.5_r5e-06,\"soils/loam, \"\"dry\"\"\",1.5,5e-06,,ok,0,,during_rain,4075.5,2602.25,"
-      "1.5,62766,0.125,\"ths out of range; residual \"\"high\"\"\",none,site 4,\"a,b\"\n");
+      "1.5,62766,0.125,\"ths out of range; residual \"\"high\"\"\",none,fixed,,,,,,site 4,\"a,b\"\n");
   EXPECT_EQ(runs_header(extra),
             "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-            "cumfw_m,warnings,curves,site 4,\"a,b\"\n");
+            "cumfw_m,warnings,curves,numerics,error_estimate,rel_diff_tp_s,rel_diff_to_s,"
+            "rel_diff_tw_s,rel_diff_cumfw_m,site 4,\"a,b\"\n");
   // Without ponding, tp and to do not exist: empty, not the report's 0.
   ok.record.ponding = PondingCase::never_ponds;
   ok.inputs.arguments->setim = 3600.0;
@@ -94,7 +95,7 @@ TEST(ResultCsv, RunAndRowLinesHoldEveryValue) {
   EXPECT_EQ(
       runs,
       "bad,,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form value, unit 7, "
-      "file kolvat.iso\",,,,,,,,\n");
+      "file kolvat.iso\",,,,,,,,,fixed,,,,,\n");
 }
 
 TEST(Shard, TakesEveryNthRunStartingAtK) {
@@ -145,6 +146,19 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   other.run_invalid_soil = true;
   EXPECT_EQ(resume_conflict(state.text(), other),
             "the batch started with invalid-soil refuse, not run");
+  // The numerics: a fixed batch's state names none (as before there were
+  // others); a converged one names its tolerance.
+  other = state;
+  other.numerics = "converged 1e-10";
+  EXPECT_EQ(state.text().find("numerics"), std::string::npos);
+  EXPECT_EQ(resume_conflict(state.text(), other),
+            "the batch started with numerics fixed, not converged 1e-10");
+  const BatchState converged = other;
+  other.numerics = "converged 1e-08";
+  EXPECT_EQ(resume_conflict(converged.text(), other),
+            "the batch started with numerics converged 1e-10, not converged 1e-08");
+  ASSERT_TRUE(BatchState::parse(converged.text()));
+  EXPECT_EQ(BatchState::parse(converged.text())->numerics, "converged 1e-10");
   // A changed soil is not a conflict of the state's own: the caller names
   // the soil.
   other = state;
@@ -175,9 +189,9 @@ struct WrittenRuns {
     // A read error's message may hold a line end (a soil named with one),
     // in quotes; it has no rows.
     const std::vector<std::pair<std::string, std::string>> made = {
-        {"a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read\n", "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n"},
-        {"b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,,\n", ""},
-        {"c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read\n", "c,1,A,1,2,3,4\n"}};
+        {"a,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read,fixed,,,,,\n", "a,1,A,1,2,3,4\na,2,A,1,2,3,4\n"},
+        {"b,loam,1,1e-06,,read_error,29,\"x\ny\",,,,,,,,,fixed,,,,,\n", ""},
+        {"c,loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read,fixed,,,,,\n", "c,1,A,1,2,3,4\n"}};
     runs = {runs_head};
     rows = {rows_head};
     digests = {row_digests_header()};
@@ -268,7 +282,7 @@ TEST(ResumePoint, ARunWhoseReportIsNotTheOneWrittenIsDoneAgain) {
   std::string row_digests = row_digests_header();
   std::filesystem::create_directory("reports");
   for (const std::string& id : ids) {
-    runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read\n";
+    runs += id + ",loam,1,1e-06,,ok,0,,during_rain,1,2,3,4,5,,read,fixed,,,,,\n";
     rows += id + ",1,A,1,2,3,4\n";
     append_row_digest(row_digests, id, id + ",1,A,1,2,3,4\n");
     const std::string report = "the report of " + id + "\n";

@@ -67,8 +67,8 @@ TEST(BatchRun, EachRunIsKolvatsRunInItsSoilFolder) {
   dir.write("m.csv", manifest);
 
   // kolvat runs the soil it warns about; so does the batch when allowed.
-  const std::vector<std::string> command = {"run",       "m.csv", "--out",
-                                            "out",       "--reports", "--allow-invalid-soil"};
+  const std::vector<std::string> command = {"run", "m.csv",     "--out",
+                                            "out", "--reports", "--allow-invalid-soil"};
   const ProgramResult result = batch(dir.path(), command);
   EXPECT_EQ(result.status, 1) << result.err;  // two runs fail, the others complete
   const std::string summary =
@@ -382,6 +382,55 @@ TEST(BatchRun, AFolderTakesOneBatchAndResumesOnlyThatOne) {
   EXPECT_EQ(differing_files(batch_files(dir.path() / "out"), done), std::vector<std::string>{});
 }
 
+// --numerics converged: every run of runs.csv solved to the tolerance,
+// its numerics and estimate beside its milestones; the batch resumes only
+// with the same numerics and tolerance.
+TEST(BatchRun, ConvergedRunsSayWhichNumericsMadeThem) {
+  const TempDir dir("batch-converged");
+  copy_examples(dir.path(), {"brooks-corey-loam"});
+  dir.write(
+      "m.csv",
+      "id,soil,wtd,rain,setim\na,brooks-corey-loam,2,5e-6,\nb,brooks-corey-loam,2,5e-6,3600\n");
+  std::vector<std::string> run = {"run",        "m.csv",     "--out",       "out",
+                                  "--numerics", "converged", "--tolerance", "1e-9"};
+  ASSERT_EQ(batch(dir.path(), run).status, 0);
+  const auto runs = csv_records(dir.path() / "out" / "runs.csv");
+  ASSERT_EQ(runs.size(), 3u);
+  for (std::size_t k = 1; k < runs.size(); ++k) {
+    EXPECT_EQ(runs[k][field("numerics")], "converged");
+    EXPECT_LE(std::stod(runs[k][field("error_estimate")]), 1e-9);
+    // The fixed rule's tp here is 0.27 % off the equations'.
+    EXPECT_NEAR(std::stod(runs[k][field("tp_s")]), 19364.785565384, 1e-3);
+  }
+  std::vector<std::string> other = run;
+  other.back() = "1e-8";
+  const ProgramResult refused = batch(dir.path(), [&] {
+    auto args = other;
+    args.push_back("--resume");
+    return args;
+  }());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("numerics converged 1e-09, not converged 1e-08"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"}).status, 2);
+  run.push_back("--resume");
+  EXPECT_EQ(batch(dir.path(), run).status, 0);
+  // both: the fixed runs, with their milestones' differences from these.
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "both", "--numerics", "both"}).status, 0);
+  const auto compared = csv_records(dir.path() / "both" / "runs.csv");
+  ASSERT_EQ(compared.size(), 3u);
+  for (std::size_t k = 1; k < compared.size(); ++k) {
+    EXPECT_EQ(compared[k][field("numerics")], "fixed");
+    EXPECT_EQ(compared[k][field("error_estimate")], "");
+    const double fixed_tp = std::stod(compared[k][field("tp_s")]);
+    EXPECT_NEAR(std::stod(compared[k][field("rel_diff_tp_s")]),
+                (fixed_tp - 19364.785565384) / 19364.785565384, 1e-9);
+  }
+  const ProgramResult bad = batch(dir.path(), {"run", "m.csv", "--out", "o2", "--numerics",
+                                               "converged", "--tolerance", "1e-15"});
+  EXPECT_EQ(bad.status, 2);
+}
+
 // A manifest's own columns follow the schema's in runs.csv, each run's
 // fields copied as written, whatever the threads, the shards and their
 // merge, and after a resume; each run carries its inputs as read.
@@ -535,12 +584,14 @@ TEST(BatchRun, AFolderOfAnEarlierFormatIsNotResumed) {
 TEST(BatchCommandLine, GridRefusesNumbersTheInputChecksRefuse) {
   const TempDir dir("batch-grid-checks");
   copy_examples(dir.path(), {"loam"});
-  const std::string rain_rule = "a rainfall intensity cannot be negative (0: ponded from the start)";
+  const std::string rain_rule =
+      "a rainfall intensity cannot be negative (0: ponded from the start)";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--wtd", "1.5", "--rain", "-5e-6"}, "--rain: -5e-06 m/s: " + rain_rule},
       {{"--wtd", "1.5", "--rain", "5e-6,-1e-6"}, "--rain: -1e-06 m/s: " + rain_rule},
       {{"--wtd", "NaN", "--rain", "5e-6"}, "--wtd: nan m: not a finite number"},
-      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "60,inf"}, "--setim: inf s: not a finite number"},
+      {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "60,inf"},
+       "--setim: inf s: not a finite number"},
       {{"--wtd", "1.5", "--rain", "5e-6", "--setim", "-60"},
        "--setim: -60 s: a time cannot be negative: times count from the start of the rain"},
   };

@@ -295,7 +295,7 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   append_run_line(line, result);
   EXPECT_EQ(line,
             "changed,loam,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form "
-            "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,\n");
+            "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,,fixed,,,,,\n");
 }
 
 }  // namespace

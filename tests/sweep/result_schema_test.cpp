@@ -27,7 +27,8 @@ std::string names(const Columns& columns) {
 TEST(ResultSchema, TheColumnsInTheirOrder) {
   EXPECT_EQ(names(run_columns()),
             "id,soil,wtd_m,rain_m_s,setim_s,status,code,message,ponding,tp_s,to_s,zsat_m,tw_s,"
-            "cumfw_m,warnings,curves");
+            "cumfw_m,warnings,curves,numerics,error_estimate,rel_diff_tp_s,rel_diff_to_s,"
+            "rel_diff_tw_s,rel_diff_cumfw_m");
   EXPECT_EQ(names(row_columns()), "id,row,phase,time_s,F_m,f_m_s,z_m");
   // A name carries its unit, with '_' for '/'.
   const auto check = [](const auto& column) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sweep/recorded_run.hpp"
+#include "sweep/result_schema.hpp"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -141,7 +142,9 @@ TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {
   for (const RunConfig& other :
        {RunConfig{{1.5, 5e-6, std::nullopt}, example("loam")},
         RunConfig{{1.5, 4e-6, 600.0}, example("loam")},
-        RunConfig{{1.5, 5e-6, 600.0}, ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n")}}) {
+        RunConfig{{1.5, 5e-6, 600.0}, ParameterSource::in_memory("1e-5 0 0.4 0 0 0\n")},
+        RunConfig{{1.5, 5e-6, 600.0}, example("loam"), {Numerics::converged, 1e-10}},
+        RunConfig{{1.5, 5e-6, 600.0}, example("loam"), {Numerics::converged, 1e-8}}}) {
     EXPECT_NE(PreparationKey::of(other), PreparationKey::of(config));
   }
   EXPECT_EQ(PreparationKey::of({{-1.5, 5e-6, 60.0}, example("loam")}), PreparationKey::of(config));
@@ -181,6 +184,33 @@ TEST(Sweep, AKeyIsFoundWithoutBuildingOneAsByComparingKeys) {
           << a.parameter_file.name << " " << a.arguments.wtd << " " << b.arguments.wtd;
     }
   }
+}
+
+// A sweep's numerics reach every run, and the runs table says which made
+// each, with a converged run's estimate; a fixed run has none.
+TEST(Sweep, EveryRunOfAConvergedSweepIsConverged) {
+  SweepOptions options;
+  options.threads = 2;
+  options.numerics = {Numerics::converged, 1e-9};
+  Sweep sweep(options);
+  sweep.submit(std::vector<SweepRun>{sweep_run("a", "brooks-corey-loam", 5e-6),
+                                     sweep_run("b", "brooks-corey-loam", 5e-6, 3600.0)});
+  std::vector<RunResult> results;
+  while (results.size() < 2) {
+    for (RunResult& r : sweep.take(milliseconds(100))) results.push_back(std::move(r));
+  }
+  const auto cell = [](const RunResult& run, std::string_view name) {
+    return run_columns()[run_column_index(name)].value(run);
+  };
+  for (const RunResult& run : results) {
+    ASSERT_TRUE(run.ok()) << run.id;
+    EXPECT_EQ(std::get<std::string_view>(cell(run, "numerics")), "converged");
+    EXPECT_LE(std::get<double>(cell(run, "error_estimate")), 1e-9);
+  }
+  const RunResult fixed = record_run({{1.5, 5e-6, std::nullopt}, example("brooks-corey-loam")}, {});
+  EXPECT_EQ(std::get<std::string_view>(cell(fixed, "numerics")), "fixed");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(cell(fixed, "error_estimate")));
+  EXPECT_NE(fixed.record.milestones->tp, results[0].record.milestones->tp);
 }
 
 // A run at given times: each row the single-time run at its time gives,

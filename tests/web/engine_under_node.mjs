@@ -15,7 +15,7 @@
 // answered by anything but a stop: a page never waits, it stops at a
 // missing bracket as a terminal answered "stop" does.
 
-import { readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { describeDifference, expectedOutput, readCases } from "./golden_cases.mjs";
@@ -321,4 +321,42 @@ for (const testCase of cases) {
 console.log(
   `the page's engine on ${cases.length} golden cases: ${cases.length - failed} as expected, ${failed} not`,
 );
+
+// Converged runs give the native builds' bits: the digest of
+// tests/digest/converged_digest.cpp (FNV-1a over the bits of each run's
+// milestones and rows), every shipped soil at 1.5 m under rain 0 and 3 ksat.
+function convergedDigest() {
+  const bytes = new Uint8Array(8);
+  const view = new DataView(bytes.buffer);
+  let hash = 0xcbf29ce484222325n;
+  const add = (value) => {
+    view.setFloat64(0, value, true);
+    for (const byte of bytes) hash = ((hash ^ BigInt(byte)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  };
+  const soils = readdirSync(join(sourceDir, "examples"))
+    .filter((name) => existsSync(join(sourceDir, "examples", name, "kolvat.iso")))
+    .sort();
+  let runs = 0;
+  for (const name of soils) {
+    const text = readFileSync(join(sourceDir, "examples", name, "kolvat.iso"), "latin1");
+    const ksat = Number(text.trim().split(/\s+/)[0]);
+    for (const rain of [0, 3 * ksat]) {
+      const result = engine.runWith(text, 1.5, rain, undefined, "converged", 1e-10);
+      if (result.status !== "ok" || result.numerics !== "converged") return `${name}: ${result.status}`;
+      const s = result.summary;
+      for (const value of [s.tp, s.to, s.zsat, s.tw, s.cumfw]) add(value);
+      const { time, F, f, z } = result.rows;
+      for (let k = 0; k < time.length; ++k) for (const value of [time[k], F[k], f[k], z[k]]) add(value);
+      ++runs;
+    }
+  }
+  return `converged ${runs} runs ${hash.toString(16).padStart(16, "0")}`;
+}
+const convergedWanted = readFileSync(join(sourceDir, "tests/digest/converged_digest.txt"), "latin1").trim();
+const convergedMade = convergedDigest();
+console.log(`the page's engine, converged: ${convergedMade}`);
+if (convergedMade !== convergedWanted) {
+  console.log(`FAIL the converged digest ${convergedMade}, expected ${convergedWanted}`);
+  ++failed;
+}
 process.exit(failed === 0 && cases.length > 0 ? 0 : 1);
