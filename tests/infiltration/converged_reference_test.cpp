@@ -48,7 +48,7 @@ std::vector<ReferenceCase> reference_cases() {
     double wtd = 0.0, rain = 0.0;
     fields >> soil >> wtd >> rain >> kind;
     if (kind == "milestones") {
-      ReferenceCase c{soil, wtd, rain};
+      ReferenceCase c{soil, wtd, rain, 0.0, 0.0, 0.0, 0.0, 0.0, {}};
       fields >> c.tp >> c.to >> c.zsat >> c.tw >> c.cumfw;
       cases.push_back(c);
     } else {

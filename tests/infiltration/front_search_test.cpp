@@ -111,7 +111,9 @@ TEST(FrontSearch, ThePreviousRowsBoundSparesTheLowerEndAndChangesNoBit) {
   const auto plain = search_front_after_ponding(loam_model, again, depth, never.handler());
   const auto spared = search_front_after_ponding(loam_model, again, depth, never.handler(), bound);
   ASSERT_EQ(plain.stopped(), spared.stopped());
-  if (!plain.stopped()) EXPECT_EQ(plain.value().z, spared.value().z);
+  if (!plain.stopped()) {
+    EXPECT_EQ(plain.value().z, spared.value().z);
+  }
 }
 
 // Without curves the infiltration equation is f = cumf - ths z: with cumf = 1 and ths = 0.4 it is

@@ -324,6 +324,7 @@ TEST(ElementaryModes, TrapsOnMeetNoSpuriousFlag) {
           }
           fedisableexcept(flags_of_interest);
         }
+        static_cast<void>(sink);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

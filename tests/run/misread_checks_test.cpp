@@ -113,7 +113,7 @@ TEST(MisreadChecks, AreFindingsOfTheChecksAndOfTheRun) {
   EXPECT_EQ(checked.back().field, "rain");
   RunRecord record;
   RunRecorder recorder(record, nullptr, {false, true});
-  run(commas, recorder);  // whatever the misread soil gives
+  static_cast<void>(run(commas, recorder));  // whatever the misread soil gives
   EXPECT_EQ(texts(record.findings), texts(checked));
 
   const RunConfig semicolons{{1.5, 5e-6, 3600.0},
