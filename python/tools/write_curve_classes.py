@@ -12,27 +12,16 @@ import. With --check nothing is written, and the exit status is 1 when the
 file differs.
 """
 
-import importlib.machinery
-import importlib.util
 import sys
 import textwrap
 from pathlib import Path
+
+from built_engine import built_engine
 
 SOURCE = Path(__file__).resolve().parents[2]
 PYTHON_MODULE = SOURCE / "python" / "kolvat" / "curve_classes.py"
 NOTE = ("Generated from the curve descriptions of src/soil by "
         "python/tools/write_curve_classes.py: do not edit, run that script again.")
-
-
-def _kinds():
-    for entry in sys.path:
-        for path in sorted((Path(entry or ".") / "kolvat").glob("_kolvat*.so")):
-            loader = importlib.machinery.ExtensionFileLoader("_kolvat", str(path))
-            spec = importlib.util.spec_from_loader("_kolvat", loader)
-            module = importlib.util.module_from_spec(spec)
-            loader.exec_module(module)
-            return module.curve_kinds()
-    raise SystemExit("no kolvat/_kolvat module on PYTHONPATH: set it to a build's python folder")
 
 
 def _field_words(field) -> str:
@@ -94,7 +83,7 @@ __all__ = [
 
 
 def main(argv) -> int:
-    text = python_module(_kinds())
+    text = python_module(built_engine().curve_kinds())
     if "--check" in argv:
         if PYTHON_MODULE.read_text() != text:
             print(f"{PYTHON_MODULE} is behind the curve descriptions: run {Path(__file__).name}",

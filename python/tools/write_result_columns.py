@@ -12,29 +12,18 @@ With --check nothing is written, and the exit status is 1 when a file
 differs.
 """
 
-import importlib.machinery
-import importlib.util
 import json
 import sys
 import textwrap
 from pathlib import Path
+
+from built_engine import built_engine
 
 SOURCE = Path(__file__).resolve().parents[2]
 PYTHON_MODULE = SOURCE / "python" / "kolvat" / "result_columns.py"
 DOCUMENT = SOURCE / "docs" / "result-columns.md"
 NOTE = ("Generated from src/sweep/result_schema.cpp by python/tools/write_result_columns.py: "
         "do not edit, run that script again.")
-
-
-def _schema():
-    for entry in sys.path:
-        for path in sorted((Path(entry or ".") / "kolvat").glob("_kolvat*.so")):
-            loader = importlib.machinery.ExtensionFileLoader("_kolvat", str(path))
-            spec = importlib.util.spec_from_loader("_kolvat", loader)
-            module = importlib.util.module_from_spec(spec)
-            loader.exec_module(module)
-            return module.result_schema()
-    raise SystemExit("no kolvat/_kolvat module on PYTHONPATH: set it to a build's python folder")
 
 
 def python_module(schema) -> str:
@@ -135,7 +124,7 @@ then empty (NaN in Python), where the report prints 0.
 
 
 def main(argv) -> int:
-    schema = _schema()
+    schema = built_engine().result_schema()
     files = {PYTHON_MODULE: python_module(schema), DOCUMENT: document(schema)}
     differ = [path for path, text in files.items()
               if not path.exists() or path.read_text() != text]

@@ -20,6 +20,7 @@
 
 #include <mpfr.h>
 
+#include "numerics/double_bits.hpp"
 #include "numerics/elementary_arguments.hpp"
 #include "numerics/elementary_digest_arguments.hpp"
 #include "numerics/elementary_path.hpp"
@@ -38,16 +39,8 @@ using testing::ArgumentStream;
 using testing::MpfrOracle;
 using testing::PowArgument;
 
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-         (std::isnan(a) && std::isnan(b));
-}
-
-std::string shown(double v) {
-  std::ostringstream out;
-  out << std::hexfloat << v;
-  return out.str();
-}
+using testing::same_bits;
+using testing::shown;
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan_value = std::numeric_limits<double>::quiet_NaN();

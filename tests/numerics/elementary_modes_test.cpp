@@ -18,6 +18,7 @@
 
 #include <mpfr.h>
 
+#include "numerics/double_bits.hpp"
 #include "numerics/elementary_arguments.hpp"
 #include "numerics/elementary_digest_arguments.hpp"
 #include "numerics/elementary_functions.hpp"
@@ -33,16 +34,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr int flags_of_interest = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
-         (std::isnan(a) && std::isnan(b));
-}
-
-std::string shown(double v) {
-  std::ostringstream out;
-  out << std::hexfloat << v;
-  return out.str();
-}
+using testing::same_bits;
+using testing::shown;
 
 // The correctly rounded result to nearest and the flags IEEE 754 gives it.
 struct Expected {
