@@ -212,6 +212,14 @@ test("the page loads without console errors from file:// and from a web server, 
   }
 });
 
+test("a shipped soil shows the model's measured accuracy on it, as docs/validation.md states it", async () => {
+  const validation = JSON.parse(readFileSync(join(sourceDir, "web", "validation.json"), "utf8")).soils;
+  const { page } = await openPage(pageUrl);
+  const shown = await page.$eval("#soil-accuracy", (p) => (p.hidden ? null : p.textContent));
+  assert.equal(shown, `How accurate: ${validation.loam.line}`);
+  await page.close();
+});
+
 // The golden case of each shipped soil's rain table, its rain typed in mm/h.
 const SHIPPED_RAINS = { "5e-6": "18", "2e-4": "720" };
 

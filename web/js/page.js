@@ -398,6 +398,10 @@
     element("soil-hint").textContent = shipped
       ? `${shipped.description} Its parameter file is run as shipped; to change a value, choose "Enter a soil".`
       : "Each field shows its unit and range; m, kpar and eta follow n and lambda until you type them.";
+    // The model's measured error on this soil, where the reference has it.
+    const accuracy = element("soil-accuracy");
+    accuracy.textContent = shipped && shipped.accuracy ? `How accurate: ${shipped.accuracy}` : "";
+    accuracy.hidden = !accuracy.textContent;
     element("curve-choice").disabled = Boolean(shipped);
     if (shipped) {
       Object.assign(typed, shipped.values);

@@ -2,7 +2,8 @@
 // file:// and from any static web server:
 //   the page's own files (index.html, style.css, js/...) as they are;
 //   lib/: uPlot, from the npm packages installed by npm ci;
-//   soils.js: the shipped soils, each with its parameter file and source;
+//   soils.js: the shipped soils, each with its parameter file, source and
+//     measured accuracy (validation.json);
 //   worker-source.js: the worker's script as text, the engine
 //     (kolvat-engine.js, the WebAssembly module inside) followed by
 //     worker.js, from which the page makes its worker.
@@ -37,6 +38,10 @@ const GROUPS = {
   "2 2": "Brooks-Corey retention, power-law conductivity",
   "1 3": "van Genuchten retention, Gardner conductivity",
 };
+// Each shipped soil's measured accuracy against the Richards-equation
+// reference (docs/validation.md), one line a soil, or null.
+const accuracy = JSON.parse(readFileSync(join(webDir, "validation.json"), "utf8")).soils;
+
 // Each shipped soil's fields, from the soil the engine reads.
 const require = createRequire(import.meta.url);
 const engine = await require(resolve(enginePath))();
@@ -52,7 +57,8 @@ const soils = readdirSync(examplesDir)
     const description = readFileSync(join(examplesDir, name, "README.md"), "utf8").trim();
     const form = soilForm.formValues(engine.soilValues(text), engine.parameterNumber);
     if (!form) throw new Error(`${name}: its curves are none the page enters`);
-    return { name, group, description, text, curve: form.curve, values: form.values };
+    const measured = Object.hasOwn(accuracy, name) ? accuracy[name].line : null;
+    return { name, group, description, text, curve: form.curve, values: form.values, accuracy: measured };
   });
 const order = Object.values(GROUPS);
 soils.sort((a, b) => order.indexOf(a.group) - order.indexOf(b.group));
