@@ -1261,6 +1261,12 @@ test("both side by side: the fixed and the converged runs drawn, their milestone
   assert.match(estimate, /relative tolerance 1e-10/);
   assert.ok(estimate.includes(converged.errorEstimate.toExponential(2)), estimate);
   assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "loam-rain-table"));
+  // The exported figure draws both, the converged in its own dashes.
+  const svg = (await download(page, "#export-svg")).bytes.toString("utf8");
+  for (const label of ["fixed 20-point rule", "converged"]) assert.ok(svg.includes(`>${label}<`), label);
+  assert.ok(svg.includes('stroke-dasharray="2 3" data-run="1"'), "converged F and z dotted");
+  assert.ok(svg.includes('stroke-dasharray="8 3 2 3" data-run="1"'), "converged f dash-dotted");
+  assert.match(svg, /the fixed 20-point rule and the converged numerics \(tolerance 1e-10\)/);
 
   const axe = readFileSync(join(resolve(process.env.KOLVAT_NODE_MODULES), "axe-core", "axe.min.js"), "utf8");
   await page.evaluate(axe);
