@@ -1275,6 +1275,16 @@ test("both side by side: the fixed and the converged runs drawn, their milestone
   );
   assert.deepEqual(violations, []);
 
+  // With the converged shown, the fixed rule is still drawn first, in the
+  // same colour; the summary shows the converged run.
+  const colours = () => page.evaluate(() => Kolvat.picture.current.runs.map((run) => [run.label, run.fluxColour]));
+  const fixedFirst = await colours();
+  await runBy(page, () => page.click('input[name="numerics"][value="converged"]'));
+  assert.deepEqual(await colours(), fixedFirst);
+  assert.deepEqual(await summaryCells(page), shownSi(converged.summary, SI_UNITS));
+  assert.match(await page.evaluate(() => location.hash), /numerics=converged.*both=1/);
+  await runBy(page, () => page.click('input[name="numerics"][value="fixed"]'));
+
   // Side by side off: one run again, the table hidden, the address without it.
   await runBy(page, () => page.click("#both-numerics"));
   assert.equal(await page.evaluate(() => Kolvat.picture.current.runs.length), 1);

@@ -1052,8 +1052,7 @@
       rain: run.prepared.request.rain,
       setim: run.prepared.request.setim,
     }));
-    // Side by side: the current inputs by the other numerics too, after
-    // those shown.
+    // Side by side: the current inputs by the other numerics too.
     const current = state.current;
     if (current.prepared.numerics.both) {
       const shown = current.prepared.numerics.shown;
@@ -1070,6 +1069,8 @@
         converged: other === "converged",
       });
       last.label = named(shown);
+      // The fixed rule first, in the same colour whichever is shown.
+      if (shown === "converged") labelled.push(...labelled.splice(-2, 1));
     }
     return { title, runs: labelled };
   }
