@@ -1294,3 +1294,24 @@ test("both side by side: the fixed and the converged runs drawn, their milestone
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+test("a single time side by side: each numerics' row at the time, on its own table's curve", async () => {
+  const { page, problems } = await openPage(
+    `${pageUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&time=2&time_unit=h&both=1&tolerance=1e-8`,
+  );
+  const engine = await engineUnderNode();
+  const text = await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text);
+  const fixed = engine.run(text, 1.5, 5e-6, 7200);
+  const converged = engine.runWith(text, 1.5, 5e-6, 7200, "converged", 1e-8);
+  const drawn = await page.evaluate(() =>
+    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.hours.at(-1) })),
+  );
+  assert.deepEqual(drawn, [
+    { label: "fixed 20-point rule", F: fixed.rows.F[0] * 100, end: 2 },
+    { label: "converged", F: converged.rows.F[0] * 100, end: 2 },
+  ]);
+  const estimate = await page.$eval("#error-estimate", (p) => p.textContent);
+  assert.match(estimate, /relative tolerance 1e-8/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
