@@ -1134,3 +1134,192 @@ test("served over http the page is installable: a manifest and a service worker"
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// --- the numerics: the fixed rule, the converged solution, both --------------
+
+// The page's engine under Node, for the values the page must show.
+let nodeEngine;
+async function engineUnderNode() {
+  nodeEngine ??= await createRequire(import.meta.url)(resolve(process.env.KOLVAT_ENGINE_JS))();
+  return nodeEngine;
+}
+
+// The loam at 1.5 m under 5e-6 m/s (the page's default, 18 mm/h) by the
+// fixed rule and converged to 1e-10, as the engine gives them under Node.
+async function loamRuns(page) {
+  const engine = await engineUnderNode();
+  const text = await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text);
+  return {
+    engine,
+    fixed: engine.run(text, 1.5, 5e-6, undefined),
+    converged: engine.runWith(text, 1.5, 5e-6, undefined, "converged", 1e-10),
+    id: engine.runId("loam", 1.5, 5e-6, undefined),
+  };
+}
+
+const summaryCells = (page) =>
+  page.$$eval("#summary tbody tr", (rows) => rows.map((row) => row.cells[1].textContent));
+const shownSi = (summary, unit) =>
+  ["tp", "to", "zsat", "tw", "cumfw"].map(
+    (key) => `${Number(summary[key].toPrecision(6))} ${unit[key]}`,
+  );
+const SI_UNITS = { tp: "s", to: "s", zsat: "m", tw: "s", cumfw: "m" };
+
+test("the numerics switch shows the engine's converged milestones; the address keeps it; the report stays kolvat's", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const { engine, fixed, converged, id } = await loamRuns(page);
+  assert.equal(converged.status, "ok");
+  assert.equal(converged.numerics, "converged");
+  assert.deepEqual(await summaryCells(page), shownSi(fixed.summary, SI_UNITS));
+  assert.equal(await page.$eval('.field[data-field="tolerance"]', (field) => field.hidden), true);
+
+  await runBy(page, () => page.click('input[name="numerics"][value="converged"]'));
+  const shownConverged = await summaryCells(page);
+  assert.deepEqual(shownConverged, shownSi(converged.summary, SI_UNITS));
+  assert.notDeepEqual(shownConverged, shownSi(fixed.summary, SI_UNITS), "the switch changes tp");
+  assert.equal(await page.$eval('.field[data-field="tolerance"]', (field) => field.hidden), false);
+  assert.equal(await page.$eval("#field-tolerance", (input) => input.value), "1e-10");
+  const estimate = await page.$eval("#error-estimate", (p) => (p.hidden ? "" : p.textContent));
+  assert.match(estimate, new RegExp(converged.errorEstimate.toExponential(2).replace("+", "\\+")));
+  // The report is kolvat's (the fixed rule); the rows are the converged ones.
+  assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "loam-rain-table"));
+  assert.equal(
+    (await download(page, "#download-rows")).bytes.toString("utf8"),
+    engine.rowsCsv(id, converged.rows),
+  );
+  assert.notEqual(engine.rowsCsv(id, converged.rows), engine.rowsCsv(id, fixed.rows));
+
+  // A tolerance outside [1e-14, 1e-3] is refused beside its field.
+  for (const text of ["1e-2", "1e-15", "tight"]) {
+    await fill(page, "field-tolerance", text);
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "refused", text);
+    assert.notEqual(await page.$eval("#field-tolerance-error", (p) => p.textContent), "", text);
+    assert.equal(await page.$eval("#field-tolerance", (input) => input.getAttribute("aria-invalid")), "true");
+  }
+  assert.match(await page.$eval("#field-tolerance-error", (p) => p.textContent), /.+/);
+  await runBy(page, () => fill(page, "field-tolerance", "1e-12"));
+  const address = await page.evaluate(() => location.hash);
+  assert.match(address, /numerics=converged/);
+  assert.match(address, /tolerance=1e-12/);
+  const atTwelve = engine.runWith(
+    await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text),
+    1.5,
+    5e-6,
+    undefined,
+    "converged",
+    1e-12,
+  );
+  assert.deepEqual(await summaryCells(page), shownSi(atTwelve.summary, SI_UNITS));
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  // The link reproduces the converged run, and the fixed rule's link has
+  // no numerics in it.
+  const again = await openPage(pageUrl + address);
+  assert.equal(await again.page.$eval('input[name="numerics"][value="converged"]', (r) => r.checked), true);
+  assert.equal(await again.page.$eval("#field-tolerance", (input) => input.value), "1e-12");
+  assert.deepEqual(await summaryCells(again.page), shownSi(atTwelve.summary, SI_UNITS));
+  await runBy(again.page, () => again.page.click('input[name="numerics"][value="fixed"]'));
+  assert.deepEqual(await summaryCells(again.page), shownSi(fixed.summary, SI_UNITS));
+  assert.doesNotMatch(await again.page.evaluate(() => location.hash), /numerics|tolerance/);
+  assert.deepEqual(again.problems, []);
+  await again.page.close();
+});
+
+test("both side by side: the fixed and the converged runs drawn, their milestones and differences, the estimate", async () => {
+  const { page, problems } = await openPage(`${serverUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&both=1`);
+  const { fixed, converged } = await loamRuns(page);
+  const drawn = await page.evaluate(() => ({
+    labels: Kolvat.picture.current.runs.map((run) => run.label),
+    dashes: Kolvat.picture.current.flux.series.slice(1).map((s) => s.dash ?? null),
+    depth: Kolvat.picture.current.depth.series.slice(1).map((s) => s.dash ?? null),
+    tp: Kolvat.picture.current.runs.map((run) => run.tp),
+  }));
+  assert.deepEqual(drawn.labels, ["fixed 20-point rule", "converged"]);
+  // F and f of the fixed run solid and dashed, of the converged dotted and
+  // dash-dotted; z solid and dotted.
+  assert.deepEqual(drawn.dashes, [null, [6, 4], [2, 3], [8, 3, 2, 3]]);
+  assert.deepEqual(drawn.depth, [null, [2, 3]]);
+  assert.deepEqual(drawn.tp, [fixed.summary.tp / 3600, converged.summary.tp / 3600]);
+  // The summary shows the numerics chosen (the fixed rule).
+  assert.deepEqual(await summaryCells(page), shownSi(fixed.summary, SI_UNITS));
+
+  const table = await page.$eval("#numerics-table", (t) => ({
+    hidden: t.hidden,
+    rows: [...t.tBodies[0].rows].map((row) => ({
+      key: row.dataset.milestone,
+      fixed: row.cells[1].dataset.value,
+      converged: row.cells[2].dataset.value,
+      difference: row.cells[3].textContent,
+    })),
+  }));
+  assert.equal(table.hidden, false);
+  assert.deepEqual(
+    table.rows,
+    ["tp", "to", "tw", "cumfw"].map((key) => ({
+      key,
+      fixed: String(fixed.summary[key]),
+      converged: String(converged.summary[key]),
+      difference: ((fixed.summary[key] - converged.summary[key]) / converged.summary[key]).toExponential(2),
+    })),
+  );
+  assert.notEqual(table.rows[0].difference, "0.00e+0");
+  const estimate = await page.$eval("#error-estimate", (p) => (p.hidden ? "" : p.textContent));
+  assert.match(estimate, /relative tolerance 1e-10/);
+  assert.ok(estimate.includes(converged.errorEstimate.toExponential(2)), estimate);
+  assert.deepEqual((await download(page, "#download-report")).bytes, expectedOutput(sourceDir, "loam-rain-table"));
+  // The exported figure draws both, the converged in its own dashes.
+  const svg = (await download(page, "#export-svg")).bytes.toString("utf8");
+  for (const label of ["fixed 20-point rule", "converged"]) assert.ok(svg.includes(`>${label}<`), label);
+  assert.ok(svg.includes('stroke-dasharray="2 3" data-run="1"'), "converged F and z dotted");
+  assert.ok(svg.includes('stroke-dasharray="8 3 2 3" data-run="1"'), "converged f dash-dotted");
+  assert.match(svg, /the fixed 20-point rule and the converged numerics \(tolerance 1e-10\)/);
+
+  const axe = readFileSync(join(resolve(process.env.KOLVAT_NODE_MODULES), "axe-core", "axe.min.js"), "utf8");
+  await page.evaluate(axe);
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document)).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
+  );
+  assert.deepEqual(violations, []);
+
+  // With the converged shown, the fixed rule is still drawn first, in the
+  // same colour; the summary shows the converged run.
+  const colours = () => page.evaluate(() => Kolvat.picture.current.runs.map((run) => [run.label, run.fluxColour]));
+  const fixedFirst = await colours();
+  await runBy(page, () => page.click('input[name="numerics"][value="converged"]'));
+  assert.deepEqual(await colours(), fixedFirst);
+  assert.deepEqual(await summaryCells(page), shownSi(converged.summary, SI_UNITS));
+  assert.match(await page.evaluate(() => location.hash), /numerics=converged.*both=1/);
+  await runBy(page, () => page.click('input[name="numerics"][value="fixed"]'));
+
+  // Side by side off: one run again, the table hidden, the address without it.
+  await runBy(page, () => page.click("#both-numerics"));
+  assert.equal(await page.evaluate(() => Kolvat.picture.current.runs.length), 1);
+  assert.equal(await page.$eval("#numerics-table", (t) => t.hidden), true);
+  assert.equal(await page.$eval("#error-estimate", (p) => p.hidden), true);
+  assert.doesNotMatch(await page.evaluate(() => location.hash), /both/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a single time side by side: each numerics' row at the time, on its own table's curve", async () => {
+  const { page, problems } = await openPage(
+    `${pageUrl}#soil=loam&wtd=1.5&rain=18&rain_unit=mm%2Fh&time=2&time_unit=h&both=1&tolerance=1e-8`,
+  );
+  const engine = await engineUnderNode();
+  const text = await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text);
+  const fixed = engine.run(text, 1.5, 5e-6, 7200);
+  const converged = engine.runWith(text, 1.5, 5e-6, 7200, "converged", 1e-8);
+  const drawn = await page.evaluate(() =>
+    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.hours.at(-1) })),
+  );
+  assert.deepEqual(drawn, [
+    { label: "fixed 20-point rule", F: fixed.rows.F[0] * 100, end: 2 },
+    { label: "converged", F: converged.rows.F[0] * 100, end: 2 },
+  ]);
+  const estimate = await page.$eval("#error-estimate", (p) => p.textContent);
+  assert.match(estimate, /relative tolerance 1e-8/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -110,6 +110,9 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     timeUnit: "h",
     ksatUnit: "cm/h",
     alphaUnit: "1/cm",
+    numerics: "converged",
+    tolerance: "1e-12",
+    both: "1",
   };
   const kept = [
     {
@@ -123,6 +126,9 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       timeUnit: "",
       ksatUnit: "",
       alphaUnit: "",
+      numerics: "",
+      tolerance: "",
+      both: "",
     },
     {
       soil: "sand",
@@ -135,6 +141,9 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       timeUnit: "",
       ksatUnit: "",
       alphaUnit: "",
+      numerics: "",
+      tolerance: "",
+      both: "",
     },
   ];
   const fragment = address.encode({ inputs: current, kept });

@@ -5,7 +5,9 @@
 //
 // Inputs: {soil: a shipped soil's name or "entered", curve, values (the
 // entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit,
-// ksatUnit, alphaUnit}, all texts.
+// ksatUnit, alphaUnit, numerics ("converged", or empty for the fixed
+// rule), tolerance (the converged runs'), both ("1": the fixed and the
+// converged runs side by side)}, all texts.
 (function (root, factory) {
   const address = factory();
   if (typeof module === "object" && module.exports) module.exports = address;
@@ -36,6 +38,9 @@
     ["timeUnit", "time_unit"],
     ["ksatUnit", "ksat_unit"],
     ["alphaUnit", "alpha_unit"],
+    ["numerics", "numerics"],
+    ["tolerance", "tolerance"],
+    ["both", "both"],
   ];
 
   function inputParameters(inputs) {

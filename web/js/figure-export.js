@@ -24,16 +24,22 @@
         .slice(0, 80) || "figure"
     }.${extension}`;
 
+  // The dashes of a run's lines, as the picture draws them: F and z solid
+  // (a converged run's dotted), f dashed (a converged run's dash-dotted);
+  // null for a solid line.
+  const dashOf = (run, rate) =>
+    run.converged ? (rate ? [8, 3, 2, 3] : [2, 3]) : rate ? [6, 4] : null;
+
   // The legend's lines: a run's colour and label; one run's F and f.
   function legendItems(picture) {
     if (picture.runs.length === 1) {
       const run = picture.runs[0];
       return [
-        { colour: run.fluxColour, text: "F (cm), z (cm)", dash: false },
-        { colour: run.rateColour, text: "f (cm/h)", dash: true },
+        { colour: run.fluxColour, text: "F (cm), z (cm)", dash: dashOf(run, false) },
+        { colour: run.rateColour, text: "f (cm/h)", dash: dashOf(run, true) },
       ];
     }
-    return picture.runs.map((run) => ({ colour: run.fluxColour, text: run.label, dash: false }));
+    return picture.runs.map((run) => ({ colour: run.fluxColour, text: run.label, dash: dashOf(run, false) }));
   }
 
   function textColour() {
@@ -74,7 +80,7 @@
     for (const item of items) {
       ctx.strokeStyle = item.colour;
       ctx.lineWidth = 2 * scale;
-      ctx.setLineDash(item.dash ? [6 * scale, 4 * scale] : []);
+      ctx.setLineDash(item.dash ? item.dash.map((d) => d * scale) : []);
       ctx.beginPath();
       ctx.moveTo(12 * scale, y + 9 * scale);
       ctx.lineTo(40 * scale, y + 9 * scale);
@@ -233,7 +239,7 @@
             fill: "none",
             stroke: s.colour,
             "stroke-width": 2,
-            "stroke-dasharray": s.dash ? "6 4" : undefined,
+            "stroke-dasharray": s.dash ? s.dash.join(" ") : undefined,
             "data-run": s.run,
           }),
         );
@@ -306,14 +312,22 @@
       axes: [F, f],
       marks: marks(true),
       series: picture.runs.flatMap((run, i) => [
-        { run: i, hours: run.hours, values: run.F, axis: F, colour: run.fluxColour, point: point(run, "F") },
+        {
+          run: i,
+          hours: run.hours,
+          values: run.F,
+          axis: F,
+          colour: run.fluxColour,
+          dash: dashOf(run, false),
+          point: point(run, "F"),
+        },
         {
           run: i,
           hours: run.hours,
           values: run.f,
           axis: f,
           colour: run.rateColour,
-          dash: true,
+          dash: dashOf(run, true),
           point: point(run, "f"),
         },
       ]),
@@ -331,6 +345,7 @@
         values: run.z,
         axis: z,
         colour: run.fluxColour,
+        dash: dashOf(run, false),
         point: point(run, "z"),
       })),
     });
@@ -357,7 +372,7 @@
           y2: y,
           stroke: item.colour,
           "stroke-width": 2,
-          "stroke-dasharray": item.dash ? "6 4" : undefined,
+          "stroke-dasharray": item.dash ? item.dash.join(" ") : undefined,
         }),
       );
       svg.append(

@@ -99,6 +99,18 @@
       optional: true,
     },
   };
+  // The converged numerics' tolerance, beside the switch.
+  const TOLERANCE_RANGE = [1e-14, 1e-3];
+  const DEFAULT_TOLERANCE = "1e-10";
+  const NUMERICS_FIELDS = {
+    tolerance: {
+      label: "Relative tolerance",
+      unit: "–",
+      range: "from 1e-14 to 1e-3; empty: 1e-10",
+      optional: true,
+    },
+  };
+  const NUMERICS_NAMES = { fixed: "fixed 20-point rule", converged: "converged" };
   const DEFAULT_INPUTS = {
     soil: "loam",
     curve: "",
@@ -110,6 +122,9 @@
     timeUnit: "h",
     ksatUnit: "m/s",
     alphaUnit: "1/m",
+    numerics: "",
+    tolerance: "",
+    both: "",
   };
   // What a soil's field defaults to from another: changing n gives m =
   // 1 - 1/n and (with Mualem) kpar = m, lambda gives eta = 3 + 2/lambda,
@@ -206,7 +221,8 @@
   // --- the form ---------------------------------------------------------
 
   function fieldDefinition(name, curve) {
-    const definition = own(SOIL_FIELDS, name) || own(OPTION_FIELDS, name) || own(RUN_FIELDS, name);
+    const definition =
+      own(SOIL_FIELDS, name) || own(OPTION_FIELDS, name) || own(RUN_FIELDS, name) || own(NUMERICS_FIELDS, name);
     return { ...definition, ...(own(own(CURVE_LABELS, curve) || {}, name) || {}) };
   }
 
@@ -447,7 +463,31 @@
       timeUnit: chosenUnits.timeUnit,
       ksatUnit: soil === ENTERED ? chosenUnits.ksatUnit : "",
       alphaUnit: soil === ENTERED ? chosenUnits.alphaUnit : "",
+      ...numericsInputs(),
     };
+  }
+
+  // The numerics chosen, as the address holds them: nothing for the fixed
+  // rule alone; the tolerance only where a converged run uses it.
+  function numericsInputs() {
+    const converged = currentNumerics() === "converged";
+    const both = element("both-numerics").checked;
+    return {
+      numerics: converged ? "converged" : "",
+      tolerance: converged || both ? (typed.tolerance ?? "") : "",
+      both: both ? "1" : "",
+    };
+  }
+
+  function currentNumerics() {
+    const checked = form.querySelector('input[name="numerics"]:checked');
+    return checked ? checked.value : "fixed";
+  }
+
+  // The tolerance is shown where a converged run uses it.
+  function showNumerics() {
+    const used = currentNumerics() === "converged" || element("both-numerics").checked;
+    form.querySelector('.field[data-field="tolerance"]').hidden = !used;
   }
 
   // The inputs of an address on the form; a missing water table or rain
@@ -481,6 +521,14 @@
     setInputValue("wtd", inputs.wtd || DEFAULT_INPUTS.wtd);
     setInputValue("rain", inputs.rain || DEFAULT_INPUTS.rain);
     setInputValue("time", inputs.time);
+    const numerics = inputs.numerics || "fixed";
+    if (!Object.hasOwn(NUMERICS_NAMES, numerics))
+      notices.push(`The address names no numerics "${inputs.numerics}": the fixed rule is used.`);
+    for (const radio of form.querySelectorAll('input[name="numerics"]'))
+      radio.checked = radio.value === (Object.hasOwn(NUMERICS_NAMES, numerics) ? numerics : "fixed");
+    element("both-numerics").checked = Boolean(inputs.both);
+    setInputValue("tolerance", inputs.tolerance || DEFAULT_TOLERANCE);
+    showNumerics();
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const select = element(`field-${name}-unit`);
       if (select) select.value = chosenUnits[key];
@@ -533,6 +581,16 @@
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
     read("rain", inputs.rain, RUN_FIELDS.rain);
     const time = read("time", inputs.time, RUN_FIELDS.time);
+    // The numerics: the one shown, and with `both` the fixed and the
+    // converged side by side, at a tolerance within its range.
+    const numerics = inputs.numerics === "converged" ? "converged" : "fixed";
+    const both = Boolean(inputs.both);
+    let tolerance = Number(DEFAULT_TOLERANCE);
+    if (numerics === "converged" || both) {
+      const checked = toleranceOf(inputs.tolerance);
+      if (checked.error !== undefined) problems.push({ field: "tolerance", message: checked.error });
+      else tolerance = checked.value;
+    }
     const notes = [];
     if (problems.length > 0) return { curve, problems, notes };
     // Each value in SI, converted once from the typed decimal.
@@ -552,9 +610,30 @@
       wtd: `WTD ${inputs.wtd.trim()} m`,
       rain: `rain ${inputs.rain.trim()} ${rainUnit}`,
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
+      numerics: numerics === "converged" ? `converged to ${tolerance}` : "",
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
-    return { curve, problems, notes, request, label, parts, soilName: shipped ? shipped.name : "entered" };
+    return {
+      curve,
+      problems,
+      notes,
+      request,
+      label,
+      parts,
+      soilName: shipped ? shipped.name : "entered",
+      numerics: { shown: numerics, both, tolerance },
+    };
+  }
+
+  // The tolerance typed: empty for the default, else a number in its range.
+  function toleranceOf(text) {
+    if (String(text ?? "").trim() === "") return { value: Number(DEFAULT_TOLERANCE) };
+    const read = fieldNumbers.readNumber(text);
+    if (read.error !== undefined) return read;
+    const [lo, hi] = TOLERANCE_RANGE;
+    if (!(read.value >= lo && read.value <= hi))
+      return { error: `tolerance = ${String(text).trim()}: must be from 1e-14 to 1e-3` };
+    return read;
   }
 
   // The page's field of a value the engine's checks name.
@@ -577,7 +656,12 @@
       }
     }
     const curve = prepared.curve;
-    const order = [...CURVE_FIELDS[curve], ...Object.keys(OPTION_FIELDS), ...Object.keys(RUN_FIELDS)];
+    const order = [
+      ...CURVE_FIELDS[curve],
+      ...Object.keys(OPTION_FIELDS),
+      ...Object.keys(RUN_FIELDS),
+      ...Object.keys(NUMERICS_FIELDS),
+    ];
     prepared.problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
     return prepared;
   }
@@ -598,17 +682,33 @@
   }
 
   // A run of the inputs; a single-time run brings its table too, for the
-  // curve up to its time.
+  // curve up to its time. The fixed rule always runs (its report is
+  // kolvat's); the converged numerics run where shown or side by side.
+  // `results` and `curves` hold each numerics run, by name.
   async function runInputs(inputs) {
     const prepared = await prepareAndCheck(inputs);
     if (prepared.problems.length > 0) return { inputs, prepared };
-    const result = await engine.run(prepared.request);
-    const curve =
-      prepared.request.setim === undefined
-        ? undefined
-        : await engine.run({ ...prepared.request, setim: undefined });
+    const { shown, both, tolerance } = prepared.numerics;
+    const results = {};
+    const curves = {};
+    for (const numerics of shown === "converged" || both ? ["fixed", "converged"] : ["fixed"]) {
+      const request =
+        numerics === "fixed" ? prepared.request : { ...prepared.request, numerics, tolerance };
+      results[numerics] = await engine.run(request);
+      curves[numerics] =
+        request.setim === undefined ? undefined : await engine.run({ ...request, setim: undefined });
+    }
     prepared.id = await engine.runId(prepared.soilName, prepared.request);
-    return { inputs, prepared, label: prepared.label, parts: prepared.parts, result, curve };
+    return {
+      inputs,
+      prepared,
+      label: prepared.label,
+      parts: prepared.parts,
+      result: results[shown],
+      curve: curves[shown],
+      results,
+      curves,
+    };
   }
 
   // The results marked as not those of the inputs shown (refused or
@@ -823,6 +923,54 @@
     });
   }
 
+  // Relative difference, as the batch tool gives it: (fixed − converged) /
+  // converged, or "–" where it has no value.
+  function relativeDifference(fixed, converged) {
+    const difference = (fixed - converged) / converged;
+    return Number.isFinite(difference) ? difference.toExponential(2) : "–";
+  }
+
+  // The milestones tp, to, tw and cumfw of the fixed and the converged
+  // runs side by side, and the converged run's error estimate.
+  function renderNumerics(current) {
+    const table = element("numerics-table");
+    const { fixed, converged } = current.results;
+    const both = current.prepared.numerics.both && fixed && converged;
+    table.hidden = !both;
+    const body = table.querySelector("tbody");
+    body.replaceChildren();
+    if (both) {
+      for (const [key, name, siUnit, shownUnit, meaning] of MILESTONES) {
+        if (key === "zsat") continue;
+        const row = body.insertRow();
+        row.dataset.milestone = key;
+        const header = document.createElement("th");
+        header.scope = "row";
+        header.append(milestoneName(`${key} (${shownUnit})`, meaning));
+        row.append(header);
+        const values = [fixed, converged].map((result) => (result.summary ? result.summary[key] : NaN));
+        [fixed, converged].forEach((result, index) => {
+          const cell = row.insertCell();
+          const [why, shown] = result.summary
+            ? milestoneTexts(key, values[index], siUnit, shownUnit, result.ponding)
+            : ["–", ""];
+          cell.textContent = shown === "" ? why : shown.replace(/ \S+$/, "");
+          cell.dataset.value = String(values[index]);
+        });
+        const pondsLater = (key === "tp" || key === "to") && converged.ponding !== "during_rain";
+        row.insertCell().textContent = pondsLater ? "–" : relativeDifference(...values);
+      }
+    }
+    const estimate = element("error-estimate");
+    const run = converged && (both || current.result === converged) ? converged : null;
+    estimate.hidden = !run;
+    estimate.textContent = run
+      ? `The converged run: relative tolerance ${current.prepared.numerics.tolerance}; its error estimate ${
+          run.errorEstimate === null ? "–" : run.errorEstimate.toExponential(2)
+        }.`
+      : "";
+  }
+
   function renderRows(result) {
     const body = element("rows").querySelector("tbody");
     const { time, F, f, z, phase } = result.rows;
@@ -857,7 +1005,7 @@
   async function renderDownloads(current) {
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
-    setDownload("download-report", `kolvat-${prepared.id}.txt`, result.report, "text/plain");
+    setDownload("download-report", `kolvat-${prepared.id}.txt`, current.results.fixed.report, "text/plain");
     setDownload(
       "download-rows",
       `kolvat-${prepared.id}-rows.csv`,
@@ -884,7 +1032,7 @@
   function pictureRuns() {
     const currentKey = runKey(state.current.inputs);
     const runs = [...state.kept.filter((run) => runKey(run.inputs) !== currentKey), state.current];
-    const names = { soil: "soils", wtd: "water tables", rain: "rains", time: "times" };
+    const names = { soil: "soils", wtd: "water tables", rain: "rains", time: "times", numerics: "numerics" };
     const varying = Object.keys(names).filter((part) => new Set(runs.map((run) => run.parts[part])).size > 1);
     const common = Object.keys(names)
       .filter((part) => !varying.includes(part))
@@ -897,13 +1045,37 @@
         : `${common.join(", ")}${common.length ? ": " : ""}${compared} compared`;
     const labelled = runs.map((run) => ({
       key: runKey(run.inputs),
-      label: runs.length === 1 ? run.label : varying.map((part) => run.parts[part] || "table").join(", "),
+      label:
+        runs.length === 1
+          ? run.label
+          : varying.map((part) => run.parts[part] || (part === "time" ? "table" : "fixed rule")).join(", "),
       result: run.result,
       curve: run.curve,
+      converged: run.result.numerics === "converged",
       wtd: run.prepared.request.wtd,
       rain: run.prepared.request.rain,
       setim: run.prepared.request.setim,
     }));
+    // Side by side: the current inputs by the other numerics too.
+    const current = state.current;
+    if (current.prepared.numerics.both) {
+      const shown = current.prepared.numerics.shown;
+      const other = shown === "fixed" ? "converged" : "fixed";
+      const last = labelled.at(-1);
+      const named = (numerics) =>
+        runs.length === 1 ? NUMERICS_NAMES[numerics] : `${last.label}, ${NUMERICS_NAMES[numerics]}`;
+      labelled.push({
+        ...last,
+        key: `${last.key}&side=${other}`,
+        label: named(other),
+        result: current.results[other],
+        curve: current.curves[other],
+        converged: other === "converged",
+      });
+      last.label = named(shown);
+      // The fixed rule first, in the same colour whichever is shown.
+      if (shown === "converged") labelled.push(...labelled.splice(-2, 1));
+    }
     return { title, runs: labelled };
   }
 
@@ -936,7 +1108,12 @@
   // inputs in words.
   function figureInputs() {
     const { prepared } = state.current;
-    return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}`;
+    return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}${numericsWords(prepared.numerics)}`;
+  }
+
+  function numericsWords({ shown, both, tolerance }) {
+    if (both) return `; the fixed 20-point rule and the converged numerics (tolerance ${tolerance})`;
+    return shown === "converged" ? `; converged numerics (tolerance ${tolerance})` : "";
   }
 
   function drawPicture() {
@@ -964,7 +1141,8 @@
     renderMilestonesTable(runs, colours);
     renderKept(new Map(runs.map((run, i) => [run.key, colours[i]])));
     renderRows(result);
-    element("report").textContent = result.report;
+    element("report").textContent = current.results.fixed.report;
+    renderNumerics(current);
     explain.showRun(current, picture);
     await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
   }
@@ -1027,6 +1205,17 @@
     element("run-fields").replaceChildren(
       ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
     );
+    typed.tolerance = DEFAULT_TOLERANCE;
+    element("numerics-fields").replaceChildren(
+      ...Object.keys(NUMERICS_FIELDS).map((name) => makeField(name, NUMERICS_FIELDS[name])),
+    );
+    for (const control of [...form.querySelectorAll('input[name="numerics"]'), element("both-numerics")]) {
+      control.addEventListener("change", () => {
+        showNumerics();
+        liveRun();
+      });
+    }
+    showNumerics();
     soilSelect.addEventListener("change", () => {
       showSoil(soilSelect.value);
       liveRun();

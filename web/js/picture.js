@@ -3,7 +3,8 @@
 // the two panels on one time axis (the same plot width and ticks, one
 // cursor). tp and tw are marked on both panels; the rain on the rate axis;
 // zsat, the saturated zone and the water table below. A single run has its
-// phases shaded from its milestones; overlaid runs take one colour each.
+// phases shaded from its milestones; overlaid runs take one colour each,
+// and a converged run is dotted (F and z) and dash-dotted (f).
 // A single-time run is drawn as its table's curve up to its time, with a
 // marker at the time.
 (function (root) {
@@ -110,6 +111,7 @@
     const ponding = run.result.ponding;
     return {
       label: run.label,
+      converged: Boolean(run.converged),
       fluxColour: single ? colours.flux : colour,
       rateColour: single ? colours.rate : colour,
       milestoneColour: single ? colours.milestone : colour,
@@ -356,13 +358,19 @@
     ctx.restore();
   }
 
-  function lineSeries(label, colour, scale, dashed) {
+  // The dashes of a line: F and z solid, f dashed; a converged run's F and
+  // z dotted, its f dash-dotted.
+  const DASHES = {
+    fixed: { level: undefined, rate: [6, 4] },
+    converged: { level: [2, 3], rate: [8, 3, 2, 3] },
+  };
+  function lineSeries(label, colour, scale, rate, converged) {
     return {
       label,
       scale,
       stroke: colour,
       width: 2,
-      dash: dashed ? [6, 4] : undefined,
+      dash: DASHES[converged ? "converged" : "fixed"][rate ? "rate" : "level"],
       spanGaps: true,
       pxAlign: 0,
       points: { show: false },
@@ -449,8 +457,8 @@
         series: [
           { label: "time (h)" },
           ...drawn.flatMap((run) => [
-            lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false),
-            lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true),
+            lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false, run.converged),
+            lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true, run.converged),
           ]),
         ],
         axes: [
@@ -492,7 +500,9 @@
         },
         series: [
           { label: "time (h)" },
-          ...drawn.map((run) => lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false)),
+          ...drawn.map((run) =>
+            lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
+          ),
         ],
         axes: [
           timeAxis(true),
