@@ -271,6 +271,23 @@ class Soil:
         return _elementwise(lambda data, d: _engine().soil_initial_profile(data, wtd, d),
                             self._data, depths)
 
+    def run(self, wtd, rain, setim=None, **options):
+        """`kolvat.run(self, wtd, rain, setim, **options)`: one run of this
+        soil, by the numerics asked for (numerics="fixed", the default,
+        "converged" with its tolerance, or "both"), and the other options
+        of kolvat.run."""
+        from .engine import run
+
+        return run(self, wtd, rain, setim, **options)
+
+    def sweep(self, wtd=None, rain=None, setim=None, **options):
+        """`kolvat.sweep(self, wtd, rain, setim, **options)`: the runs of this
+        soil at every water table, rain and time given, by the numerics
+        asked for, with the other options of kolvat.sweep."""
+        from .engine import sweep
+
+        return sweep(self, wtd, rain, setim, **options)
+
     def to_text(self) -> str:
         """The parameter file's text; written to kolvat.iso, the executable
         reads the same numbers from it."""

@@ -55,3 +55,13 @@ def test_bad_numerics_are_refused(options):
         kolvat.run(LOAM, 2.0, 5e-6, **options)
     with pytest.raises(ValueError):
         kolvat.sweep(LOAM, wtd=2.0, rain=5e-6, **options)
+
+
+def test_a_soil_runs_and_sweeps_itself_by_either_numerics():
+    soil = kolvat.Soil.example("brooks-corey-loam")
+    for numerics in ("fixed", "converged"):
+        alone = kolvat.run(LOAM, 2.0, 5e-6, numerics=numerics)
+        assert soil.run(2.0, 5e-6, numerics=numerics).summary == alone.summary
+    swept = soil.sweep(wtd=[1.0, 2.0], rain=5e-6, numerics="converged", pandas=False)
+    assert list(swept.runs["numerics"]) == ["converged"] * 2
+    assert swept.runs["tp_s"][1] == kolvat.run(LOAM, 2.0, 5e-6, numerics="converged").summary["tp_s"]
