@@ -1,11 +1,14 @@
 #include "batch/batch_cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -50,6 +53,23 @@ std::string unit_list(std::span<const Unit> units) {
   return text;
 }
 
+// An option that takes one of `words`, checked as CLI11 checks a member of
+// a set; `chosen` is given the index of the word.
+template <class Words>
+CLI::Option* add_choice(CLI::App* app, const std::string& name, const Words& words,
+                        std::function<void(std::size_t)> chosen, const std::string& help) {
+  const std::vector<std::string> names(std::begin(words), std::end(words));
+  return app
+      ->add_option_function<std::string>(
+          name,
+          [names, chosen = std::move(chosen)](const std::string& word) {
+            chosen(static_cast<std::size_t>(std::find(names.begin(), names.end(), word) -
+                                            names.begin()));
+          },
+          help)
+      ->check(CLI::IsMember(names));
+}
+
 void add_run(CLI::App& app, RunOptions& options) {
   CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
   run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
@@ -61,9 +81,10 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
       ->type_name("K/N");
   run->add_flag("--resume", options.resume, "Continue the batch in the folder");
-  run->add_option("--on-bracket", options.on_bracket,
-                  "At a missing bracket: end the run (stop) or search on (continue)")
-      ->check(CLI::IsMember({"stop", "continue"}));
+  add_choice(
+      run, "--on-bracket", on_bracket_names,
+      [&options](std::size_t k) { options.on_bracket = static_cast<OnBracket>(k); },
+      "At a missing bracket: end the run (stop) or search on (continue)");
   run->add_flag("--allow-invalid-soil", options.allow_invalid_soil,
                 "Run a soil that breaks a rule of the input checks, its findings in the warnings "
                 "column, instead of refusing it as invalid_soil");
@@ -72,15 +93,17 @@ void add_run(CLI::App& app, RunOptions& options) {
                   "Every run's rows at these times (s), e.g. 600,3600,86400, so that runs line "
                   "up; the manifest's setim fields stay empty")
       ->delimiter(',');
-  run->add_option("--time-unit", options.time_unit,
-                  "The unit of --times: " + unit_list(time_units()) + "; the files are in s")
-      ->check(CLI::IsMember(unit_names(time_units())));
-  run->add_option("--numerics", options.numerics,
-                  "fixed: the 20-point rule of kolvat's report (the default); converged: the "
-                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
-                  "both: the fixed runs with their milestones' relative differences from the "
-                  "converged ones (the rel_diff_ columns)")
-      ->check(CLI::IsMember({"fixed", "converged", "both"}));
+  add_choice(
+      run, "--time-unit", unit_names(time_units()),
+      [&options](std::size_t k) { options.time_unit = time_units()[k]; },
+      "The unit of --times: " + unit_list(time_units()) + "; the files are in s");
+  add_choice(
+      run, "--numerics", numerics_names,
+      [&options](std::size_t k) { options.numerics = static_cast<NumericsChoice>(k); },
+      "fixed: the 20-point rule of kolvat's report (the default); converged: the "
+      "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
+      "both: the fixed runs with their milestones' relative differences from the "
+      "converged ones (the rel_diff_ columns)");
   run->add_option("--tolerance", options.tolerance,
                   "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
                   "(default 1e-10)")

@@ -42,10 +42,7 @@ int refuse(const std::string& why) {
 
 // The times of --times in s, each checked as a manifest's setim is, then
 // converted from the unit they are given in.
-std::vector<double> given_times(const std::vector<std::string>& texts,
-                                const std::string& unit_name) {
-  const std::optional<Unit> unit = find_unit(time_units(), unit_name);
-  if (!unit) throw Refusal("--time-unit: no unit " + shown(unit_name));
+std::vector<double> given_times(const std::vector<std::string>& texts, const Unit& unit) {
   std::vector<double> times;
   for (const std::string& text : texts) {
     if (const auto problem = number_field_problem(text, RunNumber::setim)) {
@@ -53,7 +50,7 @@ std::vector<double> given_times(const std::vector<std::string>& texts,
     }
     const std::array<std::string_view, 2> arguments{text, text};
     const double read = std::get<RunArguments>(read_arguments(arguments)).wtd;
-    times.push_back(typed_in_si(text, read, *unit, time_in_si));
+    times.push_back(typed_in_si(text, read, unit, time_in_si));
   }
   return times;
 }
@@ -130,7 +127,7 @@ std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
 struct Batch {
   const RunOptions& options;
   Shard shard;
-  std::string out;  // absolute
+  std::string out;            // absolute
   std::vector<double> times;  // s, of --times
 };
 
@@ -165,11 +162,17 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
                         "a run with a setim: --times gives every run its times, so leave the "
                         "manifest's setim fields empty");
   }
-  BatchState state{
-      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
-      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
-  if (options.numerics != "fixed") {
-    state.numerics = options.numerics + " " + times_text({options.tolerance});
+  BatchState state{check.hash,
+                   check.runs,
+                   fnv1a64(check.soils.table()),
+                   batch.shard.text(),
+                   std::string(name_of(on_bracket_names, options.on_bracket)),
+                   options.reports,
+                   options.allow_invalid_soil,
+                   times_text(batch.times)};
+  if (options.numerics != NumericsChoice::fixed) {
+    state.numerics = std::string(name_of(numerics_names, options.numerics)) + " " +
+                     times_text({options.tolerance});
   }
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
@@ -180,11 +183,11 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   std::optional<ReportFiles> reports;
   SweepOptions sweep_options;
   sweep_options.threads = thread_count(options.jobs);
-  sweep_options.record = {options.reports, options.on_bracket == "continue",
+  sweep_options.record = {options.reports, options.on_bracket == OnBracket::search_on,
                           options.allow_invalid_soil};
-  if (options.numerics == "converged") {
+  if (options.numerics == NumericsChoice::converged) {
     sweep_options.numerics = {Numerics::converged, options.tolerance};
-  } else if (options.numerics == "both") {
+  } else if (options.numerics == NumericsChoice::both) {
     sweep_options.numerics.tolerance = options.tolerance;
     sweep_options.compare_with_converged = true;
   }
