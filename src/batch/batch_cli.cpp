@@ -128,12 +128,14 @@ void add_grid(CLI::App& app, GridOptions& options) {
       ->delimiter(',');
   grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
   grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
-  grid->add_option("--rain-unit", axes.rain_unit,
-                   "The unit of the rains: " + unit_list(rain_units()) + "; the manifest is in m/s")
-      ->check(CLI::IsMember(unit_names(rain_units())));
-  grid->add_option("--time-unit", axes.time_unit,
-                   "The unit of the times: " + unit_list(time_units()) + "; the manifest is in s")
-      ->check(CLI::IsMember(unit_names(time_units())));
+  add_choice(
+      grid, "--rain-unit", unit_names(rain_units()),
+      [&axes](std::size_t k) { axes.rain_unit = rain_units()[k]; },
+      "The unit of the rains: " + unit_list(rain_units()) + "; the manifest is in m/s");
+  add_choice(
+      grid, "--time-unit", unit_names(time_units()),
+      [&axes](std::size_t k) { axes.time_unit = time_units()[k]; },
+      "The unit of the times: " + unit_list(time_units()) + "; the manifest is in s");
 }
 
 struct MergeOptions {
