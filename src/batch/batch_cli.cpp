@@ -16,6 +16,7 @@
 
 #include "batch/failures.hpp"
 #include "batch/grid.hpp"
+#include "batch/outcome.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
 #include "sweep/unit_conversions.hpp"
@@ -32,8 +33,6 @@
 namespace kolvat::batch {
 
 namespace {
-
-constexpr int usage_status = 2;
 
 // The names of a list of units, for an option's check, and as its help
 // text lists them: "s (the default), min, h or d".
@@ -177,7 +176,7 @@ void write_grid_file(const GridAxes& axes, const std::string& path) {
   }
 }
 
-int grid_command(const GridOptions& options) {
+Outcome grid_command(const GridOptions& options) {
 #if defined(_WIN32)
   // The manifest has LF line ends on every platform, so that its bytes
   // (and their hash, which --resume checks) do not depend on where it
@@ -190,28 +189,25 @@ int grid_command(const GridOptions& options) {
     } else {
       write_grid_file(options.axes, options.output);
     }
-    return 0;
+    return {};
   } catch (const GridError& error) {
-    std::fprintf(stderr, "kolvat-batch grid: %s\n", error.what());
-    return usage_status;
+    return refused(error.what(), "kolvat-batch grid");
   }
 }
 
-int merge_command(const MergeOptions& options) {
+Outcome merge_command(const MergeOptions& options) {
   try {
     merge_shards(options.folders, options.out);
-    return 0;
+    return {};
   } catch (const Refusal& error) {
-    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
-    return usage_status;
+    return refused(error.what(), "kolvat-batch merge");
   } catch (const FileError& error) {
-    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
-    return 1;
+    return {status_failed, std::string("kolvat-batch merge: ") + error.what() + "\n"};
   }
 }
 
-int command(const CLI::App& app, const RunOptions& run, const GridOptions& grid,
-            const MergeOptions& merge) {
+Outcome command(const CLI::App& app, const RunOptions& run, const GridOptions& grid,
+                const MergeOptions& merge) {
   if (app.got_subcommand("run")) return run_command(run);
   if (app.got_subcommand("grid")) return grid_command(grid);
   return merge_command(merge);
@@ -233,18 +229,17 @@ int batch_main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
-    return status == 0 ? 0 : usage_status;
+    return status == 0 ? 0 : status_refused;
   }
   // Whatever the commands did not foresee still ends with a diagnostic and
   // the status of a refusal, never with an abort.
   try {
-    return command(app, run, grid, merge);
+    return ended(command(app, run, grid, merge));
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kolvat-batch: out of memory\n");
+    return ended(refused("out of memory"));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "kolvat-batch: %s\n", error.what());
+    return ended(refused(error.what()));
   }
-  return usage_status;
 }
 
 }  // namespace kolvat::batch

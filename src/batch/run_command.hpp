@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/outcome.hpp"
 #include "sweep/unit_conversions.hpp"
 
 namespace kolvat::batch {
@@ -43,8 +44,8 @@ struct RunOptions {
   double tolerance = 1e-10;  // of the converged numerics
 };
 
-// Exit status: 0 every run ok, 1 a run failed or a write failed, 2 a usage,
+// Status 0 every run ok, 1 a run failed or a write failed, 2 a usage,
 // manifest or folder problem (nothing run), 128 + signal when interrupted.
-int run_command(const RunOptions& options);
+Outcome run_command(const RunOptions& options);
 
 }  // namespace kolvat::batch
