@@ -32,14 +32,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The times of --times in s, each checked as a manifest's setim is, then
-// converted from the unit they are given in.
+// Why one of --times is refused, checked as a manifest's setim is, or
+// nothing.
+std::optional<std::string> times_problem(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    if (const auto problem = number_field_problem(text, RunNumber::setim)) {
+      return "--times: " + *problem;
+    }
+  }
+  return std::nullopt;
+}
+
+// The times of --times, checked, in s: converted from the unit they are
+// given in.
 std::vector<double> given_times(const std::vector<std::string>& texts, const Unit& unit) {
   std::vector<double> times;
   for (const std::string& text : texts) {
-    if (const auto problem = number_field_problem(text, RunNumber::setim)) {
-      throw Refusal("--times: " + *problem);
-    }
     const std::array<std::string_view, 2> arguments{text, text};
     const double read = std::get<RunArguments>(read_arguments(arguments)).wtd;
     times.push_back(typed_in_si(text, read, unit, time_in_si));
@@ -97,15 +105,17 @@ class StartGuard {
 
 // The threads of the batch, started before anything of it is written, so
 // that a system that cannot start them leaves the folder as it was. The
-// signals are blocked in them and reach only the main thread.
-std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
+// signals are blocked in them and reach only the main thread. Returns why
+// they cannot start, or nothing.
+std::optional<std::string> start_sweep(SweepOptions options, std::unique_ptr<Sweep>& sweep) {
   const InterruptionsBlocked blocked;
   const std::size_t threads = options.threads;
   try {
-    return std::make_unique<Sweep>(std::move(options));
+    sweep = std::make_unique<Sweep>(std::move(options));
+    return std::nullopt;
   } catch (const std::system_error& error) {
-    throw Refusal("cannot start " + std::to_string(threads) + " threads (" +
-                  error.code().message() + "); ask for fewer with --jobs");
+    return "cannot start " + std::to_string(threads) + " threads (" + error.code().message() +
+           "); ask for fewer with --jobs";
   }
 }
 
@@ -142,10 +152,12 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
   close_checked(spool, folder.path_of(manifest_spool_name));
 
   if (!batch.times.empty() && check.first_setim_line != 0) {
-    throw ManifestError(input.standard_input() ? "standard input" : options.manifest,
-                        check.first_setim_line, 1,
-                        "a run with a setim: --times gives every run its times, so leave the "
-                        "manifest's setim fields empty");
+    return {status_refused,
+            manifest_problem(input.standard_input() ? "standard input" : options.manifest,
+                             check.first_setim_line, 1,
+                             "a run with a setim: --times gives every run its times, so leave "
+                             "the manifest's setim fields empty") +
+                "\n"};
   }
   BatchState state{check.hash,
                    check.runs,
@@ -181,7 +193,8 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     BatchOutput::render_lines(result);  // here, on the run's thread
     return std::nullopt;
   };
-  std::unique_ptr<Sweep> sweep = start_sweep(std::move(sweep_options));
+  std::unique_ptr<Sweep> sweep;
+  if (const auto why = start_sweep(std::move(sweep_options), sweep)) return refused(*why);
 
   commit_start(folder, state, check, !stored);
   guard.commit();
@@ -273,7 +286,9 @@ Outcome run_command(const RunOptions& options) {
           "--times and --reports: a run at given times has no report of its own; "
           "give one of them");
     }
-    const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string(),
+    std::string out = fs::absolute(options.out).lexically_normal().string();
+    if (const auto why = times_problem(options.times)) return refused(*why);
+    const Batch batch{options, *shard, std::move(out),
                       given_times(options.times, options.time_unit)};
     return run_in_folder(batch);
   } catch (const Interrupted& interrupted) {
