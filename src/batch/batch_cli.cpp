@@ -1,11 +1,14 @@
 #include "batch/batch_cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "batch/failures.hpp"
 #include "batch/grid.hpp"
+#include "batch/outcome.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
 #include "sweep/unit_conversions.hpp"
@@ -29,8 +33,6 @@
 namespace kolvat::batch {
 
 namespace {
-
-constexpr int usage_status = 2;
 
 // The names of a list of units, for an option's check, and as its help
 // text lists them: "s (the default), min, h or d".
@@ -50,6 +52,23 @@ std::string unit_list(std::span<const Unit> units) {
   return text;
 }
 
+// An option that takes one of `words`, checked as CLI11 checks a member of
+// a set; `chosen` is given the index of the word.
+template <class Words>
+CLI::Option* add_choice(CLI::App* app, const std::string& name, const Words& words,
+                        std::function<void(std::size_t)> chosen, const std::string& help) {
+  const std::vector<std::string> names(std::begin(words), std::end(words));
+  return app
+      ->add_option_function<std::string>(
+          name,
+          [names, chosen = std::move(chosen)](const std::string& word) {
+            chosen(static_cast<std::size_t>(std::find(names.begin(), names.end(), word) -
+                                            names.begin()));
+          },
+          help)
+      ->check(CLI::IsMember(names));
+}
+
 void add_run(CLI::App& app, RunOptions& options) {
   CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
   run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
@@ -61,9 +80,10 @@ void add_run(CLI::App& app, RunOptions& options) {
   run->add_option("--shard", options.shard, "Run only runs K, K+N, K+2N, ... (K from 1 to N)")
       ->type_name("K/N");
   run->add_flag("--resume", options.resume, "Continue the batch in the folder");
-  run->add_option("--on-bracket", options.on_bracket,
-                  "At a missing bracket: end the run (stop) or search on (continue)")
-      ->check(CLI::IsMember({"stop", "continue"}));
+  add_choice(
+      run, "--on-bracket", on_bracket_names,
+      [&options](std::size_t k) { options.on_bracket = static_cast<OnBracket>(k); },
+      "At a missing bracket: end the run (stop) or search on (continue)");
   run->add_flag("--allow-invalid-soil", options.allow_invalid_soil,
                 "Run a soil that breaks a rule of the input checks, its findings in the warnings "
                 "column, instead of refusing it as invalid_soil");
@@ -72,15 +92,17 @@ void add_run(CLI::App& app, RunOptions& options) {
                   "Every run's rows at these times (s), e.g. 600,3600,86400, so that runs line "
                   "up; the manifest's setim fields stay empty")
       ->delimiter(',');
-  run->add_option("--time-unit", options.time_unit,
-                  "The unit of --times: " + unit_list(time_units()) + "; the files are in s")
-      ->check(CLI::IsMember(unit_names(time_units())));
-  run->add_option("--numerics", options.numerics,
-                  "fixed: the 20-point rule of kolvat's report (the default); converged: the "
-                  "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
-                  "both: the fixed runs with their milestones' relative differences from the "
-                  "converged ones (the rel_diff_ columns)")
-      ->check(CLI::IsMember({"fixed", "converged", "both"}));
+  add_choice(
+      run, "--time-unit", unit_names(time_units()),
+      [&options](std::size_t k) { options.time_unit = time_units()[k]; },
+      "The unit of --times: " + unit_list(time_units()) + "; the files are in s");
+  add_choice(
+      run, "--numerics", numerics_names,
+      [&options](std::size_t k) { options.numerics = static_cast<NumericsChoice>(k); },
+      "fixed: the 20-point rule of kolvat's report (the default); converged: the "
+      "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
+      "both: the fixed runs with their milestones' relative differences from the "
+      "converged ones (the rel_diff_ columns)");
   run->add_option("--tolerance", options.tolerance,
                   "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
                   "(default 1e-10)")
@@ -105,12 +127,14 @@ void add_grid(CLI::App& app, GridOptions& options) {
       ->delimiter(',');
   grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
   grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
-  grid->add_option("--rain-unit", axes.rain_unit,
-                   "The unit of the rains: " + unit_list(rain_units()) + "; the manifest is in m/s")
-      ->check(CLI::IsMember(unit_names(rain_units())));
-  grid->add_option("--time-unit", axes.time_unit,
-                   "The unit of the times: " + unit_list(time_units()) + "; the manifest is in s")
-      ->check(CLI::IsMember(unit_names(time_units())));
+  add_choice(
+      grid, "--rain-unit", unit_names(rain_units()),
+      [&axes](std::size_t k) { axes.rain_unit = rain_units()[k]; },
+      "The unit of the rains: " + unit_list(rain_units()) + "; the manifest is in m/s");
+  add_choice(
+      grid, "--time-unit", unit_names(time_units()),
+      [&axes](std::size_t k) { axes.time_unit = time_units()[k]; },
+      "The unit of the times: " + unit_list(time_units()) + "; the manifest is in s");
 }
 
 struct MergeOptions {
@@ -152,7 +176,7 @@ void write_grid_file(const GridAxes& axes, const std::string& path) {
   }
 }
 
-int grid_command(const GridOptions& options) {
+Outcome grid_command(const GridOptions& options) {
 #if defined(_WIN32)
   // The manifest has LF line ends on every platform, so that its bytes
   // (and their hash, which --resume checks) do not depend on where it
@@ -165,28 +189,25 @@ int grid_command(const GridOptions& options) {
     } else {
       write_grid_file(options.axes, options.output);
     }
-    return 0;
+    return {};
   } catch (const GridError& error) {
-    std::fprintf(stderr, "kolvat-batch grid: %s\n", error.what());
-    return usage_status;
+    return refused(error.what(), "kolvat-batch grid");
   }
 }
 
-int merge_command(const MergeOptions& options) {
+Outcome merge_command(const MergeOptions& options) {
   try {
     merge_shards(options.folders, options.out);
-    return 0;
+    return {};
   } catch (const Refusal& error) {
-    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
-    return usage_status;
+    return refused(error.what(), "kolvat-batch merge");
   } catch (const FileError& error) {
-    std::fprintf(stderr, "kolvat-batch merge: %s\n", error.what());
-    return 1;
+    return {status_failed, std::string("kolvat-batch merge: ") + error.what() + "\n"};
   }
 }
 
-int command(const CLI::App& app, const RunOptions& run, const GridOptions& grid,
-            const MergeOptions& merge) {
+Outcome command(const CLI::App& app, const RunOptions& run, const GridOptions& grid,
+                const MergeOptions& merge) {
   if (app.got_subcommand("run")) return run_command(run);
   if (app.got_subcommand("grid")) return grid_command(grid);
   return merge_command(merge);
@@ -208,18 +229,17 @@ int batch_main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
-    return status == 0 ? 0 : usage_status;
+    return status == 0 ? 0 : status_refused;
   }
   // Whatever the commands did not foresee still ends with a diagnostic and
   // the status of a refusal, never with an abort.
   try {
-    return command(app, run, grid, merge);
+    return ended(command(app, run, grid, merge));
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kolvat-batch: out of memory\n");
+    return ended(refused("out of memory"));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "kolvat-batch: %s\n", error.what());
+    return ended(refused(error.what()));
   }
-  return usage_status;
 }
 
 }  // namespace kolvat::batch

@@ -15,47 +15,110 @@ namespace {
 // hashes each run's rows.
 constexpr const char* state_prefix = "kolvat-batch state ";
 constexpr const char* state_version = "kolvat-batch state 4";
-}  // namespace
 
-std::string BatchState::text() const {
-  return std::string(state_version) + "\nmanifest-fnv1a64 " + hex_digits(manifest_hash) +
-         "\nmanifest-runs " + std::to_string(manifest_runs) + "\nsoils-fnv1a64 " +
-         hex_digits(soils_hash) + "\nshard " + shard + "\non-bracket " + on_bracket + "\nreports " +
-         (reports ? "yes" : "no") + "\ninvalid-soil " + (run_invalid_soil ? "run" : "refuse") +
-         "\ntimes " + times + "\n" + (numerics == "fixed" ? "" : "numerics " + numerics + "\n");
-}
-
-namespace {
-// A state's numerics: fixed where it names none.
-std::string numerics_of(const std::string& text) {
-  const std::string value = state_value(text, "numerics");
-  return value.empty() ? "fixed" : value;
-}
-}  // namespace
-
-namespace {
 template <class Number>
 bool read_number(const std::string& text, Number& value, int base) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value, base);
   return !text.empty() && error == std::errc() && stop == end;
 }
+
+// What a difference in an option means to --resume.
+enum class Change {
+  manifest,  // another manifest
+  soils,     // a changed soil, which the caller names
+  option,    // another option, named with both values
+};
+
+// One line of the state after the first: "KEY VALUE". A value is read
+// leniently and checked by writing the state again: a text that is not
+// exactly what its state writes is no state.
+struct StateOption {
+  const char* key;
+  std::string (*write)(const BatchState&);
+  bool (*read)(const std::string& value, BatchState& state);
+  Change change;
+  // A value whose line is left out, and which a missing line reads as;
+  // null when the line is always written.
+  const char* unwritten = nullptr;
+};
+
+// The three kinds of value: a number in a base, a text, and a flag of two
+// words.
+template <auto field, int base>
+StateOption number(const char* key, Change change) {
+  return {key,
+          [](const BatchState& s) {
+            if constexpr (base == 16) {
+              return hex_digits(s.*field);
+            } else {
+              return std::to_string(s.*field);
+            }
+          },
+          [](const std::string& v, BatchState& s) { return read_number(v, s.*field, base); },
+          change};
+}
+
+template <auto field>
+StateOption text(const char* key, const char* unwritten = nullptr) {
+  return {key, [](const BatchState& s) { return s.*field; },
+          [](const std::string& v, BatchState& s) {
+            s.*field = v;
+            return true;
+          },
+          Change::option, unwritten};
+}
+
+template <auto field, const char* on, const char* off>
+StateOption flag(const char* key) {
+  return {key, [](const BatchState& s) { return std::string(s.*field ? on : off); },
+          [](const std::string& v, BatchState& s) {
+            s.*field = v == on;
+            return true;
+          },
+          Change::option};
+}
+
+constexpr char yes[] = "yes";
+constexpr char no[] = "no";
+constexpr char run[] = "run";
+constexpr char refuse[] = "refuse";
+
+// In the order of the file's lines, which is the order a conflict is
+// looked for in.
+const StateOption state_options[] = {
+    number<&BatchState::manifest_hash, 16>("manifest-fnv1a64", Change::manifest),
+    number<&BatchState::manifest_runs, 10>("manifest-runs", Change::manifest),
+    number<&BatchState::soils_hash, 16>("soils-fnv1a64", Change::soils),
+    text<&BatchState::shard>("shard"),
+    text<&BatchState::on_bracket>("on-bracket"),
+    flag<&BatchState::reports, yes, no>("reports"),
+    flag<&BatchState::run_invalid_soil, run, refuse>("invalid-soil"),
+    text<&BatchState::times>("times"),
+    // Left out when fixed, so that the states of fixed batches stay as they
+    // were before there were other numerics.
+    text<&BatchState::numerics>("numerics", "fixed"),
+};
 }  // namespace
 
-std::optional<BatchState> BatchState::parse(const std::string& text) {
-  BatchState state;
-  if (text.compare(0, text.find('\n'), state_version) != 0 ||
-      !read_number(state_value(text, "manifest-fnv1a64"), state.manifest_hash, 16) ||
-      !read_number(state_value(text, "manifest-runs"), state.manifest_runs, 10) ||
-      !read_number(state_value(text, "soils-fnv1a64"), state.soils_hash, 16)) {
-    return std::nullopt;
+std::string BatchState::text() const {
+  std::string lines = std::string(state_version) + "\n";
+  for (const StateOption& option : state_options) {
+    const std::string value = option.write(*this);
+    if (option.unwritten != nullptr && value == option.unwritten) continue;
+    lines += std::string(option.key) + " " + value + "\n";
   }
-  state.shard = state_value(text, "shard");
-  state.on_bracket = state_value(text, "on-bracket");
-  state.reports = state_value(text, "reports") == "yes";
-  state.run_invalid_soil = state_value(text, "invalid-soil") == "run";
-  state.times = state_value(text, "times");
-  state.numerics = numerics_of(text);
+  return lines;
+}
+
+std::optional<BatchState> BatchState::parse(const std::string& text) {
+  if (text.compare(0, text.find('\n'), state_version) != 0) return std::nullopt;
+  BatchState state;
+  for (const StateOption& option : state_options) {
+    std::string value = state_value(text, option.key);
+    if (value.empty() && option.unwritten != nullptr) value = option.unwritten;
+    if (!option.read(value, state)) return std::nullopt;
+  }
   if (state.text() != text) return std::nullopt;
   return state;
 }
@@ -70,7 +133,6 @@ std::string state_value(const std::string& text, const std::string& key) {
 }
 
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted) {
-  const std::string now = wanted.text();
   const std::size_t first_line_end = stored.find('\n');
   const bool versioned = first_line_end != std::string::npos &&
                          stored.compare(0, std::strlen(state_prefix), state_prefix) == 0;
@@ -79,25 +141,20 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
   }
   // Empty, cut short or changed: a power cut before the state reached the
   // disk, or an editor.
-  if (!BatchState::parse(stored)) {
+  const std::optional<BatchState> started = BatchState::parse(stored);
+  if (!started) {
     return "its batch.state is damaged (" +
            std::string(stored.empty() ? "empty" : "cut short or changed") +
            "), so what the batch was started with cannot be checked; start it again in a new "
            "folder";
   }
-  if (state_value(stored, "manifest-fnv1a64") != state_value(now, "manifest-fnv1a64") ||
-      state_value(stored, "manifest-runs") != state_value(now, "manifest-runs")) {
-    return "the manifest has changed since the batch started";
-  }
-  for (const char* option : {"shard", "on-bracket", "reports", "invalid-soil", "times"}) {
-    const std::string before = state_value(stored, option);
-    if (before != state_value(now, option)) {
-      return std::string("the batch started with ") + option + " " + before + ", not " +
-             state_value(now, option);
-    }
-  }
-  if (numerics_of(stored) != numerics_of(now)) {
-    return "the batch started with numerics " + numerics_of(stored) + ", not " + numerics_of(now);
+  for (const StateOption& option : state_options) {
+    const std::string before = option.write(*started);
+    const std::string now = option.write(wanted);
+    if (before == now || option.change == Change::soils) continue;
+    if (option.change == Change::manifest)
+      return "the manifest has changed since the batch started";
+    return std::string("the batch started with ") + option.key + " " + before + ", not " + now;
   }
   return std::nullopt;
 }

@@ -14,6 +14,8 @@ namespace kolvat::batch {
 
 inline constexpr const char* state_file_name = "batch.state";
 
+// Each option's line in the file, its reading and writing and what a
+// change of it means to --resume are one table in batch_state.cpp.
 struct BatchState {
   std::uint64_t manifest_hash = 0;
   std::size_t manifest_runs = 0;
@@ -23,9 +25,7 @@ struct BatchState {
   bool reports = false;
   bool run_invalid_soil = false;  // --allow-invalid-soil
   std::string times = "none";     // --times, in the shortest form of each, joined with ","
-  // --numerics: "fixed", or "converged" and the tolerance's shortest form;
-  // written only when converged, so that the states of fixed batches stay
-  // as they were.
+  // --numerics: "fixed", or "converged" and the tolerance's shortest form.
   std::string numerics = "fixed";
 
   std::string text() const;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <span>
 #include <tuple>
 
 #include "batch/csv_text.hpp"
@@ -139,17 +138,11 @@ std::optional<std::string> typed_value_problem(const std::string& value, RunNumb
   return text;
 }
 
-Unit unit_named(std::span<const Unit> units, const std::string& name) {
-  const std::optional<Unit> found = find_unit(units, name);
-  if (!found) throw GridError("no unit " + shown(name));
-  return *found;
-}
-
 // The axes with their rains and times in SI, each value checked as typed
 // first.
 GridAxes axes_in_si(const GridAxes& axes) {
-  const Unit rain = unit_named(rain_units(), axes.rain_unit);
-  const Unit time = unit_named(time_units(), axes.time_unit);
+  const Unit& rain = axes.rain_unit;
+  const Unit& time = axes.time_unit;
   for (const auto& [values, option, number, in, convert] :
        {std::tuple{&axes.rains, "rain", RunNumber::rain, rain, &rain_in_si},
         std::tuple{&axes.setims, "setim", RunNumber::setim, time, &time_in_si}}) {
@@ -187,12 +180,10 @@ void check_axes(const GridAxes& axes, const GridAxes& typed) {
   const Unit metre{"m", 1.0};
   std::size_t numbers =
       4 + check_values(axes.wtds, typed.wtds, metre, "wtd", RunNumber::wtd) +
-      check_values(axes.rains, typed.rains, unit_named(rain_units(), typed.rain_unit), "rain",
-                   RunNumber::rain);
+      check_values(axes.rains, typed.rains, typed.rain_unit, "rain", RunNumber::rain);
   if (!axes.setims.empty()) {
     numbers +=
-        2 + check_values(axes.setims, typed.setims, unit_named(time_units(), typed.time_unit),
-                         "setim", RunNumber::setim);
+        2 + check_values(axes.setims, typed.setims, typed.time_unit, "setim", RunNumber::setim);
   }
   for (const std::string& name : names) {
     if (name.size() + numbers > longest_id) {
@@ -256,12 +247,11 @@ std::optional<std::filesystem::path> standard_output_folder() {
 }
 
 std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
-                    const std::string* setim, const std::string& rain_unit,
-                    const std::string& time_unit) {
+                    const std::string* setim, const Unit& rain_unit, const Unit& time_unit) {
   std::optional<IdNumber> time;
-  if (setim) time = IdNumber{number_of(*setim), id_unit(unit_named(time_units(), time_unit))};
+  if (setim) time = IdNumber{number_of(*setim), id_unit(time_unit)};
   return run_id(soil_name(soil), IdNumber{number_of(wtd), {}},
-                IdNumber{number_of(rain), id_unit(unit_named(rain_units(), rain_unit))}, time);
+                IdNumber{number_of(rain), id_unit(rain_unit)}, time);
 }
 
 void write_grid(const GridAxes& given, std::FILE* out,

@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "sweep/unit_conversions.hpp"
+
 namespace kolvat::batch {
 
 struct GridAxes {
   std::vector<std::string> soils;
   std::vector<std::string> wtds;
   std::vector<std::string> rains;
-  std::vector<std::string> setims;  // empty: table runs
-  std::string rain_unit = "m/s";    // of the rains: a name of rain_units()
-  std::string time_unit = "s";      // of the setims: a name of time_units()
+  std::vector<std::string> setims;   // empty: table runs
+  Unit rain_unit = rain_units()[0];  // of the rains, m/s by default
+  Unit time_unit = time_units()[0];  // of the setims, s by default
 };
 
 // A grid that cannot make a manifest.
@@ -31,8 +33,8 @@ class GridError : public std::runtime_error {
 // significant digits, '+' left out) and, in a unit other than SI, the
 // unit, after w, r and t: loam_w1.5_r2mmh_t6h.
 std::string grid_id(const std::string& soil, const std::string& wtd, const std::string& rain,
-                    const std::string* setim, const std::string& rain_unit = "m/s",
-                    const std::string& time_unit = "s");
+                    const std::string* setim, const Unit& rain_unit = rain_units()[0],
+                    const Unit& time_unit = time_units()[0]);
 
 // Writes the manifest to `out`, soils outermost, times innermost, so that
 // the runs sharing a summary follow each other. Rains and times given in

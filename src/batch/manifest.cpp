@@ -278,11 +278,16 @@ const CsvField& ManifestLayout::field(const CsvRecord& record, std::size_t colum
   return record.fields[at[column] == absent ? 0 : at[column]];
 }
 
+std::string manifest_problem(const std::string& path, long line, long column,
+                             const std::string& what) {
+  return line == 0 ? shown_path(path) + ": " + what
+                   : shown_path(path) + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                         ": " + what;
+}
+
 ManifestError::ManifestError(const std::string& path, long line, long column,
                              const std::string& what)
-    : Refusal(line == 0 ? shown_path(path) + ": " + what
-                        : shown_path(path) + ":" + std::to_string(line) + ":" +
-                              std::to_string(column) + ": " + what) {}
+    : Refusal(manifest_problem(path, line, column, what)) {}
 
 ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
                              const std::string& shown_as) {

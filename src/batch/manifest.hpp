@@ -52,6 +52,11 @@ class ManifestError : public Refusal {
   ManifestError(const std::string& path, long line, long column, const std::string& what);
 };
 
+// A problem of a manifest as compilers place theirs: "FILE:LINE:COLUMN:
+// what", or "FILE: what" for line 0.
+std::string manifest_problem(const std::string& path, long line, long column,
+                             const std::string& what);
+
 struct ManifestCheck {
   std::size_t runs = 0;
   std::uint64_t hash = 0;  // of the file's bytes

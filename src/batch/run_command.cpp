@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -19,6 +18,7 @@
 #include "batch/manifest.hpp"
 #include "batch/manifest_input.hpp"
 #include "batch/manifest_numbers.hpp"
+#include "batch/outcome.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/report_files.hpp"
 #include "batch/resume_point.hpp"
@@ -32,28 +32,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int status_failed = 1;
-constexpr int status_refused = 2;
-
-int refuse(const std::string& why) {
-  std::fprintf(stderr, "kolvat-batch: %s\n", why.c_str());
-  return status_refused;
-}
-
-// The times of --times in s, each checked as a manifest's setim is, then
-// converted from the unit they are given in.
-std::vector<double> given_times(const std::vector<std::string>& texts,
-                                const std::string& unit_name) {
-  const std::optional<Unit> unit = find_unit(time_units(), unit_name);
-  if (!unit) throw Refusal("--time-unit: no unit " + shown(unit_name));
-  std::vector<double> times;
+// Why one of --times is refused, checked as a manifest's setim is, or
+// nothing.
+std::optional<std::string> times_problem(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     if (const auto problem = number_field_problem(text, RunNumber::setim)) {
-      throw Refusal("--times: " + *problem);
+      return "--times: " + *problem;
     }
+  }
+  return std::nullopt;
+}
+
+// The times of --times, checked, in s: converted from the unit they are
+// given in.
+std::vector<double> given_times(const std::vector<std::string>& texts, const Unit& unit) {
+  std::vector<double> times;
+  for (const std::string& text : texts) {
     const std::array<std::string_view, 2> arguments{text, text};
     const double read = std::get<RunArguments>(read_arguments(arguments)).wtd;
-    times.push_back(typed_in_si(text, read, *unit, time_in_si));
+    times.push_back(typed_in_si(text, read, unit, time_in_si));
   }
   return times;
 }
@@ -108,41 +105,36 @@ class StartGuard {
 
 // The threads of the batch, started before anything of it is written, so
 // that a system that cannot start them leaves the folder as it was. The
-// signals are blocked in them and reach only the main thread.
-std::unique_ptr<Sweep> start_sweep(SweepOptions options) {
+// signals are blocked in them and reach only the main thread. Returns why
+// they cannot start, or nothing.
+std::optional<std::string> start_sweep(SweepOptions options, std::unique_ptr<Sweep>& sweep) {
   const InterruptionsBlocked blocked;
   const std::size_t threads = options.threads;
   try {
-    return std::make_unique<Sweep>(std::move(options));
+    sweep = std::make_unique<Sweep>(std::move(options));
+    return std::nullopt;
   } catch (const std::system_error& error) {
-    throw Refusal("cannot start " + std::to_string(threads) + " threads (" +
-                  error.code().message() + "); ask for fewer with --jobs");
+    return "cannot start " + std::to_string(threads) + " threads (" + error.code().message() +
+           "); ask for fewer with --jobs";
   }
-}
-
-// Ends the process at once, the runs still under way with it: their threads
-// may wait on a read that never returns, and nothing of them is written.
-[[noreturn]] void end_process(int status) {
-  std::fflush(stderr);
-  std::_Exit(status);
 }
 
 struct Batch {
   const RunOptions& options;
   Shard shard;
-  std::string out;  // absolute
+  std::string out;            // absolute
   std::vector<double> times;  // s, of --times
 };
 
 // The batch once its folder is locked: the manifest checked, the start
-// made durable, the runs made; returns the exit status.
-int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard,
-               ManifestInput& input) {
+// made durable, the runs made.
+Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard,
+                   ManifestInput& input) {
   const RunOptions& options = batch.options;
   const std::optional<std::string> stored = folder.read_whole(state_file_name);
   if (stored && !options.resume) {
-    return refuse(shown_path(batch.out) +
-                  " already holds a batch; continue it with --resume or choose another folder");
+    return refused(shown_path(batch.out) +
+                   " already holds a batch; continue it with --resume or choose another folder");
   }
   if (!stored) check_new_folder(folder);
 
@@ -160,31 +152,39 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   close_checked(spool, folder.path_of(manifest_spool_name));
 
   if (!batch.times.empty() && check.first_setim_line != 0) {
-    throw ManifestError(input.standard_input() ? "standard input" : options.manifest,
-                        check.first_setim_line, 1,
-                        "a run with a setim: --times gives every run its times, so leave the "
-                        "manifest's setim fields empty");
+    return {status_refused,
+            manifest_problem(input.standard_input() ? "standard input" : options.manifest,
+                             check.first_setim_line, 1,
+                             "a run with a setim: --times gives every run its times, so leave "
+                             "the manifest's setim fields empty") +
+                "\n"};
   }
-  BatchState state{
-      check.hash,         check.runs,      fnv1a64(check.soils.table()), batch.shard.text(),
-      options.on_bracket, options.reports, options.allow_invalid_soil,   times_text(batch.times)};
-  if (options.numerics != "fixed") {
-    state.numerics = options.numerics + " " + times_text({options.tolerance});
+  BatchState state{check.hash,
+                   check.runs,
+                   fnv1a64(check.soils.table()),
+                   batch.shard.text(),
+                   std::string(name_of(on_bracket_names, options.on_bracket)),
+                   options.reports,
+                   options.allow_invalid_soil,
+                   times_text(batch.times)};
+  if (options.numerics != NumericsChoice::fixed) {
+    state.numerics = std::string(name_of(numerics_names, options.numerics)) + " " +
+                     times_text({options.tolerance});
   }
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
-      return refuse("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
+      return refused("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
     }
   }
 
   std::optional<ReportFiles> reports;
   SweepOptions sweep_options;
   sweep_options.threads = thread_count(options.jobs);
-  sweep_options.record = {options.reports, options.on_bracket == "continue",
+  sweep_options.record = {options.reports, options.on_bracket == OnBracket::search_on,
                           options.allow_invalid_soil};
-  if (options.numerics == "converged") {
+  if (options.numerics == NumericsChoice::converged) {
     sweep_options.numerics = {Numerics::converged, options.tolerance};
-  } else if (options.numerics == "both") {
+  } else if (options.numerics == NumericsChoice::both) {
     sweep_options.numerics.tolerance = options.tolerance;
     sweep_options.compare_with_converged = true;
   }
@@ -193,7 +193,8 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
     BatchOutput::render_lines(result);  // here, on the run's thread
     return std::nullopt;
   };
-  std::unique_ptr<Sweep> sweep = start_sweep(std::move(sweep_options));
+  std::unique_ptr<Sweep> sweep;
+  if (const auto why = start_sweep(std::move(sweep_options), sweep)) return refused(*why);
 
   commit_start(folder, state, check, !stored);
   guard.commit();
@@ -203,7 +204,7 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
              : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
-    return refuse(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
+    return refused(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
   std::fputs(redone_notice(from).c_str(), stderr);
 
@@ -220,38 +221,38 @@ int run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& guard
   } catch (const FileError& failed) {
     if (!end.write_error) end.write_error = failed.what();
   }
-  std::fputs(failures.text(from.completed + end.written).c_str(), stderr);
-  int status = failures.count() == 0 ? 0 : status_failed;
+  Outcome outcome{failures.count() == 0 ? 0 : status_failed,
+                  failures.text(from.completed + end.written)};
   if (end.signal != 0) {
-    std::fprintf(stderr,
-                 "kolvat-batch: interrupted, %zu of %zu runs done in %s; the same command with "
-                 "--resume goes on\n",
-                 from.completed + end.written, total, shown_path(batch.out).c_str());
-    status = 128 + end.signal;
+    outcome.message += "kolvat-batch: interrupted, " +
+                       std::to_string(from.completed + end.written) + " of " +
+                       std::to_string(total) + " runs done in " + shown_path(batch.out) +
+                       "; the same command with --resume goes on\n";
+    outcome.status = 128 + end.signal;
   }
   if (end.input_error) {
-    std::fprintf(stderr, "kolvat-batch: %s\n", end.input_error->c_str());
-    status = status_refused;
+    outcome.message += "kolvat-batch: " + *end.input_error + "\n";
+    outcome.status = status_refused;
   }
   if (end.write_error) {
-    std::fprintf(stderr, "kolvat-batch: %s\n", end.write_error->c_str());
-    status = status_failed;
+    outcome.message += "kolvat-batch: " + *end.write_error + "\n";
+    outcome.status = status_failed;
   }
   if (end.abandoned != 0) {
     sweep.release();  // its threads end with the process
-    end_process(status);
+    end_at_once(outcome);
   }
-  return status;
+  return outcome;
 }
 
-int run_in_folder(const Batch& batch) {
+Outcome run_in_folder(const Batch& batch) {
   const RunOptions& options = batch.options;
   ManifestInput input(options.manifest);
   // Soils are named relative to the manifest's folder.
   if (!input.standard_input()) {
     std::error_code error;
     fs::current_path(fs::absolute(options.manifest).parent_path(), error);
-    if (error) return refuse(shown_path(options.manifest) + ": " + error.message());
+    if (error) return refused(shown_path(options.manifest) + ": " + error.message());
   }
   const OutputFolder folder = OutputFolder::open(batch.out, true);
   // The lock before the guard, so that the guard cleans up while the lock
@@ -263,7 +264,7 @@ int run_in_folder(const Batch& batch) {
   if (!folder.holds(state_file_name)) check_new_folder(folder);
   if (!lock.acquire(folder)) {
     guard.lost();
-    return refuse(shown_path(batch.out) + " is in use by another kolvat-batch");
+    return refused(shown_path(batch.out) + " is in use by another kolvat-batch");
   }
   guard.held();
   return run_locked(batch, folder, guard, input);
@@ -271,37 +272,38 @@ int run_in_folder(const Batch& batch) {
 
 }  // namespace
 
-int run_command(const RunOptions& options) {
+Outcome run_command(const RunOptions& options) {
   if (options.manifest.empty()) {
-    return refuse("the manifest's name is empty; name a CSV file, or - for standard input");
+    return refused("the manifest's name is empty; name a CSV file, or - for standard input");
   }
-  if (options.out.empty()) return refuse("--out is empty; name the output folder");
+  if (options.out.empty()) return refused("--out is empty; name the output folder");
   const std::optional<Shard> shard = parse_shard(options.shard);
-  if (!shard) return refuse("--shard takes K/N with 1 <= K <= N, not " + shown(options.shard));
+  if (!shard) return refused("--shard takes K/N with 1 <= K <= N, not " + shown(options.shard));
   catch_interruptions();
   try {
     if (!options.times.empty() && options.reports) {
-      return refuse(
+      return refused(
           "--times and --reports: a run at given times has no report of its own; "
           "give one of them");
     }
-    const Batch batch{options, *shard, fs::absolute(options.out).lexically_normal().string(),
+    std::string out = fs::absolute(options.out).lexically_normal().string();
+    if (const auto why = times_problem(options.times)) return refused(*why);
+    const Batch batch{options, *shard, std::move(out),
                       given_times(options.times, options.time_unit)};
     return run_in_folder(batch);
   } catch (const Interrupted& interrupted) {
-    std::fprintf(stderr, "kolvat-batch: interrupted before the first run; nothing was run\n");
-    return 128 + interrupted.signal_number();
+    return {128 + interrupted.signal_number(),
+            "kolvat-batch: interrupted before the first run; nothing was run\n"};
   } catch (const ManifestError& bad) {  // FILE:LINE:COLUMN: what, as compilers say it
-    std::fprintf(stderr, "%s\n", bad.what());
-    return status_refused;
+    return {status_refused, std::string(bad.what()) + "\n"};
   } catch (const Refusal& refusal) {
-    return refuse(refusal.what());
+    return refused(refusal.what());
   } catch (const FileError& failed) {
-    return refuse(failed.what());
+    return refused(failed.what());
   } catch (const std::bad_alloc&) {
-    return refuse("out of memory");
+    return refused("out of memory");
   } catch (const std::exception& error) {
-    return refuse(error.what());
+    return refused(error.what());
   }
 }
 
