@@ -113,7 +113,7 @@ struct MergePlan {
 // What the shards of one batch share.
 constexpr const char* shared_keys[] = {
     "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",
-    "reports",          "invalid-soil",  "times"};
+    "reports",          "invalid-soil",  "times",         "numerics"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);
@@ -140,8 +140,7 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   }
   for (const char* key : shared_keys) {
     if (state_value(*state, key) != state_value(plan.state_text, key)) {
-      throw MergeError(named + ": another batch than " + shown_path(plan.first) + " (" +
-                       key + ")");
+      throw MergeError(named + ": another batch than " + shown_path(plan.first) + " (" + key + ")");
     }
   }
   if (shard->n != plan.shards.size()) {

@@ -91,18 +91,24 @@ TEST_F(SmallBatch, ANewBatchTakesOnlyAnEmptyOrNewFolder) {
   };
   const fs::path target = path("precious.txt");
   const std::vector<Case> cases = {
-      {"a report a link", [&](const fs::path& out) {
+      {"a report a link",
+       [&](const fs::path& out) {
          fs::create_directories(out / "reports");
          fs::create_symlink(target, out / "reports" / "a.txt");
        }},
-      {"rows.csv a link", [&](const fs::path& out) { fs::create_symlink(target, out / "rows.csv"); }},
-      {"runs.csv a link", [&](const fs::path& out) { fs::create_symlink(target, out / "runs.csv"); }},
-      {"reports a link", [&](const fs::path& out) {
+      {"rows.csv a link",
+       [&](const fs::path& out) { fs::create_symlink(target, out / "rows.csv"); }},
+      {"runs.csv a link",
+       [&](const fs::path& out) { fs::create_symlink(target, out / "runs.csv"); }},
+      {"reports a link",
+       [&](const fs::path& out) {
          fs::create_directories(path("elsewhere"));
          fs::create_symlink(path("elsewhere"), out / "reports");
        }},
-      {"a rows.csv of no batch", [](const fs::path& out) { write_file_bytes(out / "rows.csv", "keep\n"); }},
-      {"a runs.csv of no batch", [](const fs::path& out) { write_file_bytes(out / "runs.csv", "keep\n"); }},
+      {"a rows.csv of no batch",
+       [](const fs::path& out) { write_file_bytes(out / "rows.csv", "keep\n"); }},
+      {"a runs.csv of no batch",
+       [](const fs::path& out) { write_file_bytes(out / "runs.csv", "keep\n"); }},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -112,7 +118,8 @@ TEST_F(SmallBatch, ANewBatchTakesOnlyAnEmptyOrNewFolder) {
     c.make(path(out));
     const std::vector<std::string> before = [&] {
       std::vector<std::string> names;
-      for (const auto& entry : fs::directory_iterator(path(out))) names.push_back(entry.path().filename());
+      for (const auto& entry : fs::directory_iterator(path(out)))
+        names.push_back(entry.path().filename());
       return names;
     }();
     const ProgramResult result = run(out);
@@ -120,7 +127,8 @@ TEST_F(SmallBatch, ANewBatchTakesOnlyAnEmptyOrNewFolder) {
     EXPECT_NE(result.err.find(" is not empty (it holds "), std::string::npos) << result.err;
     EXPECT_EQ(precious(), "PRECIOUS\n");
     std::vector<std::string> after;
-    for (const auto& entry : fs::directory_iterator(path(out))) after.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(path(out)))
+      after.push_back(entry.path().filename());
     std::sort(after.begin(), after.end());
     std::vector<std::string> sorted = before;
     std::sort(sorted.begin(), sorted.end());
@@ -163,8 +171,10 @@ TEST_F(SmallBatch, ResumingWritesThroughNoLinkPutInTheFolder) {
     const fs::path link = path(out) / c.name;
     const bool folder = fs::is_directory(link);
     const fs::path target = folder ? path(out + "-elsewhere") : path("precious.txt");
-    if (folder) fs::rename(link, target);
-    else fs::remove(link);
+    if (folder)
+      fs::rename(link, target);
+    else
+      fs::remove(link);
     fs::create_symlink(target, link);
     const ProgramResult result = run(out, {"--resume"});
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -246,7 +256,8 @@ TEST_F(SmallBatch, AFolderThatCannotBeTakenSaysWhy) {
 TEST_F(SmallBatch, AManifestFromAPipeOrAFifoIsReadOnce) {
   std::string absolute = manifest_;
   for (const char* soil : {"loam", "sand"}) {
-    for (std::size_t at; (at = absolute.find(std::string(",") + soil + ",")) != std::string::npos;) {
+    for (std::size_t at;
+         (at = absolute.find(std::string(",") + soil + ",")) != std::string::npos;) {
       absolute.replace(at + 1, std::string(soil).size(), path(soil).string());
     }
   }
@@ -268,8 +279,8 @@ TEST_F(SmallBatch, AManifestFromAPipeOrAFifoIsReadOnce) {
               std::vector<std::string>{});
   }
   // And resumed from a pipe: the same bytes, nothing to do.
-  EXPECT_EQ(shell(dir_.path(), "cat m.csv | " + exe + " run - --out dash --reports --resume").status,
-            0);
+  EXPECT_EQ(
+      shell(dir_.path(), "cat m.csv | " + exe + " run - --out dash --reports --resume").status, 0);
   EXPECT_EQ(differing_files(batch_files(path("dash")), whole_), std::vector<std::string>{});
 }
 
@@ -363,11 +374,13 @@ TEST_F(SmallBatch, AManifestThatCannotBeOneIsRefusedAtOnce) {
   };
   const std::vector<Case> cases = {
       {"/dev/zero", "zero",
-       "/dev/zero:1:1: a field longer than 4096 bytes, starting '" + [] {
-         std::string nuls;
-         for (int i = 0; i < 20; ++i) nuls += "\\x00";
-         return nuls;
-       }() + "...'\n"},
+       "/dev/zero:1:1: a field longer than 4096 bytes, starting '" +
+           [] {
+             std::string nuls;
+             for (int i = 0; i < 20; ++i) nuls += "\\x00";
+             return nuls;
+           }() +
+           "...'\n"},
       {"loam", "folder", "kolvat-batch: loam is a folder; the manifest is a CSV file\n"},
       {"''", "unnamed",
        "kolvat-batch: the manifest's name is empty; name a CSV file, or - for standard input\n"},
@@ -380,6 +393,26 @@ TEST_F(SmallBatch, AManifestThatCannotBeOneIsRefusedAtOnce) {
     EXPECT_EQ(result.err, c.message);
     EXPECT_FALSE(fs::exists(path(c.out)));
   }
+}
+
+// Shards made by other numerics are not one batch: their runs would mix
+// the fixed rule's values with the converged ones.
+TEST_F(SmallBatch, ShardsOfOtherNumericsAreNotMerged) {
+  ASSERT_EQ(run("fixed1", {"--shard", "1/2"}).status, 0);
+  ASSERT_EQ(run("converged2", {"--shard", "2/2", "--numerics", "converged"}).status, 0);
+  ASSERT_EQ(
+      run("tighter2", {"--shard", "2/2", "--numerics", "converged", "--tolerance", "1e-8"}).status,
+      0);
+  ASSERT_EQ(run("converged1", {"--shard", "1/2", "--numerics", "converged"}).status, 0);
+  for (const auto& [first, second] :
+       {std::pair{"fixed1", "converged2"}, std::pair{"converged1", "tighter2"}}) {
+    const ProgramResult refused = batch(dir_.path(), {"merge", first, second, "--out", "mixed"});
+    EXPECT_EQ(refused.status, 2) << first << " " << second;
+    EXPECT_NE(refused.err.find("another batch than"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("(numerics)"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(path("mixed")));
+  }
+  EXPECT_EQ(batch(dir_.path(), {"merge", "converged1", "converged2", "--out", "same"}).status, 0);
 }
 
 // A merge that fails leaves nothing in place of its target, nor beside
@@ -418,8 +451,9 @@ TEST_F(SmallBatch, AFailedMergeLeavesNoHalfMergedFolder) {
   const std::string limit = address_space_limited ? "ulimit -v 300000 && " : "";
   const ProgramResult huge = shell(dir_.path(), limit + exe + " merge huge --out m3");
   EXPECT_EQ(huge.status, 2);
-  EXPECT_EQ(huge.err, "kolvat-batch merge: huge: shard 1/300000000 is one of 300000000 shards, but 1 folders "
-                          "are given\n");
+  EXPECT_EQ(huge.err,
+            "kolvat-batch merge: huge: shard 1/300000000 is one of 300000000 shards, but 1 folders "
+            "are given\n");
   EXPECT_FALSE(fs::exists(path("m3")));
 }
 
@@ -435,8 +469,9 @@ TEST_F(SmallBatch, TheParallelExampleRunAgainOnAFinishedSweepChangesNothing) {
   EXPECT_EQ(differing_files(batch_files(path("par/merged")), whole_), std::vector<std::string>{});
   const ProgramResult again = shell(dir_.path(), command);
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_NE(again.err.find("parallel.sh: par/merged holds this sweep, merged already; nothing to do"),
-            std::string::npos)
+  EXPECT_NE(
+      again.err.find("parallel.sh: par/merged holds this sweep, merged already; nothing to do"),
+      std::string::npos)
       << again.err;
   EXPECT_EQ(differing_files(batch_files(path("par/merged")), whole_), std::vector<std::string>{});
 }
