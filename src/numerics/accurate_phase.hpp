@@ -1,6 +1,6 @@
 #pragma once
-// The accurate phases of pow and exp: the same reductions as the fast
-// phase's, evaluated in WideFloat<N> arithmetic, and the rounding test of
+// The accurate phases of pow and exp: the same reductions as the
+// double-precision phases', evaluated in WideFloat<N> arithmetic, and the rounding test of
 // such a value. With N = 4 (128 bits) the relative error is at most 2^-108,
 // with N = 8 (256 bits) at most 2^-236 (docs/correct-rounding.md derives
 // both: 2^(20 - 32N)).
@@ -11,7 +11,7 @@
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/compose_double.hpp"
 #include "numerics/elementary_tables.hpp"
-#include "numerics/log_fast.hpp"
+#include "numerics/double_double_log.hpp"
 #include "numerics/wide_float.hpp"
 
 namespace kolvat::math::detail {
@@ -20,7 +20,7 @@ namespace kolvat::math::detail {
 template <int N>
 constexpr int accurate_error_exponent = 20 - 32 * N;
 
-// log x for x = 2^k m (a.cell, a.m_bits as the fast phases have them):
+// log x for x = 2^k m (a.cell, a.m_bits as the double-precision phases have them):
 // k ln2 - log r + log1p(z), log1p by its alternating series through
 // z^(4N+1), whose remainder is below 2^-(32N+8) |z|.
 template <int N>

@@ -9,7 +9,7 @@
 #include "numerics/compose_double.hpp"
 #include "numerics/double_double.hpp"
 #include "numerics/exact_power.hpp"
-#include "numerics/log_fast.hpp"
+#include "numerics/double_double_log.hpp"
 #include "numerics/wide_float.hpp"
 
 namespace kolvat::math::detail {
@@ -67,7 +67,7 @@ double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
   // y log x in double arithmetic (relative error below 2^-50, against the
   // thresholds' margins of 0.007) decides it without the wide phases, which
   // would otherwise take every such result of a soil's extreme exponents.
-  const double t = y * log_fast<SplitArithmetic>(a).hi;
+  const double t = y * double_double_log<SplitArithmetic>(a).hi;
   if (t > overflow_beyond) return with_sign(overflowed(), negative);
   if (t < underflow_below) return with_sign(underflowed(), negative);
   if (const std::optional<double> r = pow_phase<4>(a, y)) return with_sign(*r, negative);

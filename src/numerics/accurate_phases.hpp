@@ -1,5 +1,5 @@
 #pragma once
-// What follows undecided fast phases, or an argument outside their range:
+// What follows undecided double-precision phases, or an argument outside their range:
 // the exact and midpoint cases, the accurate phases, overflow and underflow.
 
 #include <cstdint>

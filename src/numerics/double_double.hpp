@@ -1,12 +1,12 @@
 #pragma once
-// Double-double arithmetic of the fast phases: error-free transformations
+// Double-double arithmetic of the double-precision phases: error-free transformations
 // and the two ways of computing an exact product, for one double or for
 // lanes of doubles (a vector type whose operators act lane by lane). Each
 // needs binary64 operations rounded to nearest, never contracted
-// (-ffp-contract=off), and no overflow or underflow, which the fast phases'
+// (-ffp-contract=off), and no overflow or underflow, which the double-precision phases'
 // ranges rule out.
 //
-// The fast phases are written once, as templates over a lane policy L:
+// The double-precision phases are written once, as templates over a lane policy L:
 // L::Real holds one double per lane and L::Bits its 64 bits, and L gives
 // the exact product, the multiply-add, the table lookup and the bit
 // conversions. The scalar policies are here; the vector ones, for the
@@ -42,8 +42,8 @@ KOLVAT_ALWAYS_INLINE DoubleDouble<Real> fast_two_sum(Real a, Real b) {
 
 // Veltkamp's splitting and Dekker's product, for the targets without a
 // fused multiply-add: exact for |a|, |b| < 2^995 and products far from
-// underflow. Multiply-adds are rounded twice. Every error bound of the fast
-// phases is derived for this form, which it also covers for the fused one.
+// underflow. Multiply-adds are rounded twice. Every error bound of the
+// double-precision phases is derived for this form, which it also covers for the fused one.
 template <class Real>
 struct SplitProducts {
   static constexpr bool fused = false;

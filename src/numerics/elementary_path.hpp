@@ -1,5 +1,5 @@
 #pragma once
-// Which implementation of the fast phases a process runs. Every path gives
+// Which implementation of the double-precision phases a process runs. Every path gives
 // the same results, bit for bit (each is correctly rounded); they differ in
 // speed and in what the processor must offer. A path names the products
 // of single calls (Dekker's splitting or the fused multiply-add) and the

@@ -5,7 +5,7 @@
 #include "numerics/accurate_phases.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
-#include "numerics/fast_phases.hpp"
+#include "numerics/scalar_paths.hpp"
 #include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {

@@ -1,5 +1,5 @@
 #pragma once
-// Where the fused fast phases exist: on x86 they are compiled for the FMA
+// Where the fused double-precision phases exist: on x86 they are compiled for the FMA
 // extension beside the baseline code and run when the processor has it;
 // where every processor of the target has a fused multiply-add (64-bit ARM,
 // or an x86 build for FMA processors only) they are the default code. The

@@ -1,5 +1,5 @@
 #pragma once
-// The fast phases' logarithm: log x as a double-double within
+// The double-precision phases' logarithm: log x as a double-double within
 // C3 |z|^3 + A |log x| of log x (error_bounds.py, log_error_terms, gives C3
 // and A), for every positive normal x given as x = 2^k m, z the reduced
 // argument. Written over a lane policy (double_double.hpp).
@@ -53,7 +53,7 @@ KOLVAT_ALWAYS_INLINE typename L::Real reduced_argument(typename L::Bits m_bits,
 // log x = hi + lo, and z3 = RN(z RN(-z^2/2)), about -z^3/2, for the error
 // bound.
 template <class Real = double>
-struct FastLog {
+struct DoubleDoubleLog {
   Real hi;
   Real lo;
   Real z3;
@@ -62,7 +62,7 @@ struct FastLog {
 // Each step's error is bounded in error_bounds.py under the name given
 // beside it.
 template <class L>
-KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
+KOLVAT_ALWAYS_INLINE DoubleDoubleLog<typename L::Real> double_double_log(
     const LogArgument<typename L::Real, typename L::Bits>& a) {
   using Real = typename L::Real;
   const Real r = L::lookup(log_table.reciprocal, a.cell);
