@@ -6,7 +6,7 @@
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 for the second.
 //
 // pow/arrays and exp/arrays time the array forms on each path, per element.
-// BM_accurate_share counts, on the engine's own argument distributions, the
+// BM_undecided_share counts, on the engine's own argument distributions, the
 // calls that the screening phase and the double-double phase leave undecided
 // (counters "screening" and "double", fractions).
 #include <benchmark/benchmark.h>
@@ -170,8 +170,8 @@ BENCHMARK(latency_exp<math::detail::exp_portable>)->Name("exp/latency/engine_por
 // distribution of the engine's arguments, 2^20 draws each: "screening" of the
 // screening phase (which the vector paths finish with a scalar call), "double"
 // of the double-double phase after it (which the exact cases and the
-// accurate phases finish); the time is that of the process's pow.
-void BM_accurate_share(benchmark::State& state) {
+// wide phases finish); the time is that of the process's pow.
+void BM_undecided_share(benchmark::State& state) {
   const testing::PowDistribution& d = testing::pow_distributions()[static_cast<std::size_t>(state.range(0))];
   std::int64_t screening = 0;
   std::int64_t double_double = 0;
@@ -195,7 +195,7 @@ void BM_accurate_share(benchmark::State& state) {
   state.counters["double"] = static_cast<double>(double_double) / static_cast<double>(total);
   state.SetItemsProcessed(total);
 }
-BENCHMARK(BM_accurate_share)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_undecided_share)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvat::bench

@@ -14,7 +14,7 @@
 namespace kolvat::math::detail {
 
 // The result of the double-double phase: `value` is the correctly rounded
-// result when `decided`; otherwise the exact cases and the accurate phases
+// result when `decided`; otherwise the exact cases and the wide phases
 // decide.
 struct DoubleDoubleResult {
   double value;

@@ -342,7 +342,7 @@ constexpr double screening_pow_error_base = 0x1.2187f4b61d041p-68;  // about 2^-
 constexpr double screening_pow_error_per_t = 0x1.2056685a3db75p-70;  // about 2^-69.83
 constexpr double screening_exp_error = 0x1.2187f4b61d041p-68;  // about 2^-67.82
 
-// The accurate phases: -log r of every cell and ln 2 to 256 bits, each as
+// The wide phases: -log r of every cell and ln 2 to 256 bits, each as
 // sign, exponent e and 8 words w (most significant first) of the value
 // 0.w0w1... 2^e, truncated toward zero.
 struct WideConstant {

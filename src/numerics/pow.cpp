@@ -6,7 +6,7 @@
 // with |x| and a sign.
 #include <cstdint>
 
-#include "numerics/accurate_phases.hpp"
+#include "numerics/wide_phases.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/scalar_paths.hpp"
@@ -80,7 +80,7 @@ double detail::pow_special(double x, double y) {
     const detail::DoubleDoubleResult r = detail::double_double_pow_on_path(ax, y);
     if (r.decided) return negative ? -r.value : r.value;
   }
-  return detail::pow_accurate(ax, y, negative);
+  return detail::pow_wide(ax, y, negative);
 }
 
 namespace {

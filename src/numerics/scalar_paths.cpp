@@ -1,6 +1,6 @@
 #include "numerics/scalar_paths.hpp"
 
-#include "numerics/accurate_phases.hpp"
+#include "numerics/wide_phases.hpp"
 #include "numerics/array_paths.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
@@ -14,7 +14,7 @@ namespace kolvat::math::detail {
 namespace {
 
 // What follows an undecided screening phase: the double-double phase in its
-// range, then the exact cases and the accurate phases; the special values
+// range, then the exact cases and the wide phases; the special values
 // outside it.
 template <class Arithmetic>
 KOLVAT_ALWAYS_INLINE double pow_after_screening(double x, double y) {
@@ -22,7 +22,7 @@ KOLVAT_ALWAYS_INLINE double pow_after_screening(double x, double y) {
   if (!double_double_pow_takes(x_bits, bits_of(y))) return pow_special(x, y);
   const DoubleDoubleResult r = double_double_pow<Arithmetic>(x_bits, y);
   if (r.decided) return r.value;
-  return pow_accurate(x_bits, y, false);
+  return pow_wide(x_bits, y, false);
 }
 
 template <class Arithmetic>
@@ -30,7 +30,7 @@ KOLVAT_ALWAYS_INLINE double exp_after_screening(double x) {
   if (!double_double_exp_takes(bits_of(x))) return exp_special(x);
   const DoubleDoubleResult r = double_double_exp<Arithmetic>(x, 0.0, exp_test_error);
   if (r.decided) return r.value;
-  return exp_accurate(x);
+  return exp_wide(x);
 }
 
 // The screening phase takes the double-double phase's range: there no step

@@ -241,7 +241,7 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
   EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
-// Results far beyond the range, which the accurate phase decides from y log x
+// Results far beyond the range, which the wide phase decides from y log x
 // alone: x near 1 or far from it, subnormal x, negative x with odd and even
 // integer y, y log x from 750 to 1e18 either way (a soil's extreme exponents
 // give such pairs in every stage).

@@ -19,7 +19,7 @@ import mpmath
 
 from error_bounds import double_double_phase_bounds, screening_phase_bounds
 from table_design import (EXP_INDEX_BITS, LOG_INDEX_BITS, LOG_OFFSET_BITS, LOG_R_BITS,
-                          LN2_HI_BITS, EXP_STEP_HI_BITS, accurate_limbs, big_words, double_hex, exp_step,
+                          LN2_HI_BITS, EXP_STEP_HI_BITS, WIDE_WORDS, big_words, double_hex, exp_step,
                           exp_table, ln2_split, log_cells, log_poly_scaled, exp_poly_scaled,
                           screening_exp_poly,
                           to_double)
@@ -131,18 +131,17 @@ def header_lines():
     w("constexpr double screening_exp_error = %s;  // about 2^%.2f" %
       (double_hex(q["Qexp"]), q["log2_Qexp"]))
     w("")
-    limbs = accurate_limbs()
-    w("// The accurate phases: -log r of every cell and ln 2 to %d bits, each as" % (32 * limbs))
-    w("// sign, exponent e and %d words w (most significant first) of the value" % limbs)
+    w("// The wide phases: -log r of every cell and ln 2 to %d bits, each as" % (32 * WIDE_WORDS))
+    w("// sign, exponent e and %d words w (most significant first) of the value" % WIDE_WORDS)
     w("// 0.w0w1... 2^e, truncated toward zero.")
     w("struct WideConstant {")
     w("  bool negative;")
     w("  int exponent;")
-    w("  std::array<std::uint32_t, %d> words;" % limbs)
+    w("  std::array<std::uint32_t, %d> words;" % WIDE_WORDS)
     w("};")
 
     def wide(value):
-        neg, e, words = big_words(value, limbs)
+        neg, e, words = big_words(value, WIDE_WORDS)
         return "{%s, %d, {%s}}" % ("true" if neg else "false", e,
                                    ", ".join("0x%08xu" % x for x in words))
 

@@ -25,11 +25,7 @@ EXP_STEP_HI_BITS = 36   # |K| < 2^17 in the double-precision range, so K c_hi is
 LOG_POLY_LAST = 8       # log1p's series through z^8
 EXP_POLY_LAST = 6       # exp's through s^6
 SCREENING_EXP_POLY_LAST = 6  # the screening phase's exp, also through s^6
-ACCURATE_WORDS = 8      # 256-bit constants for the accurate phases
-
-
-def accurate_limbs():
-    return ACCURATE_WORDS
+WIDE_WORDS = 8          # 256-bit constants for the wide phases
 
 
 def from_bits(b):
