@@ -47,9 +47,10 @@ template <class L>
   }
 }
 
-// Whether the screening phase takes a lane (scalar_paths.hpp, double_double_pow_takes and
-// double_double_exp_takes), by integer tests of the bits: no comparison of a NaN,
-// which would raise invalid. YChecked false: y is known to be in range.
+// Whether the screening phase takes a lane (scalar_paths.hpp,
+// double_double_pow_takes and double_double_exp_takes), by integer tests of
+// the bits: no comparison of a NaN, which would raise invalid. YChecked
+// false: y is known to be in range.
 template <class L, bool YChecked>
 KOLVAT_ALWAYS_INLINE typename L::Mask pow_lanes_taken(typename L::Bits x, typename L::Bits y) {
   const typename L::Mask x_taken = L::positive_normal(L::real(x));
@@ -108,8 +109,8 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
   constexpr std::size_t w = L::lanes;
   constexpr bool y_checked = YStep != 0;
   if constexpr (!y_checked) {
-    // double_double_pow_takes's test of y, written out: this header's code is of
-    // internal linkage in each path's unit.
+    // double_double_pow_takes's test of y, written out: this header's code
+    // is of internal linkage in each path's unit.
     const auto y_field =
         static_cast<unsigned>((__builtin_bit_cast(std::uint64_t, *y) >> 52) & 0x7ff);
     if (y_field - double_double_pow_y_field_low >

@@ -1,14 +1,14 @@
 #pragma once
-// Double-double arithmetic of the double-precision phases: error-free transformations
-// and the two ways of computing an exact product, for one double or for
-// lanes of doubles (a vector type whose operators act lane by lane). Each
-// needs binary64 operations rounded to nearest, never contracted
-// (-ffp-contract=off), and no overflow or underflow, which the double-precision phases'
-// ranges rule out.
+// Double-double arithmetic of the double-precision phases: error-free
+// transformations and the two ways of computing an exact product, for one
+// double or for lanes of doubles (a vector type whose operators act lane by
+// lane). Each needs binary64 operations rounded to nearest, never
+// contracted (-ffp-contract=off), and no overflow or underflow, which the
+// double-precision phases' ranges rule out.
 //
-// The double-precision phases are written once, as templates over a lane policy L:
-// L::Real holds one double per lane and L::Bits its 64 bits, and L gives
-// the exact product, the multiply-add, the table lookup and the bit
+// The double-precision phases are written once, as templates over a lane
+// policy L: L::Real holds one double per lane and L::Bits its 64 bits, and
+// L gives the exact product, the multiply-add, the table lookup and the bit
 // conversions. The scalar policies are here; the vector ones, for the
 // processors' vector units, are in lanes_*.hpp. Every lane computes exactly
 // what the scalar policy of the same kind (fused or split) computes.

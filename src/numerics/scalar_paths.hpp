@@ -2,8 +2,8 @@
 // pow and exp on each path, compiled once per path: scalar_paths.cpp holds
 // the portable ones and the fused ones, those compiled for the FMA
 // extension where it is chosen at run time. The whole functions are there
-// (the range tests, the screening phase, the call of what follows), so that a call of
-// math::pow is one jump to the path's function.
+// (the range tests, the screening phase, the call of what follows), so that
+// a call of math::pow is one jump to the path's function.
 
 #include <cstdint>
 
@@ -42,7 +42,8 @@ inline bool double_double_exp_takes(std::uint64_t x_bits) {
   return field - double_double_exp_field_low < double_double_exp_fields;
 }
 
-// Every argument outside the double-precision phases' ranges (pow.cpp, exp.cpp).
+// Every argument outside the double-precision phases' ranges (pow.cpp,
+// exp.cpp).
 [[gnu::cold]] double pow_special(double x, double y);
 [[gnu::cold]] double exp_special(double x);
 

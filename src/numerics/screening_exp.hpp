@@ -1,11 +1,11 @@
 #pragma once
-// The screening phase's exponential and its rounding test: exp(t_hi + t_lo) as
-// hi + lo (times 2^scale) within screening_exp_error of it, relative, for
-// |t_hi| <= 708 (error_bounds.py, screening_exp_bound), and the double it
-// rounds to when an error bound given by the caller decides it. Fewer
-// exact steps than the double-double phase's exponential (double_double_exp.hpp):
-// only the product with the table's value is exact. Written over a lane
-// policy (double_double.hpp).
+// The screening phase's exponential and its rounding test: exp(t_hi + t_lo)
+// as hi + lo (times 2^scale) within screening_exp_error of it, relative,
+// for |t_hi| <= 708 (error_bounds.py, screening_exp_bound), and the double
+// it rounds to when an error bound given by the caller decides it. Fewer
+// exact steps than the double-double phase's exponential
+// (double_double_exp.hpp): only the product with the table's value is
+// exact. Written over a lane policy (double_double.hpp).
 
 #include "numerics/double_double.hpp"
 #include "numerics/elementary_tables.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 // The wide phases of pow and exp: the same reductions as the
 // double-precision phases', evaluated in WideFloat<N> arithmetic, and the
-// rounding test of such a value. With N = 4 (128 bits) the relative error is at most 2^-108,
-// with N = 8 (256 bits) at most 2^-236 (docs/correct-rounding.md derives
-// both: 2^(20 - 32N)).
+// rounding test of such a value. With N = 4 (128 bits) the relative error
+// is at most 2^-108, with N = 8 (256 bits) at most 2^-236
+// (docs/correct-rounding.md derives both: 2^(20 - 32N)).
 
 #include <cstdint>
 #include <optional>
@@ -20,8 +20,8 @@ namespace kolvat::math::detail {
 template <int N>
 constexpr int wide_error_exponent = 20 - 32 * N;
 
-// log x for x = 2^k m (a.cell, a.m_bits as the double-precision phases have them):
-// k ln2 - log r + log1p(z), log1p by its alternating series through
+// log x for x = 2^k m (a.cell, a.m_bits as the double-precision phases have
+// them): k ln2 - log r + log1p(z), log1p by its alternating series through
 // z^(4N+1), whose remainder is below 2^-(32N+8) |z|.
 template <int N>
 WideFloat<N> wide_log(const LogArgument<>& a) {

@@ -371,9 +371,9 @@ TEST(ElementaryFunctions, RandomDistributionsMatchMpfrOnEveryPath) {
   }
 }
 
-// The two paths of each double-precision phase decide the same results, bit for bit.
-// (The screening phases are instantiated here for each path: the fused one
-// through the C library's fma, the same operation.)
+// The two paths of each double-precision phase decide the same results, bit
+// for bit. (The screening phases are instantiated here for each path: the
+// fused one through the C library's fma, the same operation.)
 TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
   if (!math::path_available(math::ElementaryPath::fma)) GTEST_SKIP() << "no FMA on this processor";
   using math::detail::FusedArithmetic;
@@ -411,10 +411,11 @@ TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
   EXPECT_GT(compared, 0u);
 }
 
-// The double-precision phases' results before their tests are within the bounds that
-// the tests use (error_bounds.py): measured with MPFR at 300 bits on the
-// random distributions, on both paths. `Phase` gives, for an argument in
-// its range, the value as hi + lo times 2^scale and its bound, relative.
+// The double-precision phases' results before their tests are within the
+// bounds that the tests use (error_bounds.py): measured with MPFR at 300
+// bits on the random distributions, on both paths. `Phase` gives, for an
+// argument in its range, the value as hi + lo times 2^scale and its bound,
+// relative.
 struct PhaseValue {
   bool in_range;
   double hi, lo;

@@ -125,8 +125,9 @@ def log_cells():
         assert Fraction(to_double(hi)) == hi
         cells.append({"i": i, "m_lo": m_lo, "m_hi": m_hi, "r": float(r), "hi": float(hi),
                       "lo": lo, "zmax": zmax, "minus_log_r": minus_log_r})
-    # The double-precision phases add log_hi and log1p(z) by Fast2Sum: where k = 0, a
-    # non-zero log_hi must be at least as large as any |log1p(z)| of its cell.
+    # The double-precision phases add log_hi and log1p(z) by Fast2Sum: where
+    # k = 0, a non-zero log_hi must be at least as large as any |log1p(z)|
+    # of its cell.
     for c in cells:
         if c["hi"] != 0:
             assert abs(Fraction(c["hi"])) >= c["zmax"] * Fraction(102, 100), c["i"]
@@ -148,13 +149,13 @@ def exp_poly():
     return [to_double(Fraction(2, math.factorial(n))) for n in range(3, EXP_POLY_LAST + 1)]
 
 
-# The double-precision phases' logarithm multiplies its tail by z3 = RN(z RN(-z^2/2)),
-# about -z^3/2, so its coefficients are scaled by -2 and Horner's scheme gives
-# -2 Q(z) for Q of log_poly. The double-double exponential evaluates its
-# polynomial with s^2/2, which it has exactly, in the place of s^2: its
-# coefficients are scaled by powers of 2 so that Estrin's scheme gives P(s)
-# for P of exp_poly. The error analysis is that of the unscaled form: a
-# power-of-2 scaling commutes with every rounding.
+# The double-precision phases' logarithm multiplies its tail by z3 = RN(z
+# RN(-z^2/2)), about -z^3/2, so its coefficients are scaled by -2 and
+# Horner's scheme gives -2 Q(z) for Q of log_poly. The double-double
+# exponential evaluates its polynomial with s^2/2, which it has exactly, in
+# the place of s^2: its coefficients are scaled by powers of 2 so that
+# Estrin's scheme gives P(s) for P of exp_poly. The error analysis is that
+# of the unscaled form: a power-of-2 scaling commutes with every rounding.
 LOG_POLY_SCALE = [-2, -2, -2, -2, -2, -2]
 EXP_POLY_SCALE = [1, 1, 2, 2]
 
