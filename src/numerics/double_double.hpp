@@ -40,6 +40,24 @@ KOLVAT_ALWAYS_INLINE DoubleDouble<Real> fast_two_sum(Real a, Real b) {
   return {s, e};
 }
 
+// a + a b as hi + lo, hi = RN(a + a b), for |b| small enough that hi is
+// within a factor 2 of a and |a b| <= |a| (the callers say why). Fused:
+// hi in one rounding, and lo = RN(a b + (a - hi)), a - hi being exact
+// (Sterbenz). Split: a b exactly, Fast2Sum of a and its high part, and lo
+// the sum of the two low parts, rounded.
+template <class L>
+KOLVAT_ALWAYS_INLINE DoubleDouble<typename L::Real> add_product(typename L::Real a,
+                                                                typename L::Real b) {
+  if constexpr (L::fused) {
+    const typename L::Real hi = L::multiply_add(a, b, a);
+    return {hi, L::multiply_add(a, b, a - hi)};
+  } else {
+    const DoubleDouble<typename L::Real> p = L::two_product(a, b);  // exact
+    const DoubleDouble<typename L::Real> s = fast_two_sum(a, p.hi);  // exact: |a b| <= |a|
+    return {s.hi, s.lo + p.lo};
+  }
+}
+
 // Veltkamp's splitting and Dekker's product, for the targets without a
 // fused multiply-add: exact for |a|, |b| < 2^995 and products far from
 // underflow. Multiply-adds are rounded twice. Every error bound of the

@@ -58,20 +58,11 @@ KOLVAT_ALWAYS_INLINE ScreeningExp<L> screening_exp_value(typename L::Real t_hi,
   const Bits j = k_bits & ((1u << exp_index_bits) - 1);
   const Real power_hi = L::lookup(exp_table.hi, j);
   const Real power_lo = L::lookup(exp_table.lo, j);
-  // hi + e = T_hi + T_hi s, hi = RN(T_hi + T_hi s), e rounded: w.
-  Real hi;
-  Real e;
-  if constexpr (L::fused) {
-    // One rounding of T_hi (1 + s), and of its error, as T_hi - hi is
-    // exact (Sterbenz: |s| < 2^-8).
-    hi = L::multiply_add(power_hi, s, power_hi);
-    e = L::multiply_add(power_hi, s, power_hi - hi);
-  } else {
-    const DoubleDouble<Real> a = L::two_product(power_hi, s);  // exact
-    const DoubleDouble<Real> h = fast_two_sum(power_hi, a.hi); // exact: |s| < 1
-    hi = h.hi;
-    e = h.lo + a.lo;
-  }
+  // hi + e = T_hi + T_hi s, hi = RN(T_hi + T_hi s), e rounded: w. |s| <
+  // 2^-8, so hi is within a factor 2 of T_hi.
+  const DoubleDouble<Real> th = add_product<L>(power_hi, s);
+  const Real hi = th.hi;
+  const Real e = th.lo;
   const Real x = L::multiply_add(power_lo, g, e);              // x
   const Real lo = L::multiply_add(power_hi, r, x);             // lo
   // The exponent of 2^(K >> 7) in its field: (K >> 7) << 52, from bits 7
