@@ -6,9 +6,9 @@
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 for the second.
 //
 // pow/arrays and exp/arrays time the array forms on each path, per element.
-// BM_accurate_share counts, on the engine's own argument distributions, the
-// calls that the quick phase and the double-double phase leave undecided
-// (counters "quick" and "double", fractions).
+// BM_undecided_share counts, on the engine's own argument distributions, the
+// calls that the screening phase and the double-double phase leave undecided
+// (counters "screening" and "double", fractions).
 #include <benchmark/benchmark.h>
 
 #include <cfenv>
@@ -24,8 +24,8 @@
 #include "numerics/elementary_arguments.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/elementary_path.hpp"
-#include "numerics/fast_phases.hpp"
-#include "numerics/quick_pow.hpp"
+#include "numerics/scalar_paths.hpp"
+#include "numerics/screening_pow.hpp"
 
 namespace kolvat::bench {
 namespace {
@@ -167,13 +167,13 @@ BENCHMARK(latency_exp<math::detail::exp_fused>)->Name("exp/latency/engine_fma");
 BENCHMARK(latency_exp<math::detail::exp_portable>)->Name("exp/latency/engine_portable");
 
 // The share of arguments that each phase leaves undecided on each
-// distribution of the engine's arguments, 2^20 draws each: "quick" of the
-// quick phase (which the vector paths finish with a scalar call), "double"
+// distribution of the engine's arguments, 2^20 draws each: "screening" of the
+// screening phase (which the vector paths finish with a scalar call), "double"
 // of the double-double phase after it (which the exact cases and the
-// accurate phases finish); the time is that of the process's pow.
-void BM_accurate_share(benchmark::State& state) {
+// wide phases finish); the time is that of the process's pow.
+void BM_undecided_share(benchmark::State& state) {
   const testing::PowDistribution& d = testing::pow_distributions()[static_cast<std::size_t>(state.range(0))];
-  std::int64_t quick = 0;
+  std::int64_t screening = 0;
   std::int64_t double_double = 0;
   std::int64_t total = 0;
   for (auto _ : state) {
@@ -182,20 +182,20 @@ void BM_accurate_share(benchmark::State& state) {
       const testing::PowArgument a = d.draw(s);
       if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
       const auto x_bits = std::bit_cast<std::uint64_t>(a.x);
-      if (!math::detail::quick_pow<math::detail::SplitArithmetic>(x_bits, a.y).decided) {
-        ++quick;
-        double_double += math::detail::pow_fast_on_path(x_bits, a.y).decided ? 0 : 1;
+      if (!math::detail::screening_pow<math::detail::SplitArithmetic>(x_bits, a.y).decided) {
+        ++screening;
+        double_double += math::detail::double_double_pow_on_path(x_bits, a.y).decided ? 0 : 1;
       }
       ++total;
       benchmark::DoNotOptimize(math::pow(a.x, a.y));
     }
   }
   state.SetLabel(std::string(d.name));
-  state.counters["quick"] = static_cast<double>(quick) / static_cast<double>(total);
+  state.counters["screening"] = static_cast<double>(screening) / static_cast<double>(total);
   state.counters["double"] = static_cast<double>(double_double) / static_cast<double>(total);
   state.SetItemsProcessed(total);
 }
-BENCHMARK(BM_accurate_share)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_undecided_share)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvat::bench

@@ -1,9 +1,9 @@
 #pragma once
 // pow and exp over arrays, a block of lanes at a time, for a lane policy L
-// (double_double.hpp): the quick phase in every lane, then the scalar
+// (double_double.hpp): the screening phase in every lane, then the scalar
 // function's later phases for each lane that it leaves undecided or whose
 // arguments are outside its range (pow's x not a positive normal double).
-// The quick phase computes in each lane what it computes for one double,
+// The screening phase computes in each lane what it computes for one double,
 // so the lanes it decides are the scalar function's results, bit for bit.
 // Included by each path's translation unit (arrays_*.cpp), which compiles
 // it for that path's instructions.
@@ -14,12 +14,12 @@
 
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
-#include "numerics/fast_phases.hpp"
-#include "numerics/quick_pow.hpp"
+#include "numerics/scalar_paths.hpp"
+#include "numerics/screening_pow.hpp"
 
 namespace kolvat::math::detail {
 
-// What finishes a lane: the phases after the quick one (fast_phases.cpp).
+// What finishes a lane: the phases after the screening one (scalar_paths.cpp).
 using PowFinish = double (*)(double, double);
 using ExpFinish = double (*)(double);
 
@@ -47,9 +47,10 @@ template <class L>
   }
 }
 
-// Whether the quick phase takes a lane (fast_phases.hpp, pow_fast_takes and
-// exp_fast_takes), by integer tests of the bits: no comparison of a NaN,
-// which would raise invalid. YChecked false: y is known to be in range.
+// Whether the screening phase takes a lane (scalar_paths.hpp,
+// double_double_pow_takes and double_double_exp_takes), by integer tests of
+// the bits: no comparison of a NaN, which would raise invalid. YChecked
+// false: y is known to be in range.
 template <class L, bool YChecked>
 KOLVAT_ALWAYS_INLINE typename L::Mask pow_lanes_taken(typename L::Bits x, typename L::Bits y) {
   const typename L::Mask x_taken = L::positive_normal(L::real(x));
@@ -57,17 +58,18 @@ KOLVAT_ALWAYS_INLINE typename L::Mask pow_lanes_taken(typename L::Bits x, typena
     return x_taken;
   } else {
     const typename L::Bits y_field = (y >> 52) & 0x7ffu;
-    return L::both(x_taken, L::below(y_field - pow_fast_y_field_low,
-                                     pow_fast_y_field_high - pow_fast_y_field_low + 1));
+    return L::both(x_taken,
+                   L::below(y_field - double_double_pow_y_field_low,
+                            double_double_pow_y_field_high - double_double_pow_y_field_low + 1));
   }
 }
 
 template <class L>
 KOLVAT_ALWAYS_INLINE typename L::Mask exp_lanes_taken(typename L::Bits x) {
-  return L::below(((x >> 52) & 0x7ffu) - exp_fast_field_low, exp_fast_fields);
+  return L::below(((x >> 52) & 0x7ffu) - double_double_exp_field_low, double_double_exp_fields);
 }
 
-// One block of L::lanes results. A lane outside the quick phase's range
+// One block of L::lanes results. A lane outside the screening phase's range
 // computes pow(1, 1) or exp(0) in its place, so that no step raises a flag
 // the function would not (an overflow of y log x, an invalid inf - inf, an
 // underflow of a tiny square), and is finished by the scalar phases.
@@ -79,7 +81,7 @@ KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L:
   const typename L::Real xq = L::select(takes, x, 1.0);
   typename L::Real yq = y;
   if constexpr (YChecked) yq = L::select(takes, y, 1.0);
-  const QuickResult<L> r = quick_pow<L>(L::bits(xq), yq);
+  const ScreeningResult<L> r = screening_pow<L>(L::bits(xq), yq);
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != all) [[unlikely]]
@@ -90,7 +92,7 @@ template <class L>
 KOLVAT_ALWAYS_INLINE void exp_block(double* out, typename L::Real x, ExpFinish finish) {
   constexpr unsigned all = (1u << L::lanes) - 1;
   const typename L::Mask takes = exp_lanes_taken<L>(L::bits(x));
-  const QuickResult<L> r = quick_exp<L>(L::select(takes, x, 0.0));
+  const ScreeningResult<L> r = screening_exp<L>(L::select(takes, x, 0.0));
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != all) [[unlikely]]
@@ -98,7 +100,7 @@ KOLVAT_ALWAYS_INLINE void exp_block(double* out, typename L::Real x, ExpFinish f
 }
 
 // out[i] = pow(x[i], y[i * YStep]) for i < n: YStep 1 for an array of y,
-// 0 for the same y everywhere, which is tested once (where the quick phase
+// 0 for the same y everywhere, which is tested once (where the screening phase
 // does not take it, no lane does). The tail is a block padded with copies
 // of its first element.
 template <class L, int YStep>
@@ -107,12 +109,13 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
   constexpr std::size_t w = L::lanes;
   constexpr bool y_checked = YStep != 0;
   if constexpr (!y_checked) {
-    // pow_fast_takes's test of y, written out: this header's code is of
-    // internal linkage in each path's unit.
+    // double_double_pow_takes's test of y, written out: this header's code
+    // is of internal linkage in each path's unit.
     const auto y_field =
         static_cast<unsigned>((__builtin_bit_cast(std::uint64_t, *y) >> 52) & 0x7ff);
-    if (y_field - pow_fast_y_field_low >
-        static_cast<unsigned>(pow_fast_y_field_high - pow_fast_y_field_low)) [[unlikely]] {
+    if (y_field - double_double_pow_y_field_low >
+        static_cast<unsigned>(double_double_pow_y_field_high - double_double_pow_y_field_low))
+        [[unlikely]] {
       const double same_y = *y;
       for (std::size_t i = 0; i < n; ++i) out[i] = finish(x[i], same_y);
       return;

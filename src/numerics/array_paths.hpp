@@ -17,13 +17,13 @@ struct ArrayKernels {
   void (*exp)(const double* x, double* out, std::size_t n);
 };
 
-// The scalar phases after the quick one (fast_phases.cpp), for the lanes
+// The scalar phases after the screening one (scalar_paths.cpp), for the lanes
 // that it leaves undecided or that are outside its range: x and y any
 // doubles.
-double pow_after_quick_portable(double x, double y);
-double pow_after_quick_fused(double x, double y);
-double exp_after_quick_portable(double x);
-double exp_after_quick_fused(double x);
+double pow_after_screening_portable(double x, double y);
+double pow_after_screening_fused(double x, double y);
+double exp_after_screening_portable(double x);
+double exp_after_screening_fused(double x);
 
 }  // namespace kolvat::math::detail
 

@@ -22,12 +22,12 @@ namespace {
 
 using PathLanes = KOLVAT_PATH_LANES;
 
-// The scalar phases that finish the lanes the quick phase leaves: with the
+// The scalar phases that finish the lanes the screening phase leaves: with the
 // same products as the lanes.
 constexpr PowFinish pow_finish =
-    PathLanes::fused ? pow_after_quick_fused : pow_after_quick_portable;
+    PathLanes::fused ? pow_after_screening_fused : pow_after_screening_portable;
 constexpr ExpFinish exp_finish =
-    PathLanes::fused ? exp_after_quick_fused : exp_after_quick_portable;
+    PathLanes::fused ? exp_after_screening_fused : exp_after_screening_portable;
 
 void pow_each_y(const double* x, const double* y, double* out, std::size_t n) {
   pow_arrays<PathLanes, 1>(x, y, out, n, pow_finish);

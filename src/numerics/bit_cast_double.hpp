@@ -13,7 +13,6 @@ inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x);
 inline double double_of(std::uint64_t b) { return std::bit_cast<double>(b); }
 
 constexpr std::uint64_t sign_bit = 0x8000000000000000u;
-constexpr std::uint64_t exponent_mask = 0x7ff0000000000000u;
 constexpr std::uint64_t fraction_mask = 0x000fffffffffffffu;
 constexpr std::uint64_t smallest_normal_bits = 0x0010000000000000u;
 constexpr std::uint64_t infinity_bits = 0x7ff0000000000000u;

@@ -1,14 +1,14 @@
 #pragma once
-// Double-double arithmetic of the fast phases: error-free transformations
-// and the two ways of computing an exact product, for one double or for
-// lanes of doubles (a vector type whose operators act lane by lane). Each
-// needs binary64 operations rounded to nearest, never contracted
-// (-ffp-contract=off), and no overflow or underflow, which the fast phases'
-// ranges rule out.
+// Double-double arithmetic of the double-precision phases: error-free
+// transformations and the two ways of computing an exact product, for one
+// double or for lanes of doubles (a vector type whose operators act lane by
+// lane). Each needs binary64 operations rounded to nearest, never
+// contracted (-ffp-contract=off), and no overflow or underflow, which the
+// double-precision phases' ranges rule out.
 //
-// The fast phases are written once, as templates over a lane policy L:
-// L::Real holds one double per lane and L::Bits its 64 bits, and L gives
-// the exact product, the multiply-add, the table lookup and the bit
+// The double-precision phases are written once, as templates over a lane
+// policy L: L::Real holds one double per lane and L::Bits its 64 bits, and
+// L gives the exact product, the multiply-add, the table lookup and the bit
 // conversions. The scalar policies are here; the vector ones, for the
 // processors' vector units, are in lanes_*.hpp. Every lane computes exactly
 // what the scalar policy of the same kind (fused or split) computes.
@@ -40,10 +40,28 @@ KOLVAT_ALWAYS_INLINE DoubleDouble<Real> fast_two_sum(Real a, Real b) {
   return {s, e};
 }
 
+// a + a b as hi + lo, hi = RN(a + a b), for |b| small enough that hi is
+// within a factor 2 of a and |a b| <= |a| (the callers say why). Fused:
+// hi in one rounding, and lo = RN(a b + (a - hi)), a - hi being exact
+// (Sterbenz). Split: a b exactly, Fast2Sum of a and its high part, and lo
+// the sum of the two low parts, rounded.
+template <class L>
+KOLVAT_ALWAYS_INLINE DoubleDouble<typename L::Real> add_product(typename L::Real a,
+                                                                typename L::Real b) {
+  if constexpr (L::fused) {
+    const typename L::Real hi = L::multiply_add(a, b, a);
+    return {hi, L::multiply_add(a, b, a - hi)};
+  } else {
+    const DoubleDouble<typename L::Real> p = L::two_product(a, b);  // exact
+    const DoubleDouble<typename L::Real> s = fast_two_sum(a, p.hi);  // exact: |a b| <= |a|
+    return {s.hi, s.lo + p.lo};
+  }
+}
+
 // Veltkamp's splitting and Dekker's product, for the targets without a
 // fused multiply-add: exact for |a|, |b| < 2^995 and products far from
-// underflow. Multiply-adds are rounded twice. Every error bound of the fast
-// phases is derived for this form, which it also covers for the fused one.
+// underflow. Multiply-adds are rounded twice. Every error bound of the
+// double-precision phases is derived for this form, which it also covers for the fused one.
 template <class Real>
 struct SplitProducts {
   static constexpr bool fused = false;

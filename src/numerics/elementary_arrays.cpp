@@ -10,7 +10,7 @@
 #include "numerics/array_paths.hpp"
 #include "numerics/elementary_functions.hpp"
 #include "numerics/elementary_path.hpp"
-#include "numerics/fast_phases.hpp"
+#include "numerics/scalar_paths.hpp"
 #include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {

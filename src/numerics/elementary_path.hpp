@@ -1,11 +1,12 @@
 #pragma once
-// Which implementation of the fast phases a process runs. Every path gives
-// the same results, bit for bit (each is correctly rounded); they differ in
-// speed and in what the processor must offer. A path names the products
-// of single calls (Dekker's splitting or the fused multiply-add) and the
-// lanes of the array functions (elementary_functions.hpp). The paths are
-// the lines of elementary_paths.def. The path is chosen once per process,
-// from the processor's features, unless the environment variable
+// Which implementation of the double-precision phases a process runs. Every
+// path gives the same results, bit for bit (each is correctly rounded);
+// they differ in speed and in what the processor must offer. A path names
+// the products of single calls (Dekker's splitting or the fused
+// multiply-add) and the lanes of the array functions
+// (elementary_functions.hpp). The paths are the lines of
+// elementary_paths.def. The path is chosen once per process, from the
+// processor's features, unless the environment variable
 // KOLVAT_ELEMENTARY_PATH names one; a path the build or the processor
 // lacks, or a name not known, leaves the automatic choice.
 

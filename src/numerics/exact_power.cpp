@@ -83,7 +83,7 @@ std::optional<double> exact_power(std::uint64_t x_bits, double y) {
   const bool y_negative = (y_bits & sign_bit) != 0;
   if (x.odd == 1) {
     // 2^(e y): e y an integer; beyond 2^12 it is far out of range, and
-    // the accurate phase returns the overflow or zero.
+    // the wide phase returns the overflow or zero.
     if (yo.exponent >= 12 || x.exponent == 0) return std::nullopt;
     if (yo.exponent >= 0) {
       if (yo.odd > 4096) return std::nullopt;

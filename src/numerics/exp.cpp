@@ -2,10 +2,10 @@
 // nearest whatever the caller's direction (nearest_rounding.hpp).
 #include <cstdint>
 
-#include "numerics/accurate_phases.hpp"
+#include "numerics/wide_phases.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
-#include "numerics/fast_phases.hpp"
+#include "numerics/scalar_paths.hpp"
 #include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
@@ -21,7 +21,7 @@ double detail::exp_special(double x) {
   }
   if (ax > detail::infinity_bits) return x + x;             // NaN
   if (ax == detail::infinity_bits) return x > 0 ? x : 0.0;  // +inf, +0
-  return detail::exp_accurate(x);                            // overflow, underflow
+  return detail::exp_wide(x);                            // overflow, underflow
 }
 
 namespace {

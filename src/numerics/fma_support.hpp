@@ -1,10 +1,10 @@
 #pragma once
-// Where the fused fast phases exist: on x86 they are compiled for the FMA
-// extension beside the baseline code and run when the processor has it;
-// where every processor of the target has a fused multiply-add (64-bit ARM,
-// or an x86 build for FMA processors only) they are the default code. The
-// WebAssembly build has none: its relaxed fused multiply-add may round
-// twice.
+// Where the fused double-precision phases exist: on x86 they are compiled
+// for the FMA extension beside the baseline code and run when the processor
+// has it; where every processor of the target has a fused multiply-add
+// (64-bit ARM, or an x86 build for FMA processors only) they are the
+// default code. The WebAssembly build has none: its relaxed fused
+// multiply-add may round twice.
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__FMA__)
 #define KOLVAT_FMA_AT_RUN_TIME 1

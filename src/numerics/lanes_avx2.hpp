@@ -2,9 +2,8 @@
 // Four lanes of doubles in an AVX2 register, with the fused multiply-add:
 // the lane policy (double_double.hpp) of the AVX2 path. For the one
 // translation unit compiled for AVX2 and FMA (arrays_avx2.cpp, written from
-// elementary_paths.def); everything
-// here has internal linkage, so that no AVX2 code stands in for a baseline
-// function of the same name elsewhere.
+// elementary_paths.def); everything here has internal linkage, so that no
+// AVX2 code stands in for a baseline function of the same name elsewhere.
 
 #include <immintrin.h>
 

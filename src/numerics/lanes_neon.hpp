@@ -34,7 +34,6 @@ struct NeonLanes {
   }
   KOLVAT_ALWAYS_INLINE static Mask equal(Real a, Real b) { return vceqq_f64(a, b); }
   KOLVAT_ALWAYS_INLINE static Mask at_most(Real a, double b) { return vcleq_f64(a, splat(b)); }
-  KOLVAT_ALWAYS_INLINE static Mask at_least(Real a, double b) { return vcgeq_f64(a, splat(b)); }
   KOLVAT_ALWAYS_INLINE static Mask both(Mask a, Mask b) { return vandq_u64(a, b); }
   // a < b as unsigned integers.
   KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {

@@ -32,7 +32,6 @@ struct VectorLanes {
   }
   KOLVAT_ALWAYS_INLINE static Mask equal(Real a, Real b) { return a == b; }
   KOLVAT_ALWAYS_INLINE static Mask at_most(Real a, double b) { return a <= splat(b); }
-  KOLVAT_ALWAYS_INLINE static Mask at_least(Real a, double b) { return a >= splat(b); }
   KOLVAT_ALWAYS_INLINE static Mask both(Mask a, Mask b) { return a & b; }
   // a < b as unsigned integers.
   KOLVAT_ALWAYS_INLINE static Mask below(Bits a, std::uint64_t b) {

@@ -1,15 +1,15 @@
 // pow(x, y), correctly rounded to nearest for every pair of doubles, in
 // round to nearest whatever the caller's direction (nearest_rounding.hpp). The
-// quick phase takes a positive normal x (one test of its bits) and every y,
+// screening phase takes a positive normal x (one test of its bits) and every y,
 // the double-double phase what it leaves undecided with 2^-70 <= |y| <
 // 2^64; everything else is a special value or goes through the same phases
 // with |x| and a sign.
 #include <cstdint>
 
-#include "numerics/accurate_phases.hpp"
+#include "numerics/wide_phases.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/elementary_functions.hpp"
-#include "numerics/fast_phases.hpp"
+#include "numerics/scalar_paths.hpp"
 #include "numerics/nearest_rounding.hpp"
 
 namespace kolvat::math {
@@ -65,8 +65,9 @@ double detail::pow_special(double x, double y) {
   }
   if (x_negative && p == Parity::not_integer) return (opaque(x) - x) / (x - x);  // NaN, invalid
   const int y_field = exponent_field(yb);
-  if (y_field < detail::pow_fast_y_field_low) return 1.0;  // |y log x| < 2^-60: x^y rounds to 1
-  if (y_field > detail::pow_fast_y_field_high) {
+  // |y log x| < 2^-60: x^y rounds to 1.
+  if (y_field < detail::double_double_pow_y_field_low) return 1.0;
+  if (y_field > detail::double_double_pow_y_field_high) {
     // |y| >= 2^64 and |x| != 1: |y log x| > 2^10, far beyond the range.
     if (ax == bits_of(1.0)) return 1.0;
     const bool large = ax > bits_of(1.0);
@@ -76,10 +77,10 @@ double detail::pow_special(double x, double y) {
   }
   const bool negative = x_negative && odd;
   if (exponent_field(ax) != 0) {
-    const detail::FastResult r = detail::pow_fast_on_path(ax, y);
+    const detail::DoubleDoubleResult r = detail::double_double_pow_on_path(ax, y);
     if (r.decided) return negative ? -r.value : r.value;
   }
-  return detail::pow_accurate(ax, y, negative);
+  return detail::pow_wide(ax, y, negative);
 }
 
 namespace {

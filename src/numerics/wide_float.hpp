@@ -1,5 +1,5 @@
 #pragma once
-// The accurate phases' arithmetic: binary floating-point numbers of N
+// The wide phases' arithmetic: binary floating-point numbers of N
 // 32-bit words (128 bits for N = 4, 256 for N = 8), in portable integer
 // arithmetic (32 x 32 -> 64-bit products only, so the same code runs on
 // 32-bit targets). Every operation truncates toward zero; each states its

@@ -1,7 +1,7 @@
 // The engine's pow and exp against MPFR: special values, the exact and
 // midpoint families, thresholds, random distributions of a million pairs
 // each (the engine's own arguments among them), every path with its array
-// forms, the fast phases' error bounds, and independence of the
+// forms, the double-precision phases' error bounds, and independence of the
 // floating-point mode.
 #include "numerics/elementary_functions.hpp"
 
@@ -25,12 +25,12 @@
 #include "numerics/elementary_digest_arguments.hpp"
 #include "numerics/elementary_path.hpp"
 #include "numerics/elementary_tables.hpp"
-#include "numerics/fast_phases.hpp"
+#include "numerics/scalar_paths.hpp"
 #include "numerics/floating_point_mode.hpp"
 #include "numerics/mpfr_oracle.hpp"
-#include "numerics/pow_fast.hpp"
-#include "numerics/quick_exp.hpp"
-#include "numerics/quick_pow.hpp"
+#include "numerics/double_double_pow.hpp"
+#include "numerics/screening_exp.hpp"
+#include "numerics/screening_pow.hpp"
 
 namespace kolvat {
 namespace {
@@ -241,7 +241,7 @@ TEST(ElementaryFunctions, ExactMidpointAndThresholdCasesMatchMpfr) {
   EXPECT_TRUE(arrays.empty()) << joined(arrays);
 }
 
-// Results far beyond the range, which the accurate phase decides from y log x
+// Results far beyond the range, which the wide phase decides from y log x
 // alone: x near 1 or far from it, subnormal x, negative x with odd and even
 // integer y, y log x from 750 to 1e18 either way (a soil's extreme exponents
 // give such pairs in every stage).
@@ -371,9 +371,9 @@ TEST(ElementaryFunctions, RandomDistributionsMatchMpfrOnEveryPath) {
   }
 }
 
-// The two paths of each fast phase decide the same results, bit for bit.
-// (The quick phases are instantiated here for each path: the fused one
-// through the C library's fma, the same operation.)
+// The two paths of each double-precision phase decide the same results, bit
+// for bit. (The screening phases are instantiated here for each path: the
+// fused one through the C library's fma, the same operation.)
 TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
   if (!math::path_available(math::ElementaryPath::fma)) GTEST_SKIP() << "no FMA on this processor";
   using math::detail::FusedArithmetic;
@@ -390,28 +390,32 @@ TEST(ElementaryFunctions, FusedAndPortablePathsAgree) {
       const PowArgument a = d.draw(s);
       if (!(a.x >= 0x1p-1022) || std::isinf(a.x)) continue;
       const auto xb = std::bit_cast<std::uint64_t>(a.x);
-      ASSERT_TRUE(agree(math::detail::pow_fast_portable(xb, a.y), math::detail::pow_fast_fused(xb, a.y)))
+      ASSERT_TRUE(agree(math::detail::double_double_pow_portable(xb, a.y),
+                        math::detail::double_double_pow_fused(xb, a.y)))
           << d.name << ": pow(" << shown(a.x) << ", " << shown(a.y) << ")";
-      ASSERT_TRUE(agree(math::detail::quick_pow<SplitArithmetic>(xb, a.y),
-                        math::detail::quick_pow<FusedArithmetic>(xb, a.y)))
-          << d.name << ": quick pow(" << shown(a.x) << ", " << shown(a.y) << ")";
+      ASSERT_TRUE(agree(math::detail::screening_pow<SplitArithmetic>(xb, a.y),
+                        math::detail::screening_pow<FusedArithmetic>(xb, a.y)))
+          << d.name << ": screening pow(" << shown(a.x) << ", " << shown(a.y) << ")";
     }
   }
   ArgumentStream s(0xe4u);
   for (int i = 0; i < 200000; ++i) {
     const double x = s.uniform(-708.0, 708.0);
-    ASSERT_TRUE(agree(math::detail::exp_fast_portable(x), math::detail::exp_fast_fused(x)))
+    ASSERT_TRUE(agree(math::detail::double_double_exp_portable(x),
+                      math::detail::double_double_exp_fused(x)))
         << "exp(" << shown(x) << ")";
-    ASSERT_TRUE(agree(math::detail::quick_exp<SplitArithmetic>(x), math::detail::quick_exp<FusedArithmetic>(x)))
-        << "quick exp(" << shown(x) << ")";
+    ASSERT_TRUE(agree(math::detail::screening_exp<SplitArithmetic>(x),
+                      math::detail::screening_exp<FusedArithmetic>(x)))
+        << "screening exp(" << shown(x) << ")";
   }
   EXPECT_GT(compared, 0u);
 }
 
-// The fast phases' results before their tests are within the bounds that
-// the tests use (error_bounds.py): measured with MPFR at 300 bits on the
-// random distributions, on both paths. `Phase` gives, for an argument in
-// its range, the value as hi + lo times 2^scale and its bound, relative.
+// The double-precision phases' results before their tests are within the
+// bounds that the tests use (error_bounds.py): measured with MPFR at 300
+// bits on the random distributions, on both paths. `Phase` gives, for an
+// argument in its range, the value as hi + lo times 2^scale and its bound,
+// relative.
 struct PhaseValue {
   bool in_range;
   double hi, lo;
@@ -451,36 +455,36 @@ class RelativeError {
 
 using math::detail::DoubleDouble;
 
-// The double-double phase of pow, and the quick one.
+// The double-double phase of pow, and the screening one.
 template <class A>
 PhaseValue double_double_pow_phase(double x, double y) {
   using namespace math::detail;
-  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDoubleLog l = double_double_log<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
   const DoubleDouble t = A::two_product(y, l.hi);
   const double t_lo = A::multiply_add(y, l.lo, t.lo);
-  const FastExp v = exp_fast_value<A>(t.hi, t_lo);
+  const DoubleDoubleExp v = double_double_exp_value<A>(t.hi, t_lo);
   const double bound = pow_error_base + 2 * pow_error_per_y_z3 * std::abs(y * l.z3);  // z3 = -z^3/2
-  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo, static_cast<long>(v.scale), bound};
+  return {std::abs(t.hi) <= double_double_exp_limit, v.hi, v.lo, static_cast<long>(v.scale), bound};
 }
 
 template <class A>
-PhaseValue quick_pow_phase(double x, double y) {
+PhaseValue screening_pow_phase(double x, double y) {
   using namespace math::detail;
-  const FastLog l = log_fast<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
+  const DoubleDoubleLog l = double_double_log<A>(log_argument(std::bit_cast<std::uint64_t>(x)));
   const DoubleDouble t = A::two_product(y, l.hi);
   const double t_lo = A::multiply_add(y, l.lo, t.lo);
-  const QuickExp<A> v = quick_exp_value<A>(t.hi, t_lo);
-  const double bound = quick_pow_error_base + quick_pow_error_per_t * std::abs(t.hi);
-  return {std::abs(t.hi) <= fast_exp_limit, v.hi, v.lo,
+  const ScreeningExp<A> v = screening_exp_value<A>(t.hi, t_lo);
+  const double bound = screening_pow_error_base + screening_pow_error_per_t * std::abs(t.hi);
+  return {std::abs(t.hi) <= double_double_exp_limit, v.hi, v.lo,
           static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), bound};
 }
 
 template <class A>
-PhaseValue quick_exp_phase(double x) {
+PhaseValue screening_exp_phase(double x) {
   using namespace math::detail;
-  const QuickExp<A> v = quick_exp_value<A>(x, 0.0);
-  return {std::abs(x) <= fast_exp_limit, v.hi, v.lo,
-          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), quick_exp_error};
+  const ScreeningExp<A> v = screening_exp_value<A>(x, 0.0);
+  return {std::abs(x) <= double_double_exp_limit, v.hi, v.lo,
+          static_cast<long>(static_cast<std::int64_t>(v.scale_bits) >> 52), screening_exp_error};
 }
 
 template <PhaseValue (*Phase)(double, double)>
@@ -520,25 +524,25 @@ void expect_phases_within_bounds(std::string_view path) {
   for (std::size_t i = 0; i < pow_sets.size(); ++i) {
     pool.emplace_back([&, i] {
       worst[2 * i] = worst_pow_ratio<double_double_pow_phase<A>>(pow_sets[i], 20000);
-      worst[2 * i + 1] = worst_pow_ratio<quick_pow_phase<A>>(pow_sets[i], 20000);
+      worst[2 * i + 1] = worst_pow_ratio<screening_pow_phase<A>>(pow_sets[i], 20000);
     });
   }
   for (std::size_t i = 0; i < exp_sets.size(); ++i) {
     pool.emplace_back([&, i] {
-      worst[2 * pow_sets.size() + i] = worst_exp_ratio<quick_exp_phase<A>>(exp_sets[i], 20000);
+      worst[2 * pow_sets.size() + i] = worst_exp_ratio<screening_exp_phase<A>>(exp_sets[i], 20000);
     });
   }
   for (std::thread& t : pool) t.join();
   for (std::size_t i = 0; i < pow_sets.size(); ++i) {
     EXPECT_LT(worst[2 * i], 1.0) << path << " double-double " << pow_sets[i].name;
-    EXPECT_LT(worst[2 * i + 1], 1.0) << path << " quick " << pow_sets[i].name;
+    EXPECT_LT(worst[2 * i + 1], 1.0) << path << " screening " << pow_sets[i].name;
   }
   for (std::size_t i = 0; i < exp_sets.size(); ++i) {
-    EXPECT_LT(worst[2 * pow_sets.size() + i], 1.0) << path << " quick " << exp_sets[i].name;
+    EXPECT_LT(worst[2 * pow_sets.size() + i], 1.0) << path << " screening " << exp_sets[i].name;
   }
 }
 
-TEST(ElementaryFunctions, FastPhaseErrorsStayWithinTheirBounds) {
+TEST(ElementaryFunctions, DoublePrecisionPhaseErrorsStayWithinTheirBounds) {
   expect_phases_within_bounds<math::detail::SplitArithmetic>("portable");
   if (math::path_available(math::ElementaryPath::fma)) {
     expect_phases_within_bounds<math::detail::FusedArithmetic>("fma");

@@ -1,16 +1,17 @@
-"""Error bounds of the fast phases of pow and exp.
+"""Error bounds of the double-precision phases of pow and exp.
 
 Run by hand to see the derivation (python3 error_bounds.py); imported by
 elementary_tables.py, which writes the bounds into the header.
 
-Each operation of the fast phases (src/numerics/log_fast.hpp, quick_exp.hpp,
-quick_pow.hpp, exp_fast.hpp, pow_fast.hpp) is either exact, by the argument
-its comment gives, or a rounding to nearest: |RN(v) - v| <= u |v| with u =
-2^-53, no underflow being possible in the fast range. The bounds below
-follow the operations in the order the code makes them, with the rounded
-form of each step (mul then add): a fused multiply-add rounds once where
-the sum of two roundings is bounded here, so the same bounds hold for the
-FMA path. Where the two paths' steps differ (z - z^2/2 and T_hi (1 + s),
+Each operation of the double-precision phases
+(src/numerics/double_double_log.hpp, screening_exp.hpp, screening_pow.hpp,
+double_double_exp.hpp, double_double_pow.hpp) is either exact, by the
+argument its comment gives, or a rounding to nearest: |RN(v) - v| <= u |v|
+with u = 2^-53, no underflow being possible in the double-precision range.
+The bounds below follow the operations in the order the code makes them,
+with the rounded form of each step (mul then add): a fused multiply-add
+rounds once where the sum of two roundings is bounded here, so the same
+bounds hold for the FMA path. Where the two paths' steps differ (z - z^2/2 and T_hi (1 + s),
 exact in two parts on the portable path, one rounding and its rounded
 error with a fused multiply-add), the bound counts the larger.
 
@@ -24,13 +25,13 @@ from fractions import Fraction
 
 import mpmath
 
-from table_design import (EXP_INDEX_BITS, LOG_POLY_LAST, EXP_POLY_LAST, QUICK_EXP_POLY_LAST,
+from table_design import (EXP_INDEX_BITS, LOG_POLY_LAST, EXP_POLY_LAST, SCREENING_EXP_POLY_LAST,
                           exp_poly, exp_step, exp_table, ln2_split, log_cells, log_poly,
-                          quick_exp_poly)
+                          screening_exp_poly)
 
 U = mpmath.mpf(2) ** -53
 MAX_K = 1075                     # |k| of x = 2^k m, subnormal x included
-FAST_T = 708                     # |t| of the fast exponential's range
+DOUBLE_PRECISION_T = 708                     # |t| of the double-precision phases' range
 SAFETY = 1 + mpmath.mpf(2) ** -20
 
 
@@ -74,7 +75,7 @@ def mul_add(a, b, c):
 
 
 def poly_bound(coeffs, zmax, z2):
-    """Estrin's scheme of degree 3 as exp_fast.hpp evaluates it: the
+    """Estrin's scheme of degree 3 as double_double_exp.hpp evaluates it: the
     coefficients exact (their rounding is counted apart), z exact, z2 =
     RN(z^2)."""
     z = exact(zmax)
@@ -86,7 +87,7 @@ def poly_bound(coeffs, zmax, z2):
 
 
 def horner_bound(coeffs, zmax):
-    """Horner's scheme as log_fast.hpp and quick_exp.hpp evaluate it, the
+    """Horner's scheme as double_double_log.hpp and screening_exp.hpp evaluate it, the
     highest coefficient first: the coefficients exact (their rounding is
     counted apart), z exact."""
     z = exact(zmax)
@@ -151,14 +152,14 @@ def exp_reduction():
     n = 1 << EXP_INDEX_BITS
     inv, shifter, c, c_hi, c_mid, c_lo = exp_step()
     step = mpmath.log(2) / n
-    kmax = int(FAST_T / step) + 1
+    kmax = int(DOUBLE_PRECISION_T / step) + 1
     c_rep = abs(step - mpf(c) - mpf(c_lo))
     # |K - t 128/ln2| <= 1/2 + the rounding of RN(RN(t inv) + shifter), so
     # |s_hi| = |t_hi - K c| <= s_max; s_hi is exact (a double: see
-    # exp_fast.hpp).
-    s_max = step * (mpmath.mpf(1) / 2 + FAST_T * abs(mpf(inv) - n / mpmath.log(2)) / step / n +
-                    2 * U * FAST_T / step) + kmax * abs(step - mpf(c)) + 2 * U * FAST_T
-    t_lo_max = 2.01 * U * FAST_T
+    # double_double_exp.hpp).
+    s_max = step * (mpmath.mpf(1) / 2 + DOUBLE_PRECISION_T * abs(mpf(inv) - n / mpmath.log(2)) / step / n +
+                    2 * U * DOUBLE_PRECISION_T / step) + kmax * abs(step - mpf(c)) + 2 * U * DOUBLE_PRECISION_T
+    t_lo_max = 2.01 * U * DOUBLE_PRECISION_T
     # s_lo = RN(t_lo - RN(K c_lo)), s = s_hi + s_lo + (K's share of c_rep).
     s_lo_exact = t_lo_max + kmax * abs(mpf(c_lo))
     s_lo_err = U * kmax * abs(mpf(c_lo)) + U * s_lo_exact * (1 + U) + kmax * c_rep
@@ -230,8 +231,8 @@ def exp_relative_bound():
     return worst
 
 
-def quick_exp_bound():
-    """The quick exponential (quick_exp.hpp): hi + lo is within eps |v| of v
+def screening_exp_bound():
+    """The screening exponential (screening_exp.hpp): hi + lo is within eps |v| of v
     = 2^(j/128) exp(t - K ln2/128) for |t_hi| <= 708 and |t_lo| <= 2.01 u
     |t_hi|. Returns (eps, lo_max): the relative bound, and the bound of |lo|
     (whose roundings in the test the caller counts)."""
@@ -241,10 +242,10 @@ def quick_exp_bound():
     # q = RN(s2 p) for Q(s) = exp(s) - 1 - s = s^2 P(s), s2 = RN(s^2), p
     # by Horner's scheme. The coefficients' own rounding and the truncation
     # of the series after s^6 go into the error of the polynomial: q_poly.
-    coeffs = quick_exp_poly()                        # c2 .. c6
+    coeffs = screening_exp_poly()                        # c2 .. c6
     s2 = Bound(sm ** 2, U * sm ** 2)
     pp = horner_bound(coeffs, sm)
-    last = QUICK_EXP_POLY_LAST
+    last = SCREENING_EXP_POLY_LAST
     trunc = sm ** (last - 1) / math.factorial(last + 1) * 1.01
     coef = sum(abs(mpf(Fraction(coeffs[k - 2])) - mpmath.mpf(1) / math.factorial(k)) *
                sm ** (k - 2) for k in range(2, last + 1))
@@ -292,7 +293,7 @@ def round_up(v):
     return d
 
 
-def fast_phase_bounds():
+def double_double_phase_bounds():
     c3, a = log_error_terms()
     eps = exp_relative_bound()
     # t_hi + t_lo = y (h + lo) (1 + 3.01 u^2) and |y (h + lo) - y log x| <=
@@ -305,7 +306,7 @@ def fast_phase_bounds():
     # (2^-104).
     grow = (1 + mpmath.mpf(2) ** -49) * (1 + 4 * U) * (1 + mpmath.mpf(2) ** -51) ** 2
     e1 = (a + 3.01 * U ** 2) * grow
-    e0 = eps * grow + mpmath.mpf(2) ** -104 + e1 * FAST_T
+    e0 = eps * grow + mpmath.mpf(2) ** -104 + e1 * DOUBLE_PRECISION_T
     e3 = c3 * grow
     eexp = eps * grow + mpmath.mpf(2) ** -104
     out = {"E0": round_up(e0), "E1": round_up(e1), "E3": round_up(e3), "Eexp": round_up(eexp),
@@ -332,12 +333,12 @@ def log_relative_growth():
     return max(w, zmax_all ** 3 / (mpmath.log(2) - mpmath.mpf("0.35")))
 
 
-def quick_phase_bounds():
-    """The quick phases' rounding tests (quick_pow.hpp, quick_exp.hpp).
+def screening_phase_bounds():
+    """The screening phases' rounding tests (screening_pow.hpp, screening_exp.hpp).
 
     pow: t_hi + t_lo = y (h + lo) (1 + 3.01 u^2) and |y (h + lo) - y log x| <=
     (C3 W + A) |y log x|, so the result is exp(t + dt) times (1 + eps), eps
-    the quick exponential's, with |dt| <= (C3 W + A + 3.01 u^2) |t| (1 +
+    the screening exponential's, with |dt| <= (C3 W + A + 3.01 u^2) |t| (1 +
     2^-50), and |e^dt (1 + eps) - 1| <= (eps + |dt|) (1 + 2^-40). The test
     computes err = 2 (Q0 + Q1 |t_hi|) with two roundings (|t| <= |t_hi| (1 +
     2^-51)), and rounds lo +- err: at most u (|lo| + err), |lo| <= lo_max,
@@ -345,7 +346,7 @@ def quick_phase_bounds():
     exp: t_lo = 0 and err = 2 Qexp."""
     c3, a = log_error_terms()
     w = log_relative_growth()
-    eps, lo_max = quick_exp_bound()
+    eps, lo_max = screening_exp_bound()
     grow = (1 + mpmath.mpf(2) ** -40) * (1 + 4 * U) * (1 + mpmath.mpf(2) ** -51) ** 2
     q1 = (c3 * w + a + 3.01 * U ** 2) * (1 + mpmath.mpf(2) ** -50) * grow
     test = U * lo_max / mpmath.mpf("0.99")
@@ -359,12 +360,12 @@ def quick_phase_bounds():
 
 if __name__ == "__main__":
     mpmath.mp.prec = 600
-    b = fast_phase_bounds()
+    b = double_double_phase_bounds()
     print("exp: relative error eps   <= 2^%.3f" % float(mpmath.log(b["eps"], 2)))
     print("pow: E0 = 2^%.3f, E1 = 2^%.3f per unit of |y log x|, E3 = 2^%.3f per unit of |y z^3|" %
           (b["log2_E0"], b["log2_E1"], b["log2_E3"]))
     print("exp: E  = 2^%.3f" % b["log2_Eexp"])
-    q = quick_phase_bounds()
-    print("quick phase: exp eps <= 2^%.3f; pow Q0 = 2^%.3f, Q1 = 2^%.3f per unit of |y log x|; "
+    q = screening_phase_bounds()
+    print("screening phase: exp eps <= 2^%.3f; pow Q0 = 2^%.3f, Q1 = 2^%.3f per unit of |y log x|; "
           "exp Q = 2^%.3f" % (float(mpmath.log(q["eps"], 2)), q["log2_Q0"], q["log2_Q1"],
                               q["log2_Qexp"]))

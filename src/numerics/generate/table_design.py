@@ -1,4 +1,4 @@
-"""The design of the fast phases' tables: cells of the logarithm's argument,
+"""The design of the double-precision phases' tables: cells of the logarithm's argument,
 their reciprocals r and logarithms, the powers of 2 of the exponential, the
 polynomial coefficients. Shared by elementary_tables.py (which prints them)
 and error_bounds.py (which bounds the errors made with them).
@@ -21,15 +21,11 @@ LOG_OFFSET_BITS = 0x3FE6980000000000
 LOG_R_BITS = 10         # significant bits of r: z = m r - 1 is then exact
 LN2_HI_BITS = 42        # ln2_hi and every log_hi are multiples of 2^-42
 EXP_INDEX_BITS = 7
-EXP_STEP_HI_BITS = 36   # |K| < 2^17 in the fast range, so K c_hi is exact
+EXP_STEP_HI_BITS = 36   # |K| < 2^17 in the double-precision range, so K c_hi is exact
 LOG_POLY_LAST = 8       # log1p's series through z^8
 EXP_POLY_LAST = 6       # exp's through s^6
-QUICK_EXP_POLY_LAST = 6  # the quick phase's exp, also through s^6
-ACCURATE_WORDS = 8      # 256-bit constants for the accurate phases
-
-
-def accurate_limbs():
-    return ACCURATE_WORDS
+SCREENING_EXP_POLY_LAST = 6  # the screening phase's exp, also through s^6
+WIDE_WORDS = 8          # 256-bit constants for the wide phases
 
 
 def from_bits(b):
@@ -129,8 +125,9 @@ def log_cells():
         assert Fraction(to_double(hi)) == hi
         cells.append({"i": i, "m_lo": m_lo, "m_hi": m_hi, "r": float(r), "hi": float(hi),
                       "lo": lo, "zmax": zmax, "minus_log_r": minus_log_r})
-    # The fast phases add log_hi and log1p(z) by Fast2Sum: where k = 0, a
-    # non-zero log_hi must be at least as large as any |log1p(z)| of its cell.
+    # The double-precision phases add log_hi and log1p(z) by Fast2Sum: where
+    # k = 0, a non-zero log_hi must be at least as large as any |log1p(z)|
+    # of its cell.
     for c in cells:
         if c["hi"] != 0:
             assert abs(Fraction(c["hi"])) >= c["zmax"] * Fraction(102, 100), c["i"]
@@ -152,13 +149,13 @@ def exp_poly():
     return [to_double(Fraction(2, math.factorial(n))) for n in range(3, EXP_POLY_LAST + 1)]
 
 
-# The fast phases' logarithm multiplies its tail by z3 = RN(z RN(-z^2/2)),
-# about -z^3/2, so its coefficients are scaled by -2 and Horner's scheme gives
-# -2 Q(z) for Q of log_poly. The double-double exponential evaluates its
-# polynomial with s^2/2, which it has exactly, in the place of s^2: its
-# coefficients are scaled by powers of 2 so that Estrin's scheme gives P(s)
-# for P of exp_poly. The error analysis is that of the unscaled form: a
-# power-of-2 scaling commutes with every rounding.
+# The double-precision phases' logarithm multiplies its tail by z3 = RN(z
+# RN(-z^2/2)), about -z^3/2, so its coefficients are scaled by -2 and
+# Horner's scheme gives -2 Q(z) for Q of log_poly. The double-double
+# exponential evaluates its polynomial with s^2/2, which it has exactly, in
+# the place of s^2: its coefficients are scaled by powers of 2 so that
+# Estrin's scheme gives P(s) for P of exp_poly. The error analysis is that
+# of the unscaled form: a power-of-2 scaling commutes with every rounding.
 LOG_POLY_SCALE = [-2, -2, -2, -2, -2, -2]
 EXP_POLY_SCALE = [1, 1, 2, 2]
 
@@ -167,10 +164,10 @@ def log_poly_scaled():
     return [c * k for c, k in zip(log_poly(), LOG_POLY_SCALE)]
 
 
-def quick_exp_poly():
-    """The quick phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4),
+def screening_exp_poly():
+    """The screening phase's exp(s) - 1 - s = s^2 (c2 + c3 s + ... + c6 s^4),
     c_n = RN(1 / n!)."""
-    return [to_double(Fraction(1, math.factorial(n))) for n in range(2, QUICK_EXP_POLY_LAST + 1)]
+    return [to_double(Fraction(1, math.factorial(n))) for n in range(2, SCREENING_EXP_POLY_LAST + 1)]
 
 
 def exp_poly_scaled():

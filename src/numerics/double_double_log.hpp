@@ -1,5 +1,5 @@
 #pragma once
-// The fast phases' logarithm: log x as a double-double within
+// The double-precision phases' logarithm: log x as a double-double within
 // C3 |z|^3 + A |log x| of log x (error_bounds.py, log_error_terms, gives C3
 // and A), for every positive normal x given as x = 2^k m, z the reduced
 // argument. Written over a lane policy (double_double.hpp).
@@ -53,7 +53,7 @@ KOLVAT_ALWAYS_INLINE typename L::Real reduced_argument(typename L::Bits m_bits,
 // log x = hi + lo, and z3 = RN(z RN(-z^2/2)), about -z^3/2, for the error
 // bound.
 template <class Real = double>
-struct FastLog {
+struct DoubleDoubleLog {
   Real hi;
   Real lo;
   Real z3;
@@ -62,7 +62,7 @@ struct FastLog {
 // Each step's error is bounded in error_bounds.py under the name given
 // beside it.
 template <class L>
-KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
+KOLVAT_ALWAYS_INLINE DoubleDoubleLog<typename L::Real> double_double_log(
     const LogArgument<typename L::Real, typename L::Bits>& a) {
   using Real = typename L::Real;
   const Real r = L::lookup(log_table.reciprocal, a.cell);
@@ -77,20 +77,11 @@ KOLVAT_ALWAYS_INLINE FastLog<typename L::Real> log_fast(
   q = L::multiply_add(q, z, log1p_tail[1]);
   q = L::multiply_add(q, z, log1p_tail[0]);
   const Real z3 = z * n;                                      // -z^3/2, rounded
-  // v + rho = z - z^2/2, v = RN(z - z^2/2), rho rounded: rho.
-  Real v;
-  Real rho;
-  if constexpr (L::fused) {
-    // One rounding of z (1 - z/2), and of its error, as z - v is exact
-    // (Sterbenz: v is within a factor 2 of z).
-    v = L::multiply_add(z, hz, z);
-    rho = L::multiply_add(z, hz, z - v);
-  } else {
-    const DoubleDouble<Real> e = L::two_product(z, hz);       // exact -z^2/2
-    const DoubleDouble<Real> u = fast_two_sum(z, e.hi);       // exact: |z| >= z^2 / 2
-    v = u.hi;
-    rho = u.lo + e.lo;
-  }
+  // v + rho = z - z^2/2, v = RN(z - z^2/2), rho rounded: rho. v is within
+  // a factor 2 of z and |z| >= z^2 / 2.
+  const DoubleDouble<Real> zq = add_product<L>(z, hz);
+  const Real v = zq.hi;
+  const Real rho = zq.lo;
   // exact: multiples of 2^-42, below 2^11
   const Real big = L::multiply_add(a.k, ln2_hi, L::lookup(log_table.minus_log_r_hi, a.cell));
   const DoubleDouble<Real> h = fast_two_sum(big, v);          // exact: the cells' Fast2Sum condition

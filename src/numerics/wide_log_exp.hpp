@@ -1,9 +1,9 @@
 #pragma once
-// The accurate phases of pow and exp: the same reductions as the fast
-// phase's, evaluated in WideFloat<N> arithmetic, and the rounding test of
-// such a value. With N = 4 (128 bits) the relative error is at most 2^-108,
-// with N = 8 (256 bits) at most 2^-236 (docs/correct-rounding.md derives
-// both: 2^(20 - 32N)).
+// The wide phases of pow and exp: the same reductions as the
+// double-precision phases', evaluated in WideFloat<N> arithmetic, and the
+// rounding test of such a value. With N = 4 (128 bits) the relative error
+// is at most 2^-108, with N = 8 (256 bits) at most 2^-236
+// (docs/correct-rounding.md derives both: 2^(20 - 32N)).
 
 #include <cstdint>
 #include <optional>
@@ -11,17 +11,17 @@
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/compose_double.hpp"
 #include "numerics/elementary_tables.hpp"
-#include "numerics/log_fast.hpp"
+#include "numerics/double_double_log.hpp"
 #include "numerics/wide_float.hpp"
 
 namespace kolvat::math::detail {
 
-// log2 of the relative error bound of an N-word accurate phase.
+// log2 of the relative error bound of an N-word wide phase.
 template <int N>
-constexpr int accurate_error_exponent = 20 - 32 * N;
+constexpr int wide_error_exponent = 20 - 32 * N;
 
-// log x for x = 2^k m (a.cell, a.m_bits as the fast phases have them):
-// k ln2 - log r + log1p(z), log1p by its alternating series through
+// log x for x = 2^k m (a.cell, a.m_bits as the double-precision phases have
+// them): k ln2 - log r + log1p(z), log1p by its alternating series through
 // z^(4N+1), whose remainder is below 2^-(32N+8) |z|.
 template <int N>
 WideFloat<N> wide_log(const LogArgument<>& a) {
@@ -62,14 +62,14 @@ WideFloat<N> wide_exp(const WideFloat<N>& t) {
   return wide::scaled(acc, static_cast<int>(k));
 }
 
-// The double nearest to v, if every value within 2^(accurate_error_exponent)
+// The double nearest to v, if every value within 2^(wide_error_exponent)
 // |v| of v rounds to it (or whatever the interval holds, when `checked` is
 // false); subnormal results rounded once to their own unit.
 // Only a midpoint between doubles in that interval leaves it undecided:
 // with F1 F2 ... the bits below the unit of the result, the test asks that
 // F2 .. Fq, q = 32N - 73, hold a 1 after a 1 in F1, or a 0 after a 0.
 template <int N>
-std::optional<double> round_accurate(const WideFloat<N>& v, bool checked = true) {
+std::optional<double> round_wide(const WideFloat<N>& v, bool checked = true) {
   if (v.is_zero()) return 0.0;
   const int top = v.exponent - 1;  // v in [2^top, 2^(top+1))
   if (top > 1023) return compose_double(1, 1024);

@@ -8,15 +8,15 @@
 
 #include "numerics/double_double.hpp"
 #include "numerics/elementary_tables.hpp"
-#include "numerics/exp_fast.hpp"
-#include "numerics/log_fast.hpp"
+#include "numerics/double_double_exp.hpp"
+#include "numerics/double_double_log.hpp"
 
 namespace kolvat::math::detail {
 
 template <class Arithmetic>
-KOLVAT_ALWAYS_INLINE FastResult pow_fast(std::uint64_t x_bits, double y) {
+KOLVAT_ALWAYS_INLINE DoubleDoubleResult double_double_pow(std::uint64_t x_bits, double y) {
   using A = Arithmetic;
-  const FastLog l = log_fast<A>(log_argument<A>(x_bits));
+  const DoubleDoubleLog l = double_double_log<A>(log_argument<A>(x_bits));
   // t = y log x: t_hi + t_lo = y (hi + lo) (1 + 3.01 2^-106), |t_lo| <= 2.01 2^-53 |t_hi|.
   const DoubleDouble t = A::two_product(y, l.hi);            // exact
   const double t_lo = A::multiply_add(y, l.lo, t.lo);
@@ -26,7 +26,7 @@ KOLVAT_ALWAYS_INLINE FastResult pow_fast(std::uint64_t x_bits, double y) {
   constexpr double base = 2 * pow_error_base;
   constexpr double per_y_z3 = 4 * pow_error_per_y_z3;
   const double err = A::multiply_add(per_y_z3, std::abs(y * l.z3), base);
-  return exp_fast<A>(t.hi, t_lo, err);
+  return double_double_exp<A>(t.hi, t_lo, err);
 }
 
 }  // namespace kolvat::math::detail

@@ -1,15 +1,15 @@
-#include "numerics/accurate_phases.hpp"
+#include "numerics/wide_phases.hpp"
 
 #include <bit>
 #include <cstdint>
 #include <optional>
 
-#include "numerics/accurate_phase.hpp"
+#include "numerics/wide_log_exp.hpp"
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/compose_double.hpp"
 #include "numerics/double_double.hpp"
 #include "numerics/exact_power.hpp"
-#include "numerics/log_fast.hpp"
+#include "numerics/double_double_log.hpp"
 #include "numerics/wide_float.hpp"
 
 namespace kolvat::math::detail {
@@ -17,7 +17,7 @@ namespace {
 
 // Beyond these, exp(t) rounds to +inf (t >= ln(2^1024 - 2^970) =
 // 709.78271289338...) or to +0 (t < ln(2^-1075) = -745.13321910194...);
-// between them the accurate phase rounds.
+// between them the wide phase rounds.
 constexpr double overflow_beyond = 709.79;
 constexpr double underflow_below = -745.14;
 
@@ -46,7 +46,7 @@ std::optional<double> rounded_exp(const WideFloat<N>& t, bool checked = true) {
   const double estimate = wide::estimate(t);
   if (estimate > overflow_beyond) return overflowed();
   if (estimate < underflow_below) return underflowed();
-  return round_accurate(wide_exp(t), checked);
+  return round_wide(wide_exp(t), checked);
 }
 
 template <int N>
@@ -59,7 +59,7 @@ double with_sign(double r, bool negative) { return negative ? -r : r; }
 
 }  // namespace
 
-double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
+double pow_wide(std::uint64_t x_bits, double y, bool negative) {
   x_bits &= ~sign_bit;
   if (const std::optional<double> exact = exact_power(x_bits, y)) return with_sign(*exact, negative);
   const LogArgument<> a = any_log_argument(x_bits);
@@ -67,7 +67,7 @@ double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
   // y log x in double arithmetic (relative error below 2^-50, against the
   // thresholds' margins of 0.007) decides it without the wide phases, which
   // would otherwise take every such result of a soil's extreme exponents.
-  const double t = y * log_fast<SplitArithmetic>(a).hi;
+  const double t = y * double_double_log<SplitArithmetic>(a).hi;
   if (t > overflow_beyond) return with_sign(overflowed(), negative);
   if (t < underflow_below) return with_sign(underflowed(), negative);
   if (const std::optional<double> r = pow_phase<4>(a, y)) return with_sign(*r, negative);
@@ -76,7 +76,7 @@ double pow_accurate(std::uint64_t x_bits, double y, bool negative) {
   return with_sign(*pow_phase<8>(a, y, false), negative);
 }
 
-double exp_accurate(double x) {
+double exp_wide(double x) {
   if (x > overflow_beyond) return overflowed();
   if (x < underflow_below) return underflowed();
   if (const std::optional<double> r = rounded_exp(wide::from_double_bits<4>(bits_of(x)))) return *r;

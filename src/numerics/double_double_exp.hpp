@@ -14,19 +14,19 @@
 namespace kolvat::math::detail {
 
 // The result of the double-double phase: `value` is the correctly rounded
-// result when `decided`; otherwise the exact cases and the accurate phases
+// result when `decided`; otherwise the exact cases and the wide phases
 // decide.
-struct FastResult {
+struct DoubleDoubleResult {
   double value;
   bool decided;
 };
 
 // The range of t in which the result is a normal double far from overflow:
 // e^-708 > 2^-1022 and e^708 < 2^1022.
-constexpr double fast_exp_limit = 708.0;
+constexpr double double_double_exp_limit = 708.0;
 
 // exp(t) = (hi + lo) 2^scale before rounding, hi in [0.99, 2).
-struct FastExp {
+struct DoubleDoubleExp {
   double hi;
   double lo;
   std::int64_t scale;
@@ -38,7 +38,7 @@ struct FastExp {
 // error_bounds.py under the name given beside it. t_lo enters late, so that
 // the reduction and the polynomial need t_hi only.
 template <class Arithmetic>
-KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
+KOLVAT_ALWAYS_INLINE DoubleDoubleExp double_double_exp_value(double t_hi, double t_lo) {
   using A = Arithmetic;
   // K = round(t 128 / ln2) through the shifter 1.5 2^52: its low bits are K.
   const double shifted = A::multiply_add(t_hi, exp_inverse_step, exp_shifter);
@@ -86,18 +86,19 @@ KOLVAT_ALWAYS_INLINE FastExp exp_fast_value(double t_hi, double t_lo) {
 // Ziv's test on exp(t) = (hi + lo) 2^scale with `err` at least the absolute
 // error of hi + lo (twice its relative error bound will do, hi being below
 // 2): both ends of [v - err, v + err] round to the same double, and t is in
-// the fast range.
-KOLVAT_ALWAYS_INLINE FastResult fast_rounding(const FastExp& v, double t_hi, double err) {
+// the double-precision range.
+KOLVAT_ALWAYS_INLINE DoubleDoubleResult double_double_rounding(const DoubleDoubleExp& v,
+                                                               double t_hi, double err) {
   const double low_end = v.hi + (v.lo - err);
   const double high_end = v.hi + (v.lo + err);
   const double rounded = v.hi + v.lo;
-  const bool decided = low_end == high_end && std::abs(t_hi) <= fast_exp_limit;
+  const bool decided = low_end == high_end && std::abs(t_hi) <= double_double_exp_limit;
   return {double_of(bits_of(rounded) + (static_cast<std::uint64_t>(v.scale) << 52)), decided};
 }
 
 template <class Arithmetic>
-KOLVAT_ALWAYS_INLINE FastResult exp_fast(double t_hi, double t_lo, double err) {
-  return fast_rounding(exp_fast_value<Arithmetic>(t_hi, t_lo), t_hi, err);
+KOLVAT_ALWAYS_INLINE DoubleDoubleResult double_double_exp(double t_hi, double t_lo, double err) {
+  return double_double_rounding(double_double_exp_value<Arithmetic>(t_hi, t_lo), t_hi, err);
 }
 
 // exp's own err: 2 exp_error (exact).
