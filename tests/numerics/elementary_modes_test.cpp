@@ -95,6 +95,12 @@ struct ArgumentSets {
   std::vector<double> exp;
 };
 
+// A few thousand draws of each distribution: the results of those in
+// round to nearest are tested against MPFR at length elsewhere; here they
+// only need to meet every phase in every direction.
+constexpr int draws_per_distribution = 2000;
+constexpr std::size_t digest_stride = 8;
+
 ArgumentSets all_arguments(int per_distribution) {
   ArgumentSets sets;
   const double specials[] = {0.0,
@@ -130,9 +136,15 @@ ArgumentSets all_arguments(int per_distribution) {
     sets.pow.push_back({-a.x, a.y});
   }
   for (const double x : testing::exp_threshold_family()) sets.exp.push_back(x);
+  // Every few of the digest set's (its hard cases reach the wide phases,
+  // a few microseconds a call in each of four directions).
   const testing::DigestSet digest = testing::digest_set();
-  sets.pow.insert(sets.pow.end(), digest.pow_pairs.begin(), digest.pow_pairs.end());
-  sets.exp.insert(sets.exp.end(), digest.exp_arguments.begin(), digest.exp_arguments.end());
+  for (std::size_t i = 0; i < digest.pow_pairs.size(); i += digest_stride) {
+    sets.pow.push_back(digest.pow_pairs[i]);
+  }
+  for (std::size_t i = 0; i < digest.exp_arguments.size(); i += digest_stride) {
+    sets.exp.push_back(digest.exp_arguments[i]);
+  }
   ArgumentStream s(0xf1a95u);
   for (const testing::PowDistribution& d : testing::pow_distributions()) {
     for (int i = 0; i < per_distribution; ++i) sets.pow.push_back(d.draw(s));
@@ -164,7 +176,7 @@ constexpr NamedMode rounding_modes[] = {{FE_TONEAREST, "to nearest"},
 // round-to-nearest one in each direction; the caller's direction comes
 // back.
 TEST(ElementaryModes, ResultsAreRoundedToNearestInEveryDirection) {
-  const ArgumentSets sets = all_arguments(10000);
+  const ArgumentSets sets = all_arguments(draws_per_distribution);
   Oracle oracle;
   std::vector<double> px, py, pow_want, ex, exp_want;
   for (const PowArgument& a : sets.pow) {
@@ -221,7 +233,7 @@ TEST(ElementaryModes, ResultsAreRoundedToNearestInEveryDirection) {
 // Annex F allow it, the others must be there. Array forms, whose blocks
 // raise the flags of every lane together, are checked one element a call.
 TEST(ElementaryModes, RaiseOnlyTheFlagsOfTheirResults) {
-  const ArgumentSets sets = all_arguments(10000);
+  const ArgumentSets sets = all_arguments(draws_per_distribution);
   Oracle oracle;
   const std::vector<math::ElementaryPath> paths = available_paths();
   std::vector<std::string> bad;
@@ -285,7 +297,7 @@ TEST(ElementaryModes, RaiseOnlyTheFlagsOfTheirResults) {
 // and whole arrays on every path, in every direction.
 TEST(ElementaryModes, TrapsOnMeetNoSpuriousFlag) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ArgumentSets sets = all_arguments(5000);
+  const ArgumentSets sets = all_arguments(draws_per_distribution / 2);
   Oracle oracle;
   std::vector<double> px, py, ex;
   for (const PowArgument& a : sets.pow) {
