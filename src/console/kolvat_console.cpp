@@ -11,6 +11,7 @@
 #include "console/usage_text.hpp"
 #include "report/report_writer.hpp"
 #include "run/input_checks.hpp"
+#include "run/misread_checks.hpp"
 #include "run/run.hpp"
 #include "textio/record_sink.hpp"
 
@@ -66,6 +67,10 @@ std::optional<RunOutcome> run_from_arguments(std::span<const std::string_view> a
   if (!is_run_argument_count(args.size())) {
     write_usage(out);
     return RunOutcome();
+  }
+  // An argument like 0,000005 reads as two numbers: said before anything else.
+  for (const InputFinding& finding : check_argument_commas(args)) {
+    write_diagnostic(err, warning_line(finding));
   }
   std::variant<RunArguments, ReadError> arguments = read_arguments(args);
   if (const auto* error = std::get_if<ReadError>(&arguments)) return *error;

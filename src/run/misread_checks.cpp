@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view rain_field = "rain";
 constexpr std::string_view record_field = "record";
+constexpr std::string_view argument_field = "argument";
 // A record is shown in a finding up to this many bytes.
 constexpr std::size_t shown_record_bytes = 60;
 
@@ -149,6 +150,21 @@ std::optional<InputFinding> check_rain_plausibility(double rain) {
                         "m/s, and 0 is a surface ponded from the start");
   }
   return std::nullopt;
+}
+
+std::vector<InputFinding> check_argument_commas(std::span<const std::string_view> texts) {
+  std::vector<InputFinding> found;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (!is_decimal_comma_number(texts[k])) continue;
+    InputFinding finding{Severity::warning,
+                         argument_field,
+                         std::numeric_limits<double>::quiet_NaN(),
+                         {},
+                         decimal_comma_rule(texts[k])};
+    finding.subject = "argument " + std::to_string(k + 1) + " '" + shown_text(texts[k]) + "'";
+    found.push_back(std::move(finding));
+  }
+  return found;
 }
 
 std::vector<InputFinding> check_separators(std::string_view text) {

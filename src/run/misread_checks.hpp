@@ -6,6 +6,7 @@
 // file and the numbers say, and the finding names the fix.
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,11 @@ std::vector<InputFinding> check_separators(std::string_view text);
 // The same for a run's parameter file: its text in memory, or the file
 // read once more; nothing when the file cannot be read (the run says why).
 std::vector<InputFinding> check_separators(const ParameterSource& source);
+
+// Warnings of a run's argument texts: an argument such as 0,000005, which
+// reads as two values (0 and 5, the second then taken for the next number)
+// where a decimal point was likely meant.
+std::vector<InputFinding> check_argument_commas(std::span<const std::string_view> texts);
 
 // Whether a finding is the water table's warning (check_water_table): the
 // curve records were not read, and the soil runs without its curves.

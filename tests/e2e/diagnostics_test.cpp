@@ -135,6 +135,27 @@ TEST(Executable, WarnsOfASoilThatBreaksRulesAndRunsIt) {
 // names the fix before the soil's own findings; one of semicolons fails to
 // read, with the warning before its diagnostic. A rain far beyond any that
 // falls (mm/h typed where m/s is read) runs as typed, and says so.
+// An argument with a decimal comma reads as two numbers (1.5 0,000005 is
+// the table of a surface ponded from the start, rain 0, the 5 left over):
+// kolvat runs it as read and says so first; a comma between two whole numbers of the record, as in
+// 1.5,5e-6, is no decimal comma.
+TEST(Executable, WarnsOfAnArgumentWrittenWithADecimalComma) {
+  TempDir dir(current_test_name());
+  dir.write("kolvat.iso",
+            read_file_bytes(std::string(KOLVAT_SOURCE_DIR) + "/examples/loam/kolvat.iso"));
+  const ProgramResult comma = run_program(dir.path(), {"1.5", "0,000005"});
+  const ProgramResult as_read = run_program(dir.path(), {"1.5", "0"});
+  EXPECT_EQ(comma.status, 0);
+  EXPECT_EQ(comma.out, as_read.out);
+  EXPECT_EQ(without_carriage_returns(comma.err),
+            "kolvat: warning: argument 2 '0,000005': the numbers look written with decimal "
+            "commas, but a comma separates values: 0,000005 reads as 0 and 000005; write a "
+            "decimal point (0.000005)\n" +
+                without_carriage_returns(as_read.err));
+  const ProgramResult record = run_program(dir.path(), {"1.5,5e-6", "3600"});
+  EXPECT_EQ(record.err, "");
+}
+
 TEST(Executable, WarnsOfAFileWrittenWithDecimalCommasOrSemicolons) {
   const std::string loam =
       "2.888888888888889e-6 0.0889 0.43 0.078 0.0 0.0\n1.5\n1 0.078 3.6 1.56 0.358974358974359\n"
@@ -189,8 +210,7 @@ TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
     std::function<void()> make;
   };
   const Case cases[] = {
-      {"a FIFO, not a regular file",
-       [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a FIFO, not a regular file", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
       {"a character device, not a regular file",
        [&] { std::filesystem::create_symlink("/dev/zero", file); }},
       {"a directory, not a regular file", [&] { std::filesystem::create_directory(file); }},
@@ -209,8 +229,8 @@ TEST(Executable, RefusesAParameterFileThatIsNoRegularFileOrTooLarge) {
         run_program(dir.path(), {"-s", "KILL", "20", KOLVAT_EXE, "1.5", "5e-6"}, "timeout");
     EXPECT_EQ(result.status, 39);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " +
-                              c.what + "\n");
+    EXPECT_EQ(result.err,
+              "kolvat: severe (39): error during read, unit 7, file kolvat.iso: " + c.what + "\n");
   }
 }
 
