@@ -4,13 +4,14 @@
 // worker and needs none: its files are on the disk.
 "use strict";
 
-const CACHE = "kolvat-page-v1";
+const CACHE = "kolvat-page-v2";
 const FILES = [
   "index.html",
   "style.css",
   "manifest.webmanifest",
   "icon.svg",
   "soils.js",
+  "unit-lists.js",
   "worker-source.js",
   "lib/uPlot.iife.min.js",
   "lib/uPlot.min.css",

@@ -1,7 +1,7 @@
 // The page's worker: the engine runs here, off the page's thread, one
 // request at a time in the order asked: a run, or (by kind) the input
 // checks' findings of the same inputs, a run's id, its rows as rows.csv
-// holds them, or (kind "curves") theta, Kr and ksat of a soil at suction
+// holds them, typed values in SI (kind "inSi"), or (kind "curves") theta, Kr and ksat of a soil at suction
 // heads. A run, a check and the curves give their soil as a parameter
 // file's text (parameterText) or by its curves (soil, the engine's soil
 // object), which the engine writes as a parameter file; a run's result
@@ -15,6 +15,7 @@ const engineReady = createKolvatEngine();
 const ASKED = {
   runId: (engine, m) => engine.runId(m.soil, m.wtd, m.rain, m.setim),
   rowsCsv: (engine, m) => engine.rowsCsv(m.runId, m.rows),
+  inSi: (engine, m) => m.values.map(([text, kind, unit]) => engine.typedInSi(text, kind, unit)),
 };
 
 self.onmessage = async (event) => {

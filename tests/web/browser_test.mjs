@@ -98,8 +98,10 @@ after(async () => {
 
 // A new tab. Whatever its page reports on the console, its failed requests
 // and its uncaught errors are collected in `problems`; every postMessage to
-// the engine's worker asking for a run (not for its input checks) is
-// counted in window.engineRequests.
+// the engine's worker asking for a run (not for its input checks or a
+// typed value's conversion) is
+// counted in window.engineRequests, and the last run's request kept in
+// window.lastRunRequest.
 async function newPage() {
   const page = await browser.newPage();
   const problems = [];
@@ -113,7 +115,16 @@ async function newPage() {
     window.engineRequests = 0;
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (...args) {
-      if (args[0] && args[0].kind !== "check") window.engineRequests += 1;
+      if (args[0] && !["check", "inSi"].includes(args[0].kind)) window.engineRequests += 1;
+      if (args[0] && args[0].kind === undefined && !args[0].numerics) {
+        // A single-time run asks for its table's curve next, the same
+        // request without its time: the run is the single time's.
+        const last = window.lastRunRequest;
+        const curveOfLast =
+          last && args[0].setim === undefined &&
+          JSON.stringify({ ...last, id: 0, setim: undefined }) === JSON.stringify({ ...args[0], id: 0 });
+        if (!curveOfLast) window.lastRunRequest = args[0];
+      }
       return post.apply(this, args);
     };
   });
@@ -638,6 +649,63 @@ test("an address with inputs and kept runs reproduces them in a new page", async
     assert.deepEqual(problems, []);
     await page.close();
   }
+});
+
+test("every unit offered converts a typed value as the engine does, and a link with units reproduces the run", async () => {
+  const engine = await engineUnderNode();
+  const lists = engine.unitLists();
+  const { page, problems } = await openPage(pageUrl);
+  const offered = (id) => page.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
+  assert.deepEqual(await offered("field-rain-unit"), lists.rain.map((u) => u.name));
+  assert.deepEqual(await offered("field-time-unit"), lists.time.map((u) => u.name));
+  const request = () => page.evaluate(() => window.lastRunRequest);
+  for (const { name } of lists.rain) {
+    await runForm(page, { soil: "loam", wtd: "1.5", rain: "0.7", rainUnit: name, time: "2.3", timeUnit: "h" });
+    assert.equal((await request()).rain, engine.typedInSi("0.7", "rain", name), name);
+  }
+  for (const { name } of lists.time) {
+    await runForm(page, { soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h", time: "0.3", timeUnit: name });
+    assert.equal((await request()).setim, engine.typedInSi("0.3", "time", name), name);
+  }
+  // An entered soil's ksat and alpha in each of their units.
+  const [, curve, values] = ENTERED_SHIPPED[0];
+  await runForm(page, { soil: "entered", curve, values, wtd: "1.5", rain: "18", rainUnit: "mm/h" });
+  assert.deepEqual(await offered("field-ksat-unit"), lists.conductivity.map((u) => u.name));
+  assert.deepEqual(await offered("field-alpha-unit"), lists.inverse_length.map((u) => u.name));
+  for (const [field, kind, text] of [
+    ["ksat", "conductivity", "1.04"],
+    ["alpha", "inverse_length", "0.036"],
+  ]) {
+    for (const { name } of lists[kind]) {
+      await page.select(`#field-${field}-unit`, name);
+      await settled(page);
+      await runBy(page, () => fill(page, `field-${field}`, text));
+      const soil = (await request()).soil;
+      const sent = field === "ksat" ? soil.saturated_conductivity : soil.retention.alpha;
+      assert.equal(sent, engine.typedInSi(text, kind, name), `${field} ${name}`);
+    }
+  }
+  // The last of them, with rain and time in units of their own, in a link.
+  await fill(page, "field-rain", "0.05");
+  await page.select("#field-rain-unit", "in/h");
+  await fill(page, "field-time", "95");
+  await runBy(page, () => page.select("#field-time-unit", "min"));
+  const link = await page.evaluate(() => location.hash);
+  const before = {
+    request: { ...(await request()), id: 0 },
+    report: await page.$eval("#report", (pre) => pre.textContent),
+  };
+  assert.equal(before.request.rain, engine.typedInSi("0.05", "rain", "in/h"));
+  assert.equal(before.request.setim, 5700);
+  const opened = await openPage(pageUrl + link);
+  assert.deepEqual(
+    { request: { ...(await opened.page.evaluate(() => window.lastRunRequest)), id: 0 },
+      report: await opened.page.$eval("#report", (pre) => pre.textContent) },
+    before,
+  );
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
 });
 
 test("keyboard alone runs the page, and every control has a name a screen reader reads", async () => {

@@ -40,7 +40,10 @@
     // theta (m3/m3) and Kr of a request's soil at suction heads (m, >= 0),
     // and its ksat (m/s): {theta, kr, ksat}, theta and kr as Float64Arrays.
     const curves = (request, heads) => ask({ ...request, heads, kind: "curves" });
-    return { run, check, runId, rowsCsv, curves };
+    // Values typed in units, [[text, kind, unit], ...], in SI as the
+    // engine converts them (null where the text or the unit is not one).
+    const inSi = (values) => ask({ values, kind: "inSi" });
+    return { run, check, runId, rowsCsv, curves, inSi };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

@@ -273,11 +273,8 @@
 
   // How many of the field's unit make one SI unit (for the sliders' ends).
   function siFactor(name) {
-    const unit = unitOf(name);
-    if (name === "rain") return 1 / units.rainInMetresPerSecond("1", unit);
-    if (name === "ksat") return 1 / units.conductivityInMetresPerSecond("1", unit);
-    if (name === "alpha") return 1 / units.inverseLengthInPerMetre("1", unit);
-    return 1;
+    const kind = own(units.FIELD_KINDS, name);
+    return kind ? units.fromSi(kind, unitOf(name), 1) : 1;
   }
 
   function syncSlider(name) {
@@ -551,8 +548,9 @@
   }
 
   // The run of some inputs: its request to the engine and its label, or
-  // the fields that do not read as numbers.
-  function prepare(inputs) {
+  // the fields that do not read as numbers. Each value typed in a unit is
+  // converted to SI by the engine, once from the typed decimal.
+  async function prepare(inputs) {
     const problems = [];
     const read = (name, text, definition) => {
       if (definition.optional && String(text ?? "").trim() === "") return undefined;
@@ -561,9 +559,8 @@
       return result.value;
     };
     const shipped = shippedSoils.get(inputs.soil);
-    const ksatUnit = shipped || !units.CONDUCTIVITY_UNITS.includes(inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
-    const alphaUnit =
-      shipped || !units.INVERSE_LENGTH_UNITS.includes(inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
+    const ksatUnit = shipped || !units.offers("conductivity", inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
+    const alphaUnit = shipped || !units.offers("inverse_length", inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
     let parameterText;
     let curve;
     let texts;
@@ -593,16 +590,33 @@
     }
     const notes = [];
     if (problems.length > 0) return { curve, problems, notes };
-    // Each value in SI, converted once from the typed decimal.
-    if (ksatUnit !== "m/s") values.ksat = units.conductivityInMetresPerSecond(texts.ksat, ksatUnit);
-    if (alphaUnit !== "1/m") values.alpha = units.inverseLengthInPerMetre(texts.alpha, alphaUnit);
-    const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
-    const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
+    const rainUnit = units.offers("rain", inputs.rainUnit) ? inputs.rainUnit : "m/s";
+    const timeUnit = units.offers("time", inputs.timeUnit) ? inputs.timeUnit : "s";
+    const typedValues = [
+      ["rain", inputs.rain, "rain", rainUnit],
+      ...(time === undefined ? [] : [["time", inputs.time, "time", timeUnit]]),
+      ...(shipped
+        ? []
+        : [
+            ["ksat", texts.ksat, "conductivity", ksatUnit],
+            ["alpha", texts.alpha, "inverse_length", alphaUnit],
+          ]),
+    ];
+    const inSi = await engine.inSi(typedValues.map(([, text, kind, unit]) => [String(text).trim(), kind, unit]));
+    const converted = {};
+    typedValues.forEach(([name, text], i) => {
+      // The text read as a number: only a value beyond the doubles in SI
+      // is left.
+      if (inSi[i] === null) problems.push({ field: name, message: `${String(text).trim()} ${typedValues[i][3]} is too large` });
+      converted[name] = inSi[i];
+    });
+    if (problems.length > 0) return { curve, problems, notes };
+    if (!shipped) Object.assign(values, { ksat: converted.ksat, alpha: converted.alpha });
     const request = {
       ...(parameterText === undefined ? {soil: soilForm.soilOf(curve, values)} : {parameterText}),
       wtd,
-      rain: units.rainInMetresPerSecond(inputs.rain, rainUnit),
-      setim: time === undefined ? undefined : units.timeInSeconds(inputs.time, timeUnit),
+      rain: converted.rain,
+      setim: converted.time,
     };
     // What tells runs apart, each part as it is shown.
     const parts = {
@@ -648,7 +662,7 @@
   // errors keep the run from running, its warnings are noted. Problems are
   // in the order of the form, so that the first is the first to mend.
   async function prepareAndCheck(inputs) {
-    const prepared = prepare(inputs);
+    const prepared = await prepare(inputs);
     if (prepared.problems.length === 0) {
       for (const finding of await engine.check(prepared.request)) {
         const shown = { field: fieldOf(finding.field, prepared.curve), message: finding.text };
