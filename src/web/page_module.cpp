@@ -42,9 +42,9 @@
 #include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
 #include "sweep/unit_conversions.hpp"
-#include "web/page_units.hpp"
 #include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
+#include "web/page_units.hpp"
 
 namespace kolvat::web {
 namespace {
