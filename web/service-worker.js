@@ -24,6 +24,7 @@ const FILES = [
   "js/picture.js",
   "js/explain.js",
   "js/figure-export.js",
+  "js/storms.js",
   "js/page.js",
 ];
 

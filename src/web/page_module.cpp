@@ -25,7 +25,7 @@
 // runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
 // rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
 // unitLists() the units the page offers, by kind: {rain, time,
-// conductivity, inverse_length}, each [{name, factor, siMultiply,
+// conductivity, inverse_length, depth}, each [{name, factor, siMultiply,
 // siDivide}]: one of the unit is siMultiply / siDivide SI units, exactly;
 // typedInSi(text, kind, unit) a value of such a kind typed in one of its
 // units, in SI as the batch tool and Python convert it, or null. (The
@@ -166,7 +166,7 @@ val typed_in_si_of(const std::string& text, const std::string& kind, const std::
 
 val unit_lists() {
   val lists = val::object();
-  for (const char* kind : {"rain", "time", "conductivity", "inverse_length"}) {
+  for (const char* kind : {"rain", "time", "conductivity", "inverse_length", "depth"}) {
     val list = val::array();
     const std::span<const Unit> units = *units_of_kind(kind);
     for (const Unit& unit : units) {

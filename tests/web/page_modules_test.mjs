@@ -18,6 +18,7 @@ const page = (name) => require(join(sourceDir, "web", "js", `${name}.js`));
 const fieldNumbers = page("field-numbers");
 const soilForm = page("soil-form");
 const address = page("address");
+const storms = page("storms");
 
 test("a field's text reads as the nearest double, or says why not", () => {
   const values = [
@@ -78,6 +79,11 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     numerics: "converged",
     tolerance: "1e-12",
     both: "1",
+    rainKind: "",
+    storm: "",
+    stormTable: "",
+    storage: "",
+    storageUnit: "",
   };
   const kept = [
     {
@@ -85,8 +91,8 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       curve: "",
       values: {},
       wtd: "0.5",
-      rain: "5e-6",
-      rainUnit: "m/s",
+      rain: "",
+      rainUnit: "",
       time: "",
       timeUnit: "",
       ksatUnit: "",
@@ -94,6 +100,12 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       numerics: "",
       tolerance: "",
       both: "",
+      // A storm of one's own: its table as typed, lines, commas and all.
+      rainKind: "storm",
+      storm: "table",
+      stormTable: "time_min,rain_mm_h\r\n0,18\n30,0 & more=\n",
+      storage: "2",
+      storageUnit: "mm",
     },
     {
       soil: "sand",
@@ -109,6 +121,11 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       numerics: "",
       tolerance: "",
       both: "",
+      rainKind: "",
+      storm: "",
+      stormTable: "",
+      storage: "",
+      storageUnit: "",
     },
   ];
   const fragment = address.encode({ inputs: current, kept });
@@ -131,3 +148,48 @@ test("a field of a crafted length is refused before it is read", () => {
   });
 });
 
+
+// A storm run's result as the engine gives it, made by hand: 10 mm of
+// rain in an hour at 10 mm/h, ponding after half an hour; 1 mm held in
+// the depression storage at the end, 1.5 mm run off.
+const STORM_RESULT = {
+  rows: {
+    time: [0, 1800, 3600],
+    F: [0, 0.005, 0.0075],
+    cumRunoff: [0, 0, 0.0015],
+    storage: [0, 0, 0.001],
+    cumRain: [0, 0.005, 0.01],
+  },
+  totals: { rain: 0.01, infiltration: 0.0075, runoff: 0.0015, storage: 0.001 },
+};
+
+test("a storm's balance: the totals in mm, and the worst residual of any row", () => {
+  assert.equal(
+    storms.balanceText(STORM_RESULT),
+    "Water balance at the end: rain 10.000 mm = infiltration 7.500 mm + runoff 1.500 mm + surface storage" +
+      " 1.000 mm (closes at every row to 1.7e-18 m).",
+  );
+  // A row that loses a micrometre is the worst, wherever it is.
+  const leaking = structuredClone(STORM_RESULT);
+  leaking.rows.cumRunoff[1] = -1e-6;
+  assert.ok(Math.abs(storms.balance(leaking).worst - 1e-6) < 1e-12);
+  const endLeaking = structuredClone(STORM_RESULT);
+  endLeaking.totals.runoff = 0.0015 + 2e-6;
+  assert.ok(Math.abs(storms.balance(endLeaking).worst - 2e-6) < 1e-12);
+});
+
+test("the teaching storms are tables in the storm file's form, their steps in time order", () => {
+  assert.deepEqual(
+    storms.PRESETS.map((p) => p.name),
+    ["block", "triangle", "two-bursts"],
+  );
+  for (const preset of storms.PRESETS) {
+    const [header, ...lines] = preset.table.trimEnd().split("\n");
+    assert.equal(header, "time_min,rain_mm_h", preset.name);
+    const steps = lines.map((line) => line.split(",").map(Number));
+    assert.ok(steps.every(([t, r], i) => r >= 0 && (i === 0 ? t === 0 : t > steps[i - 1][0])), preset.name);
+    // Each ends dry, so that the run shows what follows the rain.
+    assert.equal(steps.at(-1)[1], 0, preset.name);
+  }
+  assert.equal(storms.presetNamed("constructor"), undefined);
+});

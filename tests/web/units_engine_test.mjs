@@ -72,13 +72,14 @@ function exactlyInSi(text, unit) {
 
 // --- the tests ------------------------------------------------------------
 
-test("the engine lists the page's units: rain and times as the batch tool takes them, ksat and alpha", () => {
+test("the engine lists the page's units: rain and times as the batch tool takes them, ksat, alpha, depths", () => {
   const names = Object.fromEntries(Object.entries(lists).map(([kind, list]) => [kind, list.map((u) => u.name)]));
   assert.deepEqual(names, {
     rain: ["m/s", "cm/h", "mm/h", "mm/d", "in/h"],
     time: ["s", "min", "h", "d"],
     conductivity: ["m/s", "cm/h", "cm/d"],
     inverse_length: ["1/m", "1/cm"],
+    depth: ["m", "cm", "mm"],
   });
   // Each factor is the unit's exact size, rounded once.
   for (const [kind, list] of Object.entries(lists)) {
@@ -144,6 +145,7 @@ test("the page shows an SI value in a unit by the engine's factors", () => {
   assert.equal(units.fromSi("rain", "cm/h", 5e-6), 1.8);
   assert.equal(units.fromSi("time", "h", 7200), 2);
   assert.equal(units.fromSi("time", "min", 90), 1.5);
+  assert.equal(units.fromSi("depth", "mm", 0.002), 2);
   assert.equal(units.fromSi("inverse_length", "1/cm", 100), 1);
   assert.equal(units.fromSi("conductivity", "cm/d", 0.5), 4320000);
   assert.deepEqual(units.RAIN_UNITS, lists.rain.map((u) => u.name));

@@ -7,7 +7,11 @@
 // entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit,
 // ksatUnit, alphaUnit, numerics ("converged", or empty for the fixed
 // rule), tolerance (the converged runs'), both ("1": the fixed and the
-// converged runs side by side)}, all texts.
+// converged runs side by side), and for a storm in place of the rain:
+// rainKind ("storm"), storm (a teaching storm's name, or "table" for one's
+// own), stormTable (one's own table, as typed), storage and storageUnit
+// (the depression storage)}, all texts. A storm's address holds storm=...
+// and no rain_kind: the storm's presence says it.
 (function (root, factory) {
   const address = factory();
   if (typeof module === "object" && module.exports) module.exports = address;
@@ -41,6 +45,10 @@
     ["numerics", "numerics"],
     ["tolerance", "tolerance"],
     ["both", "both"],
+    ["storm", "storm"],
+    ["stormTable", "storm_table"],
+    ["storage", "storage"],
+    ["storageUnit", "storage_unit"],
   ];
 
   function inputParameters(inputs) {
@@ -65,6 +73,7 @@
       if (parameters.has(field)) inputs.values[field] = parameters.get(field);
     }
     for (const [key, name] of RUN_FIELDS) inputs[key] = parameters.get(name) || "";
+    inputs.rainKind = inputs.storm ? "storm" : "";
     return inputs;
   }
 

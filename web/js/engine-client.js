@@ -28,7 +28,10 @@
       });
     }
     // request: {parameterText, or soil (the engine's soil object), wtd (m),
-    // rain (m/s), setim (s, or undefined)}.
+    // rain (m/s), setim (s, or undefined)}; or a storm's, {kind: "storm",
+    // parameterText or soil, wtd, stormTable (a storm file's text),
+    // storage (m, the depression storage)}; numerics and tolerance for
+    // the converged numerics.
     const run = (request) => ask(request);
     // The engine's input checks of a request: [{severity ("error" or
     // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
@@ -43,7 +46,10 @@
     // Values typed in units, [[text, kind, unit], ...], in SI as the
     // engine converts them (null where the text or the unit is not one).
     const inSi = (values) => ask({ values, kind: "inSi" });
-    return { run, check, runId, rowsCsv, curves, inSi };
+    // The storm table's text read as the batch tool reads a storm file:
+    // {steps} or {error, line}.
+    const readStorm = (table) => ask({ stormTable: table, kind: "readStorm" });
+    return { run, check, runId, rowsCsv, curves, inSi, readStorm };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

@@ -32,6 +32,15 @@
 
   // The legend's lines: a run's colour and label; one run's F and f.
   function legendItems(picture) {
+    if (picture.rain) {
+      const run = picture.runs[0];
+      return [
+        { colour: plotColour("--plot-rain", "#2f7dc4"), text: "rain (mm/h)", dash: null },
+        { colour: run.rateColour, text: "f (mm/h)", dash: dashOf(run, true) },
+        { colour: run.fluxColour, text: "F (mm), z (cm)", dash: dashOf(run, false) },
+        { colour: plotColour("--plot-runoff", "#c2561f"), text: "cumulative runoff (mm)", dash: [3, 3] },
+      ];
+    }
     if (picture.runs.length === 1) {
       const run = picture.runs[0];
       return [
@@ -41,6 +50,9 @@
     }
     return picture.runs.map((run) => ({ colour: run.fluxColour, text: run.label, dash: dashOf(run, false) }));
   }
+
+  const plotColour = (name, fallback) =>
+    getComputedStyle(document.documentElement).getPropertyValue(name).trim() || fallback;
 
   function textColour() {
     return getComputedStyle(document.documentElement).getPropertyValue("--plot-text").trim() || "#1d2329";
@@ -53,7 +65,7 @@
   // --- PNG ------------------------------------------------------------------
 
   function downloadPng(picture, title, inputs) {
-    const panels = [picture.flux.ctx.canvas, picture.depth.ctx.canvas];
+    const panels = picture.panels.map((panel) => panel.ctx.canvas);
     const scale = devicePixelRatio;
     const width = panels[0].width;
     const items = legendItems(picture);
@@ -264,8 +276,12 @@
     const colour = textColour();
     const items = legendItems(picture);
     const W = 900;
-    const flux = { left: 80, right: W - 80, top: 60, bottom: 330 };
-    const depth = { left: 80, right: W - 80, top: 370, bottom: 570 };
+    // A storm's hyetograph above the two panels.
+    const storm = Boolean(picture.rain);
+    const below = storm ? 180 : 0;
+    const rainBox = { left: 80, right: W - 80, top: 60, bottom: 200 };
+    const flux = { left: 80, right: W - 80, top: 60 + below, bottom: 330 + below };
+    const depth = { left: 80, right: W - 80, top: 370 + below, bottom: 570 + below };
     const legendTop = depth.bottom + 44;
     const H = legendTop + items.length * 18 + 36;
     const svg = node("svg", {
@@ -282,10 +298,14 @@
     const time = [u.scales.x.min, u.scales.x.max];
     const F = {
       range: [u.scales.F.min, u.scales.F.max],
-      label: "cumulative infiltration F (cm)",
+      label: storm ? "F, cumulative runoff (mm)" : "cumulative infiltration F (cm)",
       side: "left",
     };
-    const f = { range: [u.scales.f.min, u.scales.f.max], label: "infiltration rate f (cm/h)", side: "right" };
+    const f = {
+      range: [u.scales.f.min, u.scales.f.max],
+      label: `infiltration rate f (${storm ? "mm/h" : "cm/h"})`,
+      side: "right",
+    };
     const z = {
       range: [picture.depth.scales.z.min, picture.depth.scales.z.max],
       label: "front depth z (cm)",
@@ -304,6 +324,35 @@
         })),
       );
     const point = (run, key) => (run.point ? [run.point.hours, run.point[key]] : undefined);
+    if (storm) {
+      const run = picture.runs[0];
+      const r = picture.rain.scales.r;
+      const rates = { range: [r.min, r.max], label: "rain, f (mm/h)", side: "left" };
+      panel(svg, {
+        box: rainBox,
+        time,
+        log: picture.log,
+        colour,
+        axes: [rates],
+        marks: marks(false),
+        series: [
+          { run: 0, hours: run.hours, values: run.rain, axis: rates, colour: legendItems(picture)[0].colour },
+          { run: 0, hours: run.hours, values: run.f, axis: rates, colour: run.rateColour, dash: dashOf(run, true) },
+        ],
+      });
+    }
+    const runoffSeries = storm
+      ? [
+          {
+            run: 0,
+            hours: picture.runs[0].hours,
+            values: picture.runs[0].cumRunoff,
+            axis: F,
+            colour: legendItems(picture)[3].colour,
+            dash: [3, 3],
+          },
+        ]
+      : [];
     panel(svg, {
       box: flux,
       time,
@@ -330,7 +379,7 @@
           dash: dashOf(run, true),
           point: point(run, "f"),
         },
-      ]),
+      ]).concat(runoffSeries),
     });
     panel(svg, {
       box: depth,

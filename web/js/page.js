@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
 
-  const { units, fieldNumbers, soilForm, address, engineClient, picture, explain, figureExport } =
+  const { units, fieldNumbers, soilForm, address, engineClient, picture, explain, figureExport, storms } =
     root.Kolvat;
 
   // A property of the object itself: a name from an address or a field
@@ -99,6 +99,16 @@
       optional: true,
     },
   };
+  // A storm's own field; its table is a text area of its own.
+  const STORM_FIELDS = {
+    storage: {
+      label: "Depression storage",
+      units: units.DEPTH_UNITS,
+      range: "0 or more: surface water held before any runs off; empty: 0",
+      optional: true,
+    },
+  };
+  const STORM_TABLE = "storm-table";
   // The converged numerics' tolerance, beside the switch.
   const TOLERANCE_RANGE = [1e-14, 1e-3];
   const DEFAULT_TOLERANCE = "1e-10";
@@ -125,6 +135,11 @@
     numerics: "",
     tolerance: "",
     both: "",
+    rainKind: "",
+    storm: "",
+    stormTable: "",
+    storage: "",
+    storageUnit: "mm",
   };
   // What a soil's field defaults to from another: changing n gives m =
   // 1 - 1/n and (with Mualem) kpar = m, lambda gives eta = 3 + 2/lambda,
@@ -182,7 +197,13 @@
 
   // The unit fields beside a field, by the field's name, and their names in
   // the address's inputs.
-  const UNIT_KEYS = { rain: "rainUnit", time: "timeUnit", ksat: "ksatUnit", alpha: "alphaUnit" };
+  const UNIT_KEYS = {
+    rain: "rainUnit",
+    time: "timeUnit",
+    ksat: "ksatUnit",
+    alpha: "alphaUnit",
+    storage: "storageUnit",
+  };
 
   const element = (id) => document.getElementById(id);
   const form = element("inputs");
@@ -222,7 +243,11 @@
 
   function fieldDefinition(name, curve) {
     const definition =
-      own(SOIL_FIELDS, name) || own(OPTION_FIELDS, name) || own(RUN_FIELDS, name) || own(NUMERICS_FIELDS, name);
+      own(SOIL_FIELDS, name) ||
+      own(OPTION_FIELDS, name) ||
+      own(RUN_FIELDS, name) ||
+      own(STORM_FIELDS, name) ||
+      own(NUMERICS_FIELDS, name);
     return { ...definition, ...(own(own(CURVE_LABELS, curve) || {}, name) || {}) };
   }
 
@@ -461,7 +486,41 @@
       ksatUnit: soil === ENTERED ? chosenUnits.ksatUnit : "",
       alphaUnit: soil === ENTERED ? chosenUnits.alphaUnit : "",
       ...numericsInputs(),
+      ...stormInputs(),
     };
+  }
+
+  // A storm chosen, as the address holds it: nothing for constant rain; a
+  // teaching storm by its name, a table of one's own as typed.
+  function stormInputs() {
+    if (!stormChosen()) return { rainKind: "", storm: "", stormTable: "", storage: "", storageUnit: "" };
+    const storm = element("storm").value;
+    return {
+      rainKind: "storm",
+      storm,
+      stormTable: storm === storms.TYPED ? element("field-storm-table").value : "",
+      storage: typed.storage ?? "",
+      storageUnit: chosenUnits.storageUnit,
+    };
+  }
+
+  function stormChosen() {
+    const checked = form.querySelector('input[name="rain-kind"]:checked');
+    return Boolean(checked && checked.value === "storm");
+  }
+
+  // A storm's fields in place of the rain and the time.
+  function showRainKind() {
+    const storm = stormChosen();
+    element("storm-fields").hidden = !storm;
+    for (const name of ["rain", "time"]) form.querySelector(`.field[data-field="${name}"]`).hidden = storm;
+  }
+
+  // The table of the storm chosen: a teaching storm's, or as typed.
+  function showStorm(name, table) {
+    element("storm").value = name;
+    const preset = storms.presetNamed(name);
+    element("field-storm-table").value = preset ? preset.table : table;
   }
 
   // The numerics chosen, as the address holds them: nothing for the fixed
@@ -497,7 +556,7 @@
     soilSelect.value = known ? inputs.soil : DEFAULT_INPUTS.soil;
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const allowed = fieldDefinition(name, "van-genuchten").units;
-      const unit = inputs[key];
+      const unit = inputs[key] ?? "";
       if (unit && !allowed.includes(unit))
         notices.push(
           `The address's unit "${unit}" of ${name} is not one of ${allowed.join(", ")}: ${DEFAULT_INPUTS[key]} is used.`,
@@ -526,6 +585,15 @@
     element("both-numerics").checked = Boolean(inputs.both);
     setInputValue("tolerance", inputs.tolerance || DEFAULT_TOLERANCE);
     showNumerics();
+    const storm = inputs.rainKind === "storm";
+    for (const radio of form.querySelectorAll('input[name="rain-kind"]'))
+      radio.checked = radio.value === (storm ? "storm" : "constant");
+    const stormName = inputs.storm === storms.TYPED || storms.presetNamed(inputs.storm) ? inputs.storm : "";
+    if (storm && inputs.storm && !stormName)
+      notices.push(`The address names no storm "${inputs.storm}": the ${storms.PRESETS[0].name} is shown.`);
+    showStorm(stormName || storms.PRESETS[0].name, inputs.stormTable);
+    setInputValue("storage", inputs.storage);
+    showRainKind();
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const select = element(`field-${name}-unit`);
       if (select) select.value = chosenUnits[key];
@@ -576,8 +644,11 @@
       values[name] = read(name, own(texts, name), fieldDefinition(name, curve));
     }
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
-    read("rain", inputs.rain, RUN_FIELDS.rain);
-    const time = read("time", inputs.time, RUN_FIELDS.time);
+    // A storm takes the place of the rain and the time.
+    const storm = inputs.rainKind === "storm" ? stormOf(inputs) : null;
+    if (!storm) read("rain", inputs.rain, RUN_FIELDS.rain);
+    const time = storm ? undefined : read("time", inputs.time, RUN_FIELDS.time);
+    const storage = storm ? read("storage", inputs.storage, STORM_FIELDS.storage) : undefined;
     // The numerics: the one shown, and with `both` the fixed and the
     // converged side by side, at a tolerance within its range.
     const numerics = inputs.numerics === "converged" ? "converged" : "fixed";
@@ -592,9 +663,11 @@
     if (problems.length > 0) return { curve, problems, notes };
     const rainUnit = units.offers("rain", inputs.rainUnit) ? inputs.rainUnit : "m/s";
     const timeUnit = units.offers("time", inputs.timeUnit) ? inputs.timeUnit : "s";
+    const storageUnit = units.offers("depth", inputs.storageUnit) ? inputs.storageUnit : "m";
     const typedValues = [
-      ["rain", inputs.rain, "rain", rainUnit],
+      ...(storm ? [] : [["rain", inputs.rain, "rain", rainUnit]]),
       ...(time === undefined ? [] : [["time", inputs.time, "time", timeUnit]]),
+      ...(storage === undefined ? [] : [["storage", inputs.storage, "depth", storageUnit]]),
       ...(shipped
         ? []
         : [
@@ -612,18 +685,17 @@
     });
     if (problems.length > 0) return { curve, problems, notes };
     if (!shipped) Object.assign(values, { ksat: converted.ksat, alpha: converted.alpha });
-    const request = {
-      ...(parameterText === undefined ? {soil: soilForm.soilOf(curve, values)} : {parameterText}),
-      wtd,
-      rain: converted.rain,
-      setim: converted.time,
-    };
+    const soil = parameterText === undefined ? { soil: soilForm.soilOf(curve, values) } : { parameterText };
+    const request = storm
+      ? { ...soil, kind: "storm", wtd, stormTable: storm.table, storage: converted.storage ?? 0 }
+      : { ...soil, wtd, rain: converted.rain, setim: converted.time };
     // What tells runs apart, each part as it is shown.
     const parts = {
       soil: shipped ? shipped.name : enteredSoilName(curve, texts, ksatUnit, alphaUnit),
       wtd: `WTD ${inputs.wtd.trim()} m`,
-      rain: `rain ${inputs.rain.trim()} ${rainUnit}`,
+      rain: storm ? storm.name : `rain ${inputs.rain.trim()} ${rainUnit}`,
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
+      storage: storage ? `depression storage ${inputs.storage.trim()} ${storageUnit}` : "",
       numerics: numerics === "converged" ? `converged to ${tolerance}` : "",
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
@@ -635,8 +707,17 @@
       label,
       parts,
       soilName: shipped ? shipped.name : "entered",
-      numerics: { shown: numerics, both, tolerance },
+      storm: Boolean(storm),
+      // A storm is run by the numerics shown, not side by side.
+      numerics: { shown: numerics, both: both && !storm, tolerance },
     };
+  }
+
+  // The storm of the inputs: a teaching storm's table, or one's own.
+  function stormOf(inputs) {
+    const preset = storms.presetNamed(inputs.storm);
+    if (preset) return { name: `the ${preset.name.replace("-", " ")} storm`, table: preset.table };
+    return { name: "the storm of the table", table: inputs.stormTable ?? "" };
   }
 
   // The tolerance typed: empty for the default, else a number in its range.
@@ -664,9 +745,17 @@
   async function prepareAndCheck(inputs) {
     const prepared = await prepare(inputs);
     if (prepared.problems.length === 0) {
-      for (const finding of await engine.check(prepared.request)) {
+      const { request } = prepared;
+      // A storm's rain is its table's, checked by the storm reader.
+      const checked = prepared.storm ? { ...request, rain: 0, setim: undefined } : request;
+      for (const finding of await engine.check(checked)) {
+        if (prepared.storm && finding.field === "rain") continue;
         const shown = { field: fieldOf(finding.field, prepared.curve), message: finding.text };
         (finding.severity === "error" ? prepared.problems : prepared.notes).push(shown);
+      }
+      if (prepared.storm) {
+        const read = await engine.readStorm(request.stormTable);
+        if (read.error !== undefined) prepared.problems.push({ field: STORM_TABLE, message: read.error });
       }
     }
     const curve = prepared.curve;
@@ -674,6 +763,8 @@
       ...CURVE_FIELDS[curve],
       ...Object.keys(OPTION_FIELDS),
       ...Object.keys(RUN_FIELDS),
+      STORM_TABLE,
+      ...Object.keys(STORM_FIELDS),
       ...Object.keys(NUMERICS_FIELDS),
     ];
     prepared.problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
@@ -683,7 +774,7 @@
   function showProblems({ problems, notes }) {
     for (const field of form.querySelectorAll(".field[data-field]")) {
       const name = field.dataset.field;
-      const input = field.querySelector('input[type="text"]');
+      const input = field.querySelector('input[type="text"], textarea');
       const messages = problems.filter((p) => p.field === name).map((p) => p.message);
       field.querySelector(".error").textContent = messages.join("; ");
       field.querySelector(".note").textContent = notes
@@ -705,6 +796,11 @@
     const { shown, both, tolerance } = prepared.numerics;
     const results = {};
     const curves = {};
+    if (prepared.storm) {
+      const request = shown === "fixed" ? prepared.request : { ...prepared.request, numerics: shown, tolerance };
+      results[shown] = await engine.run(request);
+      return { inputs, prepared, label: prepared.label, parts: prepared.parts, result: results[shown], results, curves };
+    }
     for (const numerics of shown === "converged" || both ? ["fixed", "converged"] : ["fixed"]) {
       const request =
         numerics === "fixed" ? prepared.request : { ...prepared.request, numerics, tolerance };
@@ -878,7 +974,7 @@
     return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${shownUnit}`];
   }
 
-  function renderSummary(result) {
+  function renderSummary(result, storm = false) {
     const body = element("summary").querySelector("tbody");
     body.replaceChildren();
     const summary = result.summary;
@@ -887,6 +983,8 @@
       : "";
     if (!summary) return;
     for (const [key, name, siUnit, shownUnit, meaning] of MILESTONES) {
+      // A storm ponds in intervals of its own (their table): no one tp.
+      if (storm && (key === "tp" || key === "to")) continue;
       const row = body.insertRow();
       const header = document.createElement("th");
       header.scope = "row";
@@ -949,7 +1047,7 @@
   function renderNumerics(current) {
     const table = element("numerics-table");
     const { fixed, converged } = current.results;
-    const both = current.prepared.numerics.both && fixed && converged;
+    const both = Boolean(current.prepared.numerics.both && fixed && converged);
     table.hidden = !both;
     const body = table.querySelector("tbody");
     body.replaceChildren();
@@ -985,7 +1083,88 @@
       : "";
   }
 
+  // A storm's water: the balance line and its ponding intervals.
+  function renderStormWater(result) {
+    const balance = element("storm-balance");
+    const table = element("ponding-intervals");
+    balance.hidden = table.hidden = !result || result.status !== "ok";
+    if (balance.hidden) return;
+    balance.textContent = storms.balanceText(result);
+    const hours = (s) => (Number.isFinite(s) ? precise(s / units.SECONDS_PER_HOUR) : "still ponded");
+    const mm = (m) => (m * 1000).toFixed(3);
+    const rows = result.pondingIntervals.map((interval) => {
+      const row = document.createElement("tr");
+      for (const text of [
+        hours(interval.start),
+        hours(interval.end),
+        mm(interval.F_start),
+        mm(interval.F_end),
+        mm(interval.runoff),
+      ])
+        row.insertCell().textContent = text;
+      return row;
+    });
+    if (rows.length === 0) {
+      const row = document.createElement("tr");
+      Object.assign(row.insertCell(), { colSpan: 5, textContent: "The surface never ponds: all the rain infiltrates." });
+      rows.push(row);
+    }
+    table.querySelector("tbody").replaceChildren(...rows);
+  }
+
+  const ROWS_HEAD = ["time (h)", "F (cm)", "f (cm/h)", "z (cm)", "phase"];
+  const STORM_ROWS_HEAD = [
+    "time (h)",
+    "rain (mm/h)",
+    "f (mm/h)",
+    "F (mm)",
+    "storage (mm)",
+    "runoff (mm/h)",
+    "cumulative runoff (mm)",
+    "z (cm)",
+    "phase",
+    "event",
+  ];
+  const PHASE_NAMES = { A: "rain-limited", B: "ponded", C: "saturated" };
+
+  function setRowsHead(names, caption) {
+    const table = element("rows");
+    table.querySelector("caption").textContent = caption;
+    table.querySelector("thead tr").replaceChildren(
+      ...names.map((name) => Object.assign(document.createElement("th"), { scope: "col", textContent: name })),
+    );
+  }
+
+  // A storm's rows: the state at each event and requested time, the rates
+  // of the interval that starts there.
+  function renderStormRows(result) {
+    setRowsHead(STORM_ROWS_HEAD, "A storm's rain, infiltration, surface storage, runoff and front depth");
+    const body = element("rows").querySelector("tbody");
+    const { time, rain, f, F, storage, runoff, cumRunoff, z, phase, event } = result.rows;
+    const perHour = units.fromSi("rain", "mm/h", 1);
+    const rows = [];
+    for (let i = 0; i < time.length; ++i) {
+      const row = document.createElement("tr");
+      const cells = [
+        (time[i] / units.SECONDS_PER_HOUR).toFixed(4),
+        (rain[i] * perHour).toFixed(3),
+        (f[i] * perHour).toFixed(3),
+        (F[i] * 1000).toFixed(3),
+        (storage[i] * 1000).toFixed(3),
+        (runoff[i] * perHour).toFixed(3),
+        (cumRunoff[i] * 1000).toFixed(3),
+        (z[i] * units.CM_PER_M).toFixed(4),
+        PHASE_NAMES[phase[i]],
+        event[i].replace("_", " "),
+      ];
+      for (const text of cells) row.insertCell().textContent = text;
+      rows.push(row);
+    }
+    body.replaceChildren(...rows);
+  }
+
   function renderRows(result) {
+    setRowsHead(ROWS_HEAD, "Cumulative infiltration F, infiltration rate f and front depth z");
     const body = element("rows").querySelector("tbody");
     const { time, F, f, z, phase } = result.rows;
     const names = { A: "rain-limited", B: "ponded", C: "saturated" };
@@ -1019,6 +1198,13 @@
   async function renderDownloads(current) {
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
+    // A storm's downloads: its parameter file (the storm is its table).
+    element("download-report").hidden = prepared.storm;
+    element("download-rows").hidden = prepared.storm;
+    if (prepared.storm) {
+      setDownload("download-soil", "kolvat.iso", result.parameterText, "text/plain");
+      return;
+    }
     setDownload("download-report", `kolvat-${prepared.id}.txt`, current.results.fixed.report, "text/plain");
     setDownload(
       "download-rows",
@@ -1044,6 +1230,17 @@
   // by what tells it apart from the others, under a title that says what is
   // compared.
   function pictureRuns() {
+    if (state.current.prepared.storm) {
+      const { current } = state;
+      const run = {
+        key: runKey(current.inputs),
+        label: current.label,
+        result: current.result,
+        converged: current.result.numerics === "converged",
+        wtd: current.prepared.request.wtd,
+      };
+      return { title: current.label, runs: [run] };
+    }
     const currentKey = runKey(state.current.inputs);
     const runs = [...state.kept.filter((run) => runKey(run.inputs) !== currentKey), state.current];
     const names = { soil: "soils", wtd: "water tables", rain: "rains", time: "times", numerics: "numerics" };
@@ -1122,6 +1319,8 @@
   // inputs in words.
   function figureInputs() {
     const { prepared } = state.current;
+    if (prepared.storm)
+      return `${prepared.label} (WTD ${prepared.request.wtd} m, depression storage ${prepared.request.storage} m)${numericsWords(prepared.numerics)}`;
     return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}${numericsWords(prepared.numerics)}`;
   }
 
@@ -1133,29 +1332,36 @@
   function drawPicture() {
     const { title, runs } = pictureRuns();
     element("picture-title").textContent = title;
-    const drawn = picture.draw(element("picture-plots"), element("phase-legend"), runs, {
-      log: element("log-time").checked,
-    });
-    element("picture-caption").textContent = picture.describe(runs);
+    const options = { log: element("log-time").checked };
+    const storm = state.current.prepared.storm && state.current.result.status === "ok";
+    const drawn = storm
+      ? picture.drawStorm(element("picture-plots"), element("phase-legend"), runs[0], options)
+      : picture.draw(element("picture-plots"), element("phase-legend"), runs, options);
+    element("picture-caption").textContent = storm ? picture.describeStorm(runs[0]) : picture.describe(runs);
     return { title, runs, drawn };
   }
 
   async function render() {
     const current = state.current;
     const { result } = current;
+    const storm = current.prepared.storm;
     element("results").hidden = false;
-    element("keep").disabled = result.status !== "ok";
+    // A storm run is drawn alone: the runs kept are constant-rain runs.
+    element("keep").disabled = result.status !== "ok" || storm;
     element("run-status").textContent = statusText(current);
     element("warnings").replaceChildren(
       ...result.warnings.map((text) => Object.assign(document.createElement("li"), { textContent: text })),
     );
-    renderSummary(result);
+    renderSummary(result, storm);
+    renderStormWater(storm ? result : null);
     const { runs, drawn } = drawPicture();
     const colours = drawn.runs.map((run) => run.fluxColour);
     renderMilestonesTable(runs, colours);
     renderKept(new Map(runs.map((run, i) => [run.key, colours[i]])));
-    renderRows(result);
-    element("report").textContent = current.results.fixed.report;
+    (storm ? renderStormRows : renderRows)(result);
+    // A storm has no report of kolvat's: its command line takes one rain.
+    element("report").textContent = storm ? "" : current.results.fixed.report;
+    element("report-details").hidden = storm;
     renderNumerics(current);
     explain.showRun(current, picture);
     await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
@@ -1201,6 +1407,35 @@
 
   // --- set-up ---------------------------------------------------------------
 
+  // The storm's controls: constant rain or a storm, the teaching storms
+  // and a table of one's own (typing in the table makes it one's own), the
+  // depression storage.
+  function buildStorms() {
+    const select = element("storm");
+    for (const preset of storms.PRESETS) select.add(new Option(preset.label, preset.name));
+    select.add(new Option("A table of your own", storms.TYPED));
+    const table = element("field-storm-table");
+    select.addEventListener("change", () => {
+      showStorm(select.value, table.value);
+      liveRun();
+    });
+    table.addEventListener("input", () => {
+      select.value = storms.TYPED;
+      liveRun();
+    });
+    for (const radio of form.querySelectorAll('input[name="rain-kind"]')) {
+      radio.addEventListener("change", () => {
+        showRainKind();
+        liveRun();
+      });
+    }
+    element("storm-run-fields").replaceChildren(
+      ...Object.keys(STORM_FIELDS).map((name) => makeField(name, STORM_FIELDS[name])),
+    );
+    showStorm(storms.PRESETS[0].name, "");
+    showRainKind();
+  }
+
   function build() {
     soilSelect.add(new Option("Enter a soil…", ENTERED));
     const groups = new Map();
@@ -1219,6 +1454,7 @@
     element("run-fields").replaceChildren(
       ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
     );
+    buildStorms();
     typed.tolerance = DEFAULT_TOLERANCE;
     element("numerics-fields").replaceChildren(
       ...Object.keys(NUMERICS_FIELDS).map((name) => makeField(name, NUMERICS_FIELDS[name])),

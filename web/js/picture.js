@@ -6,11 +6,16 @@
 // phases shaded from its milestones; overlaid runs take one colour each,
 // and a converged run is dotted (F and z) and dash-dotted (f).
 // A single-time run is drawn as its table's curve up to its time, with a
-// marker at the time.
+// marker at the time. A storm run (drawStorm) has its hyetograph above
+// the two panels, on the same time axis: the rain's steps, the
+// infiltration rate and the runoff shaded between them; its ponding
+// intervals shaded on every panel.
 (function (root) {
   "use strict";
 
-  const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S } = root.Kolvat.units;
+  const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S, fromSi } = root.Kolvat.units;
+  const MM_PER_M = 1000;
+  const MM_PER_H_PER_M_PER_S = fromSi("rain", "mm/h", 1);
 
   // Distinct for 12 runs (hue, then lightness), in light and dark mode.
   const RUN_COLOURS = [
@@ -33,6 +38,9 @@
     C: { name: "saturated", fill: "rgba(91, 181, 106, 0.16)" },
   };
   const SATURATED_ZONE_FILL = "rgba(76, 155, 232, 0.16)";
+  const RAIN_FILL = "rgba(76, 155, 232, 0.35)";
+  const RUNOFF_FILL = "rgba(214, 96, 39, 0.55)";
+  const RAIN_HEIGHT = 170;
   const FLUX_HEIGHT = 300;
   const DEPTH_HEIGHT = 220;
   // Both panels have the same axes' sizes, so the same plot area.
@@ -55,6 +63,8 @@
       milestone: read("--plot-milestone", "#404040"),
       zsat: read("--plot-zsat", "#737373"),
       water: read("--plot-water", "#1f5fa8"),
+      rain: read("--plot-rain", "#2f7dc4"),
+      runoff: read("--plot-runoff", "#c2561f"),
     };
   }
 
@@ -400,8 +410,7 @@
 
   function destroy() {
     if (current) {
-      current.flux.destroy();
-      current.depth.destroy();
+      for (const panel of current.panels) panel.destroy();
       current = null;
     }
   }
@@ -534,13 +543,14 @@
         legend.append(item);
       }
     }
-    current = { flux, depth, runs: drawn, log: logarithmic, options };
+    current = { flux, depth, panels: [flux, depth], runs: drawn, log: logarithmic, options };
     return current;
   }
 
   // The panels at the container's width, or at `width` (for print).
   function resize(container, width = Math.max(320, container.clientWidth)) {
     if (!current) return;
+    if (current.rain) current.rain.setSize({ width, height: RAIN_HEIGHT });
     current.flux.setSize({ width, height: FLUX_HEIGHT });
     current.depth.setSize({ width, height: DEPTH_HEIGHT });
   }
@@ -564,12 +574,261 @@
     return `${what}${runs.length > 1 ? `, ${runs.length} runs overlaid` : ""}. ${sentences.join(" ")}`;
   }
 
+
+  // --- a storm run ------------------------------------------------------
+
+  // A storm run in the units of storms (h; rain, f and runoff in mm/h, F
+  // and runoff in mm; z in cm). Its rows hold the
+  // state at each time and the rates of the interval that starts there:
+  // before each row a point at the same time closes the interval before
+  // it (its rain and runoff, its rate where it was rain-limited), so that
+  // the steps are drawn upright.
+  function drawnStorm(run, colours) {
+    const { rows, summary } = run.result;
+    const columns = { hours: [], F: [], f: [], z: [], rain: [], runoff: [], cumRunoff: [], storage: [] };
+    const push = (i, j) => {
+      columns.hours.push(rows.time[i] / SECONDS_PER_HOUR);
+      columns.F.push(rows.F[i] * MM_PER_M);
+      columns.z.push(rows.z[i] * CM_PER_M);
+      columns.cumRunoff.push(rows.cumRunoff[i] * MM_PER_M);
+      columns.storage.push(rows.storage[i] * MM_PER_M);
+      columns.f.push(rows.f[j] * MM_PER_H_PER_M_PER_S);
+      columns.rain.push(rows.rain[j] * MM_PER_H_PER_M_PER_S);
+      columns.runoff.push(rows.runoff[j] * MM_PER_H_PER_M_PER_S);
+    };
+    for (let i = 0; i < rows.time.length; ++i) {
+      if (i > 0 && rows.time[i] > rows.time[i - 1]) push(i, i - 1);
+      push(i, i);
+    }
+    const end = columns.hours.at(-1) ?? 0;
+    const intervals = run.result.pondingIntervals.map((interval) => ({
+      start: interval.start / SECONDS_PER_HOUR,
+      end: finite(interval.end) ? interval.end / SECONDS_PER_HOUR : end,
+    }));
+    return {
+      label: run.label,
+      storm: true,
+      converged: Boolean(run.converged),
+      fluxColour: colours.flux,
+      rateColour: colours.rate,
+      milestoneColour: colours.milestone,
+      ...columns,
+      intervals,
+      point: null,
+      ponding: null,
+      end,
+      tp: NaN,
+      tw: summary && finite(summary.tw) ? summary.tw / SECONDS_PER_HOUR : NaN,
+      zsat: summary ? summary.zsat * CM_PER_M : NaN,
+      wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
+    };
+  }
+
+  // The ponding intervals shaded across a panel.
+  function shadeIntervals(u, run) {
+    const { ctx, bbox } = u;
+    ctx.save();
+    ctx.fillStyle = PHASES.B.fill;
+    for (const interval of run.intervals) {
+      const left = Math.max(bbox.left, u.valToPos(Math.max(interval.start, u.scales.x.min), "x", true));
+      const right = Math.min(bbox.left + bbox.width, u.valToPos(interval.end, "x", true));
+      if (right > left) ctx.fillRect(left, bbox.top, right - left, bbox.height);
+    }
+    ctx.restore();
+  }
+
+  // Each ponding interval's start and end as a label above the
+  // hyetograph, in the rows left free.
+  function markIntervals(u, run, colours) {
+    const { ctx, bbox } = u;
+    const pixel = devicePixelRatio;
+    ctx.save();
+    ctx.font = `${12 * pixel}px system-ui, sans-serif`;
+    ctx.textAlign = "center";
+    const marks = run.intervals
+      .filter((interval) => visible(u, interval.start))
+      .map((interval) => ({
+        x: u.valToPos(interval.start, "x", true),
+        text: `ponds ${Number(interval.start.toPrecision(3))}–${Number(interval.end.toPrecision(3))} h`,
+      }));
+    ctx.fillStyle = colours.milestone;
+    for (const mark of placeLabels(ctx, marks, bbox.left, bbox.left + bbox.width))
+      ctx.fillText(mark.text, mark.x, bbox.top - (4 + LABEL_ROW * mark.row) * pixel);
+    ctx.restore();
+  }
+
+  function stormScale(drawn, logarithmic) {
+    const right = drawn.end > 0 ? drawn.end : 1;
+    if (!logarithmic) return { time: false, range: () => [0, right] };
+    return { time: false, distr: 3, log: 10, range: () => [smallestPositive([drawn]) / 1.5, right] };
+  }
+
+  function stormData(drawn, names, logarithmic) {
+    const keep = drawn.hours.map((h, i) => i).filter((i) => !logarithmic || drawn.hours[i] > 0);
+    return [keep.map((i) => drawn.hours[i]), ...names.map((name) => keep.map((i) => drawn[name][i]))];
+  }
+
+  // Draws a storm run ({key, label, result, wtd, converged}, its result as
+  // the engine's storm run gives it) into `container`: the hyetograph, F
+  // and f, the front depth; the legend of the shading into `legend`.
+  function drawStorm(container, legend, run, options = {}) {
+    destroy();
+    const colours = palette();
+    const drawn = drawnStorm(run, colours);
+    const logarithmic = Boolean(options.log);
+    const width = Math.max(320, container.clientWidth);
+    const x = stormScale(drawn, logarithmic);
+    const sync = { key: "kolvat-picture" };
+    const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
+    const timeAxis = (shown) =>
+      axis(colours, { label: shown ? "time (h)" : "", size: shown ? 44 : 28, labelSize: shown ? 18 : 0 });
+    const rateRange = () => [0, upperLimit([drawn], (d) => [...d.rain, ...d.f])];
+    const rateSeries = (label, colour, rate) => lineSeries(label, colour, "r", rate, drawn.converged);
+    const rainPanel = new root.uPlot(
+      {
+        width,
+        height: RAIN_HEIGHT,
+        padding,
+        legend: { live: false },
+        scales: { x, r: { range: rateRange }, cm: { range: () => rateRange().map((v) => v / 10) } },
+        series: [
+          { label: "time (h)" },
+          { ...rateSeries("rain (mm/h)", colours.rain, false), fill: RAIN_FILL, width: 1.5 },
+          // The rain less its runoff: the lower edge of the runoff's band.
+          { ...rateSeries("infiltration and storage (mm/h)", "transparent", false), width: 0 },
+          rateSeries("f (mm/h)", colours.rate, true),
+        ],
+        bands: [{ series: [1, 2], fill: RUNOFF_FILL }],
+        axes: [
+          timeAxis(false),
+          axis(colours, { scale: "r", label: "rain, f (mm/h)", size: LEFT_AXIS }),
+          axis(colours, { scale: "cm", side: 1, label: "cm/h", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: [(u) => shadeIntervals(u, drawn)],
+          draw: [(u) => markIntervals(u, drawn, colours), (u) => markMilestones(u, [drawn], false)],
+        },
+      },
+      (() => {
+        const [hours, rain, runoff, f] = stormData(drawn, ["rain", "runoff", "f"], logarithmic);
+        return [hours, rain, rain.map((r, i) => r - runoff[i]), f];
+      })(),
+      container,
+    );
+    const flux = new root.uPlot(
+      {
+        width,
+        height: FLUX_HEIGHT,
+        padding,
+        legend: { live: false },
+        scales: {
+          x,
+          F: { range: () => [0, upperLimit([drawn], (d) => [...d.F, ...d.cumRunoff])] },
+          f: { range: rateRange },
+        },
+        series: [
+          { label: "time (h)" },
+          lineSeries("F (mm)", drawn.fluxColour, "F", false, drawn.converged),
+          { ...lineSeries("cumulative runoff (mm)", colours.runoff, "F", false, drawn.converged), dash: [3, 3] },
+          lineSeries("f (mm/h)", drawn.rateColour, "f", true, drawn.converged),
+        ],
+        axes: [
+          timeAxis(false),
+          axis(colours, { scale: "F", label: "F, runoff (mm)", size: LEFT_AXIS }),
+          axis(colours, {
+            scale: "f",
+            side: 1,
+            label: "infiltration rate f (mm/h)",
+            size: RIGHT_AXIS,
+            grid: { show: false },
+          }),
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: [(u) => shadeIntervals(u, drawn)],
+          draw: [(u) => markMilestones(u, [drawn], true)],
+        },
+      },
+      stormData(drawn, ["F", "cumRunoff", "f"], logarithmic),
+      container,
+    );
+    const depthRange = () => [0, upperLimit([drawn], (d) => [...d.z, d.zsat, d.wtd])];
+    const depth = new root.uPlot(
+      {
+        width,
+        height: DEPTH_HEIGHT,
+        padding: [8, 8, 0, 0],
+        legend: { live: false },
+        scales: {
+          x,
+          z: { dir: -1, range: depthRange },
+          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
+        },
+        series: [{ label: "time (h)" }, lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
+        axes: [
+          timeAxis(true),
+          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
+          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: [(u) => shadeIntervals(u, drawn)],
+          draw: [(u) => markColumn(u, [drawn], colours), (u) => markMilestones(u, [drawn], false)],
+        },
+      },
+      stormData(drawn, ["z"], logarithmic),
+      container,
+    );
+    legend.replaceChildren();
+    for (const [fill, text] of [
+      [RAIN_FILL, "rain"],
+      [RUNOFF_FILL, "runoff (rain above infiltration and storage)"],
+      [PHASES.B.fill.replace(/0\.1\d\)/, "0.5)"), "ponded"],
+    ]) {
+      const item = document.createElement("li");
+      const swatch = document.createElement("span");
+      swatch.className = "swatch";
+      swatch.style.background = fill;
+      item.append(swatch, text);
+      legend.append(item);
+    }
+    current = {
+      rain: rainPanel,
+      flux,
+      depth,
+      panels: [rainPanel, flux, depth],
+      runs: [drawn],
+      log: logarithmic,
+      options,
+    };
+    return current;
+  }
+
+  // A storm run's picture in words.
+  function describeStorm(run) {
+    const drawn = drawnStorm(run, { flux: "", rate: "", milestone: "" });
+    const intervals = drawn.intervals.map(
+      (i) => `${Number(i.start.toPrecision(4))} to ${Number(i.end.toPrecision(4))} h`,
+    );
+    const ponds = intervals.length === 0 ? "it never ponds" : `it ponds from ${intervals.join(", from ")}`;
+    const tw = finite(drawn.tw) ? `, tw at ${drawn.tw.toPrecision(4)} h` : "";
+    return (
+      `The storm's rain and the infiltration rate f (mm/h) over time (h), the runoff shaded; cumulative ` +
+      `infiltration F and runoff (mm) below, front depth z (cm) at the bottom. ${run.label}: ${ponds}; ` +
+      `F reaches ${(drawn.F.at(-1) ?? 0).toPrecision(4)} mm and the runoff ` +
+      `${(drawn.cumRunoff.at(-1) ?? 0).toPrecision(4)} mm by ${drawn.end.toPrecision(4)} h${tw}.`
+    );
+  }
+
   (root.Kolvat = root.Kolvat || {}).picture = {
     RUN_COLOURS,
     PHASES,
     draw,
+    drawStorm,
     resize,
     describe,
+    describeStorm,
     milestones,
     phaseSpans,
     get current() {

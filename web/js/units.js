@@ -1,10 +1,10 @@
 // The units of the page, as the engine lists them (unit-lists.js, written
 // by make-page.mjs from the engine's unitLists()): the rain and the times
 // as the batch tool and Python take them, an entered soil's ksat and alpha
-// in the units of coursework. A typed value is converted to SI by the
-// engine (its typedInSi, one rounding, asked through the worker); this
-// file gives the names offered and the factors that show an SI value in a
-// unit. The report's own units are hours, centimetres and cm/h.
+// in the units of coursework, a storm's depression storage as a depth. A
+// typed value is converted to SI by the engine (its typedInSi, one
+// rounding, asked through the worker); this file gives the names offered
+// and the factors that show an SI value in a unit. The report's own units are hours, centimetres and cm/h.
 (function (root, factory) {
   if (typeof module === "object" && module.exports) module.exports = factory;
   else (root.Kolvat = root.Kolvat || {}).units = factory(root.Kolvat.unitLists);
@@ -12,7 +12,13 @@
   "use strict";
 
   // The kind of unit of each field that offers a choice.
-  const FIELD_KINDS = { rain: "rain", time: "time", ksat: "conductivity", alpha: "inverse_length" };
+  const FIELD_KINDS = {
+    rain: "rain",
+    time: "time",
+    ksat: "conductivity",
+    alpha: "inverse_length",
+    storage: "depth",
+  };
   // A rate's factor is how many of the unit make one m/s: shown = SI x
   // factor. A time's or an inverse length's is how many SI units one of
   // the unit is: shown = SI / factor.
@@ -45,6 +51,7 @@
     TIME_UNITS: names("time"),
     CONDUCTIVITY_UNITS: names("conductivity"),
     INVERSE_LENGTH_UNITS: names("inverse_length"),
+    DEPTH_UNITS: names("depth"),
     SECONDS_PER_HOUR: factorOf("time", "h"),
     CM_PER_M: 100,
     CM_PER_H_PER_M_PER_S: factorOf("rain", "cm/h"),
