@@ -446,7 +446,7 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
     return {
       flux: flux.series.map((s) => s.label),
       depth: depth.series.map((s) => s.label),
-      hours: r.hours,
+      times: r.times,
       F: r.F,
       f: r.f,
       z: r.z,
@@ -457,13 +457,13 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
   assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
   // The 210 rows, after the start: nothing infiltrated at the time 0.
-  assert.equal(run.hours.length, 211);
-  assert.deepEqual([run.hours[0], run.F[0], run.z[0]], [0, 0, 0]);
+  assert.equal(run.times.length, 211);
+  assert.deepEqual([run.times[0], run.F[0], run.z[0]], [0, 0, 0]);
   // Points along each line, in each phase: the curve passes through its rows.
   for (const i of [5, 40, 120, 195, 205]) {
-    assert.ok(await lineNear(page, "flux", "F", run.hours[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
-    assert.ok(await lineNear(page, "flux", "f", run.hours[i], run.f[i], "#c0392b"), `f at row ${i + 1}`);
-    assert.ok(await lineNear(page, "depth", "z", run.hours[i], run.z[i], "#1f5fa8"), `z at row ${i + 1}`);
+    assert.ok(await lineNear(page, "flux", "F", run.times[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
+    assert.ok(await lineNear(page, "flux", "f", run.times[i], run.f[i], "#c0392b"), `f at row ${i + 1}`);
+    assert.ok(await lineNear(page, "depth", "z", run.times[i], run.z[i], "#1f5fa8"), `z at row ${i + 1}`);
   }
   // The milestones as dotted lines across both panels.
   for (const hours of [run.tp, run.tw]) {
@@ -497,8 +497,8 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   assert.equal(overlaid.title, "loam, rain 18 mm/h: water tables compared");
   assert.deepEqual(overlaid.kept, ["loam, WTD 1.5 m, rain 18 mm/h Remove"]);
   const second = await page.evaluate(() => Kolvat.picture.current.runs[1]);
-  assert.ok(await lineNear(page, "flux", "F", second.hours[100], second.F[100], overlaid.colours[1]));
-  assert.ok(await lineNear(page, "depth", "z", second.hours[100], second.z[100], overlaid.colours[1]));
+  assert.ok(await lineNear(page, "flux", "F", second.times[100], second.F[100], overlaid.colours[1]));
+  assert.ok(await lineNear(page, "depth", "z", second.times[100], second.z[100], overlaid.colours[1]));
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -708,6 +708,50 @@ test("every unit offered converts a typed value as the engine does, and a link w
   await page.close();
 });
 
+test("the results in the units chosen: table, milestones and picture, kept by a link", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const { fixed } = await loamRuns(page);
+  const shownIn = (tab) =>
+    tab.evaluate(() => ({
+      head: [...document.querySelectorAll("#rows thead th")].map((th) => th.textContent),
+      first: [...document.querySelectorAll("#rows tbody tr:nth-child(100) td")].map((td) => td.textContent),
+      tp: document.querySelector("#summary tbody tr td:nth-child(3)").textContent,
+      axis: Kolvat.picture.current.flux.series[0].label,
+      time: Kolvat.picture.current.runs[0].times[100],
+      f: Kolvat.picture.current.runs[0].f[100],
+    }));
+  const before = await shownIn(page);
+  assert.deepEqual(before.head, ["time (h)", "F (cm)", "f (cm/h)", "z (cm)", "phase"]);
+  const requests = await page.evaluate(() => window.engineRequests);
+  await page.select("#shown-time-unit", "min");
+  await page.select("#shown-rate-unit", "mm/h");
+  const after = await shownIn(page);
+  // Shown again, not run again.
+  assert.equal(await page.evaluate(() => window.engineRequests), requests);
+  const at = 99; // the table's 100th row; the picture's line starts at the time 0
+  assert.deepEqual(after.head, ["time (min)", "F (cm)", "f (mm/h)", "z (cm)", "phase"]);
+  assert.equal(after.first[0], (fixed.rows.time[at] / 60).toFixed(4));
+  assert.equal(after.first[2], (fixed.rows.f[at] * 3.6e6).toFixed(4));
+  assert.equal(after.first[1], before.first[1]);
+  assert.equal(after.tp, `${Number((fixed.summary.tp / 60).toPrecision(6))} min`);
+  assert.equal(after.axis, "time (min)");
+  assert.equal(after.time, fixed.rows.time[at] / 60);
+  assert.equal(after.f, fixed.rows.f[at] * 3.6e6);
+  // A link shows the same.
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /shown_time=min&shown_rate=mm%2Fh/);
+  const opened = await openPage(pageUrl + link);
+  const { page: again } = opened;
+  assert.deepEqual(
+    await again.evaluate(() => ["shown-time-unit", "shown-rate-unit"].map((id) => document.getElementById(id).value)),
+    ["min", "mm/h"],
+  );
+  assert.deepEqual(await shownIn(again), after);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await again.close();
+  await page.close();
+});
+
 test("keyboard alone runs the page, and every control has a name a screen reader reads", async () => {
   const { page, problems } = await openPage(pageUrl);
   // The first stop of the tab order is the soil; an arrow chooses the next.
@@ -833,7 +877,7 @@ function panelGeometry(page) {
     const { flux, depth, runs } = Kolvat.picture.current;
     const area = (u) => ({ left: u.bbox.left, width: u.bbox.width });
     const xs = (u) =>
-      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.hours, "x"))));
+      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.times, "x"))));
     const ticks = (u) =>
       [0.25, 0.5, 0.75].map((share) =>
         Math.round(u.posToVal((share * u.bbox.width) / devicePixelRatio, "x") * 1e6),
@@ -909,8 +953,8 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
     const r = Kolvat.picture.current.runs[0];
     return {
       end: r.end,
-      last: r.hours.at(-1),
-      count: r.hours.length,
+      last: r.times.at(-1),
+      count: r.times.length,
       point: r.point,
       spans: Kolvat.picture.phaseSpans(r),
       tp: r.tp,
@@ -919,7 +963,7 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
   assert.equal(run.end, 2);
   assert.equal(run.last, 2);
   assert.ok(run.count > 10, "the curve up to the time");
-  assert.ok(run.point && run.point.hours === 2);
+  assert.ok(run.point && run.point.times === 2);
   // Rain-limited until tp, ponded from tp: never from 0.
   assert.deepEqual(
     run.spans.map((s) => s.phase),
@@ -1380,7 +1424,7 @@ test("a single time side by side: each numerics' row at the time, on its own tab
   const fixed = engine.run(text, 1.5, 5e-6, 7200);
   const converged = engine.runWith(text, 1.5, 5e-6, 7200, "converged", 1e-8);
   const drawn = await page.evaluate(() =>
-    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.hours.at(-1) })),
+    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.times.at(-1) })),
   );
   assert.deepEqual(drawn, [
     { label: "fixed 20-point rule", F: fixed.rows.F[0] * 100, end: 2 },

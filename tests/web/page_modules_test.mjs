@@ -135,9 +135,11 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     inputs: { ...current, values: typed },
     kept,
     log: false,
+    shown: { time: "", rate: "" },
   });
-  const logarithmic = address.encode({ inputs: current, kept: [], log: true });
+  const logarithmic = address.encode({ inputs: current, kept: [], log: true, shown: { time: "min", rate: "" } });
   assert.equal(address.decode(logarithmic).log, true);
+  assert.deepEqual(address.decode(logarithmic).shown, { time: "min", rate: "" });
   assert.equal(address.decode(""), null);
   assert.equal(address.decode("#wtd=1.5"), null);
 });

@@ -78,11 +78,14 @@
   }
 
   // The address fragment (without '#') of the current inputs, the runs
-  // kept and, with `log`, the picture's log time axis.
-  function encode({ inputs, kept, log = false }) {
+  // kept, with `log` the picture's log time axis, and the units the
+  // results are shown in ({time, rate}, each empty for the report's).
+  function encode({ inputs, kept, log = false, shown = {} }) {
     const parameters = inputParameters(inputs);
     for (const run of kept) parameters.append("keep", inputParameters(run).toString());
     if (log) parameters.set("axis", "log");
+    if (shown.time) parameters.set("shown_time", shown.time);
+    if (shown.rate) parameters.set("shown_rate", shown.rate);
     return parameters.toString();
   }
 
@@ -92,7 +95,12 @@
     const parameters = new URLSearchParams(fragment.replace(/^#/, ""));
     if (!parameters.get("soil")) return null;
     const kept = parameters.getAll("keep").map((text) => inputsOf(new URLSearchParams(text)));
-    return { inputs: inputsOf(parameters), kept, log: parameters.get("axis") === "log" };
+    return {
+      inputs: inputsOf(parameters),
+      kept,
+      log: parameters.get("axis") === "log",
+      shown: { time: parameters.get("shown_time") || "", rate: parameters.get("shown_rate") || "" },
+    };
   }
 
   return { SOIL_FIELDS, encode, decode };

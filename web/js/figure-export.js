@@ -45,7 +45,7 @@
       const run = picture.runs[0];
       return [
         { colour: run.fluxColour, text: "F (cm), z (cm)", dash: dashOf(run, false) },
-        { colour: run.rateColour, text: "f (cm/h)", dash: dashOf(run, true) },
+        { colour: run.rateColour, text: `f (${picture.units.rate})`, dash: dashOf(run, true) },
       ];
     }
     return picture.runs.map((run) => ({ colour: run.fluxColour, text: run.label, dash: dashOf(run, false) }));
@@ -211,11 +211,11 @@
       );
     }
     for (const mark of marks) {
-      if (mark.hours < time[0] || mark.hours > time[1]) continue;
+      if (mark.times < time[0] || mark.times > time[1]) continue;
       svg.append(
         node("line", {
-          x1: tx(mark.hours),
-          x2: tx(mark.hours),
+          x1: tx(mark.times),
+          x2: tx(mark.times),
           y1: box.top,
           y2: box.bottom,
           stroke: mark.colour,
@@ -227,7 +227,7 @@
           node(
             "text",
             {
-              x: tx(mark.hours),
+              x: tx(mark.times),
               y: box.top - 4,
               "text-anchor": "middle",
               "font-size": 11,
@@ -239,7 +239,7 @@
     }
     for (const s of series) {
       const points = [];
-      s.hours.forEach((h, i) => {
+      s.times.forEach((h, i) => {
         const v = s.values[i];
         if (Number.isFinite(v) && (!log || h > 0))
           points.push(`${tx(h).toFixed(2)},${ty(s.axis, v).toFixed(2)}`);
@@ -303,7 +303,7 @@
     };
     const f = {
       range: [u.scales.f.min, u.scales.f.max],
-      label: `infiltration rate f (${storm ? "mm/h" : "cm/h"})`,
+      label: `infiltration rate f (${storm ? "mm/h" : picture.units.rate})`,
       side: "right",
     };
     const z = {
@@ -315,15 +315,15 @@
     const marks = (labelled) =>
       picture.runs.flatMap((run) =>
         root.Kolvat.picture.milestones(run).map((m) => ({
-          hours: m.hours,
+          times: m.times,
           colour: run.milestoneColour,
           label:
             labelled && picture.runs.length === 1
-              ? `${m.name} = ${Number(m.hours.toPrecision(3))} h`
+              ? `${m.name} = ${Number(m.times.toPrecision(3))} ${picture.units.time}`
               : undefined,
         })),
       );
-    const point = (run, key) => (run.point ? [run.point.hours, run.point[key]] : undefined);
+    const point = (run, key) => (run.point ? [run.point.times, run.point[key]] : undefined);
     if (storm) {
       const run = picture.runs[0];
       const r = picture.rain.scales.r;
@@ -336,8 +336,8 @@
         axes: [rates],
         marks: marks(false),
         series: [
-          { run: 0, hours: run.hours, values: run.rain, axis: rates, colour: legendItems(picture)[0].colour },
-          { run: 0, hours: run.hours, values: run.f, axis: rates, colour: run.rateColour, dash: dashOf(run, true) },
+          { run: 0, times: run.times, values: run.rain, axis: rates, colour: legendItems(picture)[0].colour },
+          { run: 0, times: run.times, values: run.f, axis: rates, colour: run.rateColour, dash: dashOf(run, true) },
         ],
       });
     }
@@ -345,7 +345,7 @@
       ? [
           {
             run: 0,
-            hours: picture.runs[0].hours,
+            times: picture.runs[0].times,
             values: picture.runs[0].cumRunoff,
             axis: F,
             colour: legendItems(picture)[3].colour,
@@ -363,7 +363,7 @@
       series: picture.runs.flatMap((run, i) => [
         {
           run: i,
-          hours: run.hours,
+          times: run.times,
           values: run.F,
           axis: F,
           colour: run.fluxColour,
@@ -372,7 +372,7 @@
         },
         {
           run: i,
-          hours: run.hours,
+          times: run.times,
           values: run.f,
           axis: f,
           colour: run.rateColour,
@@ -390,7 +390,7 @@
       marks: marks(false),
       series: picture.runs.map((run, i) => ({
         run: i,
-        hours: run.hours,
+        times: run.times,
         values: run.z,
         axis: z,
         colour: run.fluxColour,
@@ -408,7 +408,7 @@
           "font-size": 12,
           fill: colour,
         },
-        "time (h)",
+        `time (${picture.units.time})`,
       ),
     );
     items.forEach((item, i) => {

@@ -194,6 +194,8 @@
     saturated: "the saturated zone reaches the surface",
   };
   const ENTERED = "entered";
+  // The results' units unless chosen: the report's.
+  const DEFAULT_SHOWN_UNITS = { time: "h", rate: "cm/h" };
 
   // The unit fields beside a field, by the field's name, and their names in
   // the address's inputs.
@@ -231,6 +233,8 @@
     inFlight: 0,
     printing: false,
     lastPush: 0,
+    // The units the results show times and rates in.
+    shownUnits: { ...DEFAULT_SHOWN_UNITS },
   };
 
   // The page's state on its body, for styles and scripts: running, done
@@ -961,6 +965,10 @@
 
   // The value of a milestone as shown, or why it has none: tp and to where
   // the surface does not pond during the rain.
+  // The unit a milestone is shown in: its times in the time unit chosen
+  // for the results ("h" in the list of milestones stands for it).
+  const displayUnit = (unit) => (unit === "h" ? state.shownUnits.time : unit);
+
   function milestoneTexts(key, value, siUnit, shownUnit, ponding) {
     if ((key === "tp" || key === "to") && ponding && ponding !== "during_rain") {
       const why = {
@@ -970,8 +978,9 @@
       }[ponding];
       return [why, ""];
     }
-    const shown = shownUnit === "h" ? value / units.SECONDS_PER_HOUR : value * units.CM_PER_M;
-    return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${shownUnit}`];
+    const shown =
+      shownUnit === "h" ? units.fromSi("time", state.shownUnits.time, value) : value * units.CM_PER_M;
+    return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${displayUnit(shownUnit)}`];
   }
 
   function renderSummary(result, storm = false) {
@@ -1008,7 +1017,9 @@
     head.replaceChildren(
       column("Run"),
       column("Ponding"),
-      ...MILESTONES.map(([key, , , unit, meaning]) => column(milestoneName(`${key} (${unit})`, meaning))),
+      ...MILESTONES.map(([key, , , unit, meaning]) =>
+        column(milestoneName(`${key} (${displayUnit(unit)})`, meaning)),
+      ),
     );
     const body = table.querySelector("tbody");
     body.replaceChildren();
@@ -1058,7 +1069,7 @@
         row.dataset.milestone = key;
         const header = document.createElement("th");
         header.scope = "row";
-        header.append(milestoneName(`${key} (${shownUnit})`, meaning));
+        header.append(milestoneName(`${key} (${displayUnit(shownUnit)})`, meaning));
         row.append(header);
         const values = [fixed, converged].map((result) => (result.summary ? result.summary[key] : NaN));
         [fixed, converged].forEach((result, index) => {
@@ -1090,7 +1101,8 @@
     balance.hidden = table.hidden = !result || result.status !== "ok";
     if (balance.hidden) return;
     balance.textContent = storms.balanceText(result);
-    const hours = (s) => (Number.isFinite(s) ? precise(s / units.SECONDS_PER_HOUR) : "still ponded");
+    const hours = (s) =>
+      Number.isFinite(s) ? precise(units.fromSi("time", state.shownUnits.time, s)) : "still ponded";
     const mm = (m) => (m * 1000).toFixed(3);
     const rows = result.pondingIntervals.map((interval) => {
       const row = document.createElement("tr");
@@ -1112,9 +1124,15 @@
     table.querySelector("tbody").replaceChildren(...rows);
   }
 
-  const ROWS_HEAD = ["time (h)", "F (cm)", "f (cm/h)", "z (cm)", "phase"];
-  const STORM_ROWS_HEAD = [
-    "time (h)",
+  const rowsHead = () => [
+    `time (${state.shownUnits.time})`,
+    "F (cm)",
+    `f (${state.shownUnits.rate})`,
+    "z (cm)",
+    "phase",
+  ];
+  const stormRowsHead = () => [
+    `time (${state.shownUnits.time})`,
     "rain (mm/h)",
     "f (mm/h)",
     "F (mm)",
@@ -1138,7 +1156,7 @@
   // A storm's rows: the state at each event and requested time, the rates
   // of the interval that starts there.
   function renderStormRows(result) {
-    setRowsHead(STORM_ROWS_HEAD, "A storm's rain, infiltration, surface storage, runoff and front depth");
+    setRowsHead(stormRowsHead(), "A storm's rain, infiltration, surface storage, runoff and front depth");
     const body = element("rows").querySelector("tbody");
     const { time, rain, f, F, storage, runoff, cumRunoff, z, phase, event } = result.rows;
     const perHour = units.fromSi("rain", "mm/h", 1);
@@ -1146,7 +1164,7 @@
     for (let i = 0; i < time.length; ++i) {
       const row = document.createElement("tr");
       const cells = [
-        (time[i] / units.SECONDS_PER_HOUR).toFixed(4),
+        units.fromSi("time", state.shownUnits.time, time[i]).toFixed(4),
         (rain[i] * perHour).toFixed(3),
         (f[i] * perHour).toFixed(3),
         (F[i] * 1000).toFixed(3),
@@ -1164,7 +1182,7 @@
   }
 
   function renderRows(result) {
-    setRowsHead(ROWS_HEAD, "Cumulative infiltration F, infiltration rate f and front depth z");
+    setRowsHead(rowsHead(), "Cumulative infiltration F, infiltration rate f and front depth z");
     const body = element("rows").querySelector("tbody");
     const { time, F, f, z, phase } = result.rows;
     const names = { A: "rain-limited", B: "ponded", C: "saturated" };
@@ -1172,9 +1190,9 @@
     for (let i = 0; i < time.length; ++i) {
       const row = document.createElement("tr");
       const cells = [
-        time[i] / units.SECONDS_PER_HOUR,
+        units.fromSi("time", state.shownUnits.time, time[i]),
         F[i] * units.CM_PER_M,
-        f[i] * units.CM_PER_H_PER_M_PER_S,
+        units.fromSi("rain", state.shownUnits.rate, f[i]),
         z[i] * units.CM_PER_M,
       ]
         .map((value) => value.toFixed(4))
@@ -1377,6 +1395,7 @@
       inputs: state.current.inputs,
       kept: state.kept.map((run) => run.inputs),
       log: element("log-time").checked,
+      shown: shownUnitsOfAddress(),
     });
     if (fragment === state.writtenAddress) return;
     const now = performance.now();
@@ -1396,6 +1415,7 @@
       state.writtenAddress = location.hash.replace(/^#/, "") || null;
       const notices = applyInputs(decoded.inputs);
       element("log-time").checked = Boolean(decoded.log);
+      notices.push(...applyShownUnits(decoded.shown || {}));
       await runForm(decoded.kept.map((inputs) => ({ inputs })));
       if (notices.length > 0) element("form-status").textContent = notices.join(" ");
     } catch (error) {
@@ -1403,6 +1423,56 @@
       markStale(true);
       setState("refused");
     }
+  }
+
+  // --- the results' units ------------------------------------------------
+
+  // The results' units in the address: only those chosen.
+  function shownUnitsOfAddress() {
+    const { time, rate } = state.shownUnits;
+    return {
+      time: time === DEFAULT_SHOWN_UNITS.time ? "" : time,
+      rate: rate === DEFAULT_SHOWN_UNITS.rate ? "" : rate,
+    };
+  }
+
+  // The units of an address (or the report's), an unknown one named.
+  function applyShownUnits({ time, rate }) {
+    const notices = [];
+    const chosen = (kind, unit, fallback) => {
+      if (!unit) return fallback;
+      if (units.offers(kind, unit)) return unit;
+      notices.push(`The address's unit "${unit}" of the results is not one the page offers: ${fallback} is used.`);
+      return fallback;
+    };
+    setShownUnits({
+      time: chosen("time", time, DEFAULT_SHOWN_UNITS.time),
+      rate: chosen("rain", rate, DEFAULT_SHOWN_UNITS.rate),
+    });
+    return notices;
+  }
+
+  function setShownUnits(shown) {
+    state.shownUnits = shown;
+    picture.setUnits(shown);
+    element("shown-time-unit").value = shown.time;
+    element("shown-rate-unit").value = shown.rate;
+  }
+
+  function buildShownUnits() {
+    const time = element("shown-time-unit");
+    const rate = element("shown-rate-unit");
+    for (const name of units.TIME_UNITS) time.add(new Option(name, name));
+    for (const name of units.RAIN_UNITS) rate.add(new Option(name, name));
+    setShownUnits({ ...DEFAULT_SHOWN_UNITS });
+    const changed = () => {
+      setShownUnits({ time: time.value, rate: rate.value });
+      if (!state.current) return;
+      render();
+      writeAddress();
+    };
+    time.addEventListener("change", changed);
+    rate.addEventListener("change", changed);
   }
 
   // --- set-up ---------------------------------------------------------------
@@ -1455,6 +1525,7 @@
       ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
     );
     buildStorms();
+    buildShownUnits();
     typed.tolerance = DEFAULT_TOLERANCE;
     element("numerics-fields").replaceChildren(
       ...Object.keys(NUMERICS_FIELDS).map((name) => makeField(name, NUMERICS_FIELDS[name])),

@@ -1,5 +1,5 @@
-// The picture of one run or several: F (cm, solid) and f (cm/h, dashed,
-// right axis) over time (h) above, the front depth z (cm, downwards) below,
+// The picture of one run or several: F (cm, solid) and f (cm/h or the rate
+// unit chosen, dashed, right axis) over time (h or the unit chosen) above, the front depth z (cm, downwards) below,
 // the two panels on one time axis (the same plot width and ticks, one
 // cursor). tp and tw are marked on both panels; the rain on the rate axis;
 // zsat, the saturated zone and the water table below. A single run has its
@@ -13,7 +13,7 @@
 (function (root) {
   "use strict";
 
-  const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S, fromSi } = root.Kolvat.units;
+  const { CM_PER_M, fromSi } = root.Kolvat.units;
   const MM_PER_M = 1000;
   const MM_PER_H_PER_M_PER_S = fromSi("rain", "mm/h", 1);
 
@@ -70,7 +70,18 @@
 
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
 
-  // A run in the picture's units: time in h, F and z in cm, f in cm/h. The
+  // The units the picture shows times and rates in: the report's (h,
+  // cm/h) unless others are chosen (setUnits), by the engine's factors.
+  const outputUnits = { time: "h", rate: "cm/h" };
+  const shownTime = (seconds) => fromSi("time", outputUnits.time, seconds);
+  const shownRate = (metresPerSecond) => fromSi("rain", outputUnits.rate, metresPerSecond);
+  function setUnits({ time, rate }) {
+    outputUnits.time = time;
+    outputUnits.rate = rate;
+  }
+
+  // A run in the picture's units: time and f in the units shown (h and
+  // cm/h unless chosen), F and z in cm. The
   // line is the run's rows, or for a single-time run its table's rows up
   // to its time; `point` is the single time's row.
   function drawnRun(run, index, count, colours) {
@@ -82,9 +93,9 @@
       const keep = [];
       for (let i = 0; i < source.time.length; ++i) if (source.time[i] <= limit) keep.push(i);
       return {
-        hours: keep.map((i) => source.time[i] / SECONDS_PER_HOUR),
+        times: keep.map((i) => shownTime(source.time[i])),
         F: keep.map((i) => source.F[i] * CM_PER_M),
-        f: keep.map((i) => source.f[i] * CM_PER_H_PER_M_PER_S),
+        f: keep.map((i) => shownRate(source.f[i])),
         z: keep.map((i) => source.z[i] * CM_PER_M),
         phase: keep.map((i) => source.phase[i]).join(""),
       };
@@ -96,14 +107,14 @@
     const point =
       singleTime && rows.time.length === 1
         ? {
-            hours: rows.time[0] / SECONDS_PER_HOUR,
+            times: shownTime(rows.time[0]),
             F: rows.F[0] * CM_PER_M,
-            f: rows.f[0] * CM_PER_H_PER_M_PER_S,
+            f: shownRate(rows.f[0]),
             z: rows.z[0] * CM_PER_M,
           }
         : null;
-    if (point && (line.hours.length === 0 || line.hours.at(-1) < point.hours)) {
-      line.hours.push(point.hours);
+    if (point && (line.times.length === 0 || line.times.at(-1) < point.times)) {
+      line.times.push(point.times);
       line.F.push(point.F);
       line.f.push(point.f);
       line.z.push(point.z);
@@ -111,8 +122,8 @@
     // Every run starts with nothing infiltrated and the front at the
     // surface: F and z start from 0 at the time 0, where the rate has no
     // row of its own (at rain 0 the capacity there is unbounded).
-    if (line.hours.length > 0 && line.hours[0] > 0) {
-      line.hours.unshift(0);
+    if (line.times.length > 0 && line.times[0] > 0) {
+      line.times.unshift(0);
       line.F.unshift(0);
       line.f.unshift(null);
       line.z.unshift(0);
@@ -128,12 +139,12 @@
       ...line,
       point,
       ponding,
-      end: point ? point.hours : (line.hours.at(-1) ?? 0),
-      tp: summary && ponding === "during_rain" ? summary.tp / SECONDS_PER_HOUR : NaN,
-      tw: summary && finite(summary.tw) && ponding !== "saturated" ? summary.tw / SECONDS_PER_HOUR : NaN,
+      end: point ? point.times : (line.times.at(-1) ?? 0),
+      tp: summary && ponding === "during_rain" ? shownTime(summary.tp) : NaN,
+      tw: summary && finite(summary.tw) && ponding !== "saturated" ? shownTime(summary.tw) : NaN,
       zsat: summary ? summary.zsat * CM_PER_M : NaN,
       wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
-      rain: finite(run.rain) && run.rain > 0 ? run.rain * CM_PER_H_PER_M_PER_S : NaN,
+      rain: finite(run.rain) && run.rain > 0 ? shownRate(run.rain) : NaN,
     };
   }
 
@@ -141,12 +152,12 @@
   // where the front reaches zsat; those past a single time's end are not.
   function milestones(run) {
     const marks = [];
-    if (finite(run.tp)) marks.push({ name: "tp", hours: run.tp });
-    if (finite(run.tw)) marks.push({ name: "tw", hours: run.tw });
-    return run.point ? marks.filter((m) => m.hours <= run.end) : marks;
+    if (finite(run.tp)) marks.push({ name: "tp", times: run.tp });
+    if (finite(run.tw)) marks.push({ name: "tw", times: run.tw });
+    return run.point ? marks.filter((m) => m.times <= run.end) : marks;
   }
 
-  // (phase, start h, end h) from the run's milestones and ponding case:
+  // (phase, start, end in the time unit shown) from the run's milestones and ponding case:
   // rain-limited until tp (or tw where it never ponds), ponded from tp (or
   // from the start at rain 0) until tw, saturated from tw (or from the
   // start with the water table at the surface).
@@ -187,7 +198,7 @@
 
   function smallestPositive(runs) {
     let smallest = Infinity;
-    for (const run of runs) for (const h of run.hours) if (h > 0 && h < smallest) smallest = h;
+    for (const run of runs) for (const h of run.times) if (h > 0 && h < smallest) smallest = h;
     return Number.isFinite(smallest) ? smallest : 1e-3;
   }
 
@@ -236,7 +247,7 @@
     ctx.stroke();
   }
 
-  const visible = (u, hours) => hours >= u.scales.x.min && hours <= u.scales.x.max;
+  const visible = (u, times) => times >= u.scales.x.min && times <= u.scales.x.max;
 
   function markMilestones(u, runs, labelled) {
     const { ctx, bbox } = u;
@@ -248,11 +259,11 @@
     const marks = [];
     for (const run of runs) {
       for (const mark of milestones(run)) {
-        if (!visible(u, mark.hours)) continue;
-        const x = Math.round(u.valToPos(mark.hours, "x", true));
+        if (!visible(u, mark.times)) continue;
+        const x = Math.round(u.valToPos(mark.times, "x", true));
         ctx.strokeStyle = run.milestoneColour;
         verticalLine(ctx, x, bbox.top, bbox.top + bbox.height);
-        const text = runs.length === 1 ? `${mark.name} = ${Number(mark.hours.toPrecision(3))} h` : mark.name;
+        const text = runs.length === 1 ? `${mark.name} = ${Number(mark.times.toPrecision(3))} ${outputUnits.time}` : mark.name;
         marks.push({ x, text, colour: run.milestoneColour });
       }
     }
@@ -287,7 +298,7 @@
       horizontalLine(ctx, y, bbox.left, bbox.left + bbox.width);
       // Below the line, clear of the milestones' labels above the plot.
       ctx.fillText(
-        `rain ${Number(rain.toPrecision(3))} cm/h`,
+        `rain ${Number(rain.toPrecision(3))} ${outputUnits.rate}`,
         bbox.left + bbox.width - 4 * pixel,
         y + 13 * pixel,
       );
@@ -351,7 +362,7 @@
     ctx.lineWidth = 2 * pixel;
     for (const run of runs) {
       if (!run.point) continue;
-      const x = u.valToPos(run.point.hours, "x", true);
+      const x = u.valToPos(run.point.times, "x", true);
       const discs = panel === "flux" ? [["F", run.point.F]] : [["z", run.point.z]];
       for (const [scale, value] of discs) {
         ctx.fillStyle = run.fluxColour;
@@ -418,7 +429,7 @@
   function timeScale(drawn, logarithmic) {
     const right = upperLimit(drawn, (run) => [
       run.end,
-      ...(run.point ? [] : milestones(run).map((m) => m.hours)),
+      ...(run.point ? [] : milestones(run).map((m) => m.times)),
     ]);
     if (!logarithmic) return { time: false, range: () => [0, right] };
     return { time: false, distr: 3, log: 10, range: () => [smallestPositive(drawn) / 1.5, right] };
@@ -428,8 +439,8 @@
   // values; on a log axis the time 0 is left out.
   function panelData(drawn, pick, logarithmic) {
     const tables = drawn.map((run) => {
-      const keep = run.hours.map((h, i) => i).filter((i) => !logarithmic || run.hours[i] > 0);
-      return [keep.map((i) => run.hours[i]), ...pick(run).map((values) => keep.map((i) => values[i]))];
+      const keep = run.times.map((h, i) => i).filter((i) => !logarithmic || run.times[i] > 0);
+      return [keep.map((i) => run.times[i]), ...pick(run).map((values) => keep.map((i) => values[i]))];
     });
     return root.uPlot.join(tables);
   }
@@ -450,7 +461,11 @@
     const sync = { key: "kolvat-picture" };
     const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
     const timeAxis = (shown) =>
-      axis(colours, { label: shown ? "time (h)" : "", size: shown ? 44 : 28, labelSize: shown ? 18 : 0 });
+      axis(colours, {
+        label: shown ? `time (${outputUnits.time})` : "",
+        size: shown ? 44 : 28,
+        labelSize: shown ? 18 : 0,
+      });
 
     const flux = new root.uPlot(
       {
@@ -464,10 +479,10 @@
           f: { range: () => [0, upperLimit(drawn, (run) => [...run.f, run.rain])] },
         },
         series: [
-          { label: "time (h)" },
+          { label: `time (${outputUnits.time})` },
           ...drawn.flatMap((run) => [
             lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false, run.converged),
-            lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true, run.converged),
+            lineSeries(single ? `f (${outputUnits.rate})` : `f ${run.label}`, run.rateColour, "f", true, run.converged),
           ]),
         ],
         axes: [
@@ -476,7 +491,7 @@
           axis(colours, {
             scale: "f",
             side: 1,
-            label: "infiltration rate f (cm/h)",
+            label: `infiltration rate f (${outputUnits.rate})`,
             size: RIGHT_AXIS,
             grid: { show: false },
           }),
@@ -508,7 +523,7 @@
           m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
         },
         series: [
-          { label: "time (h)" },
+          { label: `time (${outputUnits.time})` },
           ...drawn.map((run) =>
             lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
           ),
@@ -543,7 +558,15 @@
         legend.append(item);
       }
     }
-    current = { flux, depth, panels: [flux, depth], runs: drawn, log: logarithmic, options };
+    current = {
+      flux,
+      depth,
+      panels: [flux, depth],
+      runs: drawn,
+      log: logarithmic,
+      options,
+      units: { ...outputUnits },
+    };
     return current;
   }
 
@@ -562,32 +585,31 @@
     const drawn = runs.map((run, i) => drawnRun(run, i, runs.length, colours));
     const sentences = drawn.map((run, index) => {
       const rows = runs[index].result.rows.time.length;
-      const marks = milestones(run).map((m) => `${m.name} at ${m.hours.toPrecision(4)} h`);
+      const marks = milestones(run).map((m) => `${m.name} at ${m.times.toPrecision(4)} ${outputUnits.time}`);
       if (run.point) {
-        return `${run.label}: at ${run.point.hours.toPrecision(4)} h F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
+        return `${run.label}: at ${run.point.times.toPrecision(4)} ${outputUnits.time} F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
       }
-      const end = run.hours.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
+      const end = run.times.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
       return `${run.label}: ${rows} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
     });
-    const what =
-      "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
+    const what = `Cumulative infiltration F (cm) and infiltration rate f (${outputUnits.rate}) over time (${outputUnits.time}), front depth z (cm) below`;
     return `${what}${runs.length > 1 ? `, ${runs.length} runs overlaid` : ""}. ${sentences.join(" ")}`;
   }
 
 
   // --- a storm run ------------------------------------------------------
 
-  // A storm run in the units of storms (h; rain, f and runoff in mm/h, F
-  // and runoff in mm; z in cm). Its rows hold the
+  // A storm run in the units of storms (the time unit shown; rain, f and
+  // runoff in mm/h, F and runoff in mm; z in cm). Its rows hold the
   // state at each time and the rates of the interval that starts there:
   // before each row a point at the same time closes the interval before
   // it (its rain and runoff, its rate where it was rain-limited), so that
   // the steps are drawn upright.
   function drawnStorm(run, colours) {
     const { rows, summary } = run.result;
-    const columns = { hours: [], F: [], f: [], z: [], rain: [], runoff: [], cumRunoff: [], storage: [] };
+    const columns = { times: [], F: [], f: [], z: [], rain: [], runoff: [], cumRunoff: [], storage: [] };
     const push = (i, j) => {
-      columns.hours.push(rows.time[i] / SECONDS_PER_HOUR);
+      columns.times.push(shownTime(rows.time[i]));
       columns.F.push(rows.F[i] * MM_PER_M);
       columns.z.push(rows.z[i] * CM_PER_M);
       columns.cumRunoff.push(rows.cumRunoff[i] * MM_PER_M);
@@ -600,10 +622,10 @@
       if (i > 0 && rows.time[i] > rows.time[i - 1]) push(i, i - 1);
       push(i, i);
     }
-    const end = columns.hours.at(-1) ?? 0;
+    const end = columns.times.at(-1) ?? 0;
     const intervals = run.result.pondingIntervals.map((interval) => ({
-      start: interval.start / SECONDS_PER_HOUR,
-      end: finite(interval.end) ? interval.end / SECONDS_PER_HOUR : end,
+      start: shownTime(interval.start),
+      end: finite(interval.end) ? shownTime(interval.end) : end,
     }));
     return {
       label: run.label,
@@ -618,7 +640,7 @@
       ponding: null,
       end,
       tp: NaN,
-      tw: summary && finite(summary.tw) ? summary.tw / SECONDS_PER_HOUR : NaN,
+      tw: summary && finite(summary.tw) ? shownTime(summary.tw) : NaN,
       zsat: summary ? summary.zsat * CM_PER_M : NaN,
       wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
     };
@@ -649,7 +671,7 @@
       .filter((interval) => visible(u, interval.start))
       .map((interval) => ({
         x: u.valToPos(interval.start, "x", true),
-        text: `ponds ${Number(interval.start.toPrecision(3))}–${Number(interval.end.toPrecision(3))} h`,
+        text: `ponds ${Number(interval.start.toPrecision(3))}–${Number(interval.end.toPrecision(3))} ${outputUnits.time}`,
       }));
     ctx.fillStyle = colours.milestone;
     for (const mark of placeLabels(ctx, marks, bbox.left, bbox.left + bbox.width))
@@ -664,8 +686,8 @@
   }
 
   function stormData(drawn, names, logarithmic) {
-    const keep = drawn.hours.map((h, i) => i).filter((i) => !logarithmic || drawn.hours[i] > 0);
-    return [keep.map((i) => drawn.hours[i]), ...names.map((name) => keep.map((i) => drawn[name][i]))];
+    const keep = drawn.times.map((h, i) => i).filter((i) => !logarithmic || drawn.times[i] > 0);
+    return [keep.map((i) => drawn.times[i]), ...names.map((name) => keep.map((i) => drawn[name][i]))];
   }
 
   // Draws a storm run ({key, label, result, wtd, converged}, its result as
@@ -681,7 +703,11 @@
     const sync = { key: "kolvat-picture" };
     const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
     const timeAxis = (shown) =>
-      axis(colours, { label: shown ? "time (h)" : "", size: shown ? 44 : 28, labelSize: shown ? 18 : 0 });
+      axis(colours, {
+        label: shown ? `time (${outputUnits.time})` : "",
+        size: shown ? 44 : 28,
+        labelSize: shown ? 18 : 0,
+      });
     const rateRange = () => [0, upperLimit([drawn], (d) => [...d.rain, ...d.f])];
     const rateSeries = (label, colour, rate) => lineSeries(label, colour, "r", rate, drawn.converged);
     const rainPanel = new root.uPlot(
@@ -692,7 +718,7 @@
         legend: { live: false },
         scales: { x, r: { range: rateRange }, cm: { range: () => rateRange().map((v) => v / 10) } },
         series: [
-          { label: "time (h)" },
+          { label: `time (${outputUnits.time})` },
           { ...rateSeries("rain (mm/h)", colours.rain, false), fill: RAIN_FILL, width: 1.5 },
           // The rain less its runoff: the lower edge of the runoff's band.
           { ...rateSeries("infiltration and storage (mm/h)", "transparent", false), width: 0 },
@@ -711,8 +737,8 @@
         },
       },
       (() => {
-        const [hours, rain, runoff, f] = stormData(drawn, ["rain", "runoff", "f"], logarithmic);
-        return [hours, rain, rain.map((r, i) => r - runoff[i]), f];
+        const [times, rain, runoff, f] = stormData(drawn, ["rain", "runoff", "f"], logarithmic);
+        return [times, rain, rain.map((r, i) => r - runoff[i]), f];
       })(),
       container,
     );
@@ -728,7 +754,7 @@
           f: { range: rateRange },
         },
         series: [
-          { label: "time (h)" },
+          { label: `time (${outputUnits.time})` },
           lineSeries("F (mm)", drawn.fluxColour, "F", false, drawn.converged),
           { ...lineSeries("cumulative runoff (mm)", colours.runoff, "F", false, drawn.converged), dash: [3, 3] },
           lineSeries("f (mm/h)", drawn.rateColour, "f", true, drawn.converged),
@@ -765,7 +791,7 @@
           z: { dir: -1, range: depthRange },
           m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
         },
-        series: [{ label: "time (h)" }, lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
+        series: [{ label: `time (${outputUnits.time})` }, lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
         axes: [
           timeAxis(true),
           axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
@@ -801,6 +827,7 @@
       runs: [drawn],
       log: logarithmic,
       options,
+      units: { ...outputUnits },
     };
     return current;
   }
@@ -809,15 +836,15 @@
   function describeStorm(run) {
     const drawn = drawnStorm(run, { flux: "", rate: "", milestone: "" });
     const intervals = drawn.intervals.map(
-      (i) => `${Number(i.start.toPrecision(4))} to ${Number(i.end.toPrecision(4))} h`,
+      (i) => `${Number(i.start.toPrecision(4))} to ${Number(i.end.toPrecision(4))} ${outputUnits.time}`,
     );
     const ponds = intervals.length === 0 ? "it never ponds" : `it ponds from ${intervals.join(", from ")}`;
-    const tw = finite(drawn.tw) ? `, tw at ${drawn.tw.toPrecision(4)} h` : "";
+    const tw = finite(drawn.tw) ? `, tw at ${drawn.tw.toPrecision(4)} ${outputUnits.time}` : "";
     return (
-      `The storm's rain and the infiltration rate f (mm/h) over time (h), the runoff shaded; cumulative ` +
+      `The storm's rain and the infiltration rate f (mm/h) over time (${outputUnits.time}), the runoff shaded; cumulative ` +
       `infiltration F and runoff (mm) below, front depth z (cm) at the bottom. ${run.label}: ${ponds}; ` +
       `F reaches ${(drawn.F.at(-1) ?? 0).toPrecision(4)} mm and the runoff ` +
-      `${(drawn.cumRunoff.at(-1) ?? 0).toPrecision(4)} mm by ${drawn.end.toPrecision(4)} h${tw}.`
+      `${(drawn.cumRunoff.at(-1) ?? 0).toPrecision(4)} mm by ${drawn.end.toPrecision(4)} ${outputUnits.time}${tw}.`
     );
   }
 
@@ -829,6 +856,9 @@
     resize,
     describe,
     describeStorm,
+    setUnits,
+    shownTime,
+    shownRate,
     milestones,
     phaseSpans,
     get current() {
