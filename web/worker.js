@@ -48,7 +48,19 @@ self.onmessage = async (event) => {
     }
     const start = performance.now();
     if (kind === "storm") {
-      const result = engine.runStorm(parameterText, wtd, stormTable, storage, numerics || "fixed", tolerance ?? 1e-10);
+      // A table of one's own is read as a storm file is; a teaching
+      // storm comes as its steps.
+      const steps = stormTable === undefined ? event.data : engine.readStorm(stormTable);
+      if (steps.error !== undefined) throw new Error(steps.error);
+      const result = engine.runStorm(
+        parameterText,
+        wtd,
+        steps.starts,
+        steps.rains,
+        storage,
+        numerics || "fixed",
+        tolerance ?? 1e-10,
+      );
       result.milliseconds = performance.now() - start;
       result.parameterText = parameterText;
       const buffers = result.rows ? Object.values(result.rows).filter((c) => c.buffer).map((c) => c.buffer) : [];

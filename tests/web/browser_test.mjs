@@ -752,6 +752,134 @@ test("the results in the units chosen: table, milestones and picture, kept by a 
   await page.close();
 });
 
+// --- storms -----------------------------------------------------------------
+
+const storms = createRequire(import.meta.url)(join(sourceDir, "web", "js", "storms.js"));
+
+// A teaching storm's run by the engine under Node, over a shipped soil, its
+// steps converted as the page converts them.
+async function stormUnderNode(page, soil, wtd, name, storage = 0) {
+  const engine = await engineUnderNode();
+  const text = await page.evaluate((s) => Kolvat.shippedSoils.find((soil) => soil.name === s).text, soil);
+  const preset = storms.presetNamed(name);
+  const starts = preset.steps.map(([start]) => engine.typedInSi(start, "time", preset.timeUnit));
+  const rains = preset.steps.map(([, rain]) => engine.typedInSi(rain, "rain", preset.rainUnit));
+  return engine.runStorm(text, wtd, starts, rains, storage, "fixed", 1e-10);
+}
+
+// Chooses a storm on the form and waits for its run.
+async function runStorm(page, name) {
+  if (!(await page.$eval('input[name="rain-kind"][value="storm"]', (radio) => radio.checked)))
+    await runBy(page, () => page.click('input[name="rain-kind"][value="storm"]'));
+  if ((await page.$eval("#storm", (select) => select.value)) !== name)
+    await runBy(page, () => page.select("#storm", name));
+}
+
+test("a teaching storm: its hyetograph above F and f on one time axis, runoff shaded, ponding marked, the balance closing", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "two-bursts");
+  const expected = await stormUnderNode(page, "loam", 1.5, "two-bursts");
+  assert.equal(expected.status, "ok");
+  assert.equal(expected.pondingIntervals.length, 2);
+  const shown = await page.evaluate(() => {
+    const { rain, flux, depth, runs } = Kolvat.picture.current;
+    const area = (u) => ({ left: u.bbox.left, width: u.bbox.width, top: u.root.getBoundingClientRect().top });
+    const starts = runs[0].intervals.map((i) => [rain, flux, depth].map((u) => Math.round(u.valToPos(i.start, "x"))));
+    // A pixel of the rain panel at (time h, rate mm/h), read from a copy
+    // made for reading.
+    const copy = document.createElement("canvas");
+    copy.width = rain.ctx.canvas.width;
+    copy.height = rain.ctx.canvas.height;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    context.drawImage(rain.ctx.canvas, 0, 0);
+    const pixel = (time, rate) => [
+      ...context.getImageData(
+        Math.round(rain.valToPos(time, "x", true)),
+        Math.round(rain.valToPos(rate, "r", true)),
+        1,
+        1,
+      ).data,
+    ];
+    return {
+      areas: [rain, flux, depth].map(area),
+      starts,
+      rainData: rain.data,
+      runoffPixel: pixel(0.45, 38),
+      dryPixel: pixel(1.5, 20),
+      balance: document.getElementById("storm-balance").textContent,
+      intervals: [...document.querySelectorAll("#ponding-intervals tbody tr")].map((tr) =>
+        [...tr.cells].map((td) => td.textContent),
+      ),
+      tableHead: [...document.querySelectorAll("#rows thead th")].map((th) => th.textContent),
+      tableRows: document.querySelectorAll("#rows tbody tr").length,
+      reportHidden: document.getElementById("report-details").hidden,
+      keep: document.getElementById("keep").disabled,
+    };
+  });
+  // One time axis: the same plot area, the hyetograph on top, each
+  // ponding interval starting at the same x in every panel.
+  const [rainArea, fluxArea, depthArea] = shown.areas;
+  assert.deepEqual([rainArea.left, rainArea.width], [fluxArea.left, fluxArea.width]);
+  assert.deepEqual([depthArea.left, depthArea.width], [fluxArea.left, fluxArea.width]);
+  assert.ok(rainArea.top < fluxArea.top && fluxArea.top < depthArea.top);
+  assert.equal(shown.starts.length, 2);
+  for (const xs of shown.starts) assert.ok(xs.every((x) => x === xs[0]), `${xs}`);
+  // The hyetograph is the storm's steps: 40 mm/h in the bursts, else 0.
+  const [times, rainMmH] = shown.rainData;
+  times.forEach((t, i) => {
+    const inBurst = (t > 0 && t < 0.5) || (t > 2.5 && t < 3);
+    if (inBurst) assert.equal(rainMmH[i], 40, `${t} h`);
+    else if (!(t === 0 || t === 0.5 || t === 2.5 || t === 3)) assert.equal(rainMmH[i], 0, `${t} h`);
+  });
+  // Runoff shaded between f and the rain, none where it is dry.
+  const [r, g, b] = shown.runoffPixel;
+  assert.ok(r > 150 && r > g + 40 && g > b, `runoff pixel ${shown.runoffPixel}`);
+  assert.notDeepEqual(shown.dryPixel, shown.runoffPixel);
+  // The balance and the intervals are the engine's.
+  assert.equal(shown.balance, storms.balanceText(expected));
+  const mm = (m) => (m * 1000).toFixed(3);
+  const hours = (s) => String(Number((s / 3600).toPrecision(6)));
+  assert.deepEqual(
+    shown.intervals,
+    expected.pondingIntervals.map((i) => [hours(i.start), hours(i.end), mm(i.F_start), mm(i.F_end), mm(i.runoff)]),
+  );
+  const numbers = shown.balance.match(/[\d.]+(?= mm)/g).map(Number);
+  assert.ok(Math.abs(numbers[0] - (numbers[1] + numbers[2] + numbers[3])) <= 0.0015, shown.balance);
+  assert.ok(storms.balance(expected).worst < 1e-15);
+  assert.equal(shown.tableHead[1], "rain (mm/h)");
+  assert.equal(shown.tableRows, expected.rows.time.length);
+  // No report of kolvat's for a storm, and nothing to keep.
+  assert.deepEqual([shown.reportHidden, shown.keep], [true, true]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a link reproduces a storm run, its depression storage too; constant rain comes back as it was", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "block");
+  await runBy(page, () => fill(page, "field-storage", "4"));
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /storm=block&storage=4&storage_unit=mm/);
+  const balance = () => page.evaluate(() => document.getElementById("storm-balance").textContent);
+  const before = await balance();
+  const expected = await stormUnderNode(page, "loam", 1.5, "block", 0.004);
+  assert.equal(before, storms.balanceText(expected));
+  assert.ok(expected.totals.storage > 0 || expected.rows.storage.some((s) => s > 0));
+  const opened = await openPage(pageUrl + link);
+  assert.equal(await opened.page.evaluate(() => document.getElementById("storm-balance").textContent), before);
+  // Back to constant rain: the results are kolvat's again.
+  await runBy(opened.page, () => opened.page.click('input[name="rain-kind"][value="constant"]'));
+  assert.deepEqual(
+    (await download(opened.page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "loam-rain-table"),
+  );
+  assert.equal(await opened.page.evaluate(() => document.getElementById("storm-balance").hidden), true);
+  assert.doesNotMatch(await opened.page.evaluate(() => location.hash), /storm/);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
+});
+
 test("keyboard alone runs the page, and every control has a name a screen reader reads", async () => {
   const { page, problems } = await openPage(pageUrl);
   // The first stop of the tab order is the soil; an arrow chooses the next.

@@ -672,6 +672,14 @@
       ...(storm ? [] : [["rain", inputs.rain, "rain", rainUnit]]),
       ...(time === undefined ? [] : [["time", inputs.time, "time", timeUnit]]),
       ...(storage === undefined ? [] : [["storage", inputs.storage, "depth", storageUnit]]),
+      // A teaching storm's steps, each number in its unit (as a storm
+      // file's reader converts them); a table of one's own is read whole.
+      ...(storm && storm.preset
+        ? storm.preset.steps.flatMap(([start, rain]) => [
+            [STORM_TABLE, start, "time", storm.preset.timeUnit],
+            [STORM_TABLE, rain, "rain", storm.preset.rainUnit],
+          ])
+        : []),
       ...(shipped
         ? []
         : [
@@ -681,7 +689,12 @@
     ];
     const inSi = await engine.inSi(typedValues.map(([, text, kind, unit]) => [String(text).trim(), kind, unit]));
     const converted = {};
+    const stormNumbers = [];
     typedValues.forEach(([name, text], i) => {
+      if (name === STORM_TABLE) {
+        stormNumbers.push(inSi[i]);
+        return;
+      }
       // The text read as a number: only a value beyond the doubles in SI
       // is left.
       if (inSi[i] === null) problems.push({ field: name, message: `${String(text).trim()} ${typedValues[i][3]} is too large` });
@@ -690,8 +703,14 @@
     if (problems.length > 0) return { curve, problems, notes };
     if (!shipped) Object.assign(values, { ksat: converted.ksat, alpha: converted.alpha });
     const soil = parameterText === undefined ? { soil: soilForm.soilOf(curve, values) } : { parameterText };
+    const stormSteps = storm && storm.preset
+      ? {
+          starts: stormNumbers.filter((_, i) => i % 2 === 0),
+          rains: stormNumbers.filter((_, i) => i % 2 === 1),
+        }
+      : { stormTable: storm && storm.table };
     const request = storm
-      ? { ...soil, kind: "storm", wtd, stormTable: storm.table, storage: converted.storage ?? 0 }
+      ? { ...soil, kind: "storm", wtd, ...stormSteps, storage: converted.storage ?? 0 }
       : { ...soil, wtd, rain: converted.rain, setim: converted.time };
     // What tells runs apart, each part as it is shown.
     const parts = {
@@ -720,7 +739,7 @@
   // The storm of the inputs: a teaching storm's table, or one's own.
   function stormOf(inputs) {
     const preset = storms.presetNamed(inputs.storm);
-    if (preset) return { name: `the ${preset.name.replace("-", " ")} storm`, table: preset.table };
+    if (preset) return { name: `the ${preset.name.replace("-", " ")} storm`, table: preset.table, preset };
     return { name: "the storm of the table", table: inputs.stormTable ?? "" };
   }
 
@@ -757,7 +776,7 @@
         const shown = { field: fieldOf(finding.field, prepared.curve), message: finding.text };
         (finding.severity === "error" ? prepared.problems : prepared.notes).push(shown);
       }
-      if (prepared.storm) {
+      if (prepared.storm && request.stormTable !== undefined) {
         const read = await engine.readStorm(request.stormTable);
         if (read.error !== undefined) prepared.problems.push({ field: STORM_TABLE, message: read.error });
       }

@@ -742,6 +742,8 @@
       })(),
       container,
     );
+    // The band's lower edge is no line of its own: out of the legend.
+    rainPanel.root.querySelectorAll(".u-legend .u-series")[2]?.remove();
     const flux = new root.uPlot(
       {
         width,

@@ -1,6 +1,7 @@
-// Storms on the page: the teaching storms, each a table in the form a storm
-// file takes (a header time_UNIT,rain_UNIT, then one step a line: its
-// start and its rain until the next), and what a storm run's result says
+// Storms on the page: the teaching storms, each its steps as typed and the
+// table in the form a storm file takes that holds them (a header
+// time_UNIT,rain_UNIT, then one step a line: its start and its rain until
+// the next), and what a storm run's result says
 // of its water: the balance rain = infiltration + runoff + storage at the
 // run's end, and how far from closing it is at the worst of its rows.
 (function (root, factory) {
@@ -12,25 +13,35 @@
 
   // A block, a triangle and two bursts with a dry spell between, at
   // intensities above a loam's ksat (about 10 mm/h) for a while, so that
-  // each ponds; the triangle rises and falls in ten-minute steps.
+  // each ponds; the triangle rises and falls in ten-minute steps. Each is
+  // its steps (start in min, rain in mm/h until the next) and the table
+  // that holds them.
+  const TIME_UNIT = "min";
+  const RAIN_UNIT = "mm/h";
+  const preset = (name, label, steps) => ({
+    name,
+    label,
+    timeUnit: TIME_UNIT,
+    rainUnit: RAIN_UNIT,
+    steps,
+    table: `time_${TIME_UNIT},rain_${RAIN_UNIT.replace("/", "_")}\n${steps.map((step) => step.join(",")).join("\n")}\n`,
+  });
   const PRESETS = [
-    {
-      name: "block",
-      label: "A block: 30 mm/h for an hour",
-      table: "time_min,rain_mm_h\n0,30\n60,0\n",
-    },
-    {
-      name: "triangle",
-      label: "A triangle: up to 40 mm/h and down again over two hours",
-      table: `time_min,rain_mm_h\n${[5, 10, 20, 30, 40, 40, 30, 20, 15, 10, 5, 0]
-        .map((rain, i) => `${i * 10},${rain}`)
-        .join("\n")}\n`,
-    },
-    {
-      name: "two-bursts",
-      label: "Two bursts of 40 mm/h, half an hour each, two hours apart",
-      table: "time_min,rain_mm_h\n0,40\n30,0\n150,40\n180,0\n",
-    },
+    preset("block", "A block: 30 mm/h for an hour", [
+      ["0", "30"],
+      ["60", "0"],
+    ]),
+    preset(
+      "triangle",
+      "A triangle: up to 40 mm/h and down again over two hours",
+      ["5", "10", "20", "30", "40", "40", "30", "20", "15", "10", "5", "0"].map((rain, i) => [String(i * 10), rain]),
+    ),
+    preset("two-bursts", "Two bursts of 40 mm/h, half an hour each, two hours apart", [
+      ["0", "40"],
+      ["30", "0"],
+      ["150", "40"],
+      ["180", "0"],
+    ]),
   ];
   const TYPED = "table";
 
