@@ -17,6 +17,8 @@
 //                        runoff, shift_time}];
 //     totals             {rain, infiltration, runoff, storage} at the end;
 //     summary            {zsat, tw (NaN: not reached), cumfw};
+//                        (a run that ended early: no rows or intervals,
+//                        totals and summary null);
 //     warnings, numerics, errorEstimate (the rows' largest; null for the
 //                        fixed rule), end (s).
 #include <emscripten/bind.h>
@@ -128,7 +130,12 @@ val run_storm_of(const std::string& parameter_text, double wtd, val starts, val 
   const PageStormRun page_run = storm_run_for_page(
       {parameter_text, wtd, std::get<Storm>(std::move(storm)), storage, {*chosen, tolerance}});
   const RunOutcome& outcome = page_run.result.outcome;
-  val result = page_run.result.run ? storm_object(*page_run.result.run) : val::object();
+  // A run that ended early has no rows, intervals, totals or summary.
+  val result = page_run.result.run ? storm_object(*page_run.result.run) : storm_object(StormRun{});
+  if (!page_run.result.run) {
+    result.set("totals", val::null());
+    result.set("summary", val::null());
+  }
   result.set("status", std::string(run_status_name(outcome.status())));
   result.set("code", exit_status(outcome));
   result.set("message", outcome_message(outcome));

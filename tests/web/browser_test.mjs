@@ -1343,12 +1343,17 @@ test("axe-core finds no violation, light and dark, and the page loads cleanly at
       { timeout: 30000 },
     );
     await page.evaluate(axe);
-    const violations = await page.evaluate(async () =>
-      (await axe.run(document)).violations.map(
-        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-      ),
-    );
-    assert.deepEqual(violations, [], `${width}x${height} ${scheme}`);
+    const violations = () =>
+      page.evaluate(async () =>
+        (await axe.run(document)).violations.map(
+          (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+        ),
+      );
+    assert.deepEqual(await violations(), [], `${width}x${height} ${scheme}`);
+    // A storm's run: its controls, hyetograph, balance and intervals.
+    await runStorm(page, "triangle");
+    assert.deepEqual(await violations(), [], `${width}x${height} ${scheme}, a storm`);
+    await runBy(page, () => page.click('input[name="rain-kind"][value="constant"]'));
     // On a phone the results come before the inputs.
     const order = await page.evaluate(() => [
       document.getElementById("results").getBoundingClientRect().top,

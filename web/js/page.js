@@ -1370,11 +1370,16 @@
     const { title, runs } = pictureRuns();
     element("picture-title").textContent = title;
     const options = { log: element("log-time").checked };
-    const storm = state.current.prepared.storm && state.current.result.status === "ok";
+    const storm = state.current.prepared.storm;
     const drawn = storm
       ? picture.drawStorm(element("picture-plots"), element("phase-legend"), runs[0], options)
       : picture.draw(element("picture-plots"), element("phase-legend"), runs, options);
-    element("picture-caption").textContent = storm ? picture.describeStorm(runs[0]) : picture.describe(runs);
+    const ended = storm && state.current.result.status !== "ok";
+    element("picture-caption").textContent = ended
+      ? "The storm's run ended early (see above): it has no rows to draw."
+      : storm
+        ? picture.describeStorm(runs[0])
+        : picture.describe(runs);
     return { title, runs, drawn };
   }
 
