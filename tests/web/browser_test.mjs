@@ -1294,6 +1294,17 @@ test("the figure exported as SVG and PNG holds the title, every run and the inpu
   assert.match(text, /kolvat 0\.8 0\.000005 \(WTD m, rain m\/s\); soil loam/);
   const png = await download(page, "#export-png");
   assert.deepEqual([...png.bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  // A storm's figure: its hyetograph's panel above the two, and the PNG
+  // as tall as the three panels.
+  await runStorm(page, "block");
+  const stormSvg = (await download(page, "#export-svg")).bytes.toString("utf8");
+  assert.match(stormSvg, /<title>loam, WTD 0\.8 m, the block storm<\/title>/);
+  assert.match(stormSvg, />rain, f \(mm\/h\)</);
+  assert.match(stormSvg, />cumulative runoff \(mm\)</);
+  assert.equal((stormSvg.match(/<polyline/g) || []).length, 6);
+  const stormPng = (await download(page, "#export-png")).bytes;
+  const pngHeight = (bytes) => Buffer.from(bytes).readUInt32BE(20);
+  assert.ok(pngHeight(stormPng) > pngHeight(png.bytes) + 150, `${pngHeight(stormPng)} after ${pngHeight(png.bytes)}`);
   assert.deepEqual(problems, []);
   await page.close();
 });

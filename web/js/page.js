@@ -1357,7 +1357,7 @@
   function figureInputs() {
     const { prepared } = state.current;
     if (prepared.storm)
-      return `${prepared.label} (WTD ${prepared.request.wtd} m, depression storage ${prepared.request.storage} m)${numericsWords(prepared.numerics)}`;
+      return `${prepared.label}; depression storage ${prepared.request.storage} m${numericsWords(prepared.numerics)}`;
     return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}${numericsWords(prepared.numerics)}`;
   }
 
