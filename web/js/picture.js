@@ -41,6 +41,7 @@
   const RAIN_FILL = "rgba(76, 155, 232, 0.35)";
   const RUNOFF_FILL = "rgba(214, 96, 39, 0.55)";
   const RAIN_HEIGHT = 170;
+  const BAND_EDGE = "infiltration and storage (mm/h)";
   const FLUX_HEIGHT = 300;
   const DEPTH_HEIGHT = 220;
   // Both panels have the same axes' sizes, so the same plot area.
@@ -721,7 +722,7 @@
           { label: `time (${outputUnits.time})` },
           { ...rateSeries("rain (mm/h)", colours.rain, false), fill: RAIN_FILL, width: 1.5 },
           // The rain less its runoff: the lower edge of the runoff's band.
-          { ...rateSeries("infiltration and storage (mm/h)", "transparent", false), width: 0 },
+          { ...rateSeries(BAND_EDGE, "transparent", false), width: 0 },
           rateSeries("f (mm/h)", colours.rate, true),
         ],
         bands: [{ series: [1, 2], fill: RUNOFF_FILL }],
@@ -743,7 +744,8 @@
       container,
     );
     // The band's lower edge is no line of its own: out of the legend.
-    rainPanel.root.querySelectorAll(".u-legend .u-series")[2]?.remove();
+    for (const entry of rainPanel.root.querySelectorAll(".u-legend .u-series"))
+      if (entry.textContent.includes(BAND_EDGE)) entry.remove();
     const flux = new root.uPlot(
       {
         width,
