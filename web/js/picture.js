@@ -42,6 +42,7 @@
   const RUNOFF_FILL = "rgba(214, 96, 39, 0.55)";
   const RAIN_HEIGHT = 170;
   const BAND_EDGE = "infiltration and storage (mm/h)";
+  const RAIN_AREA = "rain's area (mm/h)";
   const FLUX_HEIGHT = 300;
   const DEPTH_HEIGHT = 220;
   // Both panels have the same axes' sizes, so the same plot area.
@@ -720,12 +721,15 @@
         scales: { x, r: { range: rateRange }, cm: { range: () => rateRange().map((v) => v / 10) } },
         series: [
           { label: `time (${outputUnits.time})` },
-          { ...rateSeries("rain (mm/h)", colours.rain, false), fill: RAIN_FILL, width: 1.5 },
+          // The rain's area (a band's edge fills only the band), then its
+          // line: the storm's, whatever the numerics, solid.
+          { ...lineSeries(RAIN_AREA, "transparent", "r", false, false), fill: RAIN_FILL, width: 0 },
+          { ...lineSeries("rain (mm/h)", colours.rain, "r", false, false), width: 1.5 },
           // The rain less its runoff: the lower edge of the runoff's band.
           { ...rateSeries(BAND_EDGE, "transparent", false), width: 0 },
           rateSeries("f (mm/h)", colours.rate, true),
         ],
-        bands: [{ series: [1, 2], fill: RUNOFF_FILL }],
+        bands: [{ series: [2, 3], fill: RUNOFF_FILL }],
         axes: [
           timeAxis(false),
           axis(colours, { scale: "r", label: "rain, f (mm/h)", size: LEFT_AXIS }),
@@ -739,13 +743,14 @@
       },
       (() => {
         const [times, rain, runoff, f] = stormData(drawn, ["rain", "runoff", "f"], logarithmic);
-        return [times, rain, rain.map((r, i) => r - runoff[i]), f];
+        return [times, rain, rain, rain.map((r, i) => r - runoff[i]), f];
       })(),
       container,
     );
-    // The band's lower edge is no line of its own: out of the legend.
+    // The rain's area and the band's lower edge are no lines of their own:
+    // out of the legend.
     for (const entry of rainPanel.root.querySelectorAll(".u-legend .u-series"))
-      if (entry.textContent.includes(BAND_EDGE)) entry.remove();
+      if (entry.textContent.includes(BAND_EDGE) || entry.textContent.includes(RAIN_AREA)) entry.remove();
     const flux = new root.uPlot(
       {
         width,
