@@ -826,6 +826,19 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
 #endif
 }
 
+// The version kolvat-batch prints is CMake's project version, as the build
+// was configured with it.
+TEST(BatchCommandLine, TheVersionIsTheProjectVersion) {
+  const TempDir dir("batch-version");
+  const ProgramResult shown = batch(dir.path(), {"--version"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(lf_lines(shown.out), "kolvat-batch " KOLVAT_PROJECT_VERSION "\n");
+  EXPECT_EQ(std::string(version_text), KOLVAT_PROJECT_VERSION);
+  EXPECT_EQ(std::to_string(version_major) + "." + std::to_string(version_minor) + "." +
+                std::to_string(version_patch),
+            KOLVAT_PROJECT_VERSION);
+}
+
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
   const TempDir dir("batch-usage");
   copy_examples(dir.path(), {"loam"});
