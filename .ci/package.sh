@@ -43,7 +43,9 @@ for file in ./usr/bin/kolvat ./usr/bin/kolvat-batch ./usr/share/man/man1/kolvat.
   ./usr/share/doc/kolvat/CHANGELOG.md; do
   grep -qx "$file" "$work/contents.txt" || { echo "package: $file is not in $deb" >&2; exit 1; }
 done
-! grep -q -e site-packages -e kolvat-plot "$work/contents.txt"
+if grep -e site-packages -e kolvat-plot "$work/contents.txt"; then
+  echo "package: $deb holds the files above, which are the wheel's" >&2; exit 1
+fi
 
 if dpkg-query -W -f='${Status}' kolvat 2>/dev/null | grep -q "install ok installed"; then
   echo "package: a kolvat package is installed already; not replacing it" >&2

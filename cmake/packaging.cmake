@@ -45,5 +45,12 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  # Without dpkg-shlibdeps CPack names no dependency at all, which only a
+  # static build may do.
+  find_program(KOLVAT_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(NOT KOLVAT_DPKG_SHLIBDEPS AND NOT KOLVAT_STATIC_EXECUTABLE)
+    message(WARNING "dpkg-shlibdeps not found (Debian: dpkg-dev): a Debian package of this "
+      "dynamically linked build would name none of the libraries it needs")
+  endif()
 endif()
 include(CPack)
