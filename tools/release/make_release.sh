@@ -10,8 +10,10 @@
 #                                     (the wasm preset's page folder)
 # VERSION is CMake's project version. Needs what the CI's steps install
 # (.ci/portable.sh for MinGW, .ci/web.sh for emscripten, npm and chromium,
-# .ci/pip-install.sh for python3-venv and wheel). docs/releasing.md says
-# how a release is made.
+# .ci/pip-install.sh for python3-venv and wheel, .ci/package.sh for
+# dpkg-dev); with Wine and Chromium it runs the Windows zip's kolvat.exe and
+# opens the page's zip from file://. docs/releasing.md says how a release
+# is made.
 #
 #   tools/release/make_release.sh [OUT_DIR]    (default build/release-files)
 #   JOBS=N sets the build's parallel jobs (default 4).
@@ -53,6 +55,20 @@ for file in bin/kolvat.exe bin/kolvat-batch.exe share/kolvat/examples/loam/kolva
   grep -qx "kolvat-${version}-windows-x86/$file" "$out/windows.txt" || fail "$zip holds no $file"
 done
 rm "$out/windows.txt"
+# Unzipped, its kolvat.exe prints the golden report of the loam (under Wine).
+if command -v wine >/dev/null; then
+  windows=$(mktemp -d)
+  (cd "$windows" && cmake -E tar xf "$out/$zip")
+  loam="$windows/kolvat-${version}-windows-x86/share/kolvat/examples/loam"
+  (cd "$loam" && WINEPREFIX="$windows/wineprefix" WINEDEBUG=-all wine ../../../../bin/kolvat.exe \
+    1.5 5e-6 </dev/null 2>/dev/null | tr -d '\r') > "$windows/loam.out"
+  WINEPREFIX="$windows/wineprefix" wineserver -k 2>/dev/null || true
+  cmp -s "$windows/loam.out" tests/golden/expected/loam-rain-table.out ||
+    fail "$zip's kolvat.exe does not print the golden report of the loam"
+  rm -rf "$windows"
+else
+  say "warning: no wine: $zip's kolvat.exe was not run"
+fi
 
 # 3. The wheel, built by pip in a fresh environment that sees Debian's
 # numpy and wheel, as .ci/pip-install.sh installs the package.
