@@ -42,6 +42,7 @@
 #include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
 #include "sweep/unit_conversions.hpp"
+#include "web/js_values.hpp"
 #include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
 #include "web/page_units.hpp"
@@ -51,24 +52,14 @@ namespace {
 
 using emscripten::val;
 
-// A Float64Array of its own: the view into the module's memory is valid
-// only during this call.
-val column(const std::vector<SolutionRow>& rows, double SolutionRow::*field) {
-  std::vector<double> values;
-  values.reserve(rows.size());
-  for (const SolutionRow& row : rows) values.push_back(row.*field);
-  return val::global("Float64Array")
-      .new_(emscripten::typed_memory_view(values.size(), values.data()));
-}
-
 val rows_object(const std::vector<SolutionRow>& rows) {
   std::string phases;
   for (const SolutionRow& row : rows) phases.push_back(static_cast<char>(row.phase));
   val object = val::object();
-  object.set("time", column(rows, &SolutionRow::time));
-  object.set("F", column(rows, &SolutionRow::F));
-  object.set("f", column(rows, &SolutionRow::f));
-  object.set("z", column(rows, &SolutionRow::z));
+  object.set("time", float64_column(rows, &SolutionRow::time));
+  object.set("F", float64_column(rows, &SolutionRow::F));
+  object.set("f", float64_column(rows, &SolutionRow::f));
+  object.set("z", float64_column(rows, &SolutionRow::z));
   object.set("phase", phases);
   return object;
 }

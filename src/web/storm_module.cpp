@@ -31,20 +31,13 @@
 
 #include "run/exit_status.hpp"
 #include "run/run_record.hpp"
+#include "web/js_values.hpp"
 #include "web/page_storm.hpp"
 
 namespace kolvat::web {
 namespace {
 
 using emscripten::val;
-
-val column(const std::vector<StormRow>& rows, double StormRow::*field) {
-  std::vector<double> values;
-  values.reserve(rows.size());
-  for (const StormRow& row : rows) values.push_back(row.*field);
-  return val::global("Float64Array")
-      .new_(emscripten::typed_memory_view(values.size(), values.data()));
-}
 
 val rows_object(const std::vector<StormRow>& rows) {
   val object = val::object();
@@ -58,7 +51,7 @@ val rows_object(const std::vector<StormRow>& rows) {
       {"cumRunoff", &StormRow::cum_runoff},
       {"cumRain", &StormRow::cum_rain},
       {"z", &StormRow::z}};
-  for (const auto& [name, field] : columns) object.set(name, column(rows, field));
+  for (const auto& [name, field] : columns) object.set(name, float64_column(rows, field));
   std::string phases;
   val events = val::array();
   for (const StormRow& row : rows) {

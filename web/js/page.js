@@ -1383,7 +1383,16 @@
     return { title, runs, drawn };
   }
 
+  // The results shown, then the downloads and the soil's curves, which
+  // the engine makes.
   async function render() {
+    renderResults();
+    const current = state.current;
+    await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
+  }
+
+  // Everything shown of the current run in the units chosen.
+  function renderResults() {
     const current = state.current;
     const { result } = current;
     const storm = current.prepared.storm;
@@ -1406,7 +1415,6 @@
     element("report-details").hidden = storm;
     renderNumerics(current);
     explain.showRun(current, picture);
-    await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
   }
 
   // --- the address --------------------------------------------------------
@@ -1492,7 +1500,7 @@
     const changed = () => {
       setShownUnits({ time: time.value, rate: rate.value });
       if (!state.current) return;
-      render();
+      renderResults();
       writeAddress();
     };
     time.addEventListener("change", changed);

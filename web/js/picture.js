@@ -421,6 +421,57 @@
 
   let current = null;
 
+  const SYNC = { key: "kolvat-picture" };
+  // Room above a panel for the milestones' labels.
+  const TOP_PADDING = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
+
+  // The time axis of a panel: labelled on the lowest panel only.
+  const timeAxisOf = (colours) => (shown) =>
+    axis(colours, {
+      label: shown ? `time (${outputUnits.time})` : "",
+      size: shown ? 44 : 28,
+      labelSize: shown ? 18 : 0,
+    });
+
+  // The lowest panel: the front depth z downwards in cm, the depth in m on
+  // the right, the time axis labelled.
+  function depthPanel(container, { width, x, colours, range, series, drawClear, draw, data }) {
+    return new root.uPlot(
+      {
+        width,
+        height: DEPTH_HEIGHT,
+        padding: [8, 8, 0, 0],
+        legend: { live: false },
+        scales: {
+          x,
+          z: { dir: -1, range },
+          m: { dir: -1, range: () => range().map((v) => v / CM_PER_M) },
+        },
+        series: [{ label: `time (${outputUnits.time})` }, ...series],
+        axes: [
+          timeAxisOf(colours)(true),
+          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
+          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
+        cursor: { sync: SYNC },
+        hooks: { drawClear, draw },
+      },
+      data,
+      container,
+    );
+  }
+
+  // A shading's legend: its swatch, more opaque than the shading, and name.
+  const shownFill = (fill) => fill.replace(/0\.1\d\)/, "0.5)");
+  function legendItem(fill, text) {
+    const item = document.createElement("li");
+    const swatch = document.createElement("span");
+    swatch.className = "swatch";
+    swatch.style.background = fill;
+    item.append(swatch, text);
+    return item;
+  }
+
   function destroy() {
     if (current) {
       for (const panel of current.panels) panel.destroy();
@@ -460,14 +511,9 @@
     const logarithmic = Boolean(options.log);
     const width = Math.max(320, container.clientWidth);
     const x = timeScale(drawn, logarithmic);
-    const sync = { key: "kolvat-picture" };
-    const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
-    const timeAxis = (shown) =>
-      axis(colours, {
-        label: shown ? `time (${outputUnits.time})` : "",
-        size: shown ? 44 : 28,
-        labelSize: shown ? 18 : 0,
-      });
+    const sync = SYNC;
+    const padding = TOP_PADDING;
+    const timeAxis = timeAxisOf(colours);
 
     const flux = new root.uPlot(
       {
@@ -512,53 +558,27 @@
       container,
     );
 
-    const depthRange = () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat, run.wtd])];
-    const depth = new root.uPlot(
-      {
-        width,
-        height: DEPTH_HEIGHT,
-        padding: [8, 8, 0, 0],
-        legend: { live: false },
-        scales: {
-          x,
-          z: { dir: -1, range: depthRange },
-          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
-        },
-        series: [
-          { label: `time (${outputUnits.time})` },
-          ...drawn.map((run) =>
-            lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
-          ),
-        ],
-        axes: [
-          timeAxis(true),
-          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
-          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
-        ],
-        cursor: { sync },
-        hooks: {
-          drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-          draw: [
-            (u) => markColumn(u, drawn, colours),
-            (u) => markMilestones(u, drawn, false),
-            (u) => markPoints(u, drawn, "depth"),
-          ],
-        },
-      },
-      panelData(drawn, (run) => [run.z], logarithmic),
-      container,
-    );
+    const depth = depthPanel(container, {
+      width,
+      x,
+      colours,
+      range: () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat, run.wtd])],
+      series: drawn.map((run) =>
+        lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
+      ),
+      drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
+      draw: [
+        (u) => markColumn(u, drawn, colours),
+        (u) => markMilestones(u, drawn, false),
+        (u) => markPoints(u, drawn, "depth"),
+      ],
+      data: panelData(drawn, (run) => [run.z], logarithmic),
+    });
 
     legend.replaceChildren();
     if (single) {
-      for (const span of phaseSpans(drawn[0])) {
-        const item = document.createElement("li");
-        const swatch = document.createElement("span");
-        swatch.className = "swatch";
-        swatch.style.background = PHASES[span.phase].fill.replace(/0\.1\d\)/, "0.5)");
-        item.append(swatch, `${PHASES[span.phase].name} phase`);
-        legend.append(item);
-      }
+      for (const span of phaseSpans(drawn[0]))
+        legend.append(legendItem(shownFill(PHASES[span.phase].fill), `${PHASES[span.phase].name} phase`));
     }
     current = {
       flux,
@@ -702,14 +722,9 @@
     const logarithmic = Boolean(options.log);
     const width = Math.max(320, container.clientWidth);
     const x = stormScale(drawn, logarithmic);
-    const sync = { key: "kolvat-picture" };
-    const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
-    const timeAxis = (shown) =>
-      axis(colours, {
-        label: shown ? `time (${outputUnits.time})` : "",
-        size: shown ? 44 : 28,
-        labelSize: shown ? 18 : 0,
-      });
+    const sync = SYNC;
+    const padding = TOP_PADDING;
+    const timeAxis = timeAxisOf(colours);
     const rateRange = () => [0, upperLimit([drawn], (d) => [...d.rain, ...d.f])];
     const rateSeries = (label, colour, rate) => lineSeries(label, colour, "r", rate, drawn.converged);
     const rainPanel = new root.uPlot(
@@ -788,46 +803,21 @@
       stormData(drawn, ["F", "cumRunoff", "f"], logarithmic),
       container,
     );
-    const depthRange = () => [0, upperLimit([drawn], (d) => [...d.z, d.zsat, d.wtd])];
-    const depth = new root.uPlot(
-      {
-        width,
-        height: DEPTH_HEIGHT,
-        padding: [8, 8, 0, 0],
-        legend: { live: false },
-        scales: {
-          x,
-          z: { dir: -1, range: depthRange },
-          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
-        },
-        series: [{ label: `time (${outputUnits.time})` }, lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
-        axes: [
-          timeAxis(true),
-          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
-          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
-        ],
-        cursor: { sync },
-        hooks: {
-          drawClear: [(u) => shadeIntervals(u, drawn)],
-          draw: [(u) => markColumn(u, [drawn], colours), (u) => markMilestones(u, [drawn], false)],
-        },
-      },
-      stormData(drawn, ["z"], logarithmic),
-      container,
+    const depth = depthPanel(container, {
+      width,
+      x,
+      colours,
+      range: () => [0, upperLimit([drawn], (d) => [...d.z, d.zsat, d.wtd])],
+      series: [lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
+      drawClear: [(u) => shadeIntervals(u, drawn)],
+      draw: [(u) => markColumn(u, [drawn], colours), (u) => markMilestones(u, [drawn], false)],
+      data: stormData(drawn, ["z"], logarithmic),
+    });
+    legend.replaceChildren(
+      legendItem(RAIN_FILL, "rain"),
+      legendItem(RUNOFF_FILL, "runoff (rain above infiltration and storage)"),
+      legendItem(shownFill(PHASES.B.fill), "ponded"),
     );
-    legend.replaceChildren();
-    for (const [fill, text] of [
-      [RAIN_FILL, "rain"],
-      [RUNOFF_FILL, "runoff (rain above infiltration and storage)"],
-      [PHASES.B.fill.replace(/0\.1\d\)/, "0.5)"), "ponded"],
-    ]) {
-      const item = document.createElement("li");
-      const swatch = document.createElement("span");
-      swatch.className = "swatch";
-      swatch.style.background = fill;
-      item.append(swatch, text);
-      legend.append(item);
-    }
     current = {
       rain: rainPanel,
       flux,
