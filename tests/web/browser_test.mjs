@@ -98,8 +98,8 @@ after(async () => {
 
 // A new tab. Whatever its page reports on the console, its failed requests
 // and its uncaught errors are collected in `problems`; every postMessage to
-// the engine's worker asking for a run (not for its input checks or a
-// typed value's conversion) is
+// the engine's worker asking for a run (not for its input checks, a
+// typed value's conversion or a storm table's reading) is
 // counted in window.engineRequests, and the last run's request kept in
 // window.lastRunRequest.
 async function newPage() {
@@ -115,7 +115,7 @@ async function newPage() {
     window.engineRequests = 0;
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (...args) {
-      if (args[0] && !["check", "inSi"].includes(args[0].kind)) window.engineRequests += 1;
+      if (args[0] && !["check", "inSi", "readStorm"].includes(args[0].kind)) window.engineRequests += 1;
       if (args[0] && args[0].kind === undefined && !args[0].numerics) {
         // A single-time run asks for its table's curve next, the same
         // request without its time: the run is the single time's.
@@ -875,6 +875,59 @@ test("a link reproduces a storm run, its depression storage too; constant rain c
   );
   assert.equal(await opened.page.evaluate(() => document.getElementById("storm-balance").hidden), true);
   assert.doesNotMatch(await opened.page.evaluate(() => location.hash), /storm/);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
+});
+
+test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", async () => {
+  const engine = await engineUnderNode();
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "block");
+  const loam = await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text);
+  const typeTable = async (text) => {
+    await page.focus("#field-storm-table");
+    await page.$eval("#field-storm-table", (area) => area.select());
+    await page.keyboard.press("Backspace");
+    await page.keyboard.type(text);
+  };
+  // Typing in a teaching storm's table makes it one's own.
+  const table = "time_h,rain_mm_h\n0,25\n0.75,5\n1.5,0\n";
+  await runBy(page, () => typeTable(table));
+  assert.equal(await page.$eval("#storm", (select) => select.value), "table");
+  const steps = engine.readStorm(table);
+  assert.deepEqual(steps.starts, [0, 2700, 5400]);
+  const expected = engine.runStorm(loam, 1.5, steps.starts, steps.rains, 0, "fixed", 1e-10);
+  const balance = () => page.$eval("#storm-balance", (p) => p.textContent);
+  assert.equal(await balance(), storms.balanceText(expected));
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /storm=table&storm_table=time_h%2Crain_mm_h/);
+  // Each bad table: its line and rule at the field, nothing run, the
+  // results marked as not its own.
+  for (const [text, line] of [
+    ["time_h,rain_mm_h\n0,25\n0.5,-3\n", 3],
+    ["time_h,rain_mm_h\n0,25\n0,5\n", 3],
+    ["hours,rain\n0,25\n", 1],
+    ["time_h,rain_mm_h\n0,2,5\n", 2],
+  ]) {
+    const requests = await page.evaluate(() => window.engineRequests);
+    await typeTable(text);
+    await page.waitForFunction(() => document.body.dataset.state === "refused" && document.body.dataset.idle === "true");
+    const shown = await page.evaluate(() => ({
+      error: document.getElementById("field-storm-table-error").textContent,
+      invalid: document.getElementById("field-storm-table").getAttribute("aria-invalid"),
+      stale: document.getElementById("results").classList.contains("stale"),
+      requests: window.engineRequests,
+    }));
+    const read = engine.readStorm(text);
+    assert.equal(read.line, line, text);
+    assert.deepEqual(shown, { error: read.error, invalid: "true", stale: true, requests }, text);
+    assert.match(shown.error, new RegExp(`^line ${line}: `), text);
+  }
+  // The link of the good table runs it again.
+  const opened = await openPage(pageUrl + link);
+  assert.equal(await opened.page.$eval("#storm-balance", (p) => p.textContent), storms.balanceText(expected));
+  assert.equal(await opened.page.$eval("#field-storm-table", (area) => area.value), table);
   assert.deepEqual([...problems, ...opened.problems], []);
   await opened.page.close();
   await page.close();

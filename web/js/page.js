@@ -997,6 +997,8 @@
       }[ponding];
       return [why, ""];
     }
+    // tw of a storm whose front stops short of zsat.
+    if (key === "tw" && Number.isNaN(value)) return ["not reached within the run", ""];
     const shown =
       shownUnit === "h" ? units.fromSi("time", state.shownUnits.time, value) : value * units.CM_PER_M;
     return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${displayUnit(shownUnit)}`];
@@ -1236,8 +1238,8 @@
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
     // A storm's downloads: its parameter file (the storm is its table).
-    element("download-report").hidden = prepared.storm;
-    element("download-rows").hidden = prepared.storm;
+    element("download-report-item").hidden = prepared.storm;
+    element("download-rows-item").hidden = prepared.storm;
     if (prepared.storm) {
       setDownload("download-soil", "kolvat.iso", result.parameterText, "text/plain");
       return;
