@@ -12,13 +12,16 @@
 "use strict";
 
 const engineReady = createKolvatEngine();
+const NO_STORM_READER = "this engine reads no storm tables: choose one of the teaching storms";
 
 // The kinds that name no soil file.
 const ASKED = {
   runId: (engine, m) => engine.runId(m.soil, m.wtd, m.rain, m.setim),
   rowsCsv: (engine, m) => engine.rowsCsv(m.runId, m.rows),
   inSi: (engine, m) => m.values.map(([text, kind, unit]) => engine.typedInSi(text, kind, unit)),
-  readStorm: (engine, m) => engine.readStorm(m.stormTable),
+  // An engine built without the storm file reader reads no tables.
+  readStorm: (engine, m) =>
+    engine.readStorm ? engine.readStorm(m.stormTable) : { error: NO_STORM_READER, line: 0 },
 };
 
 self.onmessage = async (event) => {
@@ -50,7 +53,7 @@ self.onmessage = async (event) => {
     if (kind === "storm") {
       // A table of one's own is read as a storm file is; a teaching
       // storm comes as its steps.
-      const steps = stormTable === undefined ? event.data : engine.readStorm(stormTable);
+      const steps = stormTable === undefined ? event.data : ASKED.readStorm(engine, event.data);
       if (steps.error !== undefined) throw new Error(steps.error);
       const result = engine.runStorm(
         parameterText,

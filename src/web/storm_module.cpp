@@ -1,4 +1,8 @@
 // The storm calls of kolvat-engine.js:
+//   readStorm(text)      a storm table's text read as a storm file is
+//                        (sweep/storm_file.hpp): {starts (s), rains (m/s)}
+//                        as arrays, or {error: "line N: rule", line} (line
+//                        0 for the table as a whole);
 //   runStorm(parameterText, wtd, starts, rains, storage, numerics,
 //            tolerance)  a storm of steps (each start in s, its rain in m/s
 //                        until the next) over the soil with its water table
@@ -31,6 +35,13 @@
 
 #include "run/exit_status.hpp"
 #include "run/run_record.hpp"
+// The storm file reader comes with the batch tool's storm files: without
+// it in the tree the engine has no readStorm, and the page runs the
+// teaching storms only.
+#if __has_include("sweep/storm_file.hpp")
+#include "sweep/storm_file.hpp"
+#define KOLVAT_PAGE_READS_STORM_TABLES 1
+#endif
 #include "web/js_values.hpp"
 #include "web/page_storm.hpp"
 
@@ -103,6 +114,29 @@ val refused(const std::string& status, const std::string& message) {
   return object;
 }
 
+#ifdef KOLVAT_PAGE_READS_STORM_TABLES
+val read_storm(const std::string& text) {
+  const std::variant<Storm, StormFileError> read = read_storm_text(text, "the storm table");
+  val object = val::object();
+  if (const auto* error = std::get_if<StormFileError>(&read)) {
+    object.set("error", error->line == 0
+                            ? error->rule
+                            : "line " + std::to_string(error->line) + ": " + error->rule);
+    object.set("line", error->line);
+    return object;
+  }
+  val starts = val::array();
+  val rains = val::array();
+  for (const RainStep& step : std::get<Storm>(read).steps()) {
+    starts.call<void>("push", step.start);
+    rains.call<void>("push", step.rain);
+  }
+  object.set("starts", starts);
+  object.set("rains", rains);
+  return object;
+}
+#endif
+
 val run_storm_of(const std::string& parameter_text, double wtd, val starts, val rains,
                  double storage, const std::string& numerics, double tolerance) {
   const std::optional<Numerics> chosen = numerics_named(numerics);
@@ -153,4 +187,7 @@ val run_storm_of(const std::string& parameter_text, double wtd, val starts, val 
 
 EMSCRIPTEN_BINDINGS(kolvat_storm) {
   emscripten::function("runStorm", &kolvat::web::run_storm_of);
+#ifdef KOLVAT_PAGE_READS_STORM_TABLES
+  emscripten::function("readStorm", &kolvat::web::read_storm);
+#endif
 }

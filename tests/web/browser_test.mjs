@@ -880,7 +880,29 @@ test("a link reproduces a storm run, its depression storage too; constant rain c
   await page.close();
 });
 
-test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", async () => {
+// The engine reads storm tables where the storm file reader is in the tree.
+const readsStormTables =
+  typeof (await createRequire(import.meta.url)(resolve(process.env.KOLVAT_ENGINE_JS))()).readStorm ===
+  "function";
+
+test("an engine without the storm file reader refuses a table of one's own at the field", {
+  skip: readsStormTables && "the engine reads storm tables",
+}, async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "block");
+  await page.select("#storm", "table");
+  await page.waitForFunction(() => document.body.dataset.state === "refused" && document.body.dataset.idle === "true");
+  assert.match(
+    await page.$eval("#field-storm-table-error", (p) => p.textContent),
+    /reads no storm tables: choose one of the teaching storms/,
+  );
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", {
+  skip: !readsStormTables && "the engine was built without the storm file reader",
+}, async () => {
   const engine = await engineUnderNode();
   const { page, problems } = await openPage(pageUrl);
   await runStorm(page, "block");
