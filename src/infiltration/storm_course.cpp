@@ -64,6 +64,7 @@ class Course {
   double clock_start_ = 0.0;
   double clock_shift_ = 0.0;
   double clock_depth_ = 0.0;
+  std::size_t regime_ = 0;
   long step_ = -1;
   double ponding_started_at_ = -infinity;
   double ponding_ended_at_ = -infinity;
@@ -79,6 +80,7 @@ void Course::push_interval(double end, double rain, double rate) {
   interval.clock_shift = clock_shift_;
   interval.clock_depth = clock_depth_;
   interval.rate = rate;
+  interval.regime = regime_;
   course_.intervals.push_back(interval);
 }
 
@@ -89,7 +91,7 @@ void Course::settle() {
       state_.storage = 0.0;
       break;
     case SurfaceWater::filling:
-      state_.storage = std::max(0.0, (state_.rain - state_.F) - state_.runoff);
+      state_.storage = std::clamp((state_.rain - state_.F) - state_.runoff, 0.0, D);
       break;
     case SurfaceWater::full:
       // The runoff follows, never falling by a rounding of the balance.
@@ -108,6 +110,7 @@ void Course::take_steps_begun() {
 }
 
 void Course::start_ponding(double shift) {
+  ++regime_;
   if (phase_ != Phase::saturated) {
     phase_ = Phase::ponded;
     clock_start_ = state_.t;
@@ -124,6 +127,7 @@ void Course::start_ponding(double shift) {
 }
 
 void Course::end_ponding() {
+  ++regime_;
   if (phase_ == Phase::ponded) phase_ = Phase::rain_limited;
   water_ = SurfaceWater::none;
   state_.storage = 0.0;
@@ -136,6 +140,7 @@ void Course::end_ponding() {
 }
 
 void Course::reach_zsat(double t, double rain) {
+  ++regime_;
   state_.rain = state_.rain + rain * (t - state_.t);
   state_.t = t;
   state_.z = front_->zsat();

@@ -47,6 +47,10 @@ struct StormInterval {
   double clock_shift = 0.0;
   double clock_depth = 0.0;  // m, the front depth at clock_start
   double rate = 0.0;         // m/s, the saturated phase's infiltration rate
+  // Counts the changes of phase and ponding before it: intervals of one
+  // regime share one solution (one ponded clock, or F = cum_rain -
+  // cum_runoff), along which the front only deepens.
+  std::size_t regime = 0;
   // A requested time at `end` belongs here, not to the next interval (the
   // surface ponds just after it).
   bool holds_end = false;

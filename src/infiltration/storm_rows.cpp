@@ -85,11 +85,11 @@ class RequestedRows {
   SearchResult<StormRow> at(double t);
 
  private:
-  // Where the search starts: the row before's depth within one interval (the
-  // front deepens along it); across intervals no deeper than the depth
-  // where the interval's own solution starts.
-  RowStart start_in(std::size_t k, double safe_depth) const {
-    if (k == chain_interval_ || !(chain_.depth > safe_depth)) return chain_;
+  // Where the search starts: the row before's depth within one regime (the
+  // front deepens along its solution); across regimes no deeper than the
+  // depth where the interval's own solution starts.
+  RowStart start_in(const StormInterval& g, double safe_depth) const {
+    if (g.regime == chain_regime_ || !(chain_.depth > safe_depth)) return chain_;
     return {safe_depth};
   }
 
@@ -98,7 +98,7 @@ class RequestedRows {
   double D_;
   IntervalCursor cursor_;
   RowStart chain_;
-  std::size_t chain_interval_ = std::numeric_limits<std::size_t>::max();
+  std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
 SearchResult<StormRow> RequestedRows::at(double t) {
@@ -115,7 +115,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
       row.F = C - b.runoff;
       row.f = g.rain;
       if (row.F > b.F) {
-        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(k, b.z));
+        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(g, b.z));
         if (z.stopped()) return z.stop();
         row.z = z.value();
       }
@@ -125,7 +125,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     case Phase::ponded: {
       const double shifted = (t - g.clock_start) + g.clock_shift;
       const SearchResult<PondedPoint> point =
-          front_->ponded_front(shifted, start_in(k, g.clock_depth));
+          front_->ponded_front(shifted, start_in(g, g.clock_depth));
       if (point.stopped()) return point.stop();
       row.F = point.value().F;
       row.f = point.value().f;
@@ -143,7 +143,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     case SurfaceWater::none:
       break;
     case SurfaceWater::filling:
-      row.storage = std::max(0.0, (C - row.F) - b.runoff);
+      row.storage = std::clamp((C - row.F) - b.runoff, 0.0, D_);
       break;
     case SurfaceWater::full:
       row.storage = D_;
@@ -155,7 +155,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
       break;
   }
   chain_ = next;
-  chain_interval_ = k;
+  chain_regime_ = g.regime;
   return row;
 }
 

@@ -33,7 +33,9 @@ inline void expect_storm_run_holds(const StormRun& run, double depression_storag
       const double slack = balance_roundings * eps * scale;
       EXPECT_GE(row.F, before->F - slack) << row.t;
       EXPECT_GE(row.cum_runoff, before->cum_runoff - slack) << row.t;
-      EXPECT_GE(row.z, before->z) << row.t;
+      // z to the fixed rule's search accuracy (1e-8 m): an event's row and
+      // a requested row at one time each search for it.
+      EXPECT_GE(row.z, before->z - 2e-8) << row.t;
     }
     before = &row;
   }
