@@ -186,6 +186,41 @@ TEST(StormOracles, AgreesWithAnIndependentIntegrationWithinItsError) {
   }
 }
 
+// Leaving the steps' rows out spares their searches and changes nothing
+// else: the same requested rows, events and ponding intervals, bit for bit.
+TEST(StormOracles, RowsAtStepsChangeNoOtherRow) {
+  for (const char* soil : three_soils) {
+    for (const NumericsOptions& numerics : {fixed_rule, converged}) {
+      const Soiled s(soil);
+      for (const ReferenceCase& c : reference_cases) {
+        SCOPED_TRACE(std::string(soil) + ", " + c.name);
+        const Storm storm = scaled(c.steps, s.ksat());
+        StormOptions options;
+        options.depression_storage = c.depression_storage;
+        options.output_times = every(150.0, c.end);
+        const StormRun with_steps = run_of(s, storm, options, numerics);
+        options.rows_at_steps = false;
+        const StormRun without = run_of(s, storm, options, numerics);
+        std::vector<StormRow> others;
+        for (const StormRow& row : with_steps.rows) {
+          if (row.event != StormEvent::step) others.push_back(row);
+        }
+        ASSERT_EQ(others.size(), without.rows.size());
+        for (std::size_t k = 0; k < others.size(); ++k) {
+          EXPECT_EQ(others[k].t, without.rows[k].t) << k;
+          EXPECT_EQ(others[k].event, without.rows[k].event) << k;
+          EXPECT_EQ(others[k].F, without.rows[k].F) << k;
+          EXPECT_EQ(others[k].z, without.rows[k].z) << k;
+          EXPECT_EQ(others[k].storage, without.rows[k].storage) << k;
+          EXPECT_EQ(others[k].cum_runoff, without.rows[k].cum_runoff) << k;
+        }
+        ASSERT_EQ(with_steps.ponding.size(), without.ponding.size());
+        EXPECT_EQ(with_steps.totals.runoff, without.totals.runoff);
+      }
+    }
+  }
+}
+
 // Rain at most ksat infiltrates whole: no ponding, no runoff, F the rain
 // itself, through the saturated phase when the front reaches zsat (whose
 // rate here is ksat).
