@@ -38,18 +38,18 @@ Storm month_of_showers(int step_minutes, std::size_t steps) {
   return std::get<Storm>(Storm::regular(step_minutes * minutes, rains));
 }
 
-StormConfig loam_storm(int step_minutes, std::size_t steps, bool rows_at_steps) {
+StormConfig loam_storm(int step_minutes, std::size_t steps, bool rows_at_steps, Numerics numerics) {
   StormOptions options;
   options.rows_at_steps = rows_at_steps;
   return {water_table_depth, ParameterSource::file(example_parameter_file("loam")),
-          month_of_showers(step_minutes, steps), options};
+          month_of_showers(step_minutes, steps), options, NumericsOptions{numerics}};
 }
 
 // With rows at steps, each step that rains has its front searched for its
 // row; without, only the ponding intervals' starts and ends are.
-void BM_storm_run(benchmark::State& bench, int step_minutes, std::size_t steps,
-                  bool rows_at_steps) {
-  const StormConfig config = loam_storm(step_minutes, steps, rows_at_steps);
+void BM_storm_run(benchmark::State& bench, int step_minutes, std::size_t steps, bool rows_at_steps,
+                  Numerics numerics = Numerics::fixed) {
+  const StormConfig config = loam_storm(step_minutes, steps, rows_at_steps, numerics);
   DiscardingReceiver receiver;
   std::size_t ponding = 0;
   for (auto _ : bench) {
@@ -67,6 +67,12 @@ BENCHMARK_CAPTURE(BM_storm_run, loam_2500_twenty_minute_steps, 20, 2500, false)
 BENCHMARK_CAPTURE(BM_storm_run, loam_10000_five_minute_steps_with_their_rows, 5, 10000, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_storm_run, loam_2500_twenty_minute_steps_with_their_rows, 20, 2500, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_storm_run, loam_10000_five_minute_steps_converged, 5, 10000, false,
+                  Numerics::converged)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_storm_run, loam_10000_five_minute_steps_with_their_rows_converged, 5, 10000,
+                  true, Numerics::converged)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

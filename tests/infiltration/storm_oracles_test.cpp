@@ -221,6 +221,23 @@ TEST(StormOracles, RowsAtStepsChangeNoOtherRow) {
   }
 }
 
+// A rain between ksat and the capacity at zsat cannot pond the surface
+// before the front reaches zsat (the capacity there is still above it): the
+// front gets there unponded, at tw = cumfw / rain, and the saturated phase's
+// rate, below the rain, ponds the surface then.
+TEST(StormOracles, ARainBelowTheCapacityAtZsatReachesItUnponded) {
+  for (const NumericsOptions& numerics : {fixed_rule, converged}) {
+    const Soiled s("brooks-corey-loam");
+    const double rain = 1.05 * s.ksat();
+    StormOptions options;
+    options.end = 1e6;
+    const StormRun run = run_of(s, storm_of({{0.0, rain}}), options, numerics);
+    EXPECT_EQ(run.tw, run.cumfw / rain);
+    ASSERT_EQ(run.ponding.size(), 1u);
+    EXPECT_EQ(run.ponding[0].start, run.tw);
+  }
+}
+
 // Rain at most ksat infiltrates whole: no ponding, no runoff, F the rain
 // itself, through the saturated phase when the front reaches zsat (whose
 // rate here is ksat).
