@@ -134,6 +134,14 @@ const ReferenceCase reference_cases[] = {
     {"long soaking, storage", {{0.0, 3.0}, {9000.0, 0.5}, {14000.0, 4.0}}, 24000.0, 0.001},
 };
 
+StormOptions options_of(const ReferenceCase& c) {
+  StormOptions options;
+  options.depression_storage = c.depression_storage;
+  options.output_times = every(150.0, c.end);
+  options.end = c.end;
+  return options;
+}
+
 Storm scaled(const std::vector<RainStep>& steps, double ksat) {
   std::vector<RainStep> scaled_steps = steps;
   for (RainStep& step : scaled_steps) step.rain = step.rain * ksat;
@@ -150,10 +158,7 @@ TEST(StormOracles, AgreesWithAnIndependentIntegrationWithinItsError) {
     for (const ReferenceCase& c : reference_cases) {
       SCOPED_TRACE(std::string(soil) + ", " + c.name);
       const Storm storm = scaled(c.steps, s.ksat());
-      StormOptions options;
-      options.depression_storage = c.depression_storage;
-      options.output_times = every(150.0, c.end);
-      options.end = c.end;
+      const StormOptions options = options_of(c);
       const StormRun run = run_of(s, storm, options, converged);
       const testing::ReferenceIntegration reference(path, q, c.depression_storage);
       const testing::ReferenceRun coarse = reference.run(storm, options.output_times, 0.5);
@@ -195,9 +200,7 @@ TEST(StormOracles, RowsAtStepsChangeNoOtherRow) {
       for (const ReferenceCase& c : reference_cases) {
         SCOPED_TRACE(std::string(soil) + ", " + c.name);
         const Storm storm = scaled(c.steps, s.ksat());
-        StormOptions options;
-        options.depression_storage = c.depression_storage;
-        options.output_times = every(150.0, c.end);
+        StormOptions options = options_of(c);
         const StormRun with_steps = run_of(s, storm, options, numerics);
         options.rows_at_steps = false;
         const StormRun without = run_of(s, storm, options, numerics);
