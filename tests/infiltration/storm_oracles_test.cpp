@@ -191,6 +191,30 @@ TEST(StormOracles, AgreesWithAnIndependentIntegrationWithinItsError) {
   }
 }
 
+// A converged storm's error estimates bound its error: at a loose tolerance
+// each requested row's F and f lie within their estimate of the same run at
+// a tolerance far tighter.
+TEST(StormOracles, TheConvergedEstimatesBoundTheError) {
+  for (const char* soil : three_soils) {
+    const Soiled s(soil);
+    for (const ReferenceCase& c : reference_cases) {
+      SCOPED_TRACE(std::string(soil) + ", " + c.name);
+      const Storm storm = scaled(c.steps, s.ksat());
+      const StormOptions options = options_of(c);
+      const StormRun loose = run_of(s, storm, options, {Numerics::converged, 1e-7});
+      const StormRun tight = run_of(s, storm, options, {Numerics::converged, 1e-13});
+      const std::vector<StormRow> a = requested_rows(loose);
+      const std::vector<StormRow> b = requested_rows(tight);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_LE(a[k].error_estimate, 1e-7) << a[k].t;
+        EXPECT_LE(std::abs(a[k].F - b[k].F), a[k].error_estimate * std::abs(b[k].F)) << a[k].t;
+        EXPECT_LE(std::abs(a[k].f - b[k].f), a[k].error_estimate * std::abs(b[k].f)) << a[k].t;
+      }
+    }
+  }
+}
+
 // Leaving the steps' rows out spares their searches and changes nothing
 // else: the same requested rows, events and ponding intervals, bit for bit.
 TEST(StormOracles, RowsAtStepsChangeNoOtherRow) {
