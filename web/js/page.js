@@ -1194,7 +1194,8 @@
         (cumRunoff[i] * 1000).toFixed(3),
         (z[i] * units.CM_PER_M).toFixed(4),
         PHASE_NAMES[phase[i]],
-        event[i].replace("_", " "),
+        // The grid's rows are the page's own: only the storm's events named.
+        event[i] === "requested" ? "" : event[i].replaceAll("_", " "),
       ];
       for (const text of cells) row.insertCell().textContent = text;
       rows.push(row);
