@@ -622,27 +622,39 @@
   // --- a storm run ------------------------------------------------------
 
   // A storm run in the units of storms (the time unit shown; rain, f and
-  // runoff in mm/h, F and runoff in mm; z in cm). Its rows hold the
-  // state at each time and the rates of the interval that starts there:
-  // before each row a point at the same time closes the interval before
-  // it (its rain and runoff, its rate where it was rain-limited), so that
-  // the steps are drawn upright.
+  // runoff in mm/h, F and runoff in mm; z in cm). Its rows hold the state
+  // at each time and the rates of the interval that starts there. Where
+  // the rates jump at a row (a step's rain begins, the surface ponds or
+  // stops ponding) a point at the same time closes the interval before
+  // it, so that the steps are drawn upright: its rain, and its f and
+  // runoff where they were constant (rain-limited); a ponded f goes on
+  // continuously into the row.
   function drawnStorm(run, colours) {
     const { rows, summary } = run.result;
     const columns = { times: [], F: [], f: [], z: [], rain: [], runoff: [], cumRunoff: [], storage: [] };
-    const push = (i, j) => {
+    const push = (i, rates) => {
       columns.times.push(shownTime(rows.time[i]));
       columns.F.push(rows.F[i] * MM_PER_M);
       columns.z.push(rows.z[i] * CM_PER_M);
       columns.cumRunoff.push(rows.cumRunoff[i] * MM_PER_M);
       columns.storage.push(rows.storage[i] * MM_PER_M);
-      columns.f.push(rows.f[j] * MM_PER_H_PER_M_PER_S);
-      columns.rain.push(rows.rain[j] * MM_PER_H_PER_M_PER_S);
-      columns.runoff.push(rows.runoff[j] * MM_PER_H_PER_M_PER_S);
+      columns.f.push(rates.f * MM_PER_H_PER_M_PER_S);
+      columns.rain.push(rates.rain * MM_PER_H_PER_M_PER_S);
+      columns.runoff.push(rates.runoff * MM_PER_H_PER_M_PER_S);
     };
+    const ratesOf = (i) => ({ f: rows.f[i], rain: rows.rain[i], runoff: rows.runoff[i] });
     for (let i = 0; i < rows.time.length; ++i) {
-      if (i > 0 && rows.time[i] > rows.time[i - 1]) push(i, i - 1);
-      push(i, i);
+      const jumps =
+        i > 0 &&
+        rows.time[i] > rows.time[i - 1] &&
+        (rows.rain[i] !== rows.rain[i - 1] || rows.phase[i] !== rows.phase[i - 1]);
+      if (jumps) {
+        const ponded = rows.phase[i - 1] === "B";
+        const f = ponded ? rows.f[i] : rows.f[i - 1];
+        const runoff = ponded && rows.runoff[i - 1] > 0 ? Math.max(0, rows.rain[i - 1] - f) : rows.runoff[i - 1];
+        push(i, { f, rain: rows.rain[i - 1], runoff });
+      }
+      push(i, ratesOf(i));
     }
     const end = columns.times.at(-1) ?? 0;
     const intervals = run.result.pondingIntervals.map((interval) => ({
