@@ -31,9 +31,10 @@ class PendingRuns {
     while (stream_.next(entry)) {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
-      run = run_of(entry, soils_.source(entry.soil));
-      run.times = plan_.times;
+      ParameterSource source = soils_.source(entry.soil);
       extra = std::move(entry.extra);
+      run = run_of(std::move(entry), std::move(source));
+      run.times = plan_.times;
       return true;
     }
     return false;
@@ -46,13 +47,30 @@ class PendingRuns {
   std::size_t selected_ = 0;
 };
 
+// A group is synced to the disk, which takes milliseconds on a loaded
+// disk, while the threads that make the runs may stand idle once their
+// window is done. A group is written when no result is waiting and at
+// least this many times as long as the last group took to write has passed
+// since: the first at once, so that the files keep up with a slow batch,
+// and the syncs of a fast one at most a twentieth of its time.
+constexpr int writing_share = 20;
+
+struct GroupClock {
+  Clock::time_point last = Clock::now();
+  Clock::duration took{};
+};
+
 // Takes the next runs in order from the sweep. While none is done yet, the
-// runs gathered so far are written, so that the files keep up with a slow
-// batch and a fast one writes in large groups.
-std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
+// runs gathered so far are written when the GroupClock allows.
+std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output, GroupClock& groups) {
   std::vector<RunResult> done = sweep.take(std::chrono::milliseconds(0));
   if (!done.empty()) return done;
-  output.flush();
+  const Clock::time_point now = Clock::now();
+  if (now - groups.last >= writing_share * groups.took) {
+    output.flush();
+    groups.last = Clock::now();
+    groups.took = groups.last - now;
+  }
   return sweep.take(std::chrono::milliseconds(100));
 }
 
@@ -70,6 +88,7 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, Pro
   BatchEnd end;
   bool input_left = true;
   std::optional<Clock::time_point> give_up;  // after a signal
+  GroupClock groups;
   const auto stop_writing = [&](const std::string& why) {
     end.write_error = why;
     sweep.cancel();
@@ -105,7 +124,7 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, Pro
       break;
     }
     try {
-      for (const RunResult& done : next_done(sweep, output)) {
+      for (const RunResult& done : next_done(sweep, output, groups)) {
         const std::vector<std::string> extra = std::move(extra_fields.front());
         extra_fields.pop_front();
         if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);

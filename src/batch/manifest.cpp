@@ -397,7 +397,10 @@ void ManifestStream::read_block() {
       }
       std::vector<std::string> extra;
       for (const std::size_t k : layout_.extra) extra.push_back(std::move(record.fields[k].text));
-      const auto text = [&](Column column) { return layout_.text(record, column); };
+      const auto text = [&](Column column) {
+        const std::size_t at = layout_.at[column];
+        return at == absent ? std::string() : std::move(record.fields[at].text);
+      };
       block_.push_back({text(id_column), text(soil_column), text(wtd_column), text(rain_column),
                         text(setim_column), std::move(extra), record.line, index_++});
     }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
+#include <system_error>
 
 #include "batch/shown_text.hpp"
+#include "numerics/floating_point_mode.hpp"
 
 namespace kolvat::batch {
 
@@ -92,9 +96,28 @@ bool number_fields_pass(const std::string& wtd, const std::string& rain, const s
          (!numbers.setim || !check_run_number(RunNumber::setim, *numbers.setim));
 }
 
+std::optional<double> plain_decimal_value(std::string_view text) {
+  if (!is_plain_decimal(text, RunNumber::wtd)) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  const FloatingPointModeScope mode;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // A subnormal or underflowing value is left to the reader.
+  if (error != std::errc{} || end != text.data() + text.size() ||
+      (value != 0.0 && !std::isnormal(value))) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry) {
+  const bool timed = !entry.setim.empty();
+  const std::optional<double> wtd = plain_decimal_value(entry.wtd);
+  const std::optional<double> rain = plain_decimal_value(entry.rain);
+  const std::optional<double> setim = timed ? plain_decimal_value(entry.setim) : std::nullopt;
+  if (wtd && rain && (setim || !timed)) return RunArguments{*wtd, *rain, setim};
   const std::array<std::string_view, 3> texts{entry.wtd, entry.rain, entry.setim};
-  return read_arguments(std::span(texts.data(), entry.setim.empty() ? 2 : 3));
+  return read_arguments(std::span(texts.data(), timed ? 3 : 2));
 }
 
 }  // namespace kolvat::batch

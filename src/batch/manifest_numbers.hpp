@@ -25,6 +25,12 @@ std::optional<std::string> number_field_problem(const std::string& text, RunNumb
 // depth, below 10^300): a number_field_problem would find nothing in it.
 bool is_plain_decimal(std::string_view text, RunNumber number);
 
+// The value of a plain decimal (is_plain_decimal for a depth), converted
+// directly to the nearest double, which is the value the reader gives it;
+// nothing for any other text, and for a value below the normal range,
+// which the reader converts itself.
+std::optional<double> plain_decimal_value(std::string_view text);
+
 // Whether the wtd, rain and setim (nullptr: none) of a run all pass, each
 // read once: the check of a run whose numbers are right, in one reading of
 // the three. It passes exactly when number_field_problem finds nothing in

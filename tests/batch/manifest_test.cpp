@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -301,10 +304,10 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
             "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,,fixed,,,,,\n");
 }
 
-// The check passes numbers of a plain decimal form without reading them:
-// every such text must be one the reading passes too, for each kind of
-// number, and the forms next to the boundary (a sign, the magnitude, a
-// bare point or exponent) must be left to the reading.
+// The check passes numbers of a plain decimal form without reading them,
+// and the runs convert them directly: every such text must be one the
+// reading passes too, for each kind of number, with the same bits, and the forms next to the
+// boundary (a sign, the magnitude, a bare point or exponent) must be left to the reading.
 TEST(ManifestNumbers, PlainDecimalsAreNumbersTheReadingPasses) {
   std::mt19937 random(30);
   const auto digits = [&random](std::size_t most) {
@@ -330,6 +333,14 @@ TEST(ManifestNumbers, PlainDecimalsAreNumbersTheReadingPasses) {
   }
   std::size_t plain = 0;
   for (const std::string& text : texts) {
+    if (const std::optional<double> value = plain_decimal_value(text)) {
+      const std::array<std::string_view, 2> twice{text, text};
+      const auto read = read_arguments(twice);
+      ASSERT_TRUE(std::holds_alternative<RunArguments>(read)) << text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*value),
+                std::bit_cast<std::uint64_t>(std::get<RunArguments>(read).wtd))
+          << text;
+    }
     for (const RunNumber number : {RunNumber::wtd, RunNumber::rain, RunNumber::setim}) {
       if (!is_plain_decimal(text, number)) continue;
       ++plain;
