@@ -9,43 +9,13 @@
 #include <vector>
 
 #include "batch/interruption.hpp"
-#include "batch/manifest_run.hpp"
+#include "batch/run_reader.hpp"
 
 namespace kolvat::batch {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The runs of the shard that are still to do, in order.
-class PendingRuns {
- public:
-  explicit PendingRuns(const BatchPlan& plan)
-      : stream_(plan.manifest, plan.check), plan_(plan), soils_(plan.check.soils) {}
-
-  // Throws Refusal when the manifest's copy or a soil is not what was
-  // checked, FileError when the system refuses to read a soil.
-  // `extra` takes the fields of its manifest record's own columns.
-  bool next(SweepRun& run, std::vector<std::string>& extra) {
-    ManifestEntry entry;
-    while (stream_.next(entry)) {
-      if (!plan_.shard.holds(entry.index)) continue;
-      if (selected_++ < plan_.skipped) continue;
-      ParameterSource source = soils_.source(entry.soil);
-      extra = std::move(entry.extra);
-      run = run_of(std::move(entry), std::move(source));
-      run.times = plan_.times;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  ManifestStream stream_;
-  const BatchPlan& plan_;
-  SoilSources soils_;
-  std::size_t selected_ = 0;
-};
 
 // A group is synced to the disk, which takes milliseconds on a loaded
 // disk, while the threads that make the runs may stand idle once their
@@ -74,14 +44,11 @@ std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output, GroupClock& 
   return sweep.take(std::chrono::milliseconds(100));
 }
 
-// How many runs the batch submits at once while it fills the window.
-constexpr std::size_t submit_group = 64;
-
 }  // namespace
 
 BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, ProgressLine& progress,
                    FailureSummary& failures) {
-  PendingRuns pending(plan);
+  RunReader reader(plan);
   // The manifest's own fields of the runs submitted and not yet written, in
   // order: the sweep gives its results in the order of submission.
   std::deque<std::vector<std::string>> extra_fields;
@@ -95,28 +62,16 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, Pro
   };
   for (;;) {
     const bool stopping = end.signal != 0 || end.write_error || end.input_error;
-    // The runs that fill the window, read from the manifest and submitted
-    // a group at a time.
+    // The groups of runs that fill the window, as the reader has them.
     std::size_t wanted = 0;
     if (!stopping) wanted = sweep.window() - std::min(sweep.pending(), sweep.window());
     while (input_left && wanted != 0) {
-      std::vector<SweepRun> runs;
-      try {
-        while (input_left && runs.size() < std::min(wanted, submit_group)) {
-          SweepRun run;
-          std::vector<std::string> extra;
-          input_left = pending.next(run, extra);
-          if (input_left) {
-            runs.push_back(std::move(run));
-            extra_fields.push_back(std::move(extra));
-          }
-        }
-      } catch (const std::runtime_error& error) {  // Refusal or FileError
-        end.input_error = error.what();
-        input_left = false;
-      }
-      wanted -= std::min(wanted, runs.size());
-      sweep.submit(std::move(runs));
+      RunGroup group = reader.next();
+      if (group.error) end.input_error = std::move(group.error);
+      input_left = !group.last;
+      for (auto& extra : group.extra) extra_fields.push_back(std::move(extra));
+      wanted -= std::min(wanted, group.runs.size());
+      sweep.submit(std::move(group.runs));
     }
     if (sweep.pending() == 0) break;
     if (give_up && Clock::now() >= *give_up) {
