@@ -53,19 +53,23 @@ set(KOLVAT_ENGINE_BUILDS "portable=${_kolvat_portable_engine}")
 if(KOLVAT_WASM_SIMD)
   string(APPEND KOLVAT_ENGINE_BUILDS ",simd128=${_kolvat_simd_engine}")
 endif()
-add_custom_command(
-  OUTPUT ${KOLVAT_JS}
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${_kolvat_loaders} cli ${KOLVAT_JS}
-          ${_kolvat_portable_js} ${_kolvat_simd_js}
-  DEPENDS ${_kolvat_loaders} ${PROJECT_SOURCE_DIR}/web/tools/simd-probe.mjs kolvat ${_kolvat_portable_target} ${_kolvat_portable_js}
-  COMMENT "Joining the simd128 and portable builds into kolvat.js"
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${KOLVAT_ENGINE_JS}
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${_kolvat_loaders} engine ${KOLVAT_ENGINE_JS}
-          ${_kolvat_portable_engine} ${_kolvat_simd_engine}
-  DEPENDS ${_kolvat_loaders} ${PROJECT_SOURCE_DIR}/web/tools/simd-probe.mjs kolvat_engine ${_kolvat_portable_target} ${_kolvat_portable_engine}
-  COMMENT "Joining the simd128 and portable builds into kolvat-engine.js"
-  VERBATIM)
+# Each joined script: its kind for make-loaders.mjs, its builds, and the
+# target of the simd128 build.
+foreach(joined IN ITEMS "cli;KOLVAT_JS;_kolvat_portable_js;_kolvat_simd_js;kolvat"
+                        "engine;KOLVAT_ENGINE_JS;_kolvat_portable_engine;_kolvat_simd_engine;kolvat_engine")
+  list(GET joined 0 kind)
+  list(GET joined 1 out)
+  list(GET joined 2 portable)
+  list(GET joined 3 simd)
+  list(GET joined 4 target)
+  add_custom_command(
+    OUTPUT ${${out}}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${_kolvat_loaders} ${kind} ${${out}}
+            ${${portable}} ${${simd}}
+    DEPENDS ${_kolvat_loaders} ${PROJECT_SOURCE_DIR}/web/tools/simd-probe.mjs ${target}
+            ${_kolvat_portable_target} ${${portable}}
+    COMMENT "Joining the engine's builds into ${${out}}"
+    VERBATIM)
+endforeach()
 add_custom_target(kolvat_js ALL DEPENDS ${KOLVAT_JS})
 add_custom_target(kolvat_engine_js ALL DEPENDS ${KOLVAT_ENGINE_JS})
