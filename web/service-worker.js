@@ -15,6 +15,8 @@ const FILES = [
   "soils.js",
   "unit-lists.js",
   "worker-source.js",
+  "worker-source-simd128.js",
+  "worker-source-portable.js",
   "lib/uPlot.iife.min.js",
   "lib/uPlot.min.css",
   "lib/uPlot.LICENSE.txt",
