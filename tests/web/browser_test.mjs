@@ -116,7 +116,7 @@ async function newPage() {
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (...args) {
       if (args[0] && !["check", "inSi", "readStorm"].includes(args[0].kind)) window.engineRequests += 1;
-      if (args[0] && args[0].kind === undefined && !args[0].numerics) {
+      if (args[0] && [undefined, "storm"].includes(args[0].kind) && !args[0].numerics) {
         // A single-time run asks for its table's curve next, the same
         // request without its time: the run is the single time's.
         const last = window.lastRunRequest;
@@ -685,6 +685,16 @@ test("every unit offered converts a typed value as the engine does, and a link w
       assert.equal(sent, engine.typedInSi(text, kind, name), `${field} ${name}`);
     }
   }
+  // A storm's depression storage in each of its units.
+  await runStorm(page, "block");
+  assert.deepEqual(await offered("field-storage-unit"), lists.depth.map((u) => u.name));
+  for (const { name } of lists.depth) {
+    await page.select("#field-storage-unit", name);
+    await settled(page);
+    await runBy(page, () => fill(page, "field-storage", "0.3"));
+    assert.equal((await request()).storage, engine.typedInSi("0.3", "depth", name), `storage ${name}`);
+  }
+  await runBy(page, () => page.click('input[name="rain-kind"][value="constant"]'));
   // The last of them, with rain and time in units of their own, in a link.
   await fill(page, "field-rain", "0.05");
   await page.select("#field-rain-unit", "in/h");
