@@ -37,6 +37,24 @@ const std::string& rows_csv_header() {
   return header;
 }
 
+const std::string& storm_rows_csv_header() {
+  static const std::string header = csv_header_line(storm_row_columns());
+  return header;
+}
+
+void append_storm_rows_csv_lines(std::string& out, const RunResult& run) {
+  if (!run.storm || !run.storm->run) return;
+  for (const StormRow& row : run.storm->run->rows) {
+    bool first = true;
+    for (const StormRowColumn& column : storm_row_columns()) {
+      if (!first) out += ',';
+      first = false;
+      append_csv_cell(out, column.value(run, row));
+    }
+    out += '\n';
+  }
+}
+
 void append_rows_csv_lines(std::string& out, const RunResult& run) {
   for (const SolutionRow& row : run.record.rows) {
     bool first = true;

@@ -17,7 +17,10 @@ namespace {
 
 // A line as a message quotes it: escaped, cut after 60 bytes.
 std::string quoted(std::string_view text) {
-  return "\"" + shown_text(text, 60) + "\"";
+  std::string out(1, '"');
+  append_shown_text(out, text, 60);
+  out += '"';
+  return out;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -182,8 +185,13 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 std::string storm_file_problem(const StormFileError& error) {
   std::string text = shown_file_name(error.file);
-  if (error.line != 0) text += ":" + std::to_string(error.line);
-  return text + ": " + error.rule;
+  if (error.line != 0) {
+    text += ':';
+    text += std::to_string(error.line);
+  }
+  text += ": ";
+  text += error.rule;
+  return text;
 }
 
 std::string storm_file_header(std::string_view time_unit, std::string_view rain_unit) {
