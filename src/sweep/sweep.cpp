@@ -176,8 +176,8 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     record_rows_at(*prepared->solution, run.times, options_.record, result);
   }
   if (options_.compare_with_converged && result.record.milestones) {
-    const RunConfig converged{
-        arguments, run.parameter_file, {Numerics::converged, options_.numerics.tolerance}};
+    const RunConfig converged{arguments, run.parameter_file,
+                              {Numerics::converged, options_.numerics.tolerance}};
     const RecordedPreparation solved = record_preparation(converged, {});
     result.converged_milestones = solved.so_far.record.milestones;
   }
