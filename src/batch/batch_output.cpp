@@ -23,31 +23,40 @@ void start_with_header(AppendFile& file, std::string_view header) {
 }  // namespace
 
 BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports,
-                         bool fresh, std::span<const std::string> extra_columns)
+                         bool fresh, std::span<const std::string> extra_columns, bool storms)
     : rows_(folder, "rows.csv", from.rows_size, fresh),
       row_digests_(folder, row_digests_name, from.row_digests_size, fresh),
-      runs_(folder, "runs.csv", from.runs_size, fresh) {
+      runs_(folder, "runs.csv", from.runs_size, fresh),
+      storms_(storms) {
   start_with_header(rows_, rows_header());
   start_with_header(row_digests_, row_digests_header());
+  if (storms) {
+    storm_rows_.emplace(folder, storm_rows_name, from.storm_rows_size, fresh);
+    storm_row_digests_.emplace(folder, storm_row_digests_name, from.storm_row_digests_size, fresh);
+    start_with_header(*storm_rows_, storm_rows_header());
+    start_with_header(*storm_row_digests_, row_digests_header());
+  }
   if (reports) {
     digests_.emplace(folder, report_digests_name, from.digests_size, fresh);
     start_with_header(*digests_, report_digests_header());
   }
-  start_with_header(runs_, runs_header(extra_columns));
+  start_with_header(runs_, runs_header(extra_columns, storms));
 }
 
-// The rows' lines first, the run's fields second.
-void BatchOutput::render_lines(RunResult& result) {
+// The rows' lines first, the run's fields second, its storm rows third.
+void BatchOutput::render_lines(RunResult& result, bool storms) {
   std::string rows;
   append_row_lines(rows, result);
   std::string fields;
-  append_run_fields(fields, result);
-  result.client_texts = {std::move(rows), std::move(fields)};
+  append_run_fields(fields, result, storms);
+  std::string storm_rows;
+  append_storm_row_lines(storm_rows, result);
+  result.client_texts = {std::move(rows), std::move(fields), std::move(storm_rows)};
 }
 
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
   const std::size_t rows_start = pending_rows_.size();
-  const bool rendered = result.client_texts.size() == 2;
+  const bool rendered = result.client_texts.size() == 3;
   if (rendered) {
     pending_rows_ += result.client_texts[0];
   } else {
@@ -55,6 +64,16 @@ void BatchOutput::add(const RunResult& result, std::span<const std::string> extr
   }
   append_row_digest(pending_row_digests_, result.id,
                     std::string_view(pending_rows_).substr(rows_start));
+  if (storms_) {
+    const std::size_t storm_rows_start = pending_storm_rows_.size();
+    if (rendered) {
+      pending_storm_rows_ += result.client_texts[2];
+    } else {
+      append_storm_row_lines(pending_storm_rows_, result);
+    }
+    append_row_digest(pending_storm_row_digests_, result.id,
+                      std::string_view(pending_storm_rows_).substr(storm_rows_start));
+  }
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   if (rendered) {
     pending_runs_ += result.client_texts[1];
@@ -64,9 +83,11 @@ void BatchOutput::add(const RunResult& result, std::span<const std::string> extr
     }
     pending_runs_ += '\n';
   } else {
-    append_run_line(pending_runs_, result, extra);
+    append_run_line(pending_runs_, result, extra, storms_);
   }
-  if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
+  if (pending_rows_.size() + pending_storm_rows_.size() + pending_runs_.size() >= group_bytes) {
+    flush();
+  }
 }
 
 // runs.csv last, after the rest is synced: a run is listed only once
@@ -80,12 +101,24 @@ void BatchOutput::flush() {
       file->append(*bytes);
       appended.push_back(file);
     }
+    if (storms_) {
+      for (const auto& [file, bytes] :
+           {std::pair{&*storm_rows_, &pending_storm_rows_},
+            std::pair{&*storm_row_digests_, &pending_storm_row_digests_}}) {
+        file->append(*bytes);
+        appended.push_back(file);
+      }
+    }
     if (digests_) {
       digests_->append(pending_digests_);
       appended.push_back(&*digests_);
     }
     rows_.sync();
     row_digests_.sync();
+    if (storms_) {
+      storm_rows_->sync();
+      storm_row_digests_->sync();
+    }
     runs_.append(pending_runs_);
   } catch (const FileError&) {
     for (AppendFile* file : appended) file->roll_back();
@@ -97,11 +130,17 @@ void BatchOutput::flush() {
   pending_row_digests_.clear();
   pending_digests_.clear();
   pending_runs_.clear();
+  pending_storm_rows_.clear();
+  pending_storm_row_digests_.clear();
 }
 
 void BatchOutput::sync() {
   rows_.sync();
   row_digests_.sync();
+  if (storms_) {
+    storm_rows_->sync();
+    storm_row_digests_->sync();
+  }
   if (digests_) digests_->sync();
   runs_.sync();
 }

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "batch/failures.hpp"
 #include "batch/interruption.hpp"
 #include "batch/manifest_run.hpp"
+#include "batch/shown_text.hpp"
 
 namespace kolvat::batch {
 
@@ -31,7 +33,12 @@ class PendingRuns {
     while (stream_.next(entry)) {
       if (!plan_.shard.holds(entry.index)) continue;
       if (selected_++ < plan_.skipped) continue;
-      run = run_of(entry, soils_.source(entry.soil));
+      std::shared_ptr<const Storm> storm;
+      if (!entry.storm.empty()) {
+        storm = plan_.check.storm_files.find(entry.storm);
+        if (!storm) throw Refusal("storm " + in_quotes(entry.storm) + " was not checked");
+      }
+      run = run_of(entry, soils_.source(entry.soil), std::move(storm));
       run.times = plan_.times;
       extra = std::move(entry.extra);
       return true;

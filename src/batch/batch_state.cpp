@@ -27,6 +27,7 @@ bool read_number(const std::string& text, Number& value, int base) {
 enum class Change {
   manifest,  // another manifest
   soils,     // a changed soil, which the caller names
+  storms,    // a changed storm file, which the caller names
   option,    // another option, named with both values
 };
 
@@ -60,13 +61,13 @@ StateOption number(const char* key, Change change) {
 }
 
 template <auto field>
-StateOption text(const char* key, const char* unwritten = nullptr) {
+StateOption text(const char* key, const char* unwritten = nullptr, Change change = Change::option) {
   return {key, [](const BatchState& s) { return s.*field; },
           [](const std::string& v, BatchState& s) {
             s.*field = v;
             return true;
           },
-          Change::option, unwritten};
+          change, unwritten};
 }
 
 template <auto field, const char* on, const char* off>
@@ -98,6 +99,8 @@ const StateOption state_options[] = {
     // Left out when fixed, so that the states of fixed batches stay as they
     // were before there were other numerics.
     text<&BatchState::numerics>("numerics", "fixed"),
+    // Left out in a batch without storms, whose state stays as it was.
+    text<&BatchState::storms>("storms-fnv1a64", "none", Change::storms),
 };
 }  // namespace
 
@@ -151,7 +154,9 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
   for (const StateOption& option : state_options) {
     const std::string before = option.write(*started);
     const std::string now = option.write(wanted);
-    if (before == now || option.change == Change::soils) continue;
+    if (before == now || option.change == Change::soils || option.change == Change::storms) {
+      continue;
+    }
     if (option.change == Change::manifest)
       return "the manifest has changed since the batch started";
     return std::string("the batch started with ") + option.key + " " + before + ", not " + now;
@@ -161,6 +166,11 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
 
 bool same_soils(const std::string& stored, const BatchState& wanted) {
   return state_value(stored, "soils-fnv1a64") == hex_digits(wanted.soils_hash);
+}
+
+bool same_storms(const std::string& stored, const BatchState& wanted) {
+  const std::string value = state_value(stored, "storms-fnv1a64");
+  return (value.empty() ? std::string("none") : value) == wanted.storms;
 }
 
 }  // namespace kolvat::batch

@@ -27,6 +27,8 @@ struct BatchState {
   std::string times = "none";     // --times, in the shortest form of each, joined with ","
   // --numerics: "fixed", or "converged" and the tolerance's shortest form.
   std::string numerics = "fixed";
+  // The hash of the storms.csv text in a batch of storms; "none" otherwise.
+  std::string storms = "none";
 
   std::string text() const;
   // The state a text holds, or nothing when it is not the text of a state
@@ -38,10 +40,13 @@ struct BatchState {
 std::string state_value(const std::string& text, const std::string& key);
 
 // Why `stored` (a state's text) cannot be resumed as `wanted`, or nothing.
-// A changed soil is named by the caller, which has the soils' lists.
+// A changed soil or storm file is named by the caller, which has their
+// lists.
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted);
 
 // Whether `stored` names the same soils as `wanted`.
 bool same_soils(const std::string& stored, const BatchState& wanted);
+// Whether `stored` names the same storm files as `wanted`.
+bool same_storms(const std::string& stored, const BatchState& wanted);
 
 }  // namespace kolvat::batch

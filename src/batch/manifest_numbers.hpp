@@ -19,6 +19,12 @@ namespace kolvat::batch {
 // rain or time.
 std::optional<std::string> number_field_problem(const std::string& text, RunNumber number);
 
+// What is wrong with a depression_storage field (m), or nothing: one number,
+// finite and at least 0.
+std::optional<std::string> depression_storage_problem(const std::string& text);
+// The depression storage of a field checked so (m): 0 for an empty one.
+double depression_storage_of(const std::string& text);
+
 // The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts, or the
 // reader's error when they do not read.
 std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry);

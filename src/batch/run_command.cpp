@@ -159,6 +159,15 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
                              "the manifest's setim fields empty") +
                 "\n"};
   }
+  if (options.reports && check.first_storm_line != 0) {
+    return {status_refused,
+            manifest_problem(input.standard_input() ? "standard input" : options.manifest,
+                             check.first_storm_line, 1,
+                             "a storm run with --reports: a storm run has no report (the "
+                             "report is that of a constant rain); leave out --reports, or run "
+                             "the storms in a batch of their own") +
+                "\n"};
+  }
   BatchState state{check.hash,
                    check.runs,
                    fnv1a64(check.soils.table()),
@@ -171,6 +180,7 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     state.numerics = std::string(name_of(numerics_names, options.numerics)) + " " +
                      times_text({options.tolerance});
   }
+  if (check.storms) state.storms = hex_digits(fnv1a64(check.storm_files.table()));
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refused("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -188,9 +198,10 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     sweep_options.numerics.tolerance = options.tolerance;
     sweep_options.compare_with_converged = true;
   }
-  sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
+  sweep_options.finish = [&reports,
+                          storms = check.storms](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);
-    BatchOutput::render_lines(result);  // here, on the run's thread
+    BatchOutput::render_lines(result, storms);  // here, on the run's thread
     return std::nullopt;
   };
   std::unique_ptr<Sweep> sweep;
@@ -199,16 +210,16 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
   commit_start(folder, state, check, !stored);
   guard.commit();
   if (options.reports) reports.emplace(folder.folder(reports_folder_name));
-  ResumePoint from =
-      stored ? find_resume_point(folder, reports ? &*reports : nullptr, check.extra_columns)
-             : ResumePoint{};
+  ResumePoint from = stored ? find_resume_point(folder, reports ? &*reports : nullptr,
+                                                check.extra_columns, check.storms)
+                            : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
     return refused(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
   std::fputs(redone_notice(from).c_str(), stderr);
 
-  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns);
+  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns, check.storms);
   ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
                         total);
   const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed,

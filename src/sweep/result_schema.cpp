@@ -100,8 +100,13 @@ constexpr auto runs = std::to_array<RunColumn>({
      [](const RunResult& r) -> Cell { return std::string_view(r.inputs.soil); }},
     {"wtd_m", "m", "the depth of the water table as given; empty when the arguments did not read",
      ColumnType::real, ColumnRole::input, input_value<&RunArguments::wtd>},
-    {"rain_m_s", "m/s", "the rainfall intensity; 0 for a surface ponded from the start",
-     ColumnType::real, ColumnRole::input, input_value<&RunArguments::rain>},
+    {"rain_m_s", "m/s",
+     "the rainfall intensity; 0 for a surface ponded from the start; empty for a storm run",
+     ColumnType::real, ColumnRole::input,
+     [](const RunResult& r) -> Cell {
+       if (r.storm) return std::monostate{};
+       return input_value<&RunArguments::rain>(r);
+     }},
     {"setim_s", "s", "the one time of a single-time run; empty for a table or given times",
      ColumnType::real, ColumnRole::input, setim_input},
     {"status", "",

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "infiltration/storm.hpp"
 #include "run/run_arguments.hpp"
 #include "run/run_config.hpp"
 #include "sweep/preparation_cache.hpp"
@@ -46,6 +47,12 @@ struct SweepRun {
   ParameterSource parameter_file;
   std::variant<RunArguments, ReadError> arguments;
   std::vector<double> times;
+  // A storm run: its storm (shared by the runs that name it, read once), as
+  // the results name it, and its depression storage (m); the arguments give
+  // its water table, and the times are its requested output times.
+  std::shared_ptr<const Storm> storm;
+  std::string storm_name;
+  double depression_storage = 0.0;
 };
 
 struct SweepOptions {
