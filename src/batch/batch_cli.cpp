@@ -125,8 +125,14 @@ void add_grid(CLI::App& app, GridOptions& options) {
   grid->add_option("--wtd", axes.wtds, "Water-table depths (m), e.g. 0.5,1,1.5")
       ->required()
       ->delimiter(',');
-  grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
-  grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
+  grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->delimiter(',');
+  grid->add_option("--setim", axes.setims, "Times (s) of the rains' runs; without them, table runs")
+      ->delimiter(',');
+  grid->add_option("--storm", axes.storms,
+                   "Storm files (CSV, header time_UNIT,rain_UNIT), beside or in place of --rain");
+  grid->add_option("--depression-storage", axes.depression_storages,
+                   "Depression storages (m) of the storm runs, e.g. 0,0.002 (default 0)")
+      ->delimiter(',');
   add_choice(
       grid, "--rain-unit", unit_names(rain_units()),
       [&axes](std::size_t k) { axes.rain_unit = rain_units()[k]; },
