@@ -42,11 +42,14 @@ const std::string& storm_rows_csv_header() {
   return header;
 }
 
-void append_storm_rows_csv_lines(std::string& out, const RunResult& run) {
-  if (!run.storm || !run.storm->run) return;
-  for (const StormRow& row : run.storm->run->rows) {
+namespace {
+
+// Appends a line of `columns` for each of the run's `rows`.
+template <class Rows, class Columns>
+void append_lines(std::string& out, const RunResult& run, const Rows& rows, Columns columns) {
+  for (const auto& row : rows) {
     bool first = true;
-    for (const StormRowColumn& column : storm_row_columns()) {
+    for (const auto& column : columns) {
       if (!first) out += ',';
       first = false;
       append_csv_cell(out, column.value(run, row));
@@ -55,16 +58,14 @@ void append_storm_rows_csv_lines(std::string& out, const RunResult& run) {
   }
 }
 
+}  // namespace
+
+void append_storm_rows_csv_lines(std::string& out, const RunResult& run) {
+  if (run.storm && run.storm->run) append_lines(out, run, run.storm->run->rows, storm_row_columns());
+}
+
 void append_rows_csv_lines(std::string& out, const RunResult& run) {
-  for (const SolutionRow& row : run.record.rows) {
-    bool first = true;
-    for (const RowColumn& column : row_columns()) {
-      if (!first) out += ',';
-      first = false;
-      append_csv_cell(out, column.value(run, row));
-    }
-    out += '\n';
-  }
+  append_lines(out, run, run.record.rows, row_columns());
 }
 
 }  // namespace kolvat
