@@ -1,6 +1,8 @@
 #include "sweep/result_schema.hpp"
 
 #include <array>
+#include <cmath>
+#include <type_traits>
 
 #include "run/exit_status.hpp"
 #include "run/misread_checks.hpp"
@@ -26,12 +28,19 @@ Cell milestone_value(const RunResult& run) {
   return (*run.record.milestones).*Field;
 }
 
+// A value a storm run may not have (NaN: the front did not reach zsat
+// within the run), as the tables leave it: empty.
+Cell storm_value(double value) {
+  if (std::isnan(value)) return std::monostate{};
+  return value;
+}
+
 // A milestone of the front: a storm run's own, else the run's.
 template <double Milestones::*Field, double StormRun::*StormField>
 Cell front_milestone(const RunResult& run) {
   if (run.storm) {
     if (!run.storm->run) return std::monostate{};
-    return (*run.storm->run).*StormField;
+    return storm_value((*run.storm->run).*StormField);
   }
   return milestone_value<Field>(run);
 }
@@ -195,7 +204,11 @@ constexpr auto rows = std::to_array<RowColumn>({
 template <class Value>
 Cell storm_summary(const RunResult& run, Value (*of)(const StormRun&)) {
   if (!run.storm || !run.storm->run) return std::monostate{};
-  return of(*run.storm->run);
+  if constexpr (std::is_same_v<Value, double>) {
+    return storm_value(of(*run.storm->run));
+  } else {
+    return of(*run.storm->run);
+  }
 }
 
 constexpr auto storm_runs = std::to_array<RunColumn>({

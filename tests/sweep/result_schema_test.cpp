@@ -125,7 +125,8 @@ TEST(ResultSchema, TheValuesOfAStormRun) {
   solved.totals = {0.009, 0.006, 0.002, 0.001};
   run.storm->run = solved;
   EXPECT_EQ(std::get<double>(run_cell(run, "zsat_m")), 0.8);
-  EXPECT_TRUE(std::isnan(std::get<double>(run_cell(run, "tw_s"))));
+  EXPECT_EQ(run_cell(run, "tw_s"), Cell{});  // NaN: not reached within the run
+  EXPECT_EQ(run_cell(run, "cumfw_m"), Cell{});
   EXPECT_EQ(std::get<std::int64_t>(storm_cell(run, "ponding_intervals")), 2);
   EXPECT_EQ(std::get<double>(storm_cell(run, "first_ponding_s")), 300.0);
   EXPECT_EQ(std::get<double>(storm_cell(run, "end_s")), 900.0);
