@@ -52,6 +52,9 @@ void BatchOutput::render_lines(RunResult& result, bool storms) {
   std::string storm_rows;
   append_storm_row_lines(storm_rows, result);
   result.client_texts = {std::move(rows), std::move(fields), std::move(storm_rows)};
+  // A long storm's rows are many: once rendered, only their text is kept
+  // while the run waits its turn to be written.
+  if (result.storm && result.storm->run) std::vector<StormRow>().swap(result.storm->run->rows);
 }
 
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
