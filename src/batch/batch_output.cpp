@@ -57,25 +57,30 @@ void BatchOutput::render_lines(RunResult& result, bool storms) {
   if (result.storm && result.storm->run) std::vector<StormRow>().swap(result.storm->run->rows);
 }
 
-void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
-  const std::size_t rows_start = pending_rows_.size();
-  const bool rendered = result.client_texts.size() == 3;
+namespace {
+
+// Appends the run's lines of a rows file (those rendered on its thread, or
+// else made now) and their digest.
+void add_rows(std::string& rows, std::string& digests, const RunResult& result,
+              const std::string* rendered, void (*append)(std::string&, const RunResult&)) {
+  const std::size_t start = rows.size();
   if (rendered) {
-    pending_rows_ += result.client_texts[0];
+    rows += *rendered;
   } else {
-    append_row_lines(pending_rows_, result);
+    append(rows, result);
   }
-  append_row_digest(pending_row_digests_, result.id,
-                    std::string_view(pending_rows_).substr(rows_start));
+  append_row_digest(digests, result.id, std::string_view(rows).substr(start));
+}
+
+}  // namespace
+
+void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
+  const bool rendered = result.client_texts.size() == 3;
+  add_rows(pending_rows_, pending_row_digests_, result,
+           rendered ? &result.client_texts[0] : nullptr, append_row_lines);
   if (storms_) {
-    const std::size_t storm_rows_start = pending_storm_rows_.size();
-    if (rendered) {
-      pending_storm_rows_ += result.client_texts[2];
-    } else {
-      append_storm_row_lines(pending_storm_rows_, result);
-    }
-    append_row_digest(pending_storm_row_digests_, result.id,
-                      std::string_view(pending_storm_rows_).substr(storm_rows_start));
+    add_rows(pending_storm_rows_, pending_storm_row_digests_, result,
+             rendered ? &result.client_texts[2] : nullptr, append_storm_row_lines);
   }
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   if (rendered) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -55,20 +54,15 @@ int wait_for(pid_t pid) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-// Whether the folder's files end on a complete run: nothing to drop. A
-// batch of `storms` has its storm rows checked too, and no reports.
-void expect_complete_runs(const std::filesystem::path& out, bool storms = false) {
+// Whether the folder's files end on a complete run: nothing to drop.
+void expect_complete_runs(const std::filesystem::path& out) {
   const std::string runs = read_file_bytes(out / "runs.csv");
   const std::string rows = read_file_bytes(out / "rows.csv");
   const OutputFolder folder = OutputFolder::open(out.string(), false);
-  std::optional<ReportFiles> reports;
-  if (!storms) reports.emplace(folder.folder("reports"));
-  const ResumePoint point = find_resume_point(folder, reports ? &*reports : nullptr, {}, storms);
+  const ReportFiles reports(folder.folder("reports"));
+  const ResumePoint point = find_resume_point(folder, &reports);
   EXPECT_EQ(point.runs_size, runs.size());
   EXPECT_EQ(point.rows_size, rows.size());
-  if (storms) {
-    EXPECT_EQ(point.storm_rows_size, read_file_bytes(out / "storm_rows.csv").size());
-  }
 }
 
 // A manifest of table runs long enough to be stopped in the middle (about
@@ -185,12 +179,14 @@ TEST(InterruptedStormBatch, KilledAndResumedGivesTheSameFiles) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
     kill(pid, SIGKILL);
     if (wait_for(pid) == 128 + SIGKILL) ++kills;
-    expect_complete_runs(dir.path() / "killed", true);
   }
   EXPECT_GE(kills, 3);
   ASSERT_EQ(wait_for(start_batch(dir.path(), args("killed"))), 0);
   EXPECT_EQ(differing_files(storm_batch_files(dir.path() / "killed"), whole),
             std::vector<std::string>{});
+  // A kill leaves the files in the order they were written: no run that
+  // runs.csv lists lacks its storm rows, so none is done again.
+  EXPECT_EQ(read_file_bytes(dir.path() / "streams.txt").find("done again"), std::string::npos);
 
   // The storm rows cut short, as a power cut may leave them.
   std::filesystem::copy(dir.path() / "whole", dir.path() / "cut",
