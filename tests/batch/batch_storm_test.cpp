@@ -295,5 +295,59 @@ TEST(StormBatchInput, BadStormFilesAreRefusedBeforeAnyRun) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
 }
 
+// grid: each soil and depth under each storm and depression storage after
+// its rains, storms named from the manifest's folder, ids that show them;
+// what cannot make a storm run refused before a line is written.
+TEST(StormBatchInput, GridWritesStormRunsBesideRains) {
+  const TempDir dir("batch-storm-grid");
+  copy_examples(dir.path(), {"loam"});
+  write_storms(dir.path());
+  std::filesystem::create_directories(dir.path() / "sweeps" / "other");
+  write_file_bytes(dir.path() / "sweeps" / "other" / "block.csv", "time_s,rain_m_s\n0,1e-6\n");
+  const ProgramResult grid = grid_manifest(
+      dir.path(),
+      {"--soil", "loam", "--wtd", "1.5", "--rain", "2", "--rain-unit", "mm/h", "--storm",
+       "storms/block.csv", "storms/bursts.csv", "--depression-storage", "0,2e-3"},
+      "sweeps/m.csv");
+  ASSERT_EQ(grid.status, 0) << grid.err;
+  EXPECT_EQ(grid.out,
+            "id,soil,wtd,rain,setim,storm,depression_storage\n"
+            "loam_w1.5_r2mmh,../loam,1.5,5.555555555555555e-07,,,\n"
+            "loam_w1.5_sblock_d0,../loam,1.5,,,../storms/block.csv,0\n"
+            "loam_w1.5_sblock_d0.002,../loam,1.5,,,../storms/block.csv,2e-3\n"
+            "loam_w1.5_sbursts_d0,../loam,1.5,,,../storms/bursts.csv,0\n"
+            "loam_w1.5_sbursts_d0.002,../loam,1.5,,,../storms/bursts.csv,2e-3\n");
+  // Storms only, without a storage: ids without _d, fields empty.
+  const ProgramResult storms =
+      grid_manifest(dir.path(), {"--soil", "loam", "--wtd", "1", "--storm", "storms/block.csv"});
+  ASSERT_EQ(storms.status, 0) << storms.err;
+  EXPECT_EQ(storms.out,
+            "id,soil,wtd,rain,setim,storm,depression_storage\n"
+            "loam_w1_sblock,loam,1,,,storms/block.csv,\n");
+  struct Refused {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Refused refused[] = {
+      {{"--wtd", "1"}, "--rain or --storm is needed: the rains or the storm files of the runs"},
+      {{"--wtd", "1", "--rain", "1e-6", "--depression-storage", "0.001"},
+       "--depression-storage is a storm run's; give --storm with it"},
+      {{"--wtd", "1", "--storm", "storms/block.csv", "--depression-storage", "-1e-3"},
+       "--depression-storage: '-1e-3' is negative; a depth of surface water is at least 0"},
+      {{"--wtd", "1", "--storm", "storms/block.csv", "sweeps/other/block.csv"},
+       "--storm: 'storms/block.csv' and 'sweeps/other/block.csv' would both show as 'block' in "
+       "the ids (whose case a file system may ignore); give storm files whose names differ "
+       "otherwise"},
+  };
+  for (const Refused& r : refused) {
+    std::vector<std::string> args = {"--soil", "loam"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const ProgramResult result = grid_manifest(dir.path(), args, "refused.csv");
+    EXPECT_EQ(result.status, 2) << r.error;
+    EXPECT_EQ(lf_lines(result.err), "kolvat-batch grid: " + r.error + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "refused.csv"));
+  }
+}
+
 }  // namespace
 }  // namespace kolvat::batch::testing
