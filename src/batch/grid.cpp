@@ -221,6 +221,11 @@ void check_axes(const GridAxes& axes, const GridAxes& typed) {
   if (axes.rains.empty() && axes.storms.empty()) {
     throw GridError("--rain or --storm is needed: the rains or the storm files of the runs");
   }
+  if (axes.rains.empty() && !axes.setims.empty()) {
+    throw GridError(
+        "--setim is a time of the rains' runs; a storm run gives its rows at its "
+        "events and at the times of kolvat-batch run --times");
+  }
   for (const std::string& soil : axes.soils) check_soil(soil);
   std::vector<std::string> names;
   for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));

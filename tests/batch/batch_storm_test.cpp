@@ -330,6 +330,9 @@ TEST(StormBatchInput, GridWritesStormRunsBesideRains) {
   };
   const Refused refused[] = {
       {{"--wtd", "1"}, "--rain or --storm is needed: the rains or the storm files of the runs"},
+      {{"--wtd", "1", "--storm", "storms/block.csv", "--setim", "600"},
+       "--setim is a time of the rains' runs; a storm run gives its rows at its events and at "
+       "the times of kolvat-batch run --times"},
       {{"--wtd", "1", "--rain", "1e-6", "--depression-storage", "0.001"},
        "--depression-storage is a storm run's; give --storm with it"},
       {{"--wtd", "1", "--storm", "storms/block.csv", "--depression-storage", "-1e-3"},
