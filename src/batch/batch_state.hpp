@@ -1,9 +1,9 @@
 #pragma once
 // What a batch folder was started with, kept in DIR/batch.state: the hashes
-// of the manifest and of its soils' parameter files, and the options that
-// change the results. --resume refuses to continue a batch with another
-// manifest, a changed soil or other options, which would mix two batches
-// in one set of files.
+// of the manifest, of its soils' parameter files and of its storm files,
+// and the options that change the results. --resume refuses to continue a
+// batch with another manifest, a changed soil or storm file or other
+// options, which would mix two batches in one set of files.
 
 #include <cstddef>
 #include <cstdint>
