@@ -68,7 +68,9 @@ CLI::Option* add_choice(CLI::App* app, const std::string& name, const Words& wor
 
 void add_run(CLI::App& app, RunOptions& options) {
   CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
-  run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
+  run->add_option("manifest", options.manifest,
+                  "CSV file with the header id,soil,wtd,rain,setim (and storm, "
+                  "depression_storage for storm runs)")
       ->required();
   run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
   run->add_option("--jobs", options.jobs, "Threads (default: one per CPU the process may run on)")
