@@ -66,6 +66,23 @@ std::string times_text(const std::vector<double>& times) {
   return text;
 }
 
+// Why --times cannot be a storm run's requested times, or nothing: a storm
+// run's rows are in time order, so its times ascend.
+std::optional<std::string> storm_times_problem(const std::vector<double>& times) {
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    if (times[k] >= times[k - 1]) continue;
+    std::string why = "--times: ";
+    append_shortest(why, times[k]);
+    why += " s comes after ";
+    append_shortest(why, times[k - 1]);
+    why +=
+        " s; the manifest has storm runs, whose rows are in time order: give the times in "
+        "ascending order";
+    return why;
+  }
+  return std::nullopt;
+}
+
 std::size_t thread_count(std::size_t asked) {
   return asked != 0 ? asked : hardware_threads();
 }
@@ -158,6 +175,9 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
                              "a run with a setim: --times gives every run its times, so leave "
                              "the manifest's setim fields empty") +
                 "\n"};
+  }
+  if (const auto why = storm_times_problem(batch.times); why && check.first_storm_line != 0) {
+    return refused(*why);
   }
   if (options.reports && check.first_storm_line != 0) {
     return {status_refused,

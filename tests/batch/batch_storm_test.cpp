@@ -283,6 +283,15 @@ TEST(StormBatchInput, BadStormFilesAreRefusedBeforeAnyRun) {
     EXPECT_NE(lf_lines(grid.err).find("--storm: " + c.error), std::string::npos) << grid.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "g.csv"));
   }
+  // A storm run's times ascend, as its rows do.
+  write_file_bytes(dir.path() / "m.csv", "id,soil,wtd,storm\na,loam,1.5,storms/block.csv\n");
+  const ProgramResult times =
+      batch(dir.path(), {"run", "m.csv", "--out", "out", "--times", "3600,600"});
+  EXPECT_EQ(times.status, 2);
+  EXPECT_EQ(lf_lines(times.err),
+            "kolvat-batch: --times: 600 s comes after 3600 s; the manifest has storm runs, whose "
+            "rows are in time order: give the times in ascending order\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out"));
   // A storm run has no report.
   write_file_bytes(dir.path() / "m.csv",
                    "id,soil,wtd,rain,storm\na,loam,1.5,5e-6,\nb,loam,1.5,,storms/block.csv\n");
