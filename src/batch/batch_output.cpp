@@ -43,15 +43,21 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
   start_with_header(runs_, runs_header(extra_columns, storms));
 }
 
-// The rows' lines first, the run's fields second, its storm rows third.
+// The rows' lines first, the run's fields second, the rows' digest line
+// third, then its storm rows and their digest line.
 void BatchOutput::render_lines(RunResult& result, bool storms) {
   std::string rows;
   append_row_lines(rows, result);
   std::string fields;
   append_run_fields(fields, result, storms);
+  std::string digest;
+  append_row_digest(digest, result.id, rows);
   std::string storm_rows;
   append_storm_row_lines(storm_rows, result);
-  result.client_texts = {std::move(rows), std::move(fields), std::move(storm_rows)};
+  std::string storm_digest;
+  append_row_digest(storm_digest, result.id, storm_rows);
+  result.client_texts = {std::move(rows), std::move(fields), std::move(digest),
+                         std::move(storm_rows), std::move(storm_digest)};
   // A long storm's rows are many: once rendered, only their text is kept
   // while the run waits its turn to be written.
   if (result.storm && result.storm->run) std::vector<StormRow>().swap(result.storm->run->rows);
@@ -59,28 +65,30 @@ void BatchOutput::render_lines(RunResult& result, bool storms) {
 
 namespace {
 
-// Appends the run's lines of a rows file (those rendered on its thread, or
-// else made now) and their digest.
+// Appends the run's lines of a rows file and their digest line: those
+// rendered on its thread, or else made now.
 void add_rows(std::string& rows, std::string& digests, const RunResult& result,
-              const std::string* rendered, void (*append)(std::string&, const RunResult&)) {
-  const std::size_t start = rows.size();
+              const std::string* rendered, const std::string* rendered_digest,
+              void (*append)(std::string&, const RunResult&)) {
   if (rendered) {
     rows += *rendered;
-  } else {
-    append(rows, result);
+    digests += *rendered_digest;
+    return;
   }
+  const std::size_t start = rows.size();
+  append(rows, result);
   append_row_digest(digests, result.id, std::string_view(rows).substr(start));
 }
 
 }  // namespace
 
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
-  const bool rendered = result.client_texts.size() == 3;
-  add_rows(pending_rows_, pending_row_digests_, result,
-           rendered ? &result.client_texts[0] : nullptr, append_row_lines);
+  const bool rendered = result.client_texts.size() == 5;
+  const auto text = [&](std::size_t k) { return rendered ? &result.client_texts[k] : nullptr; };
+  add_rows(pending_rows_, pending_row_digests_, result, text(0), text(2), append_row_lines);
   if (storms_) {
-    add_rows(pending_storm_rows_, pending_storm_row_digests_, result,
-             rendered ? &result.client_texts[2] : nullptr, append_storm_row_lines);
+    add_rows(pending_storm_rows_, pending_storm_row_digests_, result, text(3), text(4),
+             append_storm_row_lines);
   }
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   if (rendered) {

@@ -11,7 +11,7 @@
 namespace kolvat::batch {
 
 // A storm run's storm is `storm`, the storm its file holds, read once.
-SweepRun run_of(const ManifestEntry& entry, ParameterSource parameter_file,
+SweepRun run_of(ManifestEntry entry, ParameterSource parameter_file,
                 std::shared_ptr<const Storm> storm = nullptr);
 
 }  // namespace kolvat::batch
