@@ -102,6 +102,9 @@ void add_run(CLI::App& app, RunOptions& options) {
       "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
       "both: the fixed runs with their milestones' relative differences from the "
       "converged ones (the rel_diff_ columns)");
+  run->add_flag("--no-step-rows", options.no_step_rows,
+                "Storm runs: no row at each step's start, only at the storm's other events and "
+                "at --times (a long storm's runs then cost a search per ponding, not per step)");
   run->add_option("--tolerance", options.tolerance,
                   "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
                   "(default 1e-10)")

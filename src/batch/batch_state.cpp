@@ -114,6 +114,7 @@ const StateOption state_options[] = {
     text<&BatchState::numerics>("numerics", "fixed"),
     // Left out in a batch without storms, whose state stays as it was.
     text<&BatchState::storms>("storms-fnv1a64", "none", Change::storms),
+    text<&BatchState::storm_rows>("storm-rows", "steps"),
 };
 }  // namespace
 

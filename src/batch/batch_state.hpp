@@ -36,6 +36,8 @@ struct BatchState {
   std::string numerics = "fixed";
   // The hash of the storms.csv text in a batch of storms; "none" otherwise.
   std::string storms = "none";
+  // --no-step-rows: "steps" (a storm row at each step) or "events".
+  std::string storm_rows = "steps";
   // kolvat-version: the kolvat-batch that started the batch (this one, for
   // a new batch or a merge).
   std::string written_by = version_text;

@@ -201,6 +201,7 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
                      times_text({options.tolerance});
   }
   if (check.storms) state.storms = hex_digits(fnv1a64(check.storm_files.table()));
+  if (options.no_step_rows) state.storm_rows = "events";
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refused("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -218,6 +219,7 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     sweep_options.numerics.tolerance = options.tolerance;
     sweep_options.compare_with_converged = true;
   }
+  sweep_options.storm_rows_at_steps = !options.no_step_rows;
   sweep_options.finish = [&reports,
                           storms = check.storms](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);

@@ -126,8 +126,8 @@ struct MergePlan {
 
 // What the shards of one batch share.
 constexpr const char* shared_keys[] = {
-    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",    "reports",
-    "invalid-soil",     "times",         "numerics",      "storms-fnv1a64"};
+    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",     "reports",
+    "invalid-soil",     "times",         "numerics",      "storms-fnv1a64", "storm-rows"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);

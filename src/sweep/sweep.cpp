@@ -163,6 +163,7 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
     StormOptions storm_options;
     storm_options.depression_storage = run.depression_storage;
     storm_options.output_times = run.times;
+    storm_options.rows_at_steps = options_.storm_rows_at_steps;
     record_storm_run(config, *run.storm, storm_options, options_.record, result);
     return result;
   }

@@ -69,6 +69,10 @@ struct SweepOptions {
   // what it returns is kept as the run's finish_error.
   std::function<std::optional<std::string>(RunResult&)> finish;
   NumericsOptions numerics = {};  // of every run: the fixed rule unless asked
+  // Storm runs: a row at each step's start (the storm's own series), or
+  // rows at the other events and the requested times only, which spares a
+  // long storm a search a step.
+  bool storm_rows_at_steps = true;
   // Numerics "both": every fixed run also solved by the converged numerics
   // at numerics.tolerance, its milestones kept beside (converged_milestones).
   bool compare_with_converged = false;

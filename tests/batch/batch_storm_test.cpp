@@ -226,6 +226,33 @@ TEST_F(StormBatch, ShardsMergeAndResumeAsOtherRunsDo) {
             std::vector<std::string>{});
 }
 
+// Without step rows a storm run keeps its other rows, the same bytes; the
+// state says so, and a resume without the option is refused.
+TEST_F(StormBatch, WithoutStepRowsTheOtherRowsAreTheSame) {
+  ASSERT_EQ(batch(dir_->path(),
+                  {"run", "m.csv", "--out", "events", "--times", "600,3600", "--no-step-rows"})
+                .status,
+            0);
+  const std::string all = read_file_bytes(path("whole/storm_rows.csv"));
+  std::string without_steps;
+  for (std::size_t at = 0, end = 0; at < all.size(); at = end) {
+    end = all.find('\n', at) + 1;
+    const std::string line = all.substr(at, end - at);
+    if (line.find(",step,") == std::string::npos) without_steps += line;
+  }
+  EXPECT_EQ(read_file_bytes(path("events/storm_rows.csv")), without_steps);
+  EXPECT_NE(read_file_bytes(path("events/storm_rows.csv")),
+            read_file_bytes(path("whole/storm_rows.csv")));
+  EXPECT_NE(read_file_bytes(path("events/batch.state")).find("\nstorm-rows events\n"),
+            std::string::npos);
+  const ProgramResult resumed =
+      batch(dir_->path(), {"run", "m.csv", "--out", "events", "--times", "600,3600", "--resume"});
+  EXPECT_EQ(resumed.status, 2);
+  EXPECT_NE(resumed.err.find("the batch started with storm-rows events, not steps"),
+            std::string::npos)
+      << resumed.err;
+}
+
 // Each bad storm file ends the tool with status 2 and its file, line and
 // rule at the manifest's line, before any run: the output folder is not
 // even made.
