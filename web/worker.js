@@ -12,16 +12,13 @@
 "use strict";
 
 const engineReady = createKolvatEngine();
-const NO_STORM_READER = "this engine reads no storm tables: choose one of the teaching storms";
 
 // The kinds that name no soil file.
 const ASKED = {
   runId: (engine, m) => engine.runId(m.soil, m.wtd, m.rain, m.setim),
   rowsCsv: (engine, m) => engine.rowsCsv(m.runId, m.rows),
   inSi: (engine, m) => m.values.map(([text, kind, unit]) => engine.typedInSi(text, kind, unit)),
-  // An engine built without the storm file reader reads no tables.
-  readStorm: (engine, m) =>
-    engine.readStorm ? engine.readStorm(m.stormTable) : { error: NO_STORM_READER, line: 0 },
+  readStorm: (engine, m) => engine.readStorm(m.stormTable),
 };
 
 self.onmessage = async (event) => {
@@ -53,7 +50,7 @@ self.onmessage = async (event) => {
     if (kind === "storm") {
       // A table of one's own is read as a storm file is; a teaching
       // storm comes as its steps.
-      const steps = stormTable === undefined ? event.data : ASKED.readStorm(engine, event.data);
+      const steps = stormTable === undefined ? event.data : engine.readStorm(stormTable);
       if (steps.error !== undefined) throw new Error(steps.error);
       const result = engine.runStorm(
         parameterText,
@@ -63,6 +60,8 @@ self.onmessage = async (event) => {
         storage,
         numerics || "fixed",
         tolerance ?? 1e-10,
+        event.data.runId,
+        event.data.stormName,
       );
       result.milliseconds = performance.now() - start;
       result.parameterText = parameterText;

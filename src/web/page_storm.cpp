@@ -1,19 +1,14 @@
 #include "web/page_storm.hpp"
 
 #include <algorithm>
+#include <utility>
+
+#include "sweep/storm_recorded_run.hpp"
 
 namespace kolvat::web {
 
 namespace {
 constexpr double least_time_after_rain = 3600.0;  // s
-
-// The warnings as printed; the input checks' findings are the page's own
-// to show before it asks for a run.
-class WarningReceiver final : public RunReceiver {
- public:
-  void warning(std::string_view text) override { warnings.emplace_back(text); }
-  std::vector<std::string> warnings;
-};
 }  // namespace
 
 double page_storm_end(const Storm& storm) {
@@ -36,33 +31,16 @@ PageStormRun storm_run_for_page(const PageStormInput& input) {
   options.depression_storage = input.depression_storage;
   options.output_times = page_storm_times(end);
   options.end = end;
-  const StormConfig config{input.wtd, ParameterSource::in_memory(input.parameter_text), input.storm,
-                           std::move(options), input.numerics};
-  WarningReceiver receiver;
-  StormRunOutcome result = run_storm(config, receiver);
-  return {std::move(result), std::move(receiver.warnings), end};
-}
-
-std::string_view storm_event_name(StormEvent event) {
-  switch (event) {
-    case StormEvent::start:
-      return "start";
-    case StormEvent::step:
-      return "step";
-    case StormEvent::ponding_start:
-      return "ponding_start";
-    case StormEvent::ponding_end:
-      return "ponding_end";
-    case StormEvent::storage_full:
-      return "storage_full";
-    case StormEvent::front_at_zsat:
-      return "front_at_zsat";
-    case StormEvent::requested:
-      return "requested";
-    case StormEvent::end:
-      return "end";
-  }
-  return "";
+  const RunConfig config{{input.wtd, 0.0, std::nullopt},
+                         ParameterSource::in_memory(input.parameter_text),
+                         input.numerics};
+  PageStormRun page_run{RunResult{}, end};
+  RunResult& result = page_run.result;
+  result.id = input.id;
+  result.storm = StormRecord{input.storm_name, input.depression_storage, std::nullopt};
+  record_storm_run(config, input.storm, options,
+                   {.report = false, .search_on = false, .run_invalid_soil = true}, result);
+  return page_run;
 }
 
 }  // namespace kolvat::web

@@ -4,7 +4,7 @@
 //                        as arrays, or {error: "line N: rule", line} (line
 //                        0 for the table as a whole);
 //   runStorm(parameterText, wtd, starts, rains, storage, numerics,
-//            tolerance)  a storm of steps (each start in s, its rain in m/s
+//            tolerance, id, stormName)  a storm of steps (each start in s, its rain in m/s
 //                        until the next) over the soil with its water table
 //                        at wtd (m), surface water held up to `storage` (m),
 //                        by the numerics named ("fixed" or "converged" at
@@ -24,7 +24,9 @@
 //                        (a run that ended early: no rows or intervals,
 //                        totals and summary null);
 //     warnings, numerics, errorEstimate (the rows' largest; null for the
-//                        fixed rule), end (s).
+//                        fixed rule), end (s);
+//     rowsCsv            the rows as the batch tool's storm_rows.csv holds
+//                        them, each line beginning with `id`.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -35,13 +37,9 @@
 
 #include "run/exit_status.hpp"
 #include "run/run_record.hpp"
-// The storm file reader comes with the batch tool's storm files: without
-// it in the tree the engine has no readStorm, and the page runs the
-// teaching storms only.
-#if __has_include("sweep/storm_file.hpp")
+#include "sweep/result_csv_line.hpp"
+#include "sweep/result_schema.hpp"
 #include "sweep/storm_file.hpp"
-#define KOLVAT_PAGE_READS_STORM_TABLES 1
-#endif
 #include "web/js_values.hpp"
 #include "web/page_storm.hpp"
 
@@ -67,7 +65,7 @@ val rows_object(const std::vector<StormRow>& rows) {
   val events = val::array();
   for (const StormRow& row : rows) {
     phases.push_back(static_cast<char>(row.phase));
-    events.call<void>("push", std::string(storm_event_name(row.event)));
+    events.call<void>("push", std::string(storm_event_text(row.event)));
   }
   object.set("phase", phases);
   object.set("event", events);
@@ -114,7 +112,6 @@ val refused(const std::string& status, const std::string& message) {
   return object;
 }
 
-#ifdef KOLVAT_PAGE_READS_STORM_TABLES
 val read_storm(const std::string& text) {
   const std::variant<Storm, StormFileError> read = read_storm_text(text, "the storm table");
   val object = val::object();
@@ -135,13 +132,14 @@ val read_storm(const std::string& text) {
   object.set("rains", rains);
   return object;
 }
-#endif
 
 val run_storm_of(const std::string& parameter_text, double wtd, val starts, val rains,
-                 double storage, const std::string& numerics, double tolerance) {
+                 double storage, const std::string& numerics, double tolerance,
+                 const std::string& id, const std::string& storm_name) {
   const std::optional<Numerics> chosen = numerics_named(numerics);
-  if (!chosen)
+  if (!chosen) {
     return refused("invalid_numerics", "numerics must be fixed or converged, not " + numerics);
+  }
   const auto times = emscripten::convertJSArrayToNumberVector<double>(starts);
   const auto intensities = emscripten::convertJSArrayToNumberVector<double>(rains);
   std::vector<RainStep> steps;
@@ -154,31 +152,34 @@ val run_storm_of(const std::string& parameter_text, double wtd, val starts, val 
     object.set("step", error->step);
     return object;
   }
-  const PageStormRun page_run = storm_run_for_page(
-      {parameter_text, wtd, std::get<Storm>(std::move(storm)), storage, {*chosen, tolerance}});
-  const RunOutcome& outcome = page_run.result.outcome;
+  const PageStormRun page_run = storm_run_for_page({id,
+                                                    storm_name,
+                                                    parameter_text,
+                                                    wtd,
+                                                    std::get<Storm>(std::move(storm)),
+                                                    storage,
+                                                    {*chosen, tolerance}});
+  const RunResult& run = page_run.result;
+  const std::optional<StormRun>& made = run.storm->run;
   // A run that ended early has no rows, intervals, totals or summary.
-  val result = page_run.result.run ? storm_object(*page_run.result.run) : storm_object(StormRun{});
-  if (!page_run.result.run) {
+  val result = storm_object(made ? *made : StormRun{});
+  if (!made) {
     result.set("totals", val::null());
     result.set("summary", val::null());
   }
-  result.set("status", std::string(run_status_name(outcome.status())));
-  result.set("code", exit_status(outcome));
-  result.set("message", outcome_message(outcome));
+  result.set("status", std::string(run_status_text(run)));
+  result.set("code", exit_status(run.record.outcome));
+  result.set("message", outcome_message(run.record.outcome));
   val warnings = val::array();
-  for (const std::string& warning : page_run.warnings) warnings.call<void>("push", warning);
+  for (const std::string& warning : run.record.warnings) warnings.call<void>("push", warning);
   result.set("warnings", warnings);
   result.set("numerics", std::string(numerics_name(*chosen)));
   result.set("end", page_run.end);
-  std::optional<double> estimate;
-  if (*chosen == Numerics::converged && page_run.result.run) {
-    estimate = 0.0;
-    for (const StormRow& row : page_run.result.run->rows) {
-      estimate = std::max(*estimate, row.error_estimate);
-    }
-  }
+  const std::optional<double>& estimate = run.record.error_estimate;
   result.set("errorEstimate", estimate ? val(*estimate) : val::null());
+  std::string csv = storm_rows_csv_header();
+  append_storm_rows_csv_lines(csv, run);
+  result.set("rowsCsv", csv);
   return result;
 }
 
@@ -187,7 +188,5 @@ val run_storm_of(const std::string& parameter_text, double wtd, val starts, val 
 
 EMSCRIPTEN_BINDINGS(kolvat_storm) {
   emscripten::function("runStorm", &kolvat::web::run_storm_of);
-#ifdef KOLVAT_PAGE_READS_STORM_TABLES
   emscripten::function("readStorm", &kolvat::web::read_storm);
-#endif
 }

@@ -774,7 +774,9 @@ async function stormUnderNode(page, soil, wtd, name, storage = 0) {
   const preset = storms.presetNamed(name);
   const starts = preset.steps.map(([start]) => engine.typedInSi(start, "time", preset.timeUnit));
   const rains = preset.steps.map(([, rain]) => engine.typedInSi(rain, "rain", preset.rainUnit));
-  return engine.runStorm(text, wtd, starts, rains, storage, "fixed", 1e-10);
+  // The id the page gives the run.
+  const id = `${soil}_w${wtd}_s${name}${storage ? `_d${storage}` : ""}`;
+  return engine.runStorm(text, wtd, starts, rains, storage, "fixed", 1e-10, id, name);
 }
 
 // Chooses a storm on the form and waits for its run.
@@ -858,6 +860,22 @@ test("a teaching storm: its hyetograph above F and f on one time axis, runoff sh
   assert.ok(storms.balance(expected).worst < 1e-15);
   assert.equal(shown.tableHead[1], "rain (mm/h)");
   assert.equal(shown.tableRows, expected.rows.time.length);
+  // The rows downloaded are the batch tool's storm rows of the run: its
+  // header, a line a row, each number the run's own double.
+  const rows = await download(page, "#download-rows");
+  assert.equal(rows.name, "kolvat-loam_w1.5_stwo-bursts-storm-rows.csv");
+  assert.equal(rows.bytes.toString("utf8"), expected.rowsCsv);
+  const lines = expected.rowsCsv.trimEnd().split("\n");
+  assert.equal(lines[0], "id,time_s,event,phase,rain_m_s,f_m_s,F_m,storage_m,runoff_m_s,cum_runoff_m,cum_rain_m,z_m,error_estimate");
+  assert.equal(lines.length, expected.rows.time.length + 1);
+  lines.slice(1).forEach((line, i) => {
+    const fields = line.split(",");
+    assert.deepEqual(
+      [fields[1], fields[4], fields[6], fields[11]].map(Number),
+      [expected.rows.time[i], expected.rows.rain[i], expected.rows.F[i], expected.rows.z[i]],
+      `row ${i + 1}`,
+    );
+  });
   // No report of kolvat's for a storm, and nothing to keep.
   assert.deepEqual([shown.reportHidden, shown.keep], [true, true]);
   assert.deepEqual(problems, []);
@@ -890,29 +908,7 @@ test("a link reproduces a storm run, its depression storage too; constant rain c
   await page.close();
 });
 
-// The engine reads storm tables where the storm file reader is in the tree.
-const readsStormTables =
-  typeof (await createRequire(import.meta.url)(resolve(process.env.KOLVAT_ENGINE_JS))()).readStorm ===
-  "function";
-
-test("an engine without the storm file reader refuses a table of one's own at the field", {
-  skip: readsStormTables && "the engine reads storm tables",
-}, async () => {
-  const { page, problems } = await openPage(pageUrl);
-  await runStorm(page, "block");
-  await page.select("#storm", "table");
-  await page.waitForFunction(() => document.body.dataset.state === "refused" && document.body.dataset.idle === "true");
-  assert.match(
-    await page.$eval("#field-storm-table-error", (p) => p.textContent),
-    /reads no storm tables: choose one of the teaching storms/,
-  );
-  assert.deepEqual(problems, []);
-  await page.close();
-});
-
-test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", {
-  skip: !readsStormTables && "the engine was built without the storm file reader",
-}, async () => {
+test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", async () => {
   const engine = await engineUnderNode();
   const { page, problems } = await openPage(pageUrl);
   await runStorm(page, "block");
@@ -924,12 +920,13 @@ test("a storm table of one's own runs as the storm file reader reads it; a bad o
     await page.keyboard.type(text);
   };
   // Typing in a teaching storm's table makes it one's own.
-  const table = "time_h,rain_mm_h\n0,25\n0.75,5\n1.5,0\n";
+  const table = "time_h,rain_mm_h\n0,5\n0.75,25\n1.5,0\n";
   await runBy(page, () => typeTable(table));
   assert.equal(await page.$eval("#storm", (select) => select.value), "table");
   const steps = engine.readStorm(table);
   assert.deepEqual(steps.starts, [0, 2700, 5400]);
-  const expected = engine.runStorm(loam, 1.5, steps.starts, steps.rains, 0, "fixed", 1e-10);
+  const expected = engine.runStorm(loam, 1.5, steps.starts, steps.rains, 0, "fixed", 1e-10, "loam_w1.5_stable", "table");
+  assert.equal(expected.status, "ok");
   const balance = () => page.$eval("#storm-balance", (p) => p.textContent);
   assert.equal(await balance(), storms.balanceText(expected));
   const link = await page.evaluate(() => location.hash);

@@ -21,7 +21,7 @@ test("a storm of one step is the constant-rain run: its milestones, and its rows
     ["sand", 0.8, 2e-4],
     ["clay", 1.5, 1e-6],
   ]) {
-    const storm = engine.runStorm(soil(name), wtd, [0], [rain], 0, "fixed", 1e-10);
+    const storm = engine.runStorm(soil(name), wtd, [0], [rain], 0, "fixed", 1e-10, "page", "storm");
     assert.equal(storm.status, "ok", name);
     // One step from 0: at least an hour after it.
     assert.equal(storm.end, 3600, name);
@@ -62,7 +62,7 @@ test("a storm's water balance closes at every row, by either numerics", () => {
     ["fixed", 0],
     ["converged", 0.002],
   ]) {
-    const run = engine.runStorm(soil("loam"), 1.5, starts, rains, storage, numerics, 1e-10);
+    const run = engine.runStorm(soil("loam"), 1.5, starts, rains, storage, numerics, 1e-10, "page", "storm");
     assert.equal(run.status, "ok", numerics);
     assert.equal(run.end, 7200 + 3600);
     const { cumRain, F, cumRunoff, time } = run.rows;
@@ -86,14 +86,14 @@ test("steps that are no storm and numerics that do not exist are refused with th
     [[], [], 0, /./],
   ];
   for (const [starts, rains, step, rule] of refused) {
-    const run = engine.runStorm(soil("loam"), 1.5, starts, rains, 0, "fixed", 1e-10);
+    const run = engine.runStorm(soil("loam"), 1.5, starts, rains, 0, "fixed", 1e-10, "page", "storm");
     assert.equal(run.status, "storm_error", `${starts}`);
     assert.equal(run.step, step, `${starts}`);
     assert.match(run.message, rule);
   }
-  assert.equal(engine.runStorm(soil("loam"), 1.5, [0], [1e-6], 0, "exact", 1e-10).status, "invalid_numerics");
+  assert.equal(engine.runStorm(soil("loam"), 1.5, [0], [1e-6], 0, "exact", 1e-10, "page", "storm").status, "invalid_numerics");
   // A depression storage that cannot be is the run layer's invalid input.
-  const negative = engine.runStorm(soil("loam"), 1.5, [0], [1e-6], -0.001, "fixed", 1e-10);
+  const negative = engine.runStorm(soil("loam"), 1.5, [0], [1e-6], -0.001, "fixed", 1e-10, "page", "storm");
   assert.equal(negative.status, "invalid_soil");
   assert.match(negative.message, /depression_storage/);
 });

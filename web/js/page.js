@@ -709,8 +709,17 @@
           rains: stormNumbers.filter((_, i) => i % 2 === 1),
         }
       : { stormTable: storm && storm.table };
+    const soilName = shipped ? shipped.name : "entered";
     const request = storm
-      ? { ...soil, kind: "storm", wtd, ...stormSteps, storage: converted.storage ?? 0 }
+      ? {
+          ...soil,
+          kind: "storm",
+          wtd,
+          ...stormSteps,
+          storage: converted.storage ?? 0,
+          stormName: storm.key,
+          runId: stormRunId(soilName, inputs.wtd, storm.key, converted.storage),
+        }
       : { ...soil, wtd, rain: converted.rain, setim: converted.time };
     // What tells runs apart, each part as it is shown.
     const parts = {
@@ -729,7 +738,7 @@
       request,
       label,
       parts,
-      soilName: shipped ? shipped.name : "entered",
+      soilName,
       storm: Boolean(storm),
       // A storm is run by the numerics shown, not side by side.
       numerics: { shown: numerics, both: both && !storm, tolerance },
@@ -739,8 +748,17 @@
   // The storm of the inputs: a teaching storm's table, or one's own.
   function stormOf(inputs) {
     const preset = storms.presetNamed(inputs.storm);
-    if (preset) return { name: `the ${preset.name.replace("-", " ")} storm`, table: preset.table, preset };
-    return { name: "the storm of the table", table: inputs.stormTable ?? "" };
+    if (preset)
+      return { name: `the ${preset.name.replace("-", " ")} storm`, key: preset.name, table: preset.table, preset };
+    return { name: "the storm of the table", key: storms.TYPED, table: inputs.stormTable ?? "" };
+  }
+
+  // A storm run's id, as its rows name it: the soil, the water table as
+  // typed, the storm and the depression storage (m), each made of the
+  // characters an id allows.
+  function stormRunId(soilName, wtd, stormKey, storage) {
+    const safe = (text) => String(text).trim().replace(/[^A-Za-z0-9._-]/g, "_");
+    return `${safe(soilName)}_w${safe(wtd)}_s${safe(stormKey)}${storage ? `_d${safe(storage)}` : ""}`;
   }
 
   // The tolerance typed: empty for the default, else a number in its range.
@@ -1238,10 +1256,10 @@
   async function renderDownloads(current) {
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
-    // A storm's downloads: its parameter file (the storm is its table).
+    // A storm has no report; its rows are the batch tool's storm rows.
     element("download-report-item").hidden = prepared.storm;
-    element("download-rows-item").hidden = prepared.storm;
     if (prepared.storm) {
+      setDownload("download-rows", `kolvat-${prepared.request.runId}-storm-rows.csv`, result.rowsCsv, "text/csv");
       setDownload("download-soil", "kolvat.iso", result.parameterText, "text/plain");
       return;
     }
