@@ -47,7 +47,7 @@
     // engine converts them (null where the text or the unit is not one).
     const inSi = (values) => ask({ values, kind: "inSi" });
     // The storm table's text read as the batch tool reads a storm file:
-    // {steps} or {error, line}.
+    // {starts (s), rains (m/s)} or {error: "line N: rule", line}.
     const readStorm = (table) => ask({ stormTable: table, kind: "readStorm" });
     return { run, check, runId, rowsCsv, curves, inSi, readStorm };
   }
