@@ -27,6 +27,7 @@ from .input_checks import (ImplausibleInputWarning, InputWarning, MisreadWarning
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
+from .storm import Storm
 from .sweep_interrupted import SweepInterrupted
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
 from . import units
@@ -39,7 +40,7 @@ __version__ = "1.0"
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "Storm",
     "SweepInterrupted", "SweepResult",
     "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",

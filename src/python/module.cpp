@@ -24,6 +24,7 @@
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/soil_curves.hpp"
+#include "python/storms.hpp"
 #include "python/sweep_plan.hpp"
 #include "report/report_units.hpp"
 #include "run/exit_status.hpp"
@@ -426,4 +427,5 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("result_schema", &result_schema,
         "The result columns, each (name, unit, meaning, type), and the report's units.");
   add_soil_curves(m);
+  add_storms(m);
 }

@@ -1,0 +1,67 @@
+#include "python/storms.hpp"
+
+#include <pybind11/stl.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "infiltration/storm.hpp"
+
+namespace py = pybind11;
+
+namespace kolvat::python {
+
+namespace {
+
+// The step (from 0) and the rule it breaks, or None for a storm.
+using StepRule = std::optional<std::pair<std::size_t, std::string>>;
+
+StepRule rule_broken(const StormResult& made) {
+  if (const auto* error = std::get_if<StormError>(&made)) {
+    return std::pair{error->step, error->rule};
+  }
+  return std::nullopt;
+}
+
+std::vector<RainStep> steps_of(const std::vector<double>& starts,
+                               const std::vector<double>& rains) {
+  if (starts.size() != rains.size()) {
+    throw py::value_error("a storm needs one start time for each rain");
+  }
+  std::vector<RainStep> steps(starts.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) steps[i] = {starts[i], rains[i]};
+  return steps;
+}
+
+StepRule storm_error(const std::vector<double>& starts, const std::vector<double>& rains) {
+  return rule_broken(Storm::from_steps(steps_of(starts, rains)));
+}
+
+// The starts of the regular storm (i * interval, as the engine rounds
+// them), or the step and the rule it breaks.
+std::variant<std::vector<double>, std::pair<std::size_t, std::string>> storm_regular_starts(
+    double interval, const std::vector<double>& rains) {
+  const StormResult made = Storm::regular(interval, rains);
+  if (const auto* error = std::get_if<StormError>(&made)) {
+    return std::pair{error->step, error->rule};
+  }
+  std::vector<double> starts;
+  for (const RainStep& step : std::get<Storm>(made).steps()) starts.push_back(step.start);
+  return starts;
+}
+
+}  // namespace
+
+void add_storms(py::module_& module) {
+  module.def("storm_error", &storm_error, py::arg("starts"), py::arg("rains"),
+             "(step from 0, rule) of the first step that breaks a rule of a storm, or None.");
+  module.def("storm_regular_starts", &storm_regular_starts, py::arg("interval"), py::arg("rains"),
+             "The start times (s) of a storm of one step of `interval` (s) per rain, from 0, "
+             "or (step from 0, rule) of the first step that breaks a rule.");
+}
+
+}  // namespace kolvat::python
