@@ -28,6 +28,7 @@ from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
 from .storm import Storm
+from .storm_result import PondingInterval, StormRun, StormTotals
 from .sweep_interrupted import SweepInterrupted
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
 from . import units
@@ -40,7 +41,7 @@ __version__ = "1.0"
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "Storm",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "Storm", "StormRun", "StormTotals", "PondingInterval",
     "SweepInterrupted", "SweepResult",
     "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
@@ -52,7 +53,15 @@ def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     """Draws a run: F(t) (cm) and f(t) (cm/h) on twin axes, z(t) (cm) below,
     phases shaded, tp and tw marked; returns its RunAxes, whose `.figure`
     is the picture. See kolvat.plotting.plot for the options; matplotlib is
-    loaded here."""
+    loaded here. A StormRun is drawn with its hyetograph on top, the runoff
+    shaded and its ponding intervals marked (kolvat.storm_plotting), on a
+    figure of its own."""
+    if isinstance(run, StormRun):
+        if ax is not None:
+            raise ValueError("a storm run is drawn on a figure of its own: give no ax")
+        from .storm_plotting import plot_storm
+
+        return plot_storm(run, **options)
     from .plotting import plot as draw
 
     return draw(run, ax, **options)
