@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "infiltration/storm.hpp"
+#include "sweep/run_id.hpp"
 
 namespace py = pybind11;
 
@@ -54,6 +55,14 @@ std::variant<std::vector<double>, std::pair<std::size_t, std::string>> storm_reg
   return starts;
 }
 
+// SOIL_wWTD_sSTORM: the soil's and the storm's names made safe, the depth
+// in its shortest form, as the ids of a grid show them.
+std::string storm_run_id(const std::string& soil, double wtd, const std::string& storm) {
+  std::string id = id_safe_name(soil) + "_w";
+  append_id_number(id, wtd);
+  return id + "_s" + id_safe_name(storm);
+}
+
 }  // namespace
 
 void add_storms(py::module_& module) {
@@ -62,6 +71,8 @@ void add_storms(py::module_& module) {
   module.def("storm_regular_starts", &storm_regular_starts, py::arg("interval"), py::arg("rains"),
              "The start times (s) of a storm of one step of `interval` (s) per rain, from 0, "
              "or (step from 0, rule) of the first step that breaks a rule.");
+  module.def("storm_run_id", &storm_run_id, py::arg("soil"), py::arg("wtd"), py::arg("storm"),
+             "The id of a storm run of a sweep: SOIL_wWTD_sSTORM.");
 }
 
 }  // namespace kolvat::python

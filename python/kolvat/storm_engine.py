@@ -1,0 +1,160 @@
+"""Runs under storms in this process: `kolvat.run(soil, wtd, storm)` and
+`kolvat.sweep(..., rain=[storm, ...])` come here.
+
+A storm run is the engine's: the soil read and checked as for a
+constant-rain run, the column under the storm by the numerics asked for,
+its rows at the storm's events and at the times asked for. It has no
+report: the report is that of a constant rain.
+"""
+
+from __future__ import annotations
+
+import math
+import numbers
+from typing import List, Optional, Sequence
+
+import numpy as np
+
+from .arguments import axis_values
+from .input_checks import check_axis, warn_of_rain, warn_of_water_table
+from .storm import Storm
+from .storm_result import STORM_ROW_KEYS, StormRun
+from .units import time_in_si
+
+
+def _engine():
+    from . import _kolvat
+
+    return _kolvat
+
+
+def storm_of(rain, rain_unit: str, time_unit: str) -> Optional[Storm]:
+    """The storm a run's rain names: a Storm as it is, a pandas Series made
+    one (Storm.from_series, in rain_unit and, for a numeric index,
+    time_unit); None for a constant rain."""
+    if isinstance(rain, Storm):
+        if rain_unit != "m/s":
+            raise ValueError(f"rain_unit={rain_unit!r} with a Storm: a Storm holds its rain in "
+                             "m/s; give the unit when making it (Storm(..., rain_unit=...))")
+        return rain
+    if type(rain).__name__ == "Series" and hasattr(rain, "index"):
+        index_unit = None if time_unit == "s" else time_unit
+        return Storm.from_series(rain, rain_unit=rain_unit, time_unit=index_unit)
+    return None
+
+
+def is_storm(rain) -> bool:
+    return isinstance(rain, Storm) or (type(rain).__name__ == "Series" and hasattr(rain, "index"))
+
+
+def depression_storage_of(value) -> float:
+    """A depression storage (m): a finite real number of at least 0."""
+    if not isinstance(value, numbers.Real) or isinstance(value, bool):
+        raise TypeError(f"depression_storage must be a real number (m), not {value!r}")
+    value = float(value)
+    if not (math.isfinite(value) and value >= 0.0):
+        raise ValueError(f"depression_storage {value!r} m: a depression storage is a finite "
+                         "depth of at least 0 m")
+    return value
+
+
+class StormRequest:
+    """What every run of a storm run or sweep shares: the times asked for
+    and the run's end (s), the depression storage (m), the numerics."""
+
+    def __init__(self, *, times, time_unit: str, depression_storage, end, numerics: str,
+                 tolerance: float, search_on: bool) -> None:
+        if numerics == "both":
+            raise ValueError("numerics='both' compares the rows of two runs at the same "
+                             "times, and a storm run's rows stand at its own events: make "
+                             "the 'fixed' and the 'converged' runs apart")
+        self.times: List[float] = [] if times is None else [
+            float(t) for t in np.ravel(time_in_si(axis_values("times", times), time_unit))]
+        check_axis("setim", self.times)
+        self.end = math.nan if end is None else float(time_in_si(
+            axis_values("end", end)[0], time_unit))
+        if end is not None and not (math.isfinite(self.end) and self.end >= 0.0):
+            raise ValueError(f"end {end!r} {time_unit}: the run's end is a finite time of at "
+                             "least 0")
+        self.depression_storage = depression_storage_of(depression_storage)
+        self.numerics = numerics
+        self.tolerance = float(tolerance)
+        self.search_on = search_on
+
+    def run(self, soil, wtd: float, storm: Storm) -> dict:
+        """The engine's storm run, the GIL released while it runs."""
+        return _engine().run_storm(soil.to_bytes(), wtd, storm.starts, storm.rains,
+                                   self.depression_storage, self.times, self.end,
+                                   self.search_on, self.numerics, self.tolerance)
+
+
+def water_table(wtd) -> float:
+    """A storm run's one water-table depth (m), a number or its text."""
+    (value,) = axis_values("wtd", wtd)
+    check_axis("wtd", [value])
+    return value
+
+
+def warn_of_storm(soil, storm: Storm, wtd: float, rain_unit: str = "m/s") -> None:
+    """The input checks' warnings of a storm run: the water table, and the
+    storm's wettest and lightest rains beyond the plausible (a dry step
+    rains 0, which is no finding)."""
+    warn_of_water_table(soil.to_bytes(), wtd, False, stacklevel=4)
+    raining = storm.rains[storm.rains > 0.0]
+    for rain in {float(raining.max()), float(raining.min())} if len(raining) else ():
+        warn_of_rain(soil.to_bytes(), rain, "m/s", rain, stacklevel=4)
+
+
+def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRequest,
+                 label: str = "") -> StormRun:
+    """A StormRun from the engine's dict; RuntimeError for a run that
+    failed (its message)."""
+    from .errors import ParameterFileError
+
+    if made["status"] == "refused":
+        raise ValueError(made["message"])
+    if made["status"] == "read_error":
+        raise ParameterFileError(made["code"], made["message"])
+    if made["status"] not in ("ok", "no_bracket", "not_converged"):
+        raise RuntimeError(f"the storm run of {soil.name} failed: {made['message']}")
+    return StormRun(status=made["status"], rows=rows_from_engine(made["rows"]),
+                    ponding=made["ponding"], totals=made["totals"], zsat=made["zsat"],
+                    tw=made["tw"], cumfw=made["cumfw"], storm=storm, soil=soil.name, wtd=wtd,
+                    depression_storage=request.depression_storage,
+                    times=request.times or None, warnings=made["warnings"],
+                    numerics=made["numerics"], error_estimate=made["error_estimate"],
+                    message=made["message"], label=label or soil.name)
+
+
+def rows_from_engine(columns) -> dict:
+    """The rows' columns as numpy arrays: texts as str, the rest float64."""
+    rows = {}
+    for name in STORM_ROW_KEYS:
+        values = columns[name]
+        if isinstance(values, bytes):  # one letter a row
+            rows[name] = np.frombuffer(values, dtype="S1").astype("<U1")
+        elif len(values) and isinstance(values[0], str):
+            rows[name] = np.asarray(values, dtype=str)
+        else:
+            rows[name] = np.asarray(values, dtype=np.float64)
+    return rows
+
+
+def run_storm(soil, wtd, storm: Storm, request: StormRequest) -> StormRun:
+    """One storm run of a checked soil (kolvat.run's, once it has seen a
+    storm)."""
+    wtd = water_table(wtd)
+    warn_of_storm(soil, storm, wtd)
+    made = request.run(soil, wtd, storm)
+    return storm_run_of(made, storm=storm, soil=soil, wtd=wtd, request=request)
+
+
+def storm_names(storms: Sequence[Storm]) -> None:
+    """Refuses two storms of one name in a sweep: the ids name them."""
+    seen = {}
+    for k, storm in enumerate(storms):
+        if storm.name in seen:
+            raise ValueError(f"every storm of a sweep needs its own name (ids name them): "
+                             f"storms {seen[storm.name]} and {k} are both {storm.name!r}; "
+                             "give each a name=")
+        seen[storm.name] = k

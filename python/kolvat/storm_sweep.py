@@ -1,0 +1,203 @@
+"""Sweeps over storms: every soil at every water table under every storm,
+the runs made on `jobs` threads, each run with the GIL released.
+
+The tables are those of a batch of storms: `runs`, one line a run (its
+inputs, status, ponding summary, totals and milestones), `rows`, one line a
+row at an event or a time asked for, and `ponding`, one line a ponding
+interval; each a dict of numpy arrays, or a DataFrame.
+"""
+
+from __future__ import annotations
+
+import concurrent.futures
+import os
+from typing import Dict, List, NamedTuple, Sequence, Tuple
+
+import numpy as np
+
+from .arguments import axis_values
+from .input_checks import check_axis
+from .progress import SweepProgress
+from .storm import Storm
+from .storm_engine import StormRequest, storm_names, storm_run_of, warn_of_storm
+from .storm_result import STORM_ROW_KEYS, TEXT_KEYS, PondingInterval, StormRun
+from .sweep_interrupted import SweepInterrupted
+
+# The runs table of storm runs: the inputs, the outcome, the summary.
+STORM_RUN_KEYS = ("id", "soil", "wtd_m", "storm", "depression_storage_m", "status", "code",
+                  "message", "ponding_intervals", "first_ponding_s", "total_rain_m",
+                  "total_infiltration_m", "total_runoff_m", "final_storage_m", "zsat_m", "tw_s",
+                  "cumfw_m", "warnings", "numerics", "error_estimate")
+_TEXT_RUN_KEYS = ("id", "soil", "storm", "status", "message", "warnings", "numerics")
+PONDING_KEYS = ("id", "interval") + PondingInterval._fields
+# How often a waiting sweep lets Python see a signal (Ctrl-C), in s.
+_SIGNAL_POLL = 0.05
+
+
+def _engine():
+    from . import _kolvat
+
+    return _kolvat
+
+
+def storm_run_id(soil: str, wtd: float, storm: str) -> str:
+    """SOIL_wWTD_sSTORM, each part as the ids of a grid show it."""
+    return _engine().storm_run_id(soil, wtd, storm)
+
+
+def _run_line(run_id: str, run: StormRun) -> Dict[str, object]:
+    line = {"id": run_id, "soil": run.soil, "wtd_m": run.wtd, "storm": run.storm.name,
+            "depression_storage_m": run.depression_storage, "status": run.status,
+            "code": 1 if run.status == "not_converged" else 0, "message": run.message,
+            "warnings": "; ".join(run.warnings), "numerics": run.numerics,
+            "error_estimate": np.nan if run.error_estimate is None else run.error_estimate}
+    summary = run.summary
+    line.update({name: summary[name] for name in STORM_RUN_KEYS if name in summary})
+    return line
+
+
+def tables_of(runs: Sequence[Tuple[str, StormRun]]) -> Tuple[dict, dict, dict]:
+    """The runs, rows and ponding tables of finished runs, in their order."""
+    lines = [_run_line(run_id, run) for run_id, run in runs]
+    runs_table = {name: np.asarray([line[name] for line in lines],
+                                   dtype=str if name in _TEXT_RUN_KEYS else
+                                   np.int64 if name in ("code", "ponding_intervals")
+                                   else np.float64)
+                  for name in STORM_RUN_KEYS}
+    counts = [len(run.rows[STORM_ROW_KEYS[0]]) for _, run in runs]
+    rows = {"id": np.repeat(np.asarray([i for i, _ in runs], dtype=str), counts),
+            "row": np.concatenate([np.arange(1, n + 1) for n in counts] or [np.zeros(0, int)])}
+    for name in STORM_ROW_KEYS:
+        kind = str if name in TEXT_KEYS else np.float64
+        rows[name] = np.concatenate([run.rows[name].astype(kind) for _, run in runs]
+                                    or [np.zeros(0, kind)])
+    intervals = [(run_id, k + 1) + tuple(p) for run_id, run in runs
+                 for k, p in enumerate(run.ponding)]
+    columns = list(zip(*intervals)) or [()] * len(PONDING_KEYS)
+    ponding = {name: np.asarray(values, dtype=str if name == "id" else
+                                np.int64 if name == "interval" else np.float64)
+               for name, values in zip(PONDING_KEYS, columns)}
+    return runs_table, rows, ponding
+
+
+class StormSweepResult:
+    """The tables of a sweep over storms: `runs`, `rows` and `ponding`
+    (dicts of numpy arrays, or DataFrames with pandas=True), and each run
+    as a StormRun by its id (`run(id)`, for pictures). A pair for
+    unpacking: `runs, rows = kolvat.sweep(...)`."""
+
+    def __init__(self, made: Sequence[Tuple[str, StormRun]], pandas: bool = False) -> None:
+        self._runs = dict(made)
+        self.runs, self.rows, self.ponding = tables_of(made)
+        if pandas:
+            self.runs, self.rows, self.ponding = self.to_pandas() + (self.ponding_to_pandas(),)
+
+    def __iter__(self):
+        return iter((self.runs, self.rows))
+
+    def __len__(self) -> int:
+        return 2
+
+    def run(self, run_id: str) -> StormRun:
+        """The StormRun of an id, to draw (kolvat.plot) or to read."""
+        if run_id not in self._runs:
+            from .sweep_views import refuse_unknown_ids
+
+            refuse_unknown_ids([run_id], list(self._runs))
+        return self._runs[run_id]
+
+    def to_pandas(self) -> Tuple[object, object]:
+        """The runs and rows tables as pandas DataFrames."""
+        import pandas as pd
+
+        return pd.DataFrame(dict(self.runs)), pd.DataFrame(dict(self.rows))
+
+    def ponding_to_pandas(self):
+        import pandas as pd
+
+        return pd.DataFrame(dict(self.ponding))
+
+    def to_xarray(self):
+        """An xarray Dataset over the sweep's axes (soil, wtd_m, storm:
+        those that vary): the runs' values over them, and the rows at the
+        times asked for over them and time_s (every run has those rows;
+        without times, over `row`, the row's number in its run, NaN past a
+        run's last)."""
+        from .storm_views import to_xarray
+
+        return to_xarray(self)
+
+    def __repr__(self) -> str:
+        ids = list(self._runs)
+        statuses = {}
+        for run in self._runs.values():
+            statuses[run.status] = statuses.get(run.status, 0) + 1
+        shown = ", ".join(ids[:3]) + (", ..." if len(ids) > 3 else "")
+        return (f"StormSweepResult: {len(ids)} runs ("
+                + ", ".join(f"{n} {s}" for s, n in statuses.items())
+                + f"), {len(self.rows['id'])} rows, {len(self.ponding['id'])} ponding "
+                f"intervals: {shown}")
+
+
+def _planned(soils, wtds, storms: Sequence[Storm]) -> List[Tuple[str, object, float, Storm]]:
+    """(id, soil, wtd, storm) of each run, in product order (soil, wtd,
+    storm); ValueError for two runs of one id."""
+    plan, seen = [], {}
+    for soil in soils:
+        for wtd in wtds:
+            for storm in storms:
+                run_id = storm_run_id(soil.name, wtd, storm.name)
+                if run_id in seen:
+                    raise ValueError(f"every run needs its own id: {seen[run_id]} and "
+                                     f"{(soil.name, wtd, storm.name)} are both {run_id}")
+                seen[run_id] = (soil.name, wtd, storm.name)
+                plan.append((run_id, soil, wtd, storm))
+    return plan
+
+
+def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest, *, jobs: int,
+                 progress, pandas: bool) -> StormSweepResult:
+    """The runs of every soil at every water table under every storm, on
+    `jobs` threads (0: the hardware's); Ctrl-C raises SweepInterrupted with
+    the runs finished, once those under way end."""
+    storm_names(storms)
+    wtds = axis_values("wtd", wtd)
+    check_axis("wtd", wtds)
+    plan = _planned(soils, wtds, storms)
+    for soil in soils:
+        for w in wtds:
+            for storm in storms:
+                warn_of_storm(soil, storm, w)
+    threads = jobs or os.cpu_count() or 1
+    done: Dict[int, Tuple[str, StormRun]] = {}
+
+    def one(k: int):
+        run_id, soil, w, storm = plan[k]
+        return k, storm_run_of(request.run(soil, w, storm), storm=storm, soil=soil, wtd=w,
+                               request=request, label=run_id)
+
+    with SweepProgress(len(plan), progress) as shown, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=min(threads, len(plan))) as pool:
+        pending = {pool.submit(one, k) for k in range(len(plan))}
+        try:
+            while pending:
+                finished, pending = concurrent.futures.wait(
+                    pending, timeout=_SIGNAL_POLL, return_when=concurrent.futures.FIRST_COMPLETED)
+                for future in finished:
+                    k, run = future.result()
+                    done[k] = (plan[k][0], run)
+                shown.done(len(done))
+        except KeyboardInterrupt as interrupted:
+            for future in pending:
+                future.cancel()
+            for future in concurrent.futures.as_completed([f for f in pending
+                                                           if not f.cancelled()]):
+                k, run = future.result()
+                done[k] = (plan[k][0], run)
+            result = StormSweepResult([done[k] for k in sorted(done)], pandas)
+            raise SweepInterrupted(result, len(done), len(plan)) from interrupted
+        except BaseException:
+            for future in pending:
+                future.cancel()
+            raise
+    return StormSweepResult([done[k] for k in range(len(plan))], pandas)
