@@ -317,7 +317,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     rows' columns after id and row) and `.ponding` (one line an interval),
     `.run(id)` a StormRun to draw, `.to_xarray()` over soil, wtd_m and
     storm. Each storm needs its own name; storms take no setim and no
-    cases, and run in this process (no client).
+    cases; client= cuts the sweep into parts made on a Dask cluster.
     """
     check_numerics(numerics, tolerance)
     if rain is not None and _storm_axis(rain):
@@ -424,10 +424,10 @@ def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, cl
                         depression_storage, end):
     from .storm_sweep import sweep_storms
 
-    for given, name in ((setim, "setim"), (cases, "cases"), (client, "client")):
+    for given, name in ((setim, "setim"), (cases, "cases")):
         if given is not None:
             raise ValueError(f"a sweep over storms takes no {name}: its runs' rows stand at "
-                             "the storms' events and at times=, made in this process")
+                             "the storms' events and at times=")
     if soils is None or wtd is None:
         raise ValueError("a sweep over storms needs soils and wtd")
     if isinstance(soils, (Soil, str, os.PathLike)):
@@ -442,7 +442,7 @@ def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, cl
                            tolerance=tolerance, search_on=_search_on(on_bracket))
     threads = 0 if jobs is None else count("jobs", jobs)
     return sweep_storms(soils, wtd, storms, request, jobs=threads, progress=progress,
-                        pandas=bool(pandas))
+                        pandas=bool(pandas), client=client)
 
 
 def _sweep_both(arguments, pandas, tolerance) -> SweepResult:

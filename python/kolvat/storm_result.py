@@ -117,15 +117,17 @@ class StormRun:
 
     @property
     def summary(self) -> Dict[str, float]:
-        """What a run's line holds: zsat_m, tw_s, cumfw_m, the number of
-        ponding intervals, the first ponding time (NaN when it never
-        ponds) and the totals."""
+        """What a storm run's line of the runs table holds, by its
+        columns: the number of ponding intervals, the first ponding time
+        (NaN when it never ponds), the run's end, the totals, and zsat_m,
+        tw_s, cumfw_m."""
         first = self.ponding[0].start_s if self.ponding else np.nan
-        return {"zsat_m": self.zsat, "tw_s": self.tw, "cumfw_m": self.cumfw,
-                "ponding_intervals": len(self.ponding), "first_ponding_s": first,
-                "total_rain_m": self.totals.rain_m,
-                "total_infiltration_m": self.totals.infiltration_m,
-                "total_runoff_m": self.totals.runoff_m, "final_storage_m": self.totals.storage_m}
+        end = float(self.rows[TIME][-1]) if len(self.rows[TIME]) else 0.0
+        return {"ponding_intervals": len(self.ponding), "first_ponding_s": first,
+                "end_s": end, "total_rain_m": self.totals.rain_m,
+                "total_F_m": self.totals.infiltration_m,
+                "total_runoff_m": self.totals.runoff_m, "end_storage_m": self.totals.storage_m,
+                "zsat_m": self.zsat, "tw_s": self.tw, "cumfw_m": self.cumfw}
 
     def to_pandas(self):
         """The rows as a pandas DataFrame, in the schema's columns (SI).

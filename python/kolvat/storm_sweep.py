@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import concurrent.futures
 import os
-from typing import Dict, List, NamedTuple, Sequence, Tuple
+from typing import Dict, List, Optional, Sequence, Tuple
 
 import numpy as np
 
@@ -25,9 +25,9 @@ from .sweep_interrupted import SweepInterrupted
 
 # The runs table of storm runs: the inputs, the outcome, the summary.
 STORM_RUN_KEYS = ("id", "soil", "wtd_m", "storm", "depression_storage_m", "status", "code",
-                  "message", "ponding_intervals", "first_ponding_s", "total_rain_m",
-                  "total_infiltration_m", "total_runoff_m", "final_storage_m", "zsat_m", "tw_s",
-                  "cumfw_m", "warnings", "numerics", "error_estimate")
+                  "message", "ponding_intervals", "first_ponding_s", "end_s", "total_rain_m",
+                  "total_F_m", "total_runoff_m", "end_storage_m", "zsat_m", "tw_s", "cumfw_m",
+                  "warnings", "numerics", "error_estimate")
 _TEXT_RUN_KEYS = ("id", "soil", "storm", "status", "message", "warnings", "numerics")
 PONDING_KEYS = ("id", "interval") + PondingInterval._fields
 # How often a waiting sweep lets Python see a signal (Ctrl-C), in s.
@@ -65,8 +65,7 @@ def tables_of(runs: Sequence[Tuple[str, StormRun]]) -> Tuple[dict, dict, dict]:
                                    else np.float64)
                   for name in STORM_RUN_KEYS}
     counts = [len(run.rows[STORM_ROW_KEYS[0]]) for _, run in runs]
-    rows = {"id": np.repeat(np.asarray([i for i, _ in runs], dtype=str), counts),
-            "row": np.concatenate([np.arange(1, n + 1) for n in counts] or [np.zeros(0, int)])}
+    rows = {"id": np.repeat(np.asarray([i for i, _ in runs], dtype=str), counts)}
     for name in STORM_ROW_KEYS:
         kind = str if name in TEXT_KEYS else np.float64
         rows[name] = np.concatenate([run.rows[name].astype(kind) for _, run in runs]
@@ -155,11 +154,92 @@ def _planned(soils, wtds, storms: Sequence[Storm]) -> List[Tuple[str, object, fl
     return plan
 
 
+def _run(plan_entry, request: StormRequest) -> Tuple[str, StormRun]:
+    run_id, soil, wtd, storm = plan_entry
+    return run_id, storm_run_of(request.run(soil, wtd, storm), storm=storm, soil=soil, wtd=wtd,
+                                request=request, label=run_id)
+
+
+def run_on_threads(plan, request: StormRequest, threads: int,
+                   shown: Optional[SweepProgress] = None) -> List[Tuple[str, StormRun]]:
+    """The plan's runs on `threads` threads, in its order. Ctrl-C (or any
+    error) cancels the runs not started and waits for those under way; a
+    KeyboardInterrupt is raised as SweepInterrupted with the runs
+    finished, in the plan's order."""
+    done: Dict[int, Tuple[str, StormRun]] = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(threads, len(plan)))) \
+            as pool:
+        pending = {pool.submit(lambda k=k: (k, _run(plan[k], request)))
+                   for k in range(len(plan))}
+        try:
+            while pending:
+                finished, pending = concurrent.futures.wait(
+                    pending, timeout=_SIGNAL_POLL, return_when=concurrent.futures.FIRST_COMPLETED)
+                for future in finished:
+                    k, made = future.result()
+                    done[k] = made
+                if shown is not None:
+                    shown.done(len(done))
+        except BaseException as stopped:
+            for future in pending:
+                future.cancel()
+            if not isinstance(stopped, KeyboardInterrupt):
+                raise
+            for future in concurrent.futures.as_completed(
+                    [f for f in pending if not f.cancelled()]):
+                k, made = future.result()
+                done[k] = made
+            raise _Interrupted([done[k] for k in sorted(done)], len(plan)) from stopped
+    return [done[k] for k in range(len(plan))]
+
+
+class _Interrupted(KeyboardInterrupt):
+    """Ctrl-C inside a part: the runs finished, before the sweep's tables."""
+
+    def __init__(self, made, total: int) -> None:
+        super().__init__(f"{len(made)} of {total} runs finished")
+        self.made, self.total = made, total
+
+
+def _part_on_worker(plan, request: StormRequest, jobs: int):
+    """One part of a sweep on a Dask worker: its runs, in order."""
+    return run_on_threads(plan, request, jobs)
+
+
+def run_on_cluster(client, plan, request: StormRequest, jobs: int,
+                   shown: SweepProgress) -> List[Tuple[str, StormRun]]:
+    """The plan cut into parts of consecutive runs made on the client's
+    workers (each on `jobs` threads), joined in its order; Ctrl-C cancels
+    the parts not finished and keeps those that are, in order."""
+    from distributed import as_completed
+
+    from .cluster import parts
+
+    threads = sum(client.nthreads().values())
+    futures = {client.submit(_part_on_worker, plan[first:first + count], request, jobs,
+                             pure=False): count
+               for first, count in parts(len(plan), threads)}
+    try:
+        for future in as_completed(list(futures)):
+            shown.add(futures[future])
+        results = client.gather(list(futures))
+    except KeyboardInterrupt as stopped:
+        finished = [future for future in futures if future.status == "finished"]
+        client.cancel([future for future in futures if future not in finished])
+        made = [run for part in client.gather(finished) for run in part]
+        raise _Interrupted(made, len(plan)) from stopped
+    except BaseException:
+        client.cancel(list(futures))
+        raise
+    return [run for part in results for run in part]
+
+
 def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest, *, jobs: int,
-                 progress, pandas: bool) -> StormSweepResult:
+                 progress, pandas: bool, client=None) -> StormSweepResult:
     """The runs of every soil at every water table under every storm, on
-    `jobs` threads (0: the hardware's); Ctrl-C raises SweepInterrupted with
-    the runs finished, once those under way end."""
+    `jobs` threads (0: the hardware's), or in parts on a Dask client's
+    workers; Ctrl-C raises SweepInterrupted with the runs finished, once
+    those under way end."""
     storm_names(storms)
     wtds = axis_values("wtd", wtd)
     check_axis("wtd", wtds)
@@ -168,36 +248,13 @@ def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest, *, 
         for w in wtds:
             for storm in storms:
                 warn_of_storm(soil, storm, w)
-    threads = jobs or os.cpu_count() or 1
-    done: Dict[int, Tuple[str, StormRun]] = {}
-
-    def one(k: int):
-        run_id, soil, w, storm = plan[k]
-        return k, storm_run_of(request.run(soil, w, storm), storm=storm, soil=soil, wtd=w,
-                               request=request, label=run_id)
-
-    with SweepProgress(len(plan), progress) as shown, \
-            concurrent.futures.ThreadPoolExecutor(max_workers=min(threads, len(plan))) as pool:
-        pending = {pool.submit(one, k) for k in range(len(plan))}
+    with SweepProgress(len(plan), progress) as shown:
         try:
-            while pending:
-                finished, pending = concurrent.futures.wait(
-                    pending, timeout=_SIGNAL_POLL, return_when=concurrent.futures.FIRST_COMPLETED)
-                for future in finished:
-                    k, run = future.result()
-                    done[k] = (plan[k][0], run)
-                shown.done(len(done))
-        except KeyboardInterrupt as interrupted:
-            for future in pending:
-                future.cancel()
-            for future in concurrent.futures.as_completed([f for f in pending
-                                                           if not f.cancelled()]):
-                k, run = future.result()
-                done[k] = (plan[k][0], run)
-            result = StormSweepResult([done[k] for k in sorted(done)], pandas)
-            raise SweepInterrupted(result, len(done), len(plan)) from interrupted
-        except BaseException:
-            for future in pending:
-                future.cancel()
-            raise
-    return StormSweepResult([done[k] for k in range(len(plan))], pandas)
+            if client is not None:
+                made = run_on_cluster(client, plan, request, jobs or 1, shown)
+            else:
+                made = run_on_threads(plan, request, jobs or os.cpu_count() or 1, shown)
+        except _Interrupted as interrupted:
+            result = StormSweepResult(interrupted.made, pandas)
+            raise SweepInterrupted(result, len(interrupted.made), len(plan)) from interrupted
+    return StormSweepResult(made, pandas)

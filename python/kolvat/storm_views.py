@@ -42,9 +42,10 @@ def to_xarray(result):
     grid = runs.set_index(axes).to_xarray()
     joined = rows.merge(runs[["id"] + axes], on="id", how="left")
     if _requested_times_shared(rows):
-        joined = joined[joined[EVENT] == REQUESTED].drop(columns=["row"])
+        joined = joined[joined[EVENT] == REQUESTED]
         along = [TIME]
     else:
+        joined["row"] = joined.groupby("id").cumcount() + 1
         along = ["row"]
     values = joined.drop(columns=["id"]).set_index(axes + along).to_xarray()
     return xr.merge([grid, values])

@@ -1,0 +1,113 @@
+"""Sweeps over storms: each run of the sweep is the single run, the tables
+in product order with their ids, the same on one thread or several, the
+labelled arrays over soil, wtd and storm, and Ctrl-C keeping the runs
+finished (a real process, a real SIGINT)."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import numpy as np
+import pytest
+
+kolvat = pytest.importorskip("kolvat")
+pytest.importorskip("kolvat._kolvat")
+
+Storm = kolvat.Storm
+STORMS = [Storm([0, 3600], [1e-5, 0], name="block"),
+          Storm([0, 1800, 5400, 7200], [2e-5, 0, 2e-5, 0], name="two bursts"),
+          Storm([0], [1e-6], name="drizzle")]
+TIMES = [900, 1800, 3600, 7200]
+
+
+@pytest.fixture(scope="module")
+def swept():
+    return kolvat.sweep(["example:loam", "example:sand"], wtd=[1.0, 1.5], rain=STORMS,
+                        times=TIMES, jobs=3, depression_storage=0.002)
+
+
+def test_each_run_of_the_sweep_is_the_single_run(swept):
+    runs, rows = swept
+    ids = [f"{soil}_w{w}_s{name}" for soil in ("loam", "sand") for w in ("1", "1.5")
+           for name in ("block", "two_bursts", "drizzle")]
+    assert list(runs["id"]) == ids
+    for run_id, soil, wtd, storm in zip(runs["id"], runs["soil"], runs["wtd_m"], runs["storm"]):
+        (given,) = [s for s in STORMS if s.name == storm]
+        single = kolvat.run(f"example:{soil}", wtd, given, times=TIMES,
+                            depression_storage=0.002)
+        mine = rows["id"] == run_id
+        for name, values in single.rows.items():
+            assert list(rows[name][mine]) == list(values), (run_id, name)
+        line = list(runs["id"]).index(run_id)
+        for name, value in single.summary.items():
+            assert np.array_equal(runs[name][line], value, equal_nan=True), (run_id, name)
+        assert list(swept.run(run_id).ponding) == single.ponding
+    # The ponding table: one line an interval, numbered in its run.
+    per_run = {i: n for i, n in zip(runs["id"], runs["ponding_intervals"])}
+    assert len(swept.ponding["id"]) == sum(per_run.values())
+
+
+def test_the_tables_are_those_of_one_thread(swept):
+    alone = kolvat.sweep(["example:loam", "example:sand"], wtd=[1.0, 1.5], rain=STORMS,
+                         times=TIMES, jobs=1, depression_storage=0.002, pandas=True)
+    runs, rows = alone
+    assert list(runs.columns) == list(swept.runs)
+    for name in swept.rows:
+        assert list(rows[name]) == list(swept.rows[name]), name
+
+
+def test_the_labelled_arrays_hold_each_run(swept):
+    pytest.importorskip("xarray")
+    grid = swept.to_xarray()
+    assert dict(grid.sizes) == {"soil": 2, "wtd_m": 2, "storm": 3, "time_s": len(TIMES)}
+    run = swept.run("sand_w1.5_stwo_bursts")
+    at = grid.sel(soil="sand", wtd_m=1.5, storm="two bursts")
+    asked = run.to_pandas().query("event == 'requested'")
+    assert list(at["F_m"].values) == list(asked["F_m"])
+    assert float(at["total_runoff_m"]) == run.totals.runoff_m
+
+
+@pytest.mark.parametrize("given, message", [
+    (dict(rain=[STORMS[0], Storm([0], [1e-6], name="block")]), "its own name"),
+    (dict(rain=[STORMS[0], 1e-6]), "constant rains or storms, not both"),
+    (dict(rain=STORMS, setim=600), "takes no setim"),
+])
+def test_a_sweep_over_storms_refuses_before_any_run(given, message):
+    with pytest.raises(ValueError, match=message):
+        kolvat.sweep("example:loam", wtd=1.5, **given)
+
+
+CHILD = """
+import sys, kolvat
+storms = [kolvat.Storm.regular(300, [2e-5 * (k % 3) for k in range(2000)], name=f"s{n}")
+          for n in range(24)]
+print("started", flush=True)
+try:
+    kolvat.sweep("example:loam", wtd=[1.0, 1.5], rain=storms, jobs=2)
+except kolvat.SweepInterrupted as interrupted:
+    runs, rows = interrupted.result
+    assert interrupted.done == len(runs["id"]) < interrupted.total == 48
+    # The finished runs are whole: their rows end at the run's end.
+    for run_id in runs["id"]:
+        assert rows["event"][rows["id"] == run_id][-1] == "end"
+    print("interrupted", flush=True)
+else:
+    print("finished", flush=True)
+"""
+
+
+@pytest.mark.skipif(os.name != "posix", reason="sends SIGINT")
+def test_sigint_stops_a_storm_sweep_keeping_the_finished_runs(python_env):
+    child = subprocess.Popen([sys.executable, "-c", CHILD], env=python_env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+    try:
+        assert child.stdout.readline() == b"started\n"
+        time.sleep(0.5)
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=60)
+    finally:
+        child.kill()
+    assert (out, child.returncode) == (b"interrupted\n", 0), err
