@@ -21,7 +21,8 @@ from .progress import SweepProgress
 from .input_checks import check_axis, check_numbers, warn_of_rain, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
-from .storm_engine import StormRequest, is_storm, run_storm, storm_of
+from .storm_engine import (StormRequest, depression_storage_of, is_storm, run_storm, storm_of,
+                           water_table)
 from .storm_result import StormRun
 from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
@@ -155,11 +156,12 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
             raise ValueError("a storm run takes times=, not setim: its rows stand at the "
                              "storm's events and at the times asked for")
         storm = storm_of(rain, rain_unit, time_unit)
-        request = StormRequest(times=times, time_unit=time_unit,
-                               depression_storage=depression_storage, end=end,
-                               numerics=numerics, tolerance=tolerance,
-                               search_on=_search_on(on_bracket))
-        return run_storm(_soil(soil), wtd, storm, request)
+        request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
+                               tolerance=tolerance, search_on=_search_on(on_bracket))
+        # The numbers first, then the parameter file, as for a constant rain.
+        wtd = water_table(wtd)
+        storage = depression_storage_of(depression_storage)
+        return run_storm(_soil(soil), wtd, storm, request, storage)
     if depression_storage != 0.0 or end is not None:
         raise ValueError("depression_storage and end are a storm run's: give rain a "
                          "kolvat.Storm")
@@ -318,6 +320,9 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     `.run(id)` a StormRun to draw, `.to_xarray()` over soil, wtd_m and
     storm. Each storm needs its own name; storms take no setim and no
     cases; client= cuts the sweep into parts made on a Dask cluster.
+    depression_storage may be a list: an axis after the storms, its value
+    in the ids (SOIL_wWTD_sSTORM_dSTORAGE), as kolvat-batch grid's
+    --depression-storage.
     """
     check_numerics(numerics, tolerance)
     if rain is not None and _storm_axis(rain):
@@ -437,12 +442,11 @@ def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, cl
         raise ValueError("soils needs at least one soil")
     storms = [storm_of(value, rain_unit, time_unit)
               for value in ([rain] if is_storm(rain) else rain)]
-    request = StormRequest(times=times, time_unit=time_unit,
-                           depression_storage=depression_storage, end=end, numerics=numerics,
+    request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
                            tolerance=tolerance, search_on=_search_on(on_bracket))
     threads = 0 if jobs is None else count("jobs", jobs)
-    return sweep_storms(soils, wtd, storms, request, jobs=threads, progress=progress,
-                        pandas=bool(pandas), client=client)
+    return sweep_storms(soils, wtd, storms, request, depression_storage, jobs=threads,
+                        progress=progress, pandas=bool(pandas), client=client)
 
 
 def _sweep_both(arguments, pandas, tolerance) -> SweepResult:

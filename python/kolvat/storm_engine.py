@@ -60,10 +60,10 @@ def depression_storage_of(value) -> float:
 
 class StormRequest:
     """What every run of a storm run or sweep shares: the times asked for
-    and the run's end (s), the depression storage (m), the numerics."""
+    and the run's end (s), the numerics."""
 
-    def __init__(self, *, times, time_unit: str, depression_storage, end, numerics: str,
-                 tolerance: float, search_on: bool) -> None:
+    def __init__(self, *, times, time_unit: str, end, numerics: str, tolerance: float,
+                 search_on: bool) -> None:
         if numerics == "both":
             raise ValueError("numerics='both' compares the rows of two runs at the same "
                              "times, and a storm run's rows stand at its own events: make "
@@ -76,16 +76,15 @@ class StormRequest:
         if end is not None and not (math.isfinite(self.end) and self.end >= 0.0):
             raise ValueError(f"end {end!r} {time_unit}: the run's end is a finite time of at "
                              "least 0")
-        self.depression_storage = depression_storage_of(depression_storage)
         self.numerics = numerics
         self.tolerance = float(tolerance)
         self.search_on = search_on
 
-    def run(self, soil, wtd: float, storm: Storm) -> dict:
+    def run(self, soil, wtd: float, storm: Storm, depression_storage: float) -> dict:
         """The engine's storm run, the GIL released while it runs."""
         return _engine().run_storm(soil.to_bytes(), wtd, storm.starts, storm.rains,
-                                   self.depression_storage, self.times, self.end,
-                                   self.search_on, self.numerics, self.tolerance)
+                                   depression_storage, self.times, self.end, self.search_on,
+                                   self.numerics, self.tolerance)
 
 
 def water_table(wtd) -> float:
@@ -106,7 +105,7 @@ def warn_of_storm(soil, storm: Storm, wtd: float, rain_unit: str = "m/s") -> Non
 
 
 def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRequest,
-                 label: str = "") -> StormRun:
+                 depression_storage: float, label: str = "") -> StormRun:
     """A StormRun from the engine's dict; RuntimeError for a run that
     failed (its message)."""
     from .errors import ParameterFileError
@@ -120,7 +119,7 @@ def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRe
     return StormRun(status=made["status"], rows=rows_from_engine(made["rows"]),
                     ponding=made["ponding"], totals=made["totals"], zsat=made["zsat"],
                     tw=made["tw"], cumfw=made["cumfw"], storm=storm, soil=soil.name, wtd=wtd,
-                    depression_storage=request.depression_storage,
+                    depression_storage=depression_storage,
                     times=request.times or None, warnings=made["warnings"],
                     numerics=made["numerics"], error_estimate=made["error_estimate"],
                     message=made["message"], label=label or soil.name)
@@ -140,13 +139,14 @@ def rows_from_engine(columns) -> dict:
     return rows
 
 
-def run_storm(soil, wtd, storm: Storm, request: StormRequest) -> StormRun:
-    """One storm run of a checked soil (kolvat.run's, once it has seen a
-    storm)."""
-    wtd = water_table(wtd)
+def run_storm(soil, wtd: float, storm: Storm, request: StormRequest,
+              depression_storage: float) -> StormRun:
+    """One storm run of a checked soil and water table (kolvat.run's, once
+    it has seen a storm)."""
     warn_of_storm(soil, storm, wtd)
-    made = request.run(soil, wtd, storm)
-    return storm_run_of(made, storm=storm, soil=soil, wtd=wtd, request=request)
+    made = request.run(soil, wtd, storm, depression_storage)
+    return storm_run_of(made, storm=storm, soil=soil, wtd=wtd, request=request,
+                        depression_storage=depression_storage)
 
 
 def storm_names(storms: Sequence[Storm]) -> None:

@@ -19,7 +19,8 @@ from .arguments import axis_values
 from .input_checks import check_axis
 from .progress import SweepProgress
 from .storm import Storm
-from .storm_engine import StormRequest, storm_names, storm_run_of, warn_of_storm
+from .storm_engine import (StormRequest, depression_storage_of, storm_names, storm_run_of,
+                           warn_of_storm)
 from .storm_result import STORM_ROW_KEYS, TEXT_KEYS, PondingInterval, StormRun
 from .sweep_interrupted import SweepInterrupted
 
@@ -40,9 +41,11 @@ def _engine():
     return _kolvat
 
 
-def storm_run_id(soil: str, wtd: float, storm: str) -> str:
-    """SOIL_wWTD_sSTORM, each part as the ids of a grid show it."""
-    return _engine().storm_run_id(soil, wtd, storm)
+def storm_run_id(soil: str, wtd: float, storm: str,
+                 depression_storage: Optional[float] = None) -> str:
+    """SOIL_wWTD_sSTORM (then _dSTORAGE for a sweep over depression
+    storages), each part as the ids of kolvat-batch grid show it."""
+    return _engine().storm_run_id(soil, wtd, storm, depression_storage)
 
 
 def _run_line(run_id: str, run: StormRun) -> Dict[str, object]:
@@ -138,26 +141,33 @@ class StormSweepResult:
                 f"intervals: {shown}")
 
 
-def _planned(soils, wtds, storms: Sequence[Storm]) -> List[Tuple[str, object, float, Storm]]:
-    """(id, soil, wtd, storm) of each run, in product order (soil, wtd,
-    storm); ValueError for two runs of one id."""
+def _planned(soils, wtds, storms: Sequence[Storm], storages: Optional[List[float]],
+             fixed: float):
+    """(id, soil, wtd, storm, depression storage) of each run, in product
+    order (soil, wtd, storm, then the depression storages of an axis, else
+    the one `fixed` without a place in the ids); ValueError for two runs of
+    one id."""
     plan, seen = [], {}
     for soil in soils:
         for wtd in wtds:
             for storm in storms:
-                run_id = storm_run_id(soil.name, wtd, storm.name)
-                if run_id in seen:
-                    raise ValueError(f"every run needs its own id: {seen[run_id]} and "
-                                     f"{(soil.name, wtd, storm.name)} are both {run_id}")
-                seen[run_id] = (soil.name, wtd, storm.name)
-                plan.append((run_id, soil, wtd, storm))
+                for storage in storages if storages is not None else [None]:
+                    run_id = storm_run_id(soil.name, wtd, storm.name, storage)
+                    given = (soil.name, wtd, storm.name) + (() if storage is None else (storage,))
+                    if run_id in seen:
+                        raise ValueError(f"every run needs its own id: {seen[run_id]} and "
+                                         f"{given} are both {run_id}")
+                    seen[run_id] = given
+                    plan.append((run_id, soil, wtd, storm,
+                                 fixed if storage is None else storage))
     return plan
 
 
 def _run(plan_entry, request: StormRequest) -> Tuple[str, StormRun]:
-    run_id, soil, wtd, storm = plan_entry
-    return run_id, storm_run_of(request.run(soil, wtd, storm), storm=storm, soil=soil, wtd=wtd,
-                                request=request, label=run_id)
+    run_id, soil, wtd, storm, storage = plan_entry
+    return run_id, storm_run_of(request.run(soil, wtd, storm, storage), storm=storm, soil=soil,
+                                wtd=wtd, request=request, depression_storage=storage,
+                                label=run_id)
 
 
 def run_on_threads(plan, request: StormRequest, threads: int,
@@ -234,8 +244,9 @@ def run_on_cluster(client, plan, request: StormRequest, jobs: int,
     return [run for part in results for run in part]
 
 
-def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest, *, jobs: int,
-                 progress, pandas: bool, client=None) -> StormSweepResult:
+def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest,
+                 depression_storage, *, jobs: int, progress, pandas: bool,
+                 client=None) -> StormSweepResult:
     """The runs of every soil at every water table under every storm, on
     `jobs` threads (0: the hardware's), or in parts on a Dask client's
     workers; Ctrl-C raises SweepInterrupted with the runs finished, once
@@ -243,7 +254,13 @@ def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest, *, 
     storm_names(storms)
     wtds = axis_values("wtd", wtd)
     check_axis("wtd", wtds)
-    plan = _planned(soils, wtds, storms)
+    if isinstance(depression_storage, (list, tuple, np.ndarray)):
+        storages, fixed = [depression_storage_of(value) for value in depression_storage], 0.0
+        if not storages:
+            raise ValueError("depression_storage needs at least one value")
+    else:
+        storages, fixed = None, depression_storage_of(depression_storage)
+    plan = _planned(soils, wtds, storms, storages, fixed)
     for soil in soils:
         for w in wtds:
             for storm in storms:

@@ -55,12 +55,18 @@ std::variant<std::vector<double>, std::pair<std::size_t, std::string>> storm_reg
   return starts;
 }
 
-// SOIL_wWTD_sSTORM: the soil's and the storm's names made safe, the depth
-// in its shortest form, as the ids of a grid show them.
-std::string storm_run_id(const std::string& soil, double wtd, const std::string& storm) {
+// SOIL_wWTD_sSTORM[_dSTORAGE]: the soil's and the storm's names made safe,
+// the numbers to the ids' digits, as kolvat-batch grid shows them.
+std::string storm_run_id(const std::string& soil, double wtd, const std::string& storm,
+                         std::optional<double> depression_storage) {
   std::string id = id_safe_name(soil) + "_w";
-  append_id_number(id, wtd);
-  return id + "_s" + id_safe_name(storm);
+  append_id_number(id, IdNumber{wtd, ""});
+  id += "_s" + id_safe_name(storm);
+  if (depression_storage) {
+    id += "_d";
+    append_id_number(id, IdNumber{*depression_storage, ""});
+  }
+  return id;
 }
 
 }  // namespace
@@ -72,7 +78,8 @@ void add_storms(py::module_& module) {
              "The start times (s) of a storm of one step of `interval` (s) per rain, from 0, "
              "or (step from 0, rule) of the first step that breaks a rule.");
   module.def("storm_run_id", &storm_run_id, py::arg("soil"), py::arg("wtd"), py::arg("storm"),
-             "The id of a storm run of a sweep: SOIL_wWTD_sSTORM.");
+             py::arg("depression_storage") = py::none(),
+             "The id of a storm run of a sweep: SOIL_wWTD_sSTORM[_dSTORAGE].");
 }
 
 }  // namespace kolvat::python
