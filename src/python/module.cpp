@@ -21,6 +21,7 @@
 
 #include "infiltration/column_solution.hpp"
 #include "python/input_findings.hpp"
+#include "python/numerics_option.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/soil_curves.hpp"
@@ -63,15 +64,6 @@ py::object milestones_of(const RunResult& run) {
 
 // With times, the run's rows at those times and no report: it is no one
 // run of the executable.
-// The numerics a run or a sweep was asked for: "fixed" or "converged" at a
-// tolerance in [1e-14, 1e-3]; ValueError otherwise.
-NumericsOptions numerics_of(const std::string& name, double tolerance) {
-  const std::optional<Numerics> numerics = numerics_named(name);
-  if (!numerics) throw py::value_error("numerics must be \"fixed\" or \"converged\", not " + name);
-  if (auto refused = tolerance_error(tolerance)) throw py::value_error(*refused);
-  return {*numerics, tolerance};
-}
-
 py::dict run_one(const std::string& text, double wtd, double rain, std::optional<double> setim,
                  bool search_on, const std::vector<double>& times, const std::string& numerics,
                  double tolerance) {
