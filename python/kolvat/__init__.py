@@ -6,6 +6,8 @@
     run.summary["tw_s"]                   # s
     print(run.report(), end="")           # the bytes `kolvat 1.5 5e-6` prints
     kolvat.plot(run).figure.savefig("loam.png")
+    storm = kolvat.Storm([0, 30, 90], [10, 40, 0], rain_unit="mm/h", time_unit="min")
+    kolvat.run(soil, 1.5, storm).to_pandas()  # rows at the storm's events
 
 Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
 Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
@@ -41,7 +43,8 @@ __version__ = "1.0"
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
-    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil", "Storm", "StormRun", "StormTotals", "PondingInterval",
+    "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "Storm", "StormRun", "StormTotals", "PondingInterval",
     "SweepInterrupted", "SweepResult",
     "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
     "sweep", "units",
