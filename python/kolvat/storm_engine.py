@@ -18,7 +18,7 @@ import numpy as np
 from .arguments import axis_values
 from .input_checks import check_axis, warn_of_rain, warn_of_water_table
 from .storm import Storm
-from .storm_result import STORM_ROW_KEYS, StormRun
+from .storm_result import STORM_ROW_KEYS, TEXT_KEYS, StormRun
 from .units import time_in_si
 
 
@@ -110,13 +110,18 @@ def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRe
     failed (its message)."""
     from .errors import ParameterFileError
 
-    if made["status"] == "refused":
+    if made["status"] == "invalid_soil":  # options that cannot run: a soil runs anyway
         raise ValueError(made["message"])
     if made["status"] == "read_error":
         raise ParameterFileError(made["code"], made["message"])
     if made["status"] not in ("ok", "no_bracket", "not_converged"):
         raise RuntimeError(f"the storm run of {soil.name} failed: {made['message']}")
-    return StormRun(status=made["status"], rows=rows_from_engine(made["rows"]),
+    if "rows" not in made:  # a run that stopped keeps no rows
+        made = dict(made, rows=rows_from_engine({}), ponding=[], totals=(math.nan,) * 4,
+                    zsat=math.nan, tw=math.nan, cumfw=math.nan)
+    else:
+        made = dict(made, rows=rows_from_engine(made["rows"]))
+    return StormRun(status=made["status"], rows=made["rows"],
                     ponding=made["ponding"], totals=made["totals"], zsat=made["zsat"],
                     tw=made["tw"], cumfw=made["cumfw"], storm=storm, soil=soil.name, wtd=wtd,
                     depression_storage=depression_storage,
@@ -129,10 +134,10 @@ def rows_from_engine(columns) -> dict:
     """The rows' columns as numpy arrays: texts as str, the rest float64."""
     rows = {}
     for name in STORM_ROW_KEYS:
-        values = columns[name]
+        values = columns.get(name, b"" if name == "phase" else [])
         if isinstance(values, bytes):  # one letter a row
             rows[name] = np.frombuffer(values, dtype="S1").astype("<U1")
-        elif len(values) and isinstance(values[0], str):
+        elif name in TEXT_KEYS:
             rows[name] = np.asarray(values, dtype=str)
         else:
             rows[name] = np.asarray(values, dtype=np.float64)

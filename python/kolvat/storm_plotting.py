@@ -204,6 +204,9 @@ def plot_storm(run: StormRun, *, label: str = "") -> StormAxes:
     (`.figure` is the picture). The rates between the rows are drawn as
     the rows tell them (see rate_path): ask the run for times= between its
     events where a ponded stretch should be drawn as a curve."""
+    if len(run.rows[TIME]) == 0:
+        raise ValueError(f"the storm run {run.label!r} has no rows to draw "
+                         f"(status {run.status}: {run.message})")
     axes = _new_axes()
     _draw_hyetograph(axes, run)
     _draw_flux(axes, run, label)

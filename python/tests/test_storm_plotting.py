@@ -88,3 +88,16 @@ def test_a_storm_run_refuses_axes_of_a_constant_rain_picture():
 
     with pytest.raises(ValueError, match="figure of its own"):
         kolvat.plot(hand_made_run(), plt.figure().gca())
+
+
+def test_an_engine_storm_run_draws_its_own_rows(tmp_path):
+    storm = kolvat.Storm([0, 20, 60], [40, 5, 0], rain_unit="mm/h", time_unit="min",
+                         name="burst")
+    run = kolvat.run("example:loam", 1.5, storm, times=range(0, 3 * 3600 + 1, 300),
+                     depression_storage=0.001)
+    axes = kolvat.plot(run)
+    (z,) = [line for line in axes.depth.get_lines() if line.get_label() == "z"]
+    assert np.array_equal(z.get_ydata(), run.rows["z_m"] * 100.0)
+    assert len(axes.depth.patches) == len(run.ponding) >= 1
+    axes.figure.savefig(tmp_path / "burst.png")
+    assert (tmp_path / "burst.png").read_bytes()[:8] == PNG_MAGIC

@@ -117,7 +117,7 @@ def test_a_series_on_a_datetime_index_runs_as_its_steps_and_keeps_its_clock(loam
 
 
 @pytest.mark.parametrize("options, message", [
-    (dict(times=[3600, 600]), "ascending"),
+    (dict(times=[3600, 600]), "earlier than the one before"),
     (dict(setim=600), "takes times=, not setim"),
     (dict(depression_storage=-0.001), "finite depth of at least 0 m"),
     (dict(depression_storage=math.inf), "finite depth of at least 0 m"),

@@ -4,10 +4,8 @@ labelled arrays over soil, wtd and storm, and Ctrl-C keeping the runs
 finished (a real process, a real SIGINT)."""
 
 import os
-import signal
 import subprocess
 import sys
-import time
 
 import numpy as np
 import pytest
@@ -43,7 +41,7 @@ def test_each_run_of_the_sweep_is_the_single_run(swept):
         line = list(runs["id"]).index(run_id)
         for name, value in single.summary.items():
             assert np.array_equal(runs[name][line], value, equal_nan=True), (run_id, name)
-        assert list(swept.run(run_id).ponding) == single.ponding
+        assert np.array_equal(swept.run(run_id).ponding, single.ponding, equal_nan=True)
     # The ponding table: one line an interval, numbered in its run.
     per_run = {i: n for i, n in zip(runs["id"], runs["ponding_intervals"])}
     assert len(swept.ponding["id"]) == sum(per_run.values())
@@ -80,15 +78,25 @@ def test_a_sweep_over_storms_refuses_before_any_run(given, message):
 
 
 CHILD = """
-import sys, kolvat
-storms = [kolvat.Storm.regular(300, [2e-5 * (k % 3) for k in range(2000)], name=f"s{n}")
-          for n in range(24)]
+import os, signal, kolvat
+from kolvat import progress
+
+# Ctrl-C once the first runs are done: a real SIGINT, at a known point.
+shown = progress.SweepProgress.done
+def done(self, runs):
+    shown(self, runs)
+    if runs and not getattr(done, "sent", False):
+        done.sent = True
+        os.kill(os.getpid(), signal.SIGINT)
+progress.SweepProgress.done = done
+storms = [kolvat.Storm.regular(300, [1e-5 * (k % 2) for k in range(200)], name=f"s{n}")
+          for n in range(100)]
 print("started", flush=True)
 try:
-    kolvat.sweep("example:loam", wtd=[1.0, 1.5], rain=storms, jobs=2)
+    kolvat.sweep("example:loam", wtd=[1.0, 1.5, 2.0, 2.5], rain=storms, jobs=2)
 except kolvat.SweepInterrupted as interrupted:
     runs, rows = interrupted.result
-    assert interrupted.done == len(runs["id"]) < interrupted.total == 48
+    assert interrupted.done == len(runs["id"]) < interrupted.total == 400
     # The finished runs are whole: their rows end at the run's end.
     for run_id in runs["id"]:
         assert rows["event"][rows["id"] == run_id][-1] == "end"
@@ -105,8 +113,6 @@ def test_sigint_stops_a_storm_sweep_keeping_the_finished_runs(python_env):
                              stderr=subprocess.PIPE)
     try:
         assert child.stdout.readline() == b"started\n"
-        time.sleep(0.5)
-        child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=60)
     finally:
         child.kill()

@@ -43,6 +43,8 @@ def example_run() -> "kolvat.StormRun":
 def main(argv) -> int:
     out = Path(argv[1]) if len(argv) > 1 else OUT
     run = example_run()
+    if run.status != "ok":
+        raise SystemExit(f"draw_storm_example.py: the run ended early: {run.message}")
     axes = kolvat.plot(run)
     # Fixed metadata, so that the same run draws the same bytes.
     axes.figure.savefig(out, dpi=110, metadata={"Software": None})
