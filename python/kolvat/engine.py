@@ -85,6 +85,16 @@ def _soil(soil: Union[Soil, str, os.PathLike], where: str = "soil") -> Soil:
         raise suggested from None
 
 
+def _soils(soils) -> List[Soil]:
+    """A sweep's soils: one or a sequence, each named as `_soil` takes it."""
+    if isinstance(soils, (Soil, str, os.PathLike)):
+        soils = [soils]
+    soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
+    if not soils:
+        raise ValueError("soils needs at least one soil")
+    return soils
+
+
 # The diagnostic number of a missing parameter file.
 FILE_NOT_FOUND = 29
 
@@ -353,11 +363,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     else:
         if soils is None or wtd is None or rain is None:
             raise ValueError("a sweep needs soils, wtd and rain, or cases")
-        if isinstance(soils, (Soil, str, os.PathLike)):
-            soils = [soils]
-        soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
-        if not soils:
-            raise ValueError("soils needs at least one soil")
+        soils = _soils(soils)
         wtds = axis_values("wtd", wtd)
         typed_rains = axis_values("rain", rain)
         rains = typed.rains(typed_rains)
@@ -435,11 +441,7 @@ def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, cl
                              "the storms' events and at times=")
     if soils is None or wtd is None:
         raise ValueError("a sweep over storms needs soils and wtd")
-    if isinstance(soils, (Soil, str, os.PathLike)):
-        soils = [soils]
-    soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
-    if not soils:
-        raise ValueError("soils needs at least one soil")
+    soils = _soils(soils)
     storms = [storm_of(value, rain_unit, time_unit)
               for value in ([rain] if is_storm(rain) else rain)]
     request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,

@@ -221,27 +221,17 @@ def run_on_cluster(client, plan, request: StormRequest, jobs: int,
     """The plan cut into parts of consecutive runs made on the client's
     workers (each on `jobs` threads), joined in its order; Ctrl-C cancels
     the parts not finished and keeps those that are, in order."""
-    from distributed import as_completed
-
-    from .cluster import parts
+    from .cluster import gathered, parts
 
     threads = sum(client.nthreads().values())
     futures = {client.submit(_part_on_worker, plan[first:first + count], request, jobs,
                              pure=False): count
                for first, count in parts(len(plan), threads)}
-    try:
-        for future in as_completed(list(futures)):
-            shown.add(futures[future])
-        results = client.gather(list(futures))
-    except KeyboardInterrupt as stopped:
-        finished = [future for future in futures if future.status == "finished"]
-        client.cancel([future for future in futures if future not in finished])
-        made = [run for part in client.gather(finished) for run in part]
-        raise _Interrupted(made, len(plan)) from stopped
-    except BaseException:
-        client.cancel(list(futures))
-        raise
-    return [run for part in results for run in part]
+    results, interruption = gathered(client, futures, shown)
+    made = [run for part in results for run in part]
+    if interruption is not None:
+        raise _Interrupted(made, len(plan)) from interruption
+    return made
 
 
 def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest,
