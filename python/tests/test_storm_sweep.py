@@ -67,6 +67,20 @@ def test_the_labelled_arrays_hold_each_run(swept):
     assert float(at["total_runoff_m"]) == run.totals.runoff_m
 
 
+def test_a_sweep_on_a_cluster_is_the_sweep_on_threads(swept):
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=False,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        remote = kolvat.sweep(["example:loam", "example:sand"], wtd=[1.0, 1.5], rain=STORMS,
+                              times=TIMES, depression_storage=0.002, client=client)
+    for table, name in ((remote.runs, "runs"), (remote.rows, "rows"), (remote.ponding, "ponding")):
+        mine = getattr(swept, name)
+        for column in mine:
+            assert np.array_equal(table[column], mine[column],
+                                  equal_nan=mine[column].dtype.kind == "f"), (name, column)
+
+
 @pytest.mark.parametrize("given, message", [
     (dict(rain=[STORMS[0], Storm([0], [1e-6], name="block")]), "its own name"),
     (dict(rain=[STORMS[0], 1e-6]), "constant rains or storms, not both"),
