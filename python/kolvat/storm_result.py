@@ -42,14 +42,17 @@ EVENTS = {
 
 class PondingInterval(NamedTuple):
     """One time the surface was ponded, in s and m: from start_s to end_s
-    (NaN when still ponded at the run's end), F at both ends, and the
-    runoff between them."""
+    (NaN when still ponded at the run's end), F at both ends, the runoff
+    between them, and the ponded solution's clock shift at its start
+    (shift_time_s, the documented `to`: while ponded, the ponded time of
+    the front is (t - start_s) + shift_time_s)."""
 
     start_s: float
     end_s: float
     F_start_m: float
     F_end_m: float
     runoff_m: float
+    shift_time_s: float = float("nan")
 
 
 class StormTotals(NamedTuple):

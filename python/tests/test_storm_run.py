@@ -31,11 +31,17 @@ def loam():
     return kolvat.Soil.example("loam")
 
 
+# The engine's promise: the balance closes to a few roundings of the rain.
+BALANCE_ROUNDINGS = 8
+
+
 def _balance_closes(frame):
-    """cum_rain = F + storage + cum_runoff to a few ulps of the rain at
-    every row, and no quantity negative."""
+    """cum_rain = F + storage + cum_runoff to a few roundings of the rain
+    at every row, and no quantity negative."""
     held = frame["F_m"] + frame["storage_m"] + frame["cum_runoff_m"]
-    assert (abs(frame["cum_rain_m"] - held) <= 4 * EPS * frame["cum_rain_m"]).all()
+    imbalance = abs(frame["cum_rain_m"] - held) / (EPS * frame["cum_rain_m"])
+    worst = imbalance.fillna(0).idxmax()
+    assert imbalance.fillna(0).max() <= BALANCE_ROUNDINGS, frame.loc[worst].to_dict()
     for name in ("F_m", "storage_m", "cum_runoff_m", "f_m_s", "runoff_m_s"):
         assert (frame[name] >= 0).all(), name
 

@@ -25,6 +25,7 @@
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/soil_curves.hpp"
+#include "python/storm_runs.hpp"
 #include "python/storms.hpp"
 #include "python/sweep_plan.hpp"
 #include "report/report_units.hpp"
@@ -420,4 +421,5 @@ PYBIND11_MODULE(_kolvat, m) {
         "The result columns, each (name, unit, meaning, type), and the report's units.");
   add_soil_curves(m);
   add_storms(m);
+  add_storm_runs(m);
 }

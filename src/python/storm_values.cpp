@@ -77,7 +77,7 @@ py::dict storm_run_values(const StormRun& run) {
   values["rows"] = rows_of(run.rows);
   py::list ponding;
   for (const PondingInterval& p : run.ponding) {
-    ponding.append(py::make_tuple(p.start, p.end, p.F_start, p.F_end, p.runoff));
+    ponding.append(py::make_tuple(p.start, p.end, p.F_start, p.F_end, p.runoff, p.shift_time));
   }
   values["ponding"] = ponding;
   values["totals"] = py::make_tuple(run.totals.rain, run.totals.infiltration, run.totals.runoff,

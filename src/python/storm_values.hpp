@@ -14,8 +14,8 @@ namespace kolvat::python {
 const char* storm_event_name(StormEvent event);
 
 // {"rows": {column: values}, "ponding": [(start, end, F_start, F_end,
-// runoff)], "totals": (rain, infiltration, runoff, storage), "zsat", "tw",
-// "cumfw"}.
+// runoff, shift_time)], "totals": (rain, infiltration, runoff, storage),
+// "zsat", "tw", "cumfw"}.
 pybind11::dict storm_run_values(const StormRun& run);
 
 }  // namespace kolvat::python
