@@ -137,6 +137,14 @@ def test_a_storm_run_refuses_what_it_cannot_run(loam, options, message):
         kolvat.run(loam, 1.5, STORMS["block"], **options)
 
 
+def test_a_storm_warns_of_its_implausible_rain_as_a_run_does(loam):
+    # 18 typed as m/s where mm/h was meant: the wettest step warns.
+    with pytest.warns(kolvat.ImplausibleInputWarning, match="rain"):
+        kolvat.run(loam, 1.5, Storm([0, 600], [1e-6, 18.0]), end=900)
+    with pytest.warns(kolvat.WaterTableWarning):
+        kolvat.run(loam, 12.0, STORMS["drizzle"], end=900)
+
+
 def test_options_of_storms_are_refused_for_a_constant_rain(loam):
     with pytest.raises(ValueError, match="a storm run's"):
         kolvat.run(loam, 1.5, 5e-6, depression_storage=0.01)
