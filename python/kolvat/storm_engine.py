@@ -94,14 +94,14 @@ def water_table(wtd) -> float:
     return value
 
 
-def warn_of_storm(soil, storm: Storm, wtd: float, rain_unit: str = "m/s") -> None:
+def warn_of_storm(soil, storm: Storm, wtd: float, stacklevel: int) -> None:
     """The input checks' warnings of a storm run: the water table, and the
     storm's wettest and lightest rains beyond the plausible (a dry step
-    rains 0, which is no finding)."""
-    warn_of_water_table(soil.to_bytes(), wtd, False, stacklevel=4)
+    rains 0, which is no finding); `stacklevel` counts from the caller."""
+    warn_of_water_table(soil.to_bytes(), wtd, False, stacklevel=stacklevel + 1)
     raining = storm.rains[storm.rains > 0.0]
     for rain in {float(raining.max()), float(raining.min())} if len(raining) else ():
-        warn_of_rain(soil.to_bytes(), rain, "m/s", rain, stacklevel=4)
+        warn_of_rain(soil.to_bytes(), rain, "m/s", rain, stacklevel=stacklevel + 1)
 
 
 def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRequest,
@@ -148,7 +148,7 @@ def run_storm(soil, wtd: float, storm: Storm, request: StormRequest,
               depression_storage: float) -> StormRun:
     """One storm run of a checked soil and water table (kolvat.run's, once
     it has seen a storm)."""
-    warn_of_storm(soil, storm, wtd)
+    warn_of_storm(soil, storm, wtd, stacklevel=4)  # at kolvat.run's caller
     made = request.run(soil, wtd, storm, depression_storage)
     return storm_run_of(made, storm=storm, soil=soil, wtd=wtd, request=request,
                         depression_storage=depression_storage)

@@ -254,7 +254,7 @@ def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest,
     for soil in soils:
         for w in wtds:
             for storm in storms:
-                warn_of_storm(soil, storm, w)
+                warn_of_storm(soil, storm, w, stacklevel=5)  # at kolvat.sweep's caller
     with SweepProgress(len(plan), progress) as shown:
         try:
             if client is not None:
