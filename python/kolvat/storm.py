@@ -51,7 +51,7 @@ def _reals(name: str, values: Any) -> np.ndarray:
     return array.astype(np.float64)
 
 
-def _typed(value: float) -> str:
+def typed_text(value: float) -> str:
     """A value as its user typed it: its shortest decimal, 30 not 30.0."""
     text = repr(float(value))
     return text[:-2] if text.endswith(".0") else text
@@ -125,8 +125,8 @@ class Storm:
         si_starts = _converted(typed_starts, time_in_si, time_unit)
         si_rains = _converted(typed_rains, rain_in_si, rain_unit)
         self._make(si_starts, si_rains, name,
-                   lambda i: (f"start {_typed(typed_starts[i])} {time_unit}, "
-                              f"rain {_typed(typed_rains[i])} {rain_unit}"))
+                   lambda i: (f"start {typed_text(typed_starts[i])} {time_unit}, "
+                              f"rain {typed_text(typed_rains[i])} {rain_unit}"))
 
     def _make(self, starts: np.ndarray, rains: np.ndarray, name: str, shown,
               origin: Any = None) -> None:
@@ -171,17 +171,17 @@ class Storm:
                 raise TypeError(f"the interval must be a real number or a duration, "
                                 f"not {interval!r}")
             seconds = float(time_in_si(float(interval), time_unit))
-            interval_shown = f"interval {_typed(interval)} {time_unit}"
+            interval_shown = f"interval {typed_text(interval)} {time_unit}"
         typed_rains = _reals("rains", rains)
         si_rains = _converted(typed_rains, rain_in_si, rain_unit)
         made = _engine().storm_regular_starts(seconds, si_rains)
         if isinstance(made, tuple):
             step, rule = made
             shown = (interval_shown if rule.startswith("the interval")
-                     else f"rain {_typed(typed_rains[step])} {rain_unit}")
+                     else f"rain {typed_text(typed_rains[step])} {rain_unit}")
             raise ValueError(f"storm step {step} ({shown}): {rule}")
         return cls._of_si(np.asarray(made, dtype=np.float64), si_rains, name,
-                          lambda i: f"rain {_typed(typed_rains[i])} {rain_unit}")
+                          lambda i: f"rain {typed_text(typed_rains[i])} {rain_unit}")
 
     @classmethod
     def constant(cls, rain: float, *, rain_unit: str = "m/s", name: str = "storm") -> "Storm":
@@ -194,9 +194,9 @@ class Storm:
             raise TypeError(f"rain must be one real number, not {rain!r}")
         si = _converted(typed, rain_in_si, rain_unit)
         if not (np.isfinite(si[0]) and si[0] > 0.0):
-            raise ValueError(f"storm step 0 (rain {_typed(typed[0])} {rain_unit}): a constant rain "
+            raise ValueError(f"storm step 0 (rain {typed_text(typed[0])} {rain_unit}): a constant rain "
                              "must be a finite positive number")
-        return cls._of_si(np.zeros(1), si, name, lambda i: f"rain {_typed(typed[i])} {rain_unit}")
+        return cls._of_si(np.zeros(1), si, name, lambda i: f"rain {typed_text(typed[i])} {rain_unit}")
 
     @classmethod
     def from_series(cls, series, *, rain_unit: str = "m/s", time_unit: Optional[str] = None,
@@ -226,12 +226,12 @@ class Storm:
             unit = "s" if time_unit is None else time_unit
             typed_starts = _reals("the Series' index", series.index.to_numpy())
             starts = _converted(typed_starts, time_in_si, unit)
-            shown_start = lambda i: f"start {_typed(typed_starts[i])} {unit}"  # noqa: E731
+            shown_start = lambda i: f"start {typed_text(typed_starts[i])} {unit}"  # noqa: E731
         else:
             shown_start = lambda i: f"at {series.index[i]}"  # noqa: E731
         si_rains = _converted(typed_rains, rain_in_si, rain_unit)
         return cls._of_si(starts, si_rains, name,
-                          lambda i: f"{shown_start(i)}, rain {_typed(typed_rains[i])} {rain_unit}",
+                          lambda i: f"{shown_start(i)}, rain {typed_text(typed_rains[i])} {rain_unit}",
                           origin)
 
     @property

@@ -17,7 +17,7 @@ import numpy as np
 
 from .arguments import axis_values
 from .input_checks import check_axis, warn_of_rain, warn_of_water_table
-from .storm import Storm
+from .storm import Storm, typed_text
 from .storm_result import STORM_ROW_KEYS, TEXT_KEYS, StormRun
 from .units import time_in_si
 
@@ -48,14 +48,23 @@ def is_storm(rain) -> bool:
 
 
 def depression_storage_of(value) -> float:
-    """A depression storage (m): a finite real number of at least 0."""
+    """A depression storage (m): a real number the engine's rule takes (finite,
+    at least 0)."""
     if not isinstance(value, numbers.Real) or isinstance(value, bool):
         raise TypeError(f"depression_storage must be a real number (m), not {value!r}")
     value = float(value)
-    if not (math.isfinite(value) and value >= 0.0):
-        raise ValueError(f"depression_storage {value!r} m: a depression storage is a finite "
-                         "depth of at least 0 m")
+    _refuse_options(value, [], math.nan, {"depression_storage": f"{typed_text(value)} m"})
     return value
+
+
+def _refuse_options(depression_storage: float, times: List[float], end: float, shown) -> None:
+    """ValueError with the engine's rule for options a storm run cannot
+    take, naming the value as given (`shown`, by option)."""
+    problem = _engine().storm_options_problem(depression_storage, times, end)
+    if problem is not None:
+        option, value, rule = problem
+        given = shown(value) if callable(shown) else shown[option]
+        raise ValueError(f"{option.replace('output_', '')} {given}: {rule}")
 
 
 class StormRequest:
@@ -68,14 +77,15 @@ class StormRequest:
             raise ValueError("numerics='both' compares the rows of two runs at the same "
                              "times, and a storm run's rows stand at its own events: make "
                              "the 'fixed' and the 'converged' runs apart")
-        self.times: List[float] = [] if times is None else [
-            float(t) for t in np.ravel(time_in_si(axis_values("times", times), time_unit))]
-        check_axis("setim", self.times)
+        typed = [] if times is None else axis_values("times", times)
+        self.times: List[float] = [float(t) for t in np.ravel(time_in_si(typed, time_unit))]
         self.end = math.nan if end is None else float(time_in_si(
             axis_values("end", end)[0], time_unit))
-        if end is not None and not (math.isfinite(self.end) and self.end >= 0.0):
-            raise ValueError(f"end {end!r} {time_unit}: the run's end is a finite time of at "
-                             "least 0")
+        typed_by_si = dict(zip(self.times, typed))
+        if end is not None:
+            typed_by_si[self.end] = axis_values("end", end)[0]
+        _refuse_options(0.0, self.times, self.end,
+                        lambda value: f"{typed_text(typed_by_si.get(value, value))} {time_unit}")
         self.numerics = numerics
         self.tolerance = float(tolerance)
         self.search_on = search_on
@@ -105,16 +115,18 @@ def warn_of_storm(soil, storm: Storm, wtd: float, stacklevel: int) -> None:
 
 
 def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRequest,
-                 depression_storage: float, label: str = "") -> StormRun:
-    """A StormRun from the engine's dict; RuntimeError for a run that
-    failed (its message)."""
+                 depression_storage: float, label: str = "", alone: bool = True) -> StormRun:
+    """A StormRun from the engine's dict. A run made alone raises for a run
+    that failed: ParameterFileError for a soil that does not read,
+    RuntimeError naming the cause for equations not solved; a run of a
+    sweep keeps its status and message, and ends only itself."""
     from .errors import ParameterFileError
 
     if made["status"] == "invalid_soil":  # options that cannot run: a soil runs anyway
         raise ValueError(made["message"])
-    if made["status"] == "read_error":
+    if alone and made["status"] == "read_error":
         raise ParameterFileError(made["code"], made["message"])
-    if made["status"] not in ("ok", "no_bracket", "not_converged"):
+    if alone and made["status"] not in ("ok", "no_bracket", "not_converged"):
         raise RuntimeError(f"the storm run of {soil.name} failed: {made['message']}")
     if "rows" not in made:  # a run that stopped keeps no rows
         made = dict(made, rows=rows_from_engine({}), ponding=[], totals=(math.nan,) * 4,
@@ -127,7 +139,7 @@ def storm_run_of(made: dict, *, storm: Storm, soil, wtd: float, request: StormRe
                     depression_storage=depression_storage,
                     times=request.times or None, warnings=made["warnings"],
                     numerics=made["numerics"], error_estimate=made["error_estimate"],
-                    message=made["message"], label=label or soil.name)
+                    message=made["message"], label=label or soil.name, code=made["code"])
 
 
 def rows_from_engine(columns) -> dict:

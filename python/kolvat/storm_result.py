@@ -71,7 +71,10 @@ class StormRun:
 
     Attributes:
         status: "ok", "no_bracket" (a search met ends that do not bracket
-            a root; the rows so far kept) or "not_converged".
+            a root) or "not_converged"; in a sweep also "read_error" or
+            "not_solved" (equations the converged numerics could not
+            solve to the tolerance). A run that stopped has no rows.
+        code: kolvat's exit status for such a run (0 when ok).
         rows: dict of numpy arrays, one element a row, by the storm rows'
             columns of the result schema: time_s, event (why the row is
             there: kolvat.storm_result.EVENTS), phase ("A" rain-limited, "B"
@@ -101,8 +104,9 @@ class StormRun:
                  wtd: Optional[float] = None, depression_storage: float = 0.0,
                  times: Optional[Sequence[float]] = None, warnings: Sequence[str] = (),
                  numerics: str = "fixed", error_estimate: Optional[float] = None,
-                 message: str = "", label: str = "") -> None:
+                 message: str = "", label: str = "", code: int = 0) -> None:
         self.status = status
+        self.code = code
         self.rows: Dict[str, np.ndarray] = {name: np.asarray(rows[name]) for name in STORM_ROW_KEYS}
         self.ponding: List[PondingInterval] = [PondingInterval(*map(float, p)) for p in ponding]
         self.totals = StormTotals(*map(float, totals))

@@ -51,7 +51,7 @@ def storm_run_id(soil: str, wtd: float, storm: str,
 def _run_line(run_id: str, run: StormRun) -> Dict[str, object]:
     line = {"id": run_id, "soil": run.soil, "wtd_m": run.wtd, "storm": run.storm.name,
             "depression_storage_m": run.depression_storage, "status": run.status,
-            "code": 1 if run.status == "not_converged" else 0, "message": run.message,
+            "code": run.code, "message": run.message,
             "warnings": "; ".join(run.warnings), "numerics": run.numerics,
             "error_estimate": np.nan if run.error_estimate is None else run.error_estimate}
     summary = run.summary
@@ -167,7 +167,7 @@ def _run(plan_entry, request: StormRequest) -> Tuple[str, StormRun]:
     run_id, soil, wtd, storm, storage = plan_entry
     return run_id, storm_run_of(request.run(soil, wtd, storm, storage), storm=storm, soil=soil,
                                 wtd=wtd, request=request, depression_storage=storage,
-                                label=run_id)
+                                label=run_id, alone=False)
 
 
 def run_on_threads(plan, request: StormRequest, threads: int,

@@ -123,18 +123,23 @@ def test_a_series_on_a_datetime_index_runs_as_its_steps_and_keeps_its_clock(loam
 
 
 @pytest.mark.parametrize("options, message", [
-    (dict(times=[3600, 600]), "earlier than the one before"),
+    (dict(times=[1, 0.5], time_unit="h"),
+     "times 0.5 h: the requested time 2 is earlier than the one before"),
     (dict(setim=600), "takes times=, not setim"),
-    (dict(depression_storage=-0.001), "finite depth of at least 0 m"),
-    (dict(depression_storage=math.inf), "finite depth of at least 0 m"),
-    (dict(end=-1), "finite time of at least 0"),
-    (dict(times=[math.nan]), "not a finite number|NaN"),
+    (dict(depression_storage=-0.001),
+     "depression_storage -0.001 m: the depression storage must be a finite number at least 0"),
+    (dict(depression_storage=math.inf), "depression_storage inf m: the depression storage"),
+    (dict(end=-1), "end -1 s: the end must be a finite number at least 0"),
+    (dict(end=10, time_unit="min", times=[20]),
+     "end 10 min: the end is before the last requested time"),
+    (dict(times=[math.nan]), "times nan s: the requested time 1 must be a finite number"),
     (dict(numerics="both"), "make the 'fixed' and the 'converged' runs apart"),
     (dict(rain_unit="mm/h"), "a Storm holds its rain in m/s"),
 ])
 def test_a_storm_run_refuses_what_it_cannot_run(loam, options, message):
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(ValueError) as refused:
         kolvat.run(loam, 1.5, STORMS["block"], **options)
+    assert str(refused.value).startswith(message)
 
 
 def test_a_storm_warns_of_its_implausible_rain_as_a_run_does(loam):

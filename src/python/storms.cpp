@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "infiltration/storm.hpp"
+#include "infiltration/storm_run.hpp"
 #include "sweep/run_id.hpp"
 
 namespace py = pybind11;
@@ -69,6 +71,15 @@ std::string storm_run_id(const std::string& soil, double wtd, const std::string&
   return id;
 }
 
+// (option, value, rule) of the first storm run option that cannot run, or
+// None.
+std::optional<std::tuple<std::string, double, std::string>> storm_options_problem(
+    double depression_storage, std::vector<double> times, double end) {
+  const auto refused = storm_options_error({depression_storage, std::move(times), end});
+  if (!refused) return std::nullopt;
+  return std::tuple{std::string(refused->option), refused->value, refused->rule};
+}
+
 }  // namespace
 
 void add_storms(py::module_& module) {
@@ -77,6 +88,10 @@ void add_storms(py::module_& module) {
   module.def("storm_regular_starts", &storm_regular_starts, py::arg("interval"), py::arg("rains"),
              "The start times (s) of a storm of one step of `interval` (s) per rain, from 0, "
              "or (step from 0, rule) of the first step that breaks a rule.");
+  module.def("storm_options_problem", &storm_options_problem, py::arg("depression_storage"),
+             py::arg("times"), py::arg("end"),
+             "(option, value, rule) of the first storm run option that cannot run (a depression "
+             "storage, a requested time, the end), or None.");
   module.def("storm_run_id", &storm_run_id, py::arg("soil"), py::arg("wtd"), py::arg("storm"),
              py::arg("depression_storage") = py::none(),
              "The id of a storm run of a sweep: SOIL_wWTD_sSTORM[_dSTORAGE].");
