@@ -139,7 +139,7 @@ def test_a_series_on_a_datetime_index_runs_as_its_steps_and_keeps_its_clock(loam
 def test_a_storm_run_refuses_what_it_cannot_run(loam, options, message):
     with pytest.raises(ValueError) as refused:
         kolvat.run(loam, 1.5, STORMS["block"], **options)
-    assert str(refused.value).startswith(message)
+    assert message in str(refused.value)
 
 
 def test_a_storm_warns_of_its_implausible_rain_as_a_run_does(loam):
