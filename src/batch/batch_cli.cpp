@@ -19,15 +19,12 @@
 #include "batch/outcome.hpp"
 #include "batch/run_command.hpp"
 #include "batch/shard_merge.hpp"
+#include "kolvat_version.hpp"
 #include "sweep/unit_conversions.hpp"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#endif
-
-#ifndef KOLVAT_VERSION
-#define KOLVAT_VERSION "unknown"
 #endif
 
 namespace kolvat::batch {
@@ -217,7 +214,7 @@ Outcome command(const CLI::App& app, const RunOptions& run, const GridOptions& g
 
 int batch_main(int argc, char** argv) {
   CLI::App app("Many kolvat runs at once, from a manifest of runs", "kolvat-batch");
-  app.set_version_flag("--version", "kolvat-batch " KOLVAT_VERSION);
+  app.set_version_flag("--version", std::string("kolvat-batch ") + version_text);
   app.require_subcommand(1);
   RunOptions run;
   GridOptions grid;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "batch/directory_lock.hpp"
+#include "batch/folder_writer.hpp"
 #include "batch/output_records.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/shown_text.hpp"
@@ -44,6 +45,7 @@ std::optional<std::string> other_format(const OutputFolder& folder, const Manife
 
 std::optional<std::string> resume_refusal(const OutputFolder& folder, const std::string& stored,
                                           const BatchState& wanted, const ManifestCheck& check) {
+  if (std::optional<std::string> writer = writer_refusal(stored)) return writer;
   if (std::optional<std::string> format = other_format(folder, check)) return format;
   if (std::optional<std::string> conflict = resume_conflict(stored, wanted)) return conflict;
   if (same_soils(stored, wanted)) return std::nullopt;

@@ -10,9 +10,16 @@
 #include <optional>
 #include <string>
 
+#include "kolvat_version.hpp"
+
 namespace kolvat::batch {
 
 inline constexpr const char* state_file_name = "batch.state";
+// The state's first line is the prefix and the number of its format; the
+// line of the key names the kolvat-batch version that started the batch.
+inline constexpr const char* state_prefix = "kolvat-batch state ";
+inline constexpr int state_format = 5;
+inline constexpr const char* state_writer_key = "kolvat-version";
 
 // Each option's line in the file, its reading and writing and what a
 // change of it means to --resume are one table in batch_state.cpp.
@@ -27,6 +34,9 @@ struct BatchState {
   std::string times = "none";     // --times, in the shortest form of each, joined with ","
   // --numerics: "fixed", or "converged" and the tolerance's shortest form.
   std::string numerics = "fixed";
+  // kolvat-version: the kolvat-batch that started the batch (this one, for
+  // a new batch or a merge).
+  std::string written_by = version_text;
 
   std::string text() const;
   // The state a text holds, or nothing when it is not the text of a state

@@ -10,6 +10,7 @@
 #include "batch/batch_state.hpp"
 #include "batch/directory_lock.hpp"
 #include "batch/fnv1a.hpp"
+#include "batch/folder_writer.hpp"
 #include "batch/output_records.hpp"
 #include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
@@ -120,6 +121,9 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   const std::optional<std::string> state = folder.read_whole(state_file_name);
   const std::string named = shown_path(path);
   if (!state) throw MergeError(named + ": no batch.state, not the output of a batch");
+  if (const std::optional<std::string> writer = writer_refusal(*state)) {
+    throw MergeError(named + ": " + *writer);
+  }
   const std::optional<BatchState> parsed = BatchState::parse(*state);
   if (!parsed) {
     throw MergeError(named + ": its batch.state is damaged or of another version of kolvat-batch");
@@ -158,6 +162,7 @@ MergePlan plan_merge(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) add_shard(plan, folder, folders.size());
   plan.state = *BatchState::parse(plan.state_text);
   plan.state.shard = "1/1";
+  plan.state.written_by = version_text;  // the merged folder is this kolvat-batch's
   return plan;
 }
 

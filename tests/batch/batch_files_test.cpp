@@ -16,6 +16,7 @@
 
 #include "batch/append_file.hpp"
 #include "batch/batch_state.hpp"
+#include "batch/folder_writer.hpp"
 #include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/resume_point.hpp"
@@ -129,6 +130,23 @@ TEST(Shard, TakesEveryNthRunStartingAtK) {
   EXPECT_TRUE((Shard{2, 3}.holds(4)));
 }
 
+// A version is MAJOR.MINOR.PATCH in digits, as CMake's project version.
+TEST(BatchState, AVersionIsReadByItsMajor) {
+  const std::pair<const char*, std::optional<int>> cases[] = {{"2.0.0", 2},
+                                                              {"10.21.3", 10},
+                                                              {"0.1.0", 0},
+                                                              {"2.0", std::nullopt},
+                                                              {"2.0.0.1", std::nullopt},
+                                                              {"2.x.0", std::nullopt},
+                                                              {"", std::nullopt},
+                                                              {"-1.0.0", std::nullopt},
+                                                              {"+2.0.0", std::nullopt},
+                                                              {" 2.0.0", std::nullopt},
+                                                              {"2.0.0\n", std::nullopt},
+                                                              {"9999999999.0.0", std::nullopt}};
+  for (const auto& [text, major] : cases) EXPECT_EQ(major_of(text), major) << text;
+}
+
 TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   const BatchState state{0x1234, 10, 0x99, "1/2", "stop", true};
   EXPECT_FALSE(resume_conflict(state.text(), state));
@@ -170,7 +188,13 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   const std::string older =
       "kolvat-batch state 1\nmanifest-fnv1a64 0000000000001234\nmanifest-runs 10\nshard 1/2\n"
       "on-bracket stop\nreports yes\n";
-  EXPECT_EQ(resume_conflict(older, state), "it was written by another version of kolvat-batch");
+  EXPECT_EQ(resume_conflict(older, state),
+            "it was written by kolvat-batch 1.x (batch state 1, which records no version); this "
+            "is kolvat-batch " +
+                std::string(version_text) + ", which reads the folders of kolvat-batch " +
+                std::to_string(version_major) +
+                ".x: finish the batch with the kolvat-batch that started it, or start a new batch "
+                "in another folder");
   EXPECT_FALSE(BatchState::parse(older));
   const std::optional<BatchState> read = BatchState::parse(state.text());
   ASSERT_TRUE(read);

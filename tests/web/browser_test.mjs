@@ -1131,6 +1131,8 @@ test("served over http the page is installable: a manifest and a service worker"
     return (await fetch(link.href)).json();
   });
   assert.equal(manifest.short_name, "kolvat");
+  // The footer names CMake's version (version.js, which the worker keeps too).
+  assert.equal(await page.$eval("#kolvat-version", (e) => e.textContent), process.env.KOLVAT_VERSION);
   assert.deepEqual(problems, []);
   await page.close();
 });
