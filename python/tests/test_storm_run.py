@@ -155,3 +155,25 @@ def test_options_of_storms_are_refused_for_a_constant_rain(loam):
         kolvat.run(loam, 1.5, 5e-6, depression_storage=0.01)
     with pytest.raises(ValueError, match="a storm run's"):
         kolvat.sweep(loam, 1.5, 5e-6, end=3600)
+
+
+def test_the_worked_example_of_the_storm_docs(loam):
+    # docs/storms.md: two bursts over the loam, 2 mm of depression storage;
+    # its table's times (s) and F (mm) as printed, and its totals.
+    storm = Storm([0, 30, 90, 120], [40, 0, 60, 0], rain_unit="mm/h", time_unit="min")
+    run = kolvat.run(loam, 1.5, storm, times=[1, 3], time_unit="h", depression_storage=0.002,
+                     end=4)
+    frame = run.to_pandas()
+    shown = [(round(t, 1), event, round(F * 1e3, 3))
+             for t, event, F in zip(frame["time_s"], frame["event"], frame["F_m"])]
+    assert shown == [
+        (0.0, "start", 0.0), (474.7, "ponding_start", 5.274), (1177.2, "storage_full", 11.08),
+        (1800.0, "step", 14.953), (2157.5, "ponding_end", 16.953),
+        (3600.0, "requested", 16.953), (5400.0, "step", 16.953),
+        (5400.0, "ponding_start", 16.953), (5576.9, "storage_full", 17.901),
+        (7200.0, "step", 25.803), (7645.6, "ponding_end", 27.803),
+        (10800.0, "requested", 27.803), (14400.0, "end", 27.803)]
+    assert round(run.totals.infiltration_m * 1e3, 2) == 27.80
+    assert round(run.totals.runoff_m * 1e3, 2) == 22.20
+    assert [round(p.runoff_m * 1e3, 2) for p in run.ponding] == [3.05, 19.15]
+    _balance_closes(frame)

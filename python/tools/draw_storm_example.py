@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Draws docs/images/storm-example.png: the worked example of docs/storms.md
-(the shipped loam, water table at 1.5 m, under the storm below), its rows
-asked for every minute so that the ponded stretches are drawn as curves.
+(the shipped loam, water table at 1.5 m, depression storage 2 mm, under two
+bursts: 40 mm/h for 30 minutes, 60 minutes dry, 60 mm/h for 30 minutes,
+then dry to 4 h). Its rows are asked for every minute while the front
+moves (while it rains or the surface is ponded, as a first run at the
+storm's events alone tells), so that F, f and z are drawn as curves; in a
+dry spell with no water on the surface nothing moves, and the events'
+rows draw it.
 
     PYTHONPATH=build/dev/python /usr/bin/python3 python/tools/draw_storm_example.py [OUT.png]
 
@@ -25,19 +30,26 @@ OUT = SOURCE / "docs" / "images" / "storm-example.png"
 # The worked example: steps of start time (min) and rain (mm/h).
 SOIL = "loam"
 WTD = 1.5  # m
-STARTS_MIN = [0, 30, 60, 90, 150, 180]
-RAINS_MM_H = [6, 30, 12, 0, 24, 0]
+STARTS_MIN = [0, 30, 90, 120]
+RAINS_MM_H = [40, 0, 60, 0]
 DEPRESSION_STORAGE = 0.002  # m
-END_H = 5.0
+END_H = 4.0
 EVERY_S = 60.0
 
 
 def example_run() -> "kolvat.StormRun":
     storm = kolvat.Storm(STARTS_MIN, RAINS_MM_H, rain_unit="mm/h", time_unit="min",
                          name="two bursts")
-    times = np.arange(0.0, END_H * 3600.0 + EVERY_S / 2, EVERY_S)
-    return kolvat.run(kolvat.Soil.example(SOIL), WTD, storm, times=times,
-                      depression_storage=DEPRESSION_STORAGE, end=END_H * 3600.0)
+    soil = kolvat.Soil.example(SOIL)
+    options = dict(depression_storage=DEPRESSION_STORAGE, end=END_H * 3600.0)
+    events = kolvat.run(soil, WTD, storm, **options)
+    every = np.arange(0.0, END_H * 3600.0 + EVERY_S / 2, EVERY_S)
+    ponded = np.zeros(len(every), dtype=bool)
+    for interval in events.ponding:
+        end = interval.end_s if np.isfinite(interval.end_s) else np.inf
+        ponded |= (every >= interval.start_s) & (every <= end)
+    moving = every[(storm.rain_at(every) > 0.0) | ponded]
+    return kolvat.run(soil, WTD, storm, times=moving, **options)
 
 
 def main(argv) -> int:
