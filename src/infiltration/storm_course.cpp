@@ -17,6 +17,9 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // follow one another (a step, a ponding that starts or ends at once); more
 // than this and the storm's logic has gone round in a circle.
 constexpr int max_events_at_one_time = 16;
+// s: more than the margin before tw within which a time is taken from the
+// saturated phase (phase_at).
+constexpr double requested_margin = 1e-4;
 
 using Stop = std::optional<SearchStop>;
 
@@ -33,7 +36,11 @@ class Course {
     const auto next = static_cast<std::size_t>(step_ + 1);
     return next < steps_.size() ? steps_[next].start : infinity;
   }
-  void take_steps_begun();
+  Stop take_steps_begun();
+  // The state's F, z, storage and runoff at its time, where a step left them
+  // to the interval's formulas.
+  Stop materialize();
+  void mark_regime_start() { regime_start_ = state_; }
 
   Stop rain_limited(double rain, double until);
   Stop ponded(double rain, double until);
@@ -47,7 +54,12 @@ class Course {
   double depth_of_storage(double rain, double target, double lo, double hi, bool falling) const;
 
   void emit(StormEvent event);
-  void push_interval(double end, double rain, double rate = 0.0);
+  void give_rates(const StormInterval& interval);
+  // How an interval ends, where a requested time at or just before its end
+  // belongs to it or to the next.
+  enum class IntervalEnd { other, ponding, ponded_at_zsat };
+  void push_interval(double end, double rain, double rate = 0.0,
+                     IntervalEnd how = IntervalEnd::other);
   void start_ponding(double shift);
   void end_ponding();
   void reach_zsat(double t, double rain);
@@ -59,27 +71,63 @@ class Course {
   CourseSettings settings_;
   StormCourse course_;
   StormState state_;
+  StormState regime_start_;
+  std::optional<StormInterval> last_interval_;
+  std::size_t rated_events_ = 0;  // the events before have their rates
+  std::size_t next_time_ = 0;     // the first requested time not yet behind
+  bool settled_ = true;           // F, z, storage and runoff of state_ hold
+  // The capacity at a depth the front has reached: at least the capacity now.
+  double known_capacity_ = infinity;
+  double known_capacity_depth_ = -1.0;
   Phase phase_ = Phase::rain_limited;
   SurfaceWater water_ = SurfaceWater::none;
   double clock_start_ = 0.0;
   double clock_shift_ = 0.0;
   double clock_depth_ = 0.0;
+  std::size_t regime_ = 0;
   long step_ = -1;
   double ponding_started_at_ = -infinity;
   double ponding_ended_at_ = -infinity;
 };
 
 void Course::emit(StormEvent event) {
-  course_.events.push_back({event, state_, course_.intervals.size()});
+  course_.events.push_back({event, state_});
 }
 
-void Course::push_interval(double end, double rain, double rate) {
-  StormInterval interval{state_, end, rain, phase_, water_};
+// The rates of an interval at its start, for the events that start it.
+void Course::give_rates(const StormInterval& interval) {
+  for (; rated_events_ < course_.events.size(); ++rated_events_) {
+    EventRow& row = course_.events[rated_events_];
+    row.phase = interval.phase;
+    row.rain = interval.rain;
+    row.f = interval.rain;
+    if (interval.phase == Phase::ponded) row.f = front_->capacity(row.state.z);
+    if (interval.phase == Phase::saturated) row.f = interval.rate;
+    row.runoff = interval.water == SurfaceWater::full ? std::max(0.0, interval.rain - row.f) : 0.0;
+  }
+}
+
+// An interval is kept when a requested time may lie in it: from the margin
+// before its start, where a time before tw is taken from the saturated
+// phase, to its end. A step's interval without one costs no memory.
+void Course::push_interval(double end, double rain, double rate, IntervalEnd how) {
+  StormInterval interval{state_, regime_start_, end, rain, phase_, water_};
   interval.clock_start = clock_start_;
   interval.clock_shift = clock_shift_;
   interval.clock_depth = clock_depth_;
   interval.rate = rate;
-  course_.intervals.push_back(interval);
+  interval.regime = regime_;
+  interval.holds_end = how == IntervalEnd::ponding;
+  interval.ends_at_zsat = how == IntervalEnd::ponded_at_zsat;
+  if (end > state_.t) give_rates(interval);
+  const std::span<const double> times = settings_.output_times;
+  while (next_time_ < times.size() && times[next_time_] < state_.t - requested_margin) {
+    ++next_time_;
+  }
+  if (next_time_ < times.size() && times[next_time_] <= end) {
+    course_.intervals.push_back(interval);
+  }
+  last_interval_ = interval;
 }
 
 void Course::settle() {
@@ -88,26 +136,61 @@ void Course::settle() {
     case SurfaceWater::none:
       state_.storage = 0.0;
       break;
-    case SurfaceWater::filling:
-      state_.storage = std::max(0.0, (state_.rain - state_.F) - state_.runoff);
+    case SurfaceWater::filling: {
+      const FillingBalance b = filling_balance(state_.rain, state_.F, state_.runoff, D);
+      state_.F = b.F;
+      state_.storage = b.storage;
       break;
-    case SurfaceWater::full:
-      // The runoff follows, never falling by a rounding of the balance.
+    }
+    case SurfaceWater::full: {
+      const FullBalance b = full_balance(state_.rain, state_.F, state_.runoff, D);
+      state_.F = b.F;
+      state_.runoff = b.runoff;
       state_.storage = D;
-      state_.runoff = std::max(state_.runoff, (state_.rain - state_.F) - D);
       break;
+    }
   }
 }
 
-void Course::take_steps_begun() {
+Stop Course::take_steps_begun() {
   while (next_step_start() <= state_.t) {
     ++step_;
     // The first step at 0 begins with the run: its row is the start's.
-    if (state_.t > 0.0) emit(StormEvent::step);
+    if (state_.t > 0.0 && settings_.rows_at_steps) {
+      if (Stop stop = materialize()) return stop;
+      emit(StormEvent::step);
+    }
   }
+  return std::nullopt;
+}
+
+Stop Course::materialize() {
+  if (settled_) return std::nullopt;
+  if (phase_ == Phase::rain_limited) {
+    // F = cum_rain - cum_runoff holds. Each search starts at the regime's
+    // start, so a state does not depend on which states were searched
+    // before it (rows at steps or not, the same run).
+    if (state_.F <= regime_start_.F) {
+      state_.z = regime_start_.z;
+    } else {
+      const SearchResult<double> z = front_->depth_for_infiltration(state_.F, {regime_start_.z});
+      if (z.stopped()) return z.stop();
+      state_.z = z.value();
+    }
+  } else {
+    const SearchResult<PondedPoint> point =
+        front_->ponded_front((state_.t - clock_start_) + clock_shift_, {regime_start_.z});
+    if (point.stopped()) return point.stop();
+    state_.z = point.value().z;
+    state_.F = point.value().F;
+    settle();
+  }
+  settled_ = true;
+  return std::nullopt;
 }
 
 void Course::start_ponding(double shift) {
+  ++regime_;
   if (phase_ != Phase::saturated) {
     phase_ = Phase::ponded;
     clock_start_ = state_.t;
@@ -117,6 +200,7 @@ void Course::start_ponding(double shift) {
   water_ = settings_.depression_storage > 0.0 ? SurfaceWater::filling : SurfaceWater::full;
   state_.storage = 0.0;
   ponding_started_at_ = state_.t;
+  mark_regime_start();
   course_.ponding.push_back({state_.t, std::numeric_limits<double>::quiet_NaN(), state_.F,
                              std::numeric_limits<double>::quiet_NaN(), state_.runoff,
                              phase_ == Phase::ponded ? shift : 0.0});
@@ -124,10 +208,12 @@ void Course::start_ponding(double shift) {
 }
 
 void Course::end_ponding() {
+  ++regime_;
   if (phase_ == Phase::ponded) phase_ = Phase::rain_limited;
   water_ = SurfaceWater::none;
   state_.storage = 0.0;
   ponding_ended_at_ = state_.t;
+  mark_regime_start();
   PondingInterval& interval = course_.ponding.back();
   interval.end = state_.t;
   interval.F_end = state_.F;
@@ -136,13 +222,16 @@ void Course::end_ponding() {
 }
 
 void Course::reach_zsat(double t, double rain) {
+  ++regime_;
   state_.rain = state_.rain + rain * (t - state_.t);
   state_.t = t;
   state_.z = front_->zsat();
   state_.F = front_->infiltration_at_zsat();
+  settled_ = true;
   phase_ = Phase::saturated;
   course_.tw = t;
   settle();
+  mark_regime_start();
   emit(StormEvent::front_at_zsat);
 }
 
@@ -163,6 +252,7 @@ Stop Course::rain_limited(double rain, double until) {
       Fp = front_->infiltration(zp);
       const double candidate = (Fp - F) / rain;
       if (candidate < min_time_to_ponding) {
+        if (Stop stop = materialize()) return stop;
         // At the surface the shift is 0 by definition, as a constant rain
         // that ponds at once has it.
         start_ponding(state_.z == 0.0 ? 0.0 : front_->ponded_time(state_.z));
@@ -173,12 +263,12 @@ Stop Course::rain_limited(double rain, double until) {
   }
   const double tw = rain > 0.0 ? t + (front_->infiltration_at_zsat() - F) / rain : infinity;
   if (tp < until && tp <= tw) {
-    push_interval(tp, rain);
-    course_.intervals.back().holds_end = true;
+    push_interval(tp, rain, 0.0, IntervalEnd::ponding);
     state_.rain = state_.rain + rain * (tp - t);
     state_.t = tp;
     state_.z = zp;
     state_.F = Fp;
+    settled_ = true;
     start_ponding(front_->ponded_time(zp));
     return std::nullopt;
   }
@@ -191,11 +281,7 @@ Stop Course::rain_limited(double rain, double until) {
   state_.rain = state_.rain + rain * (until - t);
   state_.t = until;
   const double F_end = state_.rain - state_.runoff;
-  if (F_end > F) {
-    const SearchResult<double> z = front_->depth_for_infiltration(F_end, {state_.z});
-    if (z.stopped()) return z.stop();
-    state_.z = z.value();
-  }
+  if (F_end > F) settled_ = false;  // the depth is searched where it is needed
   state_.F = F_end;
   return std::nullopt;
 }
@@ -225,18 +311,35 @@ double Course::depth_of_storage(double rain, double target, double lo, double hi
 // water fills, runs off or drains by the rain against the capacity.
 Stop Course::ponded(double rain, double until) {
   const double t = state_.t;
-  const double capacity = front_->capacity(state_.z);
   const bool just_ponded = t == ponding_started_at_;
-  const bool draining = rain < capacity && !just_ponded;
+  if (settled_ && known_capacity_depth_ != state_.z) {
+    known_capacity_ = front_->capacity(state_.z);
+    known_capacity_depth_ = state_.z;
+  }
+  bool draining = false;
+  // The capacity only falls: a rain at least the capacity known at an
+  // earlier depth keeps the surface ponded without a search.
+  if (!just_ponded && rain < known_capacity_) {
+    if (Stop stop = materialize()) return stop;
+    known_capacity_ = front_->capacity(state_.z);
+    known_capacity_depth_ = state_.z;
+    draining = rain < known_capacity_;
+  }
+  if (water_ == SurfaceWater::filling) {
+    if (Stop stop = materialize()) return stop;
+  }
   if (draining && state_.storage == 0.0) {
     end_ponding();
     return std::nullopt;
   }
-  if (draining && water_ == SurfaceWater::full) water_ = SurfaceWater::filling;
+  if (draining && water_ == SurfaceWater::full) {
+    water_ = SurfaceWater::filling;
+    mark_regime_start();
+  }
   const double tw = (clock_start_ - clock_shift_) + front_->ponded_time_to_zsat();
   const bool reaches_zsat = tw <= until;
   PondedPoint at_end{front_->zsat(), front_->infiltration_at_zsat(), 0.0};
-  if (!reaches_zsat) {
+  if (!reaches_zsat && water_ == SurfaceWater::filling) {
     const SearchResult<PondedPoint> point =
         front_->ponded_front((until - clock_start_) + clock_shift_, {state_.z});
     if (point.stopped()) return point.stop();
@@ -271,24 +374,29 @@ Stop Course::ponded(double rain, double until) {
     state_.t = te;
     state_.z = z;
     state_.F = front_->infiltration(z);
+    settled_ = true;
     if (event->second == StormEvent::ponding_end) {
       end_ponding();
     } else {
       water_ = SurfaceWater::full;
       settle();
+      mark_regime_start();
       emit(StormEvent::storage_full);
     }
     return std::nullopt;
   }
   if (reaches_zsat) {
-    push_interval(tw, rain);
-    course_.intervals.back().ends_at_zsat = true;
+    push_interval(tw, rain, 0.0, IntervalEnd::ponded_at_zsat);
     reach_zsat(tw, rain);
     return std::nullopt;
   }
   push_interval(until, rain);
   state_.rain = state_.rain + rain * (until - t);
   state_.t = until;
+  if (water_ == SurfaceWater::full) {
+    settled_ = false;  // the front's depth is searched where it is needed
+    return std::nullopt;
+  }
   state_.z = at_end.z;
   state_.F = at_end.F;
   settle();
@@ -310,7 +418,10 @@ void Course::saturated(double rain, double until) {
     end_ponding();
     return;
   }
-  if (water_ == SurfaceWater::full && rain < q) water_ = SurfaceWater::filling;
+  if (water_ == SurfaceWater::full && rain < q) {
+    water_ = SurfaceWater::filling;
+    mark_regime_start();
+  }
   const double f = water_ == SurfaceWater::none ? rain : q;
   double te = until;
   std::optional<StormEvent> event;
@@ -331,6 +442,7 @@ void Course::saturated(double rain, double until) {
   } else if (event == StormEvent::storage_full) {
     water_ = SurfaceWater::full;
     settle();
+    mark_regime_start();
     emit(StormEvent::storage_full);
   } else {
     settle();
@@ -338,6 +450,7 @@ void Course::saturated(double rain, double until) {
 }
 
 SearchResult<StormCourse> Course::run(bool saturated_from_start) {
+  mark_regime_start();
   emit(StormEvent::start);
   if (saturated_from_start) {
     phase_ = Phase::saturated;
@@ -348,7 +461,7 @@ SearchResult<StormCourse> Course::run(bool saturated_from_start) {
   double last_time = -infinity;
   int events_at_time = 0;
   while (true) {
-    take_steps_begun();
+    if (Stop stop = take_steps_begun()) return *stop;
     if (state_.t >= end) break;
     events_at_time = state_.t == last_time ? events_at_time + 1 : 0;
     last_time = state_.t;
@@ -372,13 +485,16 @@ SearchResult<StormCourse> Course::run(bool saturated_from_start) {
     }
     if (stop) return *stop;
   }
-  if (course_.intervals.empty()) push_interval(state_.t, rain_now());
+  if (Stop stop = materialize()) return *stop;
+  if (!last_interval_) push_interval(state_.t, rain_now());
+  if (course_.intervals.empty()) course_.intervals.push_back(*last_interval_);
   if (water_ != SurfaceWater::none) {
     PondingInterval& open = course_.ponding.back();
     open.F_end = state_.F;
     open.runoff = state_.runoff - open.runoff;
   }
-  course_.events.push_back({StormEvent::end, state_, course_.intervals.size() - 1});
+  emit(StormEvent::end);
+  give_rates(*last_interval_);
   course_.last = state_;
   return std::move(course_);
 }

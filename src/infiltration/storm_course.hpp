@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "infiltration/column_solution.hpp"
@@ -36,9 +37,15 @@ struct StormState {
 };
 
 struct StormInterval {
-  StormState begin;  // the state at its start
-  double end;        // s
-  double rain;       // m/s
+  // The state at its start: its time and cum_rain always; F, z, storage and
+  // cum_runoff where they were needed there (else those of regime_start
+  // and the interval's own formulas give them).
+  StormState begin;
+  // The state where the interval's phase and surface water began: its
+  // cum_runoff while the runoff is constant, a depth the front had reached.
+  StormState regime_start;
+  double end;   // s
+  double rain;  // m/s
   Phase phase;
   SurfaceWater water;
   // Ponded: the clock of the ponded solution, T(z) = (t - clock_start) +
@@ -47,6 +54,10 @@ struct StormInterval {
   double clock_shift = 0.0;
   double clock_depth = 0.0;  // m, the front depth at clock_start
   double rate = 0.0;         // m/s, the saturated phase's infiltration rate
+  // Counts the changes of phase and ponding before it: intervals of one
+  // regime share one solution (one ponded clock, or F = cum_rain -
+  // cum_runoff), along which the front only deepens.
+  std::size_t regime = 0;
   // A requested time at `end` belongs here, not to the next interval (the
   // surface ponds just after it).
   bool holds_end = false;
@@ -54,16 +65,49 @@ struct StormInterval {
   bool ends_at_zsat = false;
 };
 
-// A row at an event, before its rates: the state, and the interval that
-// follows it (the last one for the run's end).
+// The balance while the surface water fills below the depression storage
+// D: the storage follows from the rain, F and the (constant) runoff, and F
+// gives way where a search's last digits would take more water than fell
+// (or leave more than D), so that the storage stays in [0, D] and the
+// balance closes to a rounding.
+struct FillingBalance {
+  double F;
+  double storage;
+};
+inline FillingBalance filling_balance(double rain, double F, double runoff, double D) {
+  const double storage = (rain - F) - runoff;
+  if (storage < 0.0) return {rain - runoff, 0.0};
+  if (storage > D) return {(rain - runoff) - D, D};
+  return {F, storage};
+}
+
+// The same while the storage is full: the runoff follows, never below
+// `runoff_floor` (the runoff already run off), F giving way where it would.
+struct FullBalance {
+  double F;
+  double runoff;
+};
+inline FullBalance full_balance(double rain, double F, double runoff_floor, double D) {
+  const double runoff = (rain - F) - D;
+  if (runoff < runoff_floor) return {(rain - runoff_floor) - D, runoff_floor};
+  return {F, runoff};
+}
+
+// A row at an event: the state, and the rates of the interval that starts
+// there (the last one's for the run's end).
 struct EventRow {
   StormEvent event;
   StormState state;
-  std::size_t interval;
+  Phase phase = Phase::rain_limited;
+  double rain = 0.0;    // m/s
+  double f = 0.0;       // m/s
+  double runoff = 0.0;  // m/s
 };
 
 struct StormCourse {
-  std::vector<StormInterval> intervals;  // contiguous, from 0 to the run's end
+  // In time order: those that hold a requested time (within the margin
+  // before tw of the one after), which the requested rows are taken from.
+  std::vector<StormInterval> intervals;
   std::vector<EventRow> events;
   std::vector<PondingInterval> ponding;
   double tw = std::numeric_limits<double>::quiet_NaN();
@@ -71,9 +115,11 @@ struct StormCourse {
 };
 
 struct CourseSettings {
-  double depression_storage;  // m
-  double end;                 // s
-  double saturated_rate;      // m/s, the saturated phase's capacity by its rule
+  std::span<const double> output_times;  // s, ascending
+  double depression_storage;             // m
+  double end;                            // s
+  double saturated_rate;                 // m/s, the saturated phase's capacity by its rule
+  bool rows_at_steps;
 };
 
 // The course of the storm on the front's model (whose zsat is positive),

@@ -12,29 +12,14 @@ bool has_length(const StormInterval& interval) {
   return interval.end > interval.begin.t;
 }
 
-// The interval whose rates follow an event: the first with a length from
-// the one after the event on, else the last.
-const StormInterval& interval_after(const StormCourse& course, std::size_t from) {
-  for (std::size_t k = from; k < course.intervals.size(); ++k) {
-    if (has_length(course.intervals[k])) return course.intervals[k];
-  }
-  return course.intervals.back();
-}
-
 double runoff_rate(const StormInterval& interval, double f) {
   return interval.water == SurfaceWater::full ? std::max(0.0, interval.rain - f) : 0.0;
 }
 
-StormRow event_row(const StormCourse& course, const FrontModel* front, const EventRow& event) {
-  const StormInterval& interval =
-      interval_after(course, std::min(event.interval, course.intervals.size() - 1));
+StormRow event_row(const EventRow& event) {
   const StormState& s = event.state;
-  double f = interval.rain;
-  if (interval.phase == Phase::ponded) f = front->capacity(s.z);
-  if (interval.phase == Phase::saturated) f = interval.rate;
-  return {s.t, event.event, interval.phase,           interval.rain, f,
-          s.F, s.storage,   runoff_rate(interval, f), s.runoff,      s.rain,
-          s.z};
+  return {s.t,       event.event,  event.phase, event.rain, event.f, s.F,
+          s.storage, event.runoff, s.runoff,    s.rain,     s.z};
 }
 
 // Finds, for ascending times, the interval that holds each: the one it lies
@@ -85,11 +70,11 @@ class RequestedRows {
   SearchResult<StormRow> at(double t);
 
  private:
-  // Where the search starts: the row before's depth within one interval (the
-  // front deepens along it); across intervals no deeper than the depth
-  // where the interval's own solution starts.
-  RowStart start_in(std::size_t k, double safe_depth) const {
-    if (k == chain_interval_ || !(chain_.depth > safe_depth)) return chain_;
+  // Where the search starts: the row before's depth within one regime (the
+  // front deepens along its solution); across regimes no deeper than the
+  // depth where the interval's own solution starts.
+  RowStart start_in(const StormInterval& g, double safe_depth) const {
+    if (g.regime == chain_regime_ || !(chain_.depth > safe_depth)) return chain_;
     return {safe_depth};
   }
 
@@ -98,7 +83,7 @@ class RequestedRows {
   double D_;
   IntervalCursor cursor_;
   RowStart chain_;
-  std::size_t chain_interval_ = std::numeric_limits<std::size_t>::max();
+  std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
 SearchResult<StormRow> RequestedRows::at(double t) {
@@ -107,15 +92,17 @@ SearchResult<StormRow> RequestedRows::at(double t) {
   const std::size_t k = cursor_.at(t, zsat, cumfw);
   const StormInterval& g = course_.intervals[k];
   const StormState& b = g.begin;
+  const StormState& regime = g.regime_start;
   const double C = b.rain + g.rain * (t - b.t);
-  StormRow row{t, StormEvent::requested, g.phase, g.rain, 0.0, 0.0, 0.0, 0.0, b.runoff, C, b.z};
+  StormRow row{t,   StormEvent::requested, g.phase, g.rain,  0.0, 0.0, 0.0,
+               0.0, regime.runoff,         C,       regime.z};
   RowStart next;
   switch (g.phase) {
     case Phase::rain_limited: {
-      row.F = C - b.runoff;
+      row.F = C - regime.runoff;
       row.f = g.rain;
-      if (row.F > b.F) {
-        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(k, b.z));
+      if (row.F > regime.F) {
+        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(g, regime.z));
         if (z.stopped()) return z.stop();
         row.z = z.value();
       }
@@ -125,7 +112,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     case Phase::ponded: {
       const double shifted = (t - g.clock_start) + g.clock_shift;
       const SearchResult<PondedPoint> point =
-          front_->ponded_front(shifted, start_in(k, g.clock_depth));
+          front_->ponded_front(shifted, start_in(g, g.clock_depth));
       if (point.stopped()) return point.stop();
       row.F = point.value().F;
       row.f = point.value().f;
@@ -142,20 +129,26 @@ SearchResult<StormRow> RequestedRows::at(double t) {
   switch (g.water) {
     case SurfaceWater::none:
       break;
-    case SurfaceWater::filling:
-      row.storage = std::max(0.0, (C - row.F) - b.runoff);
+    case SurfaceWater::filling: {
+      const FillingBalance balance = filling_balance(C, row.F, regime.runoff, D_);
+      row.F = balance.F;
+      row.storage = balance.storage;
       break;
-    case SurfaceWater::full:
+    }
+    case SurfaceWater::full: {
+      // The runoff never below the regime's start, but for a time just
+      // before tw taken from the saturated phase that starts there.
+      const double floor = t >= regime.t ? regime.runoff : -std::numeric_limits<double>::infinity();
+      const FullBalance balance = full_balance(C, row.F, floor, D_);
+      row.F = balance.F;
+      row.cum_runoff = balance.runoff;
       row.storage = D_;
-      // Never below the interval's start by a rounding, but for a time
-      // just before tw taken from the saturated phase that starts there.
-      row.cum_runoff = (C - row.F) - D_;
-      if (t >= b.t) row.cum_runoff = std::max(b.runoff, row.cum_runoff);
       row.runoff = runoff_rate(g, row.f);
       break;
+    }
   }
   chain_ = next;
-  chain_interval_ = k;
+  chain_regime_ = g.regime;
   return row;
 }
 
@@ -178,7 +171,7 @@ SearchResult<std::vector<StormRow>> storm_rows(const StormCourse& course, const 
       if (row.stopped()) return row.stop();
       rows.push_back(row.value());
     }
-    rows.push_back(event_row(course, front, event));
+    rows.push_back(event_row(event));
   }
   return rows;
 }

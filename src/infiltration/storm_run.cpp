@@ -131,8 +131,9 @@ SearchResult<StormRun> run_storm(const SoilColumn& column, const Storm& storm,
       return SearchStop{UnsolvedEquations{*refused}};
     }
   }
-  const CourseSettings settings{options.depression_storage, end_of(storm, options),
-                                saturated_phase_rate(column, 0.0, saturated_rate)};
+  const CourseSettings settings{
+      options.output_times, options.depression_storage, end_of(storm, options),
+      saturated_phase_rate(column, 0.0, saturated_rate), options.rows_at_steps};
   const double zsat = saturated_zone_depth(column);
   if (!(zsat > 0.0)) {
     return assembled(saturated_course(storm, settings), nullptr, options, 0.0);

@@ -37,6 +37,10 @@ struct StormOptions {
   // s, the run's end; NaN for the later of the last step's start and the
   // last requested time.
   double end = std::numeric_limits<double>::quiet_NaN();
+  // A row at each step's start (but the first's at 0, which is the start's).
+  // Without them a rain-limited or ponded step costs no search: the run's
+  // cost follows its ponding intervals and requested times, not its steps.
+  bool rows_at_steps = true;
 };
 
 // Why a row is in the run's rows.

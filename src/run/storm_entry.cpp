@@ -10,16 +10,12 @@
 #include "run/input_checks.hpp"
 #include "run/misread_checks.hpp"
 #include "run/parameter_file.hpp"
+#include "run/run_ending.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
 
 namespace {
-
-RunOutcome ended(const RunReceiver& receiver, RunOutcome::Cause cause) {
-  if (std::optional<WriteError> error = receiver.output_error()) return RunOutcome(*error);
-  return RunOutcome(std::move(cause));
-}
 
 StormRunOutcome refused(RunOutcome outcome) {
   return {std::nullopt, std::move(outcome)};
@@ -58,17 +54,6 @@ std::optional<InvalidSoil> refused_inputs(const StormConfig& config,
   return InvalidSoil{std::move(findings)};
 }
 
-RunOutcome stopped(RunReceiver& receiver, const SearchStop& stop) {
-  if (const auto* nonconvergence = std::get_if<NonConvergence>(&stop)) {
-    receiver.not_converged(*nonconvergence);
-    return ended(receiver, *nonconvergence);
-  }
-  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) {
-    return ended(receiver, *unsolved);
-  }
-  return ended(receiver, std::get<MissingBracket>(stop));
-}
-
 StormRunOutcome run_in_mode(const StormConfig& config, RunReceiver& receiver) {
   const double wtd = subnormal_as_zero(config.wtd);
   Channel file = open_parameter_file(config.parameter_file);
@@ -84,11 +69,8 @@ StormRunOutcome run_in_mode(const StormConfig& config, RunReceiver& receiver) {
     return refused(ended(receiver, std::move(*invalid)));
   }
   const SoilColumn column(parameters.soil, parameters.wtd);
-  const MissingBracketHandler asking = [&receiver](const MissingBracket& bracket) {
-    return receiver.missing_bracket(bracket);
-  };
   SearchResult<StormRun> solved = run_storm(column, config.storm, parameters.saturated_rate,
-                                            config.options, config.numerics, asking);
+                                            config.options, config.numerics, asking(receiver));
   if (solved.stopped()) return refused(stopped(receiver, solved.stop()));
   if (auto error = receiver.output_error()) return refused(*error);
   return {std::move(solved.value()), RunOutcome()};

@@ -26,8 +26,9 @@ struct OneStepCase {
 };
 
 // Ponding during the rain (well above the capacity at zsat, so the front
-// ponds before it reaches zsat), at once, never (the saturated phase's rate
-// below the rain ponds it at tw), and a water table at the surface.
+// ponds before it reaches zsat), at once (sandy loam), never (the saturated
+// phase's rate below the rain ponds it at tw), and a water table at the
+// surface (Brooks-Corey loam at 0.1 m, below its air-entry head).
 const OneStepCase one_step_cases[] = {
     {"loam", 1.5, 5.0},
     {"loam", 1.5, 0.5},
@@ -37,6 +38,7 @@ const OneStepCase one_step_cases[] = {
     {"sandy-loam", 1.5, 1e9},
     {"brooks-corey-loam", 1.5, 4.0},
     {"gardner-loam", 1.5, 4.0},
+    {"brooks-corey-loam", 0.1, 3.0},
     {"loam", 0.1, 3.0},
 };
 

@@ -30,10 +30,13 @@ inline void expect_storm_run_holds(const StormRun& run, double depression_storag
     EXPECT_GE(row.runoff, 0.0) << row.t;
     if (before != nullptr) {
       EXPECT_GE(row.t, before->t);
-      const double slack = balance_roundings * eps * scale;
+      // F, the runoff and z to the fixed rule's search accuracy (1e-8 m of
+      // depth, 1e-8 m of water at most): an event's row and a requested
+      // row at one time each search for the front.
+      const double slack = balance_roundings * eps * scale + 1e-8;
       EXPECT_GE(row.F, before->F - slack) << row.t;
       EXPECT_GE(row.cum_runoff, before->cum_runoff - slack) << row.t;
-      EXPECT_GE(row.z, before->z) << row.t;
+      EXPECT_GE(row.z, before->z - 2e-8) << row.t;
     }
     before = &row;
   }
