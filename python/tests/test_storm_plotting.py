@@ -93,8 +93,8 @@ def test_a_storm_run_refuses_axes_of_a_constant_rain_picture():
 def test_an_engine_storm_run_draws_its_own_rows(tmp_path):
     storm = kolvat.Storm([0, 20, 60], [40, 5, 0], rain_unit="mm/h", time_unit="min",
                          name="burst")
-    run = kolvat.run("example:loam", 1.5, storm, times=range(0, 3 * 3600 + 1, 300),
-                     depression_storage=0.001)
+    run = kolvat.run("example:loam", 1.5, storm, times=range(0, 3600 + 1, 300),
+                     depression_storage=0.001, end=3 * 3600)
     axes = kolvat.plot(run)
     (z,) = [line for line in axes.depth.get_lines() if line.get_label() == "z"]
     assert np.array_equal(z.get_ydata(), run.rows["z_m"] * 100.0)
