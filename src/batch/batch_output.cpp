@@ -36,25 +36,29 @@ BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bo
   start_with_header(runs_, runs_header(extra_columns));
 }
 
-// The rows' lines first, the run's fields second.
+// The rows' lines first, the run's fields second, the rows' digest line
+// third.
 void BatchOutput::render_lines(RunResult& result) {
   std::string rows;
   append_row_lines(rows, result);
   std::string fields;
   append_run_fields(fields, result);
-  result.client_texts = {std::move(rows), std::move(fields)};
+  std::string digest;
+  append_row_digest(digest, result.id, rows);
+  result.client_texts = {std::move(rows), std::move(fields), std::move(digest)};
 }
 
 void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
   const std::size_t rows_start = pending_rows_.size();
-  const bool rendered = result.client_texts.size() == 2;
+  const bool rendered = result.client_texts.size() == 3;
   if (rendered) {
     pending_rows_ += result.client_texts[0];
+    pending_row_digests_ += result.client_texts[2];
   } else {
     append_row_lines(pending_rows_, result);
+    append_row_digest(pending_row_digests_, result.id,
+                      std::string_view(pending_rows_).substr(rows_start));
   }
-  append_row_digest(pending_row_digests_, result.id,
-                    std::string_view(pending_rows_).substr(rows_start));
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   if (rendered) {
     pending_runs_ += result.client_texts[1];

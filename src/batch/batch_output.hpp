@@ -40,7 +40,8 @@ class BatchOutput {
   // own columns; writes the group once it is large. A result whose lines
   // were rendered on its thread (render_lines) is written from those.
   void add(const RunResult& result, std::span<const std::string> extra);
-  // Renders the run's lines into its client_texts: what the threads that
+  // Renders the run's lines and its rows' digest line into its
+  // client_texts: what the threads that
   // make the runs call, so that add only copies them.
   static void render_lines(RunResult& result);
   // Writes the group. Throws FileError, with the files back at the end of

@@ -33,10 +33,11 @@ bool same_in_any_case(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
+// The hash of the text in lower case, by which ids are told apart.
+std::uint64_t lower_case_hash(std::string_view text) {
+  Fnv1a64 hash;
+  for (const char c : text) hash.add(static_cast<unsigned char>(lower(c)));
+  return hash.value();
 }
 
 // The header as an error quotes it.
@@ -84,7 +85,7 @@ ManifestLayout layout_of(const CsvRecord& record, Fail&& fail) {
 }
 
 RunNumber number_of(Column column) {
-  return column == wtd_column ? RunNumber::wtd
+  return column == wtd_column    ? RunNumber::wtd
          : column == rain_column ? RunNumber::rain
                                  : RunNumber::setim;
 }
@@ -163,8 +164,16 @@ class RecordChecker {
     }
     check_id(layout_.field(record, id_column));
     check_soil(layout_.field(record, soil_column));
+    const bool timed = !layout_.text(record, setim_column).empty();
+    const std::array<const CsvField*, 3> numbers{&layout_.field(record, wtd_column),
+                                                 &layout_.field(record, rain_column),
+                                                 &layout_.field(record, setim_column)};
+    if (number_fields_pass(numbers[0]->text, numbers[1]->text,
+                           timed ? &numbers[2]->text : nullptr)) {
+      return;
+    }
     for (const Column column : {wtd_column, rain_column, setim_column}) {
-      if (column == setim_column && layout_.text(record, column).empty()) continue;
+      if (column == setim_column && !timed) continue;
       const CsvField& field = layout_.field(record, column);
       const std::optional<std::string> wrong = number_field_problem(field.text, number_of(column));
       if (wrong) fail(field, std::string(column_names[column]) + ": " + *wrong);
@@ -308,8 +317,9 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
       if (check.first_setim_line == 0 && !layout.text(record, setim_column).empty()) {
         check.first_setim_line = record.line;
       }
-      hashes.emplace_back(fnv1a64(lower_case(layout.text(record, id_column))), record.line);
-      if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
+      hashes.emplace_back(lower_case_hash(layout.text(record, id_column)), record.line);
+      if (hashes.size() % ManifestCheck::block_runs == 0)
+        check.checkpoints.push_back(reader.hash());
     }
   } catch (const CsvError& error) {
     throw ManifestError(shown_as, error.line(), error.column(), error.what());
@@ -387,7 +397,10 @@ void ManifestStream::read_block() {
       }
       std::vector<std::string> extra;
       for (const std::size_t k : layout_.extra) extra.push_back(std::move(record.fields[k].text));
-      const auto text = [&](Column column) { return layout_.text(record, column); };
+      const auto text = [&](Column column) {
+        const std::size_t at = layout_.at[column];
+        return at == absent ? std::string() : std::move(record.fields[at].text);
+      };
       block_.push_back({text(id_column), text(soil_column), text(wtd_column), text(rain_column),
                         text(setim_column), std::move(extra), record.line, index_++});
     }

@@ -6,9 +6,9 @@
 
 namespace kolvat::batch {
 
-SweepRun run_of(const ManifestEntry& entry, ParameterSource parameter_file) {
-  SweepRun run{entry.id, std::move(parameter_file), arguments_of(entry)};
-  run.soil = entry.soil;
+SweepRun run_of(ManifestEntry entry, ParameterSource parameter_file) {
+  SweepRun run{std::move(entry.id), std::move(parameter_file), arguments_of(entry)};
+  run.soil = std::move(entry.soil);
   return run;
 }
 

@@ -8,6 +8,6 @@
 
 namespace kolvat::batch {
 
-SweepRun run_of(const ManifestEntry& entry, ParameterSource parameter_file);
+SweepRun run_of(ManifestEntry entry, ParameterSource parameter_file);
 
 }  // namespace kolvat::batch

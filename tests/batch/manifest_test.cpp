@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "batch/manifest_numbers.hpp"
 #include "batch/manifest_run.hpp"
 #include "batch/result_csv.hpp"
 #include "batch_test_support.hpp"
@@ -296,6 +302,62 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   EXPECT_EQ(line,
             "changed,loam,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form "
             "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,,fixed,,,,,\n");
+}
+
+// The check passes numbers of a plain decimal form without reading them,
+// and the runs convert them directly: every such text must be one the
+// reading passes too, for each kind of number, with the same bits, and the forms next to the
+// boundary (a sign, the magnitude, a bare point or exponent) must be left to the reading.
+TEST(ManifestNumbers, PlainDecimalsAreNumbersTheReadingPasses) {
+  std::mt19937 random(30);
+  const auto digits = [&random](std::size_t most) {
+    std::string text(random() % (most + 1), '0');
+    for (char& c : text) c = static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  std::vector<std::string> texts = {"0",    "1.5", "5e-6", "5E+6",  ".5",     "5.",
+                                    "0005", "+1",  "-1.5", "1e299", "9e-999", std::string(39, '9')};
+  for (int k = 0; k < 3000; ++k) {
+    std::string text = std::string(random() % 2 ? "" : random() % 2 ? "+" : "-") + digits(12);
+    if (random() % 2) {
+      text += '.';
+      text += digits(12);
+    }
+    if (random() % 2)
+      text += std::string(random() % 2 ? "e" : "E") +
+              (random() % 3 == 0 ? "-"
+               : random() % 2    ? "+"
+                                 : "") +
+              digits(3);
+    texts.push_back(text);
+  }
+  std::size_t plain = 0;
+  for (const std::string& text : texts) {
+    if (const std::optional<double> value = plain_decimal_value(text)) {
+      const std::array<std::string_view, 2> twice{text, text};
+      const auto read = read_arguments(twice);
+      ASSERT_TRUE(std::holds_alternative<RunArguments>(read)) << text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*value),
+                std::bit_cast<std::uint64_t>(std::get<RunArguments>(read).wtd))
+          << text;
+    }
+    for (const RunNumber number : {RunNumber::wtd, RunNumber::rain, RunNumber::setim}) {
+      if (!is_plain_decimal(text, number)) continue;
+      ++plain;
+      EXPECT_EQ(number_field_problem(text, number), std::nullopt) << text;
+    }
+  }
+  EXPECT_GT(plain, texts.size());  // most forms are plain for some kind
+  for (const std::string& text :
+       std::vector<std::string>{"", ".", "e5", "1e", "1e1234", "1e300", "1.5.2", "1.5x",
+                                std::string(40, '9') + "0", "nan", "inf", "0x1p3", "1d5"}) {
+    for (const RunNumber number : {RunNumber::wtd, RunNumber::rain, RunNumber::setim}) {
+      EXPECT_FALSE(is_plain_decimal(text, number)) << text;
+    }
+  }
+  EXPECT_TRUE(is_plain_decimal("-1.5", RunNumber::wtd));
+  EXPECT_FALSE(is_plain_decimal("-1.5", RunNumber::rain));
+  EXPECT_FALSE(is_plain_decimal("-0", RunNumber::setim));
 }
 
 }  // namespace
