@@ -110,6 +110,24 @@ std::optional<double> plain_decimal_value(std::string_view text) {
   return value;
 }
 
+// A depth read as a water table's, so that the checks of one number apply;
+// then the depression storage's own rule.
+std::optional<std::string> depression_storage_problem(const std::string& text) {
+  if (const auto wrong = number_field_problem(text, RunNumber::wtd)) return wrong;
+  const double storage = depression_storage_of(text);
+  if (!std::isfinite(storage)) return in_quotes(text) + " is not a finite number";
+  if (storage < 0.0) {
+    return in_quotes(text) + " is negative; a depth of surface water is at least 0";
+  }
+  return std::nullopt;
+}
+
+double depression_storage_of(const std::string& text) {
+  if (text.empty()) return 0.0;
+  const std::array<std::string_view, 2> texts{text, text};
+  return std::get<RunArguments>(read_arguments(texts)).wtd;
+}
+
 std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry) {
   const bool timed = !entry.setim.empty();
   const std::optional<double> wtd = plain_decimal_value(entry.wtd);

@@ -37,6 +37,12 @@ std::optional<double> plain_decimal_value(std::string_view text);
 // each, which names the problem when it does not.
 bool number_fields_pass(const std::string& wtd, const std::string& rain, const std::string* setim);
 
+// What is wrong with a depression_storage field (m), or nothing: one number,
+// finite and at least 0.
+std::optional<std::string> depression_storage_problem(const std::string& text);
+// The depression storage of a field checked so (m): 0 for an empty one.
+double depression_storage_of(const std::string& text);
+
 // The run's arguments: `kolvat WTD RAIN [SETIM]` read from the texts, or the
 // reader's error when they do not read.
 std::variant<RunArguments, ReadError> arguments_of(const ManifestEntry& entry);

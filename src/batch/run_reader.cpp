@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "batch/failures.hpp"
 #include "batch/interruption.hpp"
 #include "batch/manifest_run.hpp"
+#include "batch/shown_text.hpp"
 
 namespace kolvat::batch {
 
@@ -47,8 +49,13 @@ bool RunReader::next_run(SweepRun& run, std::vector<std::string>& extra) {
     if (!plan_.shard.holds(entry.index)) continue;
     if (selected_++ < plan_.skipped) continue;
     ParameterSource source = soils_.source(entry.soil);
+    std::shared_ptr<const Storm> storm;
+    if (!entry.storm.empty()) {
+      storm = plan_.check.storm_files.find(entry.storm);
+      if (!storm) throw Refusal("storm " + in_quotes(entry.storm) + " was not checked");
+    }
     extra = std::move(entry.extra);
-    run = run_of(std::move(entry), std::move(source));
+    run = run_of(std::move(entry), std::move(source), std::move(storm));
     run.times = plan_.times;
     return true;
   }

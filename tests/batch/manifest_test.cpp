@@ -147,6 +147,87 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
   }
 }
 
+// A manifest of storms: each run gives a rain or a storm, never both; a
+// storm file is refused with its own line and rule, at the manifest's line
+// that names it, before any run; a depression storage is a storm run's.
+TEST(Manifest, StormRunsAreCheckedWholeStormFilesIncluded) {
+  const WorkingFolder folder("manifest-storms");
+  std::filesystem::create_directory("loam");
+  write_text("block.csv", "time_min,rain_mm_h\n0,30\n30,0\n");
+  write_text("semicolons.csv", "time_s;rain_m_s\n0;1e-6\n");
+  write_text("late.csv", "time_s,rain_m_s\n0,1e-6\n60,0\n30,1e-6\n");
+  std::filesystem::create_directory("folder.csv");
+  const std::string storms = "id,soil,wtd,rain,setim,storm,depression_storage\n";
+  struct Case {
+    std::string manifest;
+    std::string error;
+  };
+  const Case cases[] = {
+      {storms + "a,loam,1.5,5e-6,,block.csv,\n",
+       "m.csv:2:18: a run gives a rain or a storm, never both: this one gives the rain '5e-6' "
+       "and the storm 'block.csv'"},
+      {storms + "a,loam,1.5,,,,\n",
+       "m.csv:2:14: a run gives a rain or a storm: this one gives "
+       "neither"},
+      {storms + "a,loam,1.5,,600,block.csv,\n",
+       "m.csv:2:13: a storm run with a setim: a storm run gives its rows at the storm's events "
+       "and at --times; leave its setim empty"},
+      {storms + "a,loam,1.5,5e-6,,,0.002\n",
+       "m.csv:2:19: depression_storage '0.002' for a run of constant rain: a depression storage "
+       "is a storm run's; leave it empty"},
+      {storms + "a,loam,1.5,,,block.csv,-0.002\n",
+       "m.csv:2:24: depression_storage: '-0.002' is negative; a depth of surface water is at "
+       "least 0"},
+      {storms + "a,loam,1.5,,,block.csv,1,5\n",
+       "m.csv:2:26: expected 7 fields, as the header has, found 8"},
+      {storms + "a,loam,1.5,,,missing.csv,\n",
+       "m.csv:2:14: storm 'missing.csv' is refused: missing.csv: no such file"},
+      {storms + "a,loam,1.5,,,folder.csv,\n",
+       "m.csv:2:14: storm 'folder.csv' is refused: folder.csv: a directory, not a regular file"},
+      {storms + "a,loam,1.5,,,block.csv,\nb,loam,1.5,,,semicolons.csv,\n",
+       "m.csv:3:14: storm 'semicolons.csv' is refused: semicolons.csv:1: the header "
+       "\"time_s;rain_m_s\" separates its columns with semicolons; a storm file separates them "
+       "with commas, and writes decimals with a point"},
+      {storms + "a,loam,1.5,,,late.csv,\n",
+       "m.csv:2:14: storm 'late.csv' is refused: late.csv:4: time \"30\" is not later than the "
+       "time of line 3; the steps' times increase"},
+      {"id,soil,wtd,depression_storage\n",
+       "m.csv:1:13: a depression_storage column without a storm column: a depression storage is "
+       "a storm run's; name each run's storm file in a column storm"},
+      {"id,soil,wtd,storm,total_F_m\n",
+       "m.csv:1:19: column 'total_F_m' is a column of runs.csv already; give the manifest's own "
+       "column another name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
+  // A manifest without storms keeps the storm columns' names for its own.
+  EXPECT_EQ(check_error("id,soil,wtd,rain,total_F_m\na,loam,1.5,5e-6,1\n"), "no error");
+
+  // The rain column may be left out; each storm file is read once, and a
+  // storm run's depression storage is 0 where its field is empty.
+  write_text("m.csv",
+             "id,soil,wtd,storm,depression_storage\na,loam,1.5,block.csv,\n"
+             "b,loam,1,block.csv,0.002\n");
+  const ManifestCheck check = check_manifest("m.csv", "m.csv");
+  EXPECT_TRUE(check.storms);
+  EXPECT_EQ(check.first_storm_line, 2);
+  EXPECT_EQ(check.storm_files.table(),
+            "storm,steps,bytes,fnv1a64\nblock.csv,2,29,"
+            "b682696225f47f7f\n");
+  ManifestStream stream("m.csv", check);
+  ManifestEntry entry;
+  std::vector<double> storages;
+  while (stream.next(entry)) {
+    const SweepRun run =
+        run_of(entry, ParameterSource::file("loam"), check.storm_files.find(entry.storm));
+    ASSERT_TRUE(run.storm);
+    EXPECT_EQ(run.storm->steps()[0].rain, 30 / 3.6e6);
+    EXPECT_EQ(run.storm_name, "block.csv");
+    EXPECT_EQ(std::get<RunArguments>(run.arguments).wtd, entry.id == "a" ? 1.5 : 1.0);
+    storages.push_back(run.depression_storage);
+  }
+  EXPECT_EQ(storages, (std::vector<double>{0.0, 0.002}));
+}
+
 // A manifest's columns are found by name, in any case and order: a table
 // written by pandas' to_csv() (its index first, without a name), setim
 // left out, the user's own columns anywhere.
