@@ -321,15 +321,19 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
 
     Storms: `rain` a kolvat.Storm or a list of them (pandas Series are
     made Storms in rain_unit) sweeps every soil at every water table under
-    every storm, each run as `run` makes it (times, end, depression_storage
-    and numerics as there), on `jobs` threads, each run with the GIL
-    released. It returns a StormSweepResult: `.runs` (id
-    SOIL_wWTD_sSTORM, the inputs, status, the ponding intervals' count and
-    first start, the totals, zsat_m, tw_s, cumfw_m), `.rows` (the storm
-    rows' columns after id and row) and `.ponding` (one line an interval),
-    `.run(id)` a StormRun to draw, `.to_xarray()` over soil, wtd_m and
-    storm. Each storm needs its own name; storms take no setim and no
-    cases; client= cuts the sweep into parts made on a Dask cluster.
+    every storm, each run as `run` makes it (times, depression_storage and
+    numerics as there; no end: a run ends at the later of its storm's last
+    step and the last of times), on `jobs` threads of the sweep engine with
+    the GIL released, as kolvat-batch runs a batch of storms. It returns a
+    StormSweepResult: `.runs` (runs.csv's columns, id SOIL_wWTD_sSTORM,
+    then the storm run's: storm, depression storage, the ponding
+    intervals' count and first start, the end, the totals), `.rows` (the
+    columns of a batch's storm_rows.csv) and `.ponding` (one line an
+    interval), `.run(id)` a StormRun to draw, `.to_xarray()` over soil,
+    wtd_m and storm. Each storm needs its own name; storms take no setim
+    and no cases; client= cuts the sweep into parts made on a Dask cluster.
+    A run that fails (a search without a bracket, equations not solved)
+    ends only itself, its status and message in its line.
     depression_storage may be a list: an axis after the storms, its value
     in the ids (SOIL_wWTD_sSTORM_dSTORAGE), as kolvat-batch grid's
     --depression-storage.

@@ -234,6 +234,24 @@ class Storm:
                           lambda i: f"{shown_start(i)}, rain {typed_text(typed_rains[i])} {rain_unit}",
                           origin)
 
+    @classmethod
+    def from_file(cls, path, *, name: Optional[str] = None) -> "Storm":
+        """A storm file, as kolvat-batch reads a manifest's storm: a
+        two-column CSV under a header naming its units (time_s,rain_m_s,
+        time_min,rain_mm_h, ...; docs/result-columns.md), each line a step,
+        converted once as typed. The name is the file's stem (as a grid's
+        ids name it) unless given. A file that is missing, not a regular
+        file, over 64 MiB, or breaks a rule raises ValueError naming the
+        file, the line and the rule."""
+        import os
+
+        path = os.fsdecode(path)
+        starts, rains = _engine().storm_file_steps(path)
+        if name is None:
+            name = os.path.splitext(os.path.basename(path))[0]
+        return cls._of_si(np.asarray(starts, dtype=np.float64),
+                          np.asarray(rains, dtype=np.float64), name, lambda i: "")
+
     @property
     def starts(self) -> np.ndarray:
         return self._starts

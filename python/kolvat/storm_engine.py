@@ -164,14 +164,3 @@ def run_storm(soil, wtd: float, storm: Storm, request: StormRequest,
     made = request.run(soil, wtd, storm, depression_storage)
     return storm_run_of(made, storm=storm, soil=soil, wtd=wtd, request=request,
                         depression_storage=depression_storage)
-
-
-def storm_names(storms: Sequence[Storm]) -> None:
-    """Refuses two storms of one name in a sweep: the ids name them."""
-    seen = {}
-    for k, storm in enumerate(storms):
-        if storm.name in seen:
-            raise ValueError(f"every storm of a sweep needs its own name (ids name them): "
-                             f"storms {seen[storm.name]} and {k} are both {storm.name!r}; "
-                             "give each a name=")
-        seen[storm.name] = k

@@ -129,8 +129,10 @@ class StormRun:
         (NaN when it never ponds), the run's end, the totals, and zsat_m,
         tw_s, cumfw_m."""
         first = self.ponding[0].start_s if self.ponding else np.nan
-        end = float(self.rows[TIME][-1]) if len(self.rows[TIME]) else 0.0
-        return {"ponding_intervals": len(self.ponding), "first_ponding_s": first,
+        ran = len(self.rows[TIME]) > 0
+        end = float(self.rows[TIME][-1]) if ran else np.nan
+        return {"ponding_intervals": len(self.ponding) if ran else np.nan,
+                "first_ponding_s": first,
                 "end_s": end, "total_rain_m": self.totals.rain_m,
                 "total_F_m": self.totals.infiltration_m,
                 "total_runoff_m": self.totals.runoff_m, "end_storage_m": self.totals.storage_m,

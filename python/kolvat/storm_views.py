@@ -1,5 +1,5 @@
 """A sweep over storms as labelled arrays: xarray over soil, wtd_m and
-storm."""
+storm (and depression_storage_m, when it varies)."""
 
 from __future__ import annotations
 
@@ -34,7 +34,8 @@ def to_xarray(result):
     import xarray as xr
 
     runs, rows = (_frame(table) for table in result.to_pandas())
-    axes = list(AXES)
+    axes = list(AXES) + (["depression_storage_m"]
+                         if runs["depression_storage_m"].nunique() > 1 else [])
     size = int(np.prod([runs[a].nunique() for a in axes]))
     if size != len(runs) or runs.duplicated(axes).any():
         raise ValueError(f"the {len(runs)} runs do not form a grid over "

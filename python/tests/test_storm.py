@@ -148,3 +148,28 @@ def test_each_rule_broken_is_refused_naming_the_step(make, message):
 def test_what_is_not_a_number_is_a_type_error(make):
     with pytest.raises(TypeError):
         make()
+
+
+def test_a_storm_file_reads_as_kolvat_batch_reads_it(tmp_path):
+    made = tmp_path / "two-bursts.csv"
+    made.write_bytes(b"time_min,rain_mm_h\r\n0,18\r\n0.1,0.3\r\n10,0\r\n")
+    storm = Storm.from_file(made)
+    # The same doubles as the steps typed in those units.
+    assert storm == Storm([0, 0.1, 10], [18, 0.3, 0], rain_unit="mm/h", time_unit="min")
+    assert storm.name == "two-bursts" and Storm.from_file(made, name="b").name == "b"
+
+
+@pytest.mark.parametrize("text, message", [
+    (b"time_s,rain_m_s\n0,1e-6\n5,-1\n", 'bad.csv:3: rain "-1" is negative'),
+    (b"t,r\n0,1\n", "bad.csv:1:"),
+    (None, "bad.csv: a directory, not a regular file"),
+])
+def test_a_bad_storm_file_is_refused_naming_its_line(tmp_path, text, message):
+    bad = tmp_path / "bad.csv"
+    if text is None:
+        bad.mkdir()
+    else:
+        bad.write_bytes(text)
+    with pytest.raises(ValueError) as refused:
+        Storm.from_file(bad)
+    assert message in str(refused.value)

@@ -44,7 +44,7 @@ def test_each_run_of_the_sweep_is_the_single_run(swept):
         assert np.array_equal(swept.run(run_id).ponding, single.ponding, equal_nan=True)
     # The ponding table: one line an interval, numbered in its run.
     per_run = {i: n for i, n in zip(runs["id"], runs["ponding_intervals"])}
-    assert len(swept.ponding["id"]) == sum(per_run.values())
+    assert len(swept.ponding["id"]) == np.nansum(list(per_run.values()))
 
 
 def test_the_tables_are_those_of_one_thread(swept):
@@ -82,7 +82,11 @@ def test_a_sweep_on_a_cluster_is_the_sweep_on_threads(swept):
 
 
 @pytest.mark.parametrize("given, message", [
-    (dict(rain=[STORMS[0], Storm([0], [1e-6], name="block")]), "its own name"),
+    (dict(rain=[STORMS[0], Storm([0], [1e-6], name="block")]),
+     "every run needs its own id: storms: block is given twice"),
+    (dict(rain=STORMS[:1], depression_storage=[0.001, 0.0010000001]),
+     "would both be 0.001 in the ids"),
+    (dict(rain=STORMS[:1], end=3600), "takes no end"),
     (dict(rain=[STORMS[0], 1e-6]), "constant rains or storms, not both"),
     (dict(rain=STORMS, setim=600), "takes no setim"),
 ])

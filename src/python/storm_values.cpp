@@ -7,32 +7,11 @@
 #include <vector>
 
 #include "python/result_columns.hpp"
+#include "sweep/result_schema.hpp"
 
 namespace py = pybind11;
 
 namespace kolvat::python {
-
-const char* storm_event_name(StormEvent event) {
-  switch (event) {
-    case StormEvent::start:
-      return "start";
-    case StormEvent::step:
-      return "step";
-    case StormEvent::ponding_start:
-      return "ponding_start";
-    case StormEvent::ponding_end:
-      return "ponding_end";
-    case StormEvent::storage_full:
-      return "storage_full";
-    case StormEvent::front_at_zsat:
-      return "front_at_zsat";
-    case StormEvent::requested:
-      return "requested";
-    case StormEvent::end:
-      break;
-  }
-  return "end";
-}
 
 namespace {
 
@@ -62,7 +41,7 @@ py::dict rows_of(const std::vector<StormRow>& rows) {
   py::list events;
   std::string phases;
   for (const StormRow& row : rows) {
-    events.append(storm_event_name(row.event));
+    events.append(std::string(storm_event_text(row.event)));
     phases += static_cast<char>(row.phase);
   }
   columns["event"] = events;

@@ -10,9 +10,6 @@
 
 namespace kolvat::python {
 
-// The event of a row as the rows' event column names it.
-const char* storm_event_name(StormEvent event);
-
 // {"rows": {column: values}, "ponding": [(start, end, F_start, F_end,
 // runoff, shift_time)], "totals": (rain, infiltration, runoff, storage),
 // "zsat", "tw", "cumfw"}.

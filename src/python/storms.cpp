@@ -12,7 +12,8 @@
 
 #include "infiltration/storm.hpp"
 #include "infiltration/storm_run.hpp"
-#include "sweep/run_id.hpp"
+#include "python/sweep_plan.hpp"
+#include "sweep/storm_file.hpp"
 
 namespace py = pybind11;
 
@@ -57,20 +58,6 @@ std::variant<std::vector<double>, std::pair<std::size_t, std::string>> storm_reg
   return starts;
 }
 
-// SOIL_wWTD_sSTORM[_dSTORAGE]: the soil's and the storm's names made safe,
-// the numbers to the ids' digits, as kolvat-batch grid shows them.
-std::string storm_run_id(const std::string& soil, double wtd, const std::string& storm,
-                         std::optional<double> depression_storage) {
-  std::string id = id_safe_name(soil) + "_w";
-  append_id_number(id, IdNumber{wtd, ""});
-  id += "_s" + id_safe_name(storm);
-  if (depression_storage) {
-    id += "_d";
-    append_id_number(id, IdNumber{*depression_storage, ""});
-  }
-  return id;
-}
-
 // (option, value, rule) of the first storm run option that cannot run, or
 // None.
 std::optional<std::tuple<std::string, double, std::string>> storm_options_problem(
@@ -78,6 +65,21 @@ std::optional<std::tuple<std::string, double, std::string>> storm_options_proble
   const auto refused = storm_options_error({depression_storage, std::move(times), end});
   if (!refused) return std::nullopt;
   return std::tuple{std::string(refused->option), refused->value, refused->rule};
+}
+
+// The steps (starts, rains) of a storm file; ValueError "FILE:LINE: rule"
+// for one that is refused.
+std::pair<std::vector<double>, std::vector<double>> storm_file_steps(const std::string& path) {
+  std::variant<Storm, StormFileError> read = read_storm_file(path);
+  if (const auto* refused = std::get_if<StormFileError>(&read)) {
+    throw py::value_error(storm_file_problem(*refused));
+  }
+  std::pair<std::vector<double>, std::vector<double>> steps;
+  for (const RainStep& step : std::get<Storm>(read).steps()) {
+    steps.first.push_back(step.start);
+    steps.second.push_back(step.rain);
+  }
+  return steps;
 }
 
 }  // namespace
@@ -88,6 +90,9 @@ void add_storms(py::module_& module) {
   module.def("storm_regular_starts", &storm_regular_starts, py::arg("interval"), py::arg("rains"),
              "The start times (s) of a storm of one step of `interval` (s) per rain, from 0, "
              "or (step from 0, rule) of the first step that breaks a rule.");
+  module.def("storm_file_steps", &storm_file_steps, py::arg("path"),
+             "The steps (starts s, rains m/s) of a storm file, as kolvat-batch reads it; "
+             "ValueError naming the file, the line and the rule of one it refuses.");
   module.def("storm_options_problem", &storm_options_problem, py::arg("depression_storage"),
              py::arg("times"), py::arg("end"),
              "(option, value, rule) of the first storm run option that cannot run (a depression "
