@@ -112,7 +112,7 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
         time_unit: str = "s", numerics: str = "fixed",
         tolerance: float = DEFAULT_TOLERANCE, depression_storage: float = 0.0,
-        end: Optional[Number] = None) -> Union[Run, StormRun]:
+        end: Optional[Number] = None, step_rows: bool = True) -> Union[Run, StormRun]:
     """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder, or the run
     under a storm when `rain` is a kolvat.Storm.
 
@@ -158,7 +158,10 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     for). depression_storage (m, default 0) is the surface water held
     before any runs off. numerics "fixed" or "converged" as above; a storm
     run takes no setim (its rows are at times=) and has no report.
-    depression_storage and end are a storm run's only.
+    step_rows=False leaves out the row at each step's start (a long storm's
+    run then costs a search per ponding, not per step, as kolvat-batch
+    run --no-step-rows). depression_storage, end and step_rows are a storm
+    run's only.
     """
     check_numerics(numerics, tolerance)
     if is_storm(rain):
@@ -167,13 +170,14 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
                              "storm's events and at the times asked for")
         storm = storm_of(rain, rain_unit, time_unit)
         request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
-                               tolerance=tolerance, search_on=_search_on(on_bracket))
+                               tolerance=tolerance, search_on=_search_on(on_bracket),
+                               step_rows=step_rows)
         # The numbers first, then the parameter file, as for a constant rain.
         wtd = water_table(wtd)
         storage = depression_storage_of(depression_storage)
         return run_storm(_soil(soil), wtd, storm, request, storage)
-    if depression_storage != 0.0 or end is not None:
-        raise ValueError("depression_storage and end are a storm run's: give rain a "
+    if depression_storage != 0.0 or end is not None or step_rows is not True:
+        raise ValueError("depression_storage, end and step_rows are a storm run's: give rain a "
                          "kolvat.Storm")
     if numerics == "both":
         return _run_both(soil, wtd, rain, setim, on_bracket, times=times, rain_unit=rain_unit,
@@ -257,7 +261,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
           times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
           time_unit: str = "s", numerics: str = "fixed",
           tolerance: float = DEFAULT_TOLERANCE, depression_storage: float = 0.0,
-          end: Optional[Number] = None) -> SweepResult:
+          end: Optional[Number] = None, step_rows: bool = True) -> SweepResult:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released; or, with `cases`, the runs of a table
@@ -344,10 +348,10 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
             soils, wtd, rain, setim=setim, jobs=jobs, on_bracket=on_bracket, pandas=pandas,
             client=client, progress=progress, cases=cases, times=times, rain_unit=rain_unit,
             time_unit=time_unit, numerics=numerics, tolerance=tolerance,
-            depression_storage=depression_storage, end=end)
-    if depression_storage != 0.0 or end is not None:
-        raise ValueError("depression_storage and end are a storm run's: give rain kolvat.Storm "
-                         "values")
+            depression_storage=depression_storage, end=end, step_rows=step_rows)
+    if depression_storage != 0.0 or end is not None or step_rows is not True:
+        raise ValueError("depression_storage, end and step_rows are a storm run's: give rain "
+                         "kolvat.Storm values")
     if numerics == "both":
         return _sweep_both(dict(soils=soils, wtd=wtd, rain=rain, setim=setim, jobs=jobs,
                                 on_bracket=on_bracket, client=client, progress=progress,
@@ -436,7 +440,7 @@ def _storm_axis(rain) -> bool:
 
 def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, client,
                         progress, cases, times, rain_unit, time_unit, numerics, tolerance,
-                        depression_storage, end):
+                        depression_storage, end, step_rows):
     from .storm_sweep import sweep_storms
 
     for given, name in ((setim, "setim"), (cases, "cases")):
@@ -449,7 +453,8 @@ def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, cl
     storms = [storm_of(value, rain_unit, time_unit)
               for value in ([rain] if is_storm(rain) else rain)]
     request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
-                           tolerance=tolerance, search_on=_search_on(on_bracket))
+                           tolerance=tolerance, search_on=_search_on(on_bracket),
+                           step_rows=step_rows)
     threads = 0 if jobs is None else count("jobs", jobs)
     return sweep_storms(soils, wtd, storms, request, depression_storage, jobs=threads,
                         progress=progress, pandas=bool(pandas), client=client)

@@ -69,10 +69,11 @@ def _refuse_options(depression_storage: float, times: List[float], end: float, s
 
 class StormRequest:
     """What every run of a storm run or sweep shares: the times asked for
-    and the run's end (s), the numerics."""
+    and the run's end (s), the numerics, and whether a row stands at each
+    step's start (step_rows)."""
 
     def __init__(self, *, times, time_unit: str, end, numerics: str, tolerance: float,
-                 search_on: bool) -> None:
+                 search_on: bool, step_rows: bool = True) -> None:
         if numerics == "both":
             raise ValueError("numerics='both' compares the rows of two runs at the same "
                              "times, and a storm run's rows stand at its own events: make "
@@ -89,12 +90,15 @@ class StormRequest:
         self.numerics = numerics
         self.tolerance = float(tolerance)
         self.search_on = search_on
+        if not isinstance(step_rows, bool):
+            raise TypeError(f"step_rows must be True or False, not {step_rows!r}")
+        self.step_rows = step_rows
 
     def run(self, soil, wtd: float, storm: Storm, depression_storage: float) -> dict:
         """The engine's storm run, the GIL released while it runs."""
         return _engine().run_storm(soil.to_bytes(), wtd, storm.starts, storm.rains,
                                    depression_storage, self.times, self.end, self.search_on,
-                                   self.numerics, self.tolerance)
+                                   self.numerics, self.tolerance, self.step_rows)
 
 
 def water_table(wtd) -> float:

@@ -201,7 +201,7 @@ def sweep_storms(soils, wtd, storms: Sequence[Storm], request: StormRequest,
                 setims=None, times=request.times, numerics=request.numerics,
                 tolerance=request.tolerance,
                 storms=[(s.name, s.starts.tolist(), s.rains.tolist()) for s in storms],
-                storages=storages or [], storage=storage)
+                storages=storages or [], storage=storage, storm_step_rows=request.step_rows)
     total = len(soils) * len(wtds) * len(storms) * len(storages or [0])
     with SweepProgress(total, progress) as shown:
         if client is not None:

@@ -177,3 +177,14 @@ def test_the_worked_example_of_the_storm_docs(loam):
     assert round(run.totals.runoff_m * 1e3, 2) == 22.20
     assert [round(p.runoff_m * 1e3, 2) for p in run.ponding] == [3.05, 19.15]
     _balance_closes(frame)
+
+
+def test_without_step_rows_the_other_rows_are_the_same(loam):
+    storm = STORMS["triangle"]
+    every = kolvat.run(loam, 1.5, storm, times=[1800, 3600]).to_pandas()
+    fewer = kolvat.run(loam, 1.5, storm, times=[1800, 3600], step_rows=False).to_pandas()
+    assert "step" not in set(fewer["event"])
+    assert fewer.reset_index(drop=True).equals(
+        every[every["event"] != "step"].reset_index(drop=True))
+    with pytest.raises(ValueError, match="a storm run's"):
+        kolvat.run(loam, 1.5, 5e-6, step_rows=False)

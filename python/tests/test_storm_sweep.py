@@ -135,3 +135,54 @@ def test_sigint_stops_a_storm_sweep_keeping_the_finished_runs(python_env):
     finally:
         child.kill()
     assert (out, child.returncode) == (b"interrupted\n", 0), err
+
+
+BATCH = os.environ.get("KOLVAT_BATCH")
+
+
+def _csv_columns(path):
+    """A batch file's columns: numbers as floats (NaN where empty), texts as
+    they stand."""
+    import csv
+
+    with open(path, newline="") as file:
+        lines = list(csv.reader(file))
+    columns = {name: [line[k] for line in lines[1:]] for k, name in enumerate(lines[0])}
+    return columns
+
+
+@pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
+def test_the_tables_are_kolvat_batchs_files(tmp_path):
+    import subprocess
+
+    from conftest import EXAMPLES
+
+    files = []
+    for storm in STORMS:
+        path = tmp_path / f"{storm.name.replace(' ', '-')}.csv"
+        path.write_text("time_s,rain_m_s\n" + "".join(
+            f"{float(t)!r},{float(r)!r}\n" for t, r in zip(storm.starts, storm.rains)))
+        files.append(path)
+    soils = [EXAMPLES / "loam", EXAMPLES / "sand"]
+    grid = [BATCH, "grid", "--soil", *map(str, soils), "--wtd", "1,1.5",
+            "--storm", *map(str, files), "--depression-storage", "0,0.002"]
+    manifest = tmp_path / "manifest.csv"
+    manifest.write_bytes(subprocess.run(grid, check=True, capture_output=True, timeout=60).stdout)
+    done = subprocess.run([BATCH, "run", str(manifest), "--out", str(tmp_path / "out"),
+                           "--quiet", "--times", ",".join(map(repr, TIMES))], timeout=300,
+                          capture_output=True, stdin=subprocess.DEVNULL)
+    assert done.returncode in (0, 1), done.stderr  # 1: a run that failed, kept in its line
+    mine = kolvat.sweep([kolvat.Soil.from_file(s) for s in soils], wtd=[1, 1.5],
+                        rain=[Storm.from_file(f) for f in files], times=TIMES,
+                        depression_storage=[0, 0.002])
+    for table, name in ((mine.runs, "runs.csv"), (mine.rows, "storm_rows.csv")):
+        theirs = _csv_columns(tmp_path / "out" / name)
+        assert list(theirs) == list(table), name
+        for column, values in table.items():
+            if column in ("soil", "storm"):  # the manifest names files, Python names
+                continue
+            if values.dtype.kind in "fi":
+                given = np.array([float(v) if v else np.nan for v in theirs[column]])
+                assert np.array_equal(values.astype(float), given, equal_nan=True), column
+            else:
+                assert list(values) == theirs[column], column

@@ -241,8 +241,8 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 std::vector<double> times, std::string rain_unit, std::string time_unit,
                 std::vector<double> typed_rains, std::vector<double> typed_setims,
                 std::vector<TypedCase> typed_cases, const std::string& numerics, double tolerance,
-                const std::vector<StormTuple>& storms, std::vector<double> storages,
-                double storage) {
+                const std::vector<StormTuple>& storms, std::vector<double> storages, double storage,
+                bool storm_step_rows) {
   const NumericsOptions chosen = numerics_of(numerics, tolerance);
   SweepPlan plan;
   plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
@@ -266,6 +266,7 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                                             std::max<std::size_t>(part.count, 1));
   options.record.search_on = search_on;
   options.record.run_invalid_soil = true;  // as in run_one
+  options.storm_rows_at_steps = storm_step_rows;
   options.numerics = chosen;
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
@@ -426,7 +427,7 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("typed_cases") = std::vector<TypedCase>{}, py::arg("numerics") = "fixed",
         py::arg("tolerance") = kolvat::default_tolerance,
         py::arg("storms") = std::vector<StormTuple>{}, py::arg("storages") = std::vector<double>{},
-        py::arg("storage") = 0.0,
+        py::arg("storage") = 0.0, py::arg("storm_step_rows") = true,
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
         "when given: (runs columns, rows columns, interruption); progress(runs done) is called "
@@ -436,7 +437,8 @@ PYBIND11_MODULE(_kolvat, m) {
         "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given. With storms "
         "((name, starts, rains) each), the storm runs of every soil, wtd and storm (at each "
         "of storages, an axis in the ids, else at storage): (runs, rows, interruption, "
-        "ponding), the runs with the storm run columns, the rows the storm rows.");
+        "ponding), the runs with the storm run columns, the rows the storm rows (without "
+        "storm_step_rows, none at each step's start).");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
         py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{}, py::arg("rain_unit") = "",
         py::arg("time_unit") = "", py::arg("typed_rains") = std::vector<double>{},

@@ -48,9 +48,9 @@ py::object error_estimate_of(const StormRun& run, Numerics numerics) {
 py::dict run_storm_one(const std::string& text, double wtd, const std::vector<double>& starts,
                        const std::vector<double>& rains, double depression_storage,
                        std::vector<double> times, double end, bool search_on,
-                       const std::string& numerics, double tolerance) {
+                       const std::string& numerics, double tolerance, bool step_rows) {
   StormConfig config{wtd, ParameterSource::in_memory(text), storm_of(starts, rains),
-                     StormOptions{depression_storage, std::move(times), end},
+                     StormOptions{depression_storage, std::move(times), end, step_rows},
                      numerics_of(numerics, tolerance)};
   RunResult recorded;
   StormRunOutcome made;
@@ -79,9 +79,10 @@ void add_storm_runs(py::module_& module) {
   module.def("run_storm", &run_storm_one, py::arg("text"), py::arg("wtd"), py::arg("starts"),
              py::arg("rains"), py::arg("depression_storage"), py::arg("times"), py::arg("end"),
              py::arg("search_on"), py::arg("numerics") = "fixed",
-             py::arg("tolerance") = default_tolerance,
+             py::arg("tolerance") = default_tolerance, py::arg("step_rows") = true,
              "One storm run of a parameter file's text: status, code, message, warnings, "
-             "numerics, error_estimate, and when it ran rows, ponding, totals, zsat, tw, cumfw.");
+             "numerics, error_estimate, and when it ran rows, ponding, totals, zsat, tw, cumfw; "
+             "without step_rows, no row at each step's start.");
 }
 
 }  // namespace kolvat::python
