@@ -17,7 +17,7 @@ extension kolvat._kolvat.
 
 from typing import TYPE_CHECKING, Any, Optional, Sequence
 
-from .batch_folder import BatchFolderError, read_runs, read_tables
+from .batch_folder import BatchFolderError, read_runs, read_storm_tables, read_tables
 from . import curve_classes
 from .curve_classes import *  # noqa: F401,F403  (one class a curve kind)
 from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
@@ -51,7 +51,7 @@ __all__ = [
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
     "Storm", "StormRun", "StormTotals", "PondingInterval",
     "SweepInterrupted", "SweepResult",
-    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
+    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_storm_tables", "read_tables", "run",
     "sweep", "units",
 ]
 __all__ += [name for name in curve_classes.__all__ if name not in __all__]

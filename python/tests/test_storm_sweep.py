@@ -4,6 +4,7 @@ labelled arrays over soil, wtd and storm, and Ctrl-C keeping the runs
 finished (a real process, a real SIGINT)."""
 
 import os
+import sys
 import subprocess
 import sys
 
@@ -186,3 +187,20 @@ def test_the_tables_are_kolvat_batchs_files(tmp_path):
                 assert np.array_equal(values.astype(float), given, equal_nan=True), column
             else:
                 assert list(values) == theirs[column], column
+    # Read back: the folder is whole (its storm runs' rows are in
+    # storm_rows.csv), its storm rows the sweep's, its ponding intervals the
+    # sweep's but for the shift times the files do not hold.
+    assert len(kolvat.read_tables(tmp_path / "out").runs["id"]) == len(mine.runs["id"])
+    read = kolvat.read_storm_tables(tmp_path / "out")
+    for column in mine.rows:
+        assert np.array_equal(read.rows[column], mine.rows[column]), column
+    for column in ("id", "interval", "start_s", "end_s", "F_start_m", "F_end_m", "runoff_m"):
+        assert np.array_equal(read.ponding[column], mine.ponding[column],
+                              equal_nan=column.endswith("_s")), column
+    # kolvat-plot draws one of its storm runs, a real process.
+    first = str(mine.runs["id"][1])
+    picture = tmp_path / "storm.png"
+    done = subprocess.run([sys.executable, "-m", "kolvat.plot_command", str(tmp_path / "out"),
+                           "--id", first, "-o", str(picture)], capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert picture.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
