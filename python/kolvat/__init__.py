@@ -51,8 +51,8 @@ __all__ = [
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
     "Storm", "StormRun", "StormTotals", "PondingInterval",
     "SweepInterrupted", "SweepResult",
-    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_storm_tables", "read_tables", "run",
-    "sweep", "units",
+    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs",
+    "read_storm_tables", "read_tables", "run", "sweep", "units",
 ]
 __all__ += [name for name in curve_classes.__all__ if name not in __all__]
 

@@ -194,9 +194,10 @@ class Storm:
             raise TypeError(f"rain must be one real number, not {rain!r}")
         si = _converted(typed, rain_in_si, rain_unit)
         if not (np.isfinite(si[0]) and si[0] > 0.0):
-            raise ValueError(f"storm step 0 (rain {typed_text(typed[0])} {rain_unit}): a constant rain "
-                             "must be a finite positive number")
-        return cls._of_si(np.zeros(1), si, name, lambda i: f"rain {typed_text(typed[i])} {rain_unit}")
+            raise ValueError(f"storm step 0 (rain {typed_text(typed[0])} {rain_unit}): "
+                             "a constant rain must be a finite positive number")
+        return cls._of_si(np.zeros(1), si, name,
+                          lambda i: f"rain {typed_text(typed[i])} {rain_unit}")
 
     @classmethod
     def from_series(cls, series, *, rain_unit: str = "m/s", time_unit: Optional[str] = None,
@@ -230,9 +231,10 @@ class Storm:
         else:
             shown_start = lambda i: f"at {series.index[i]}"  # noqa: E731
         si_rains = _converted(typed_rains, rain_in_si, rain_unit)
-        return cls._of_si(starts, si_rains, name,
-                          lambda i: f"{shown_start(i)}, rain {typed_text(typed_rains[i])} {rain_unit}",
-                          origin)
+        def shown(i: int) -> str:
+            return f"{shown_start(i)}, rain {typed_text(typed_rains[i])} {rain_unit}"
+
+        return cls._of_si(starts, si_rains, name, shown, origin)
 
     @classmethod
     def from_file(cls, path, *, name: Optional[str] = None) -> "Storm":

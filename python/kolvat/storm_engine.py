@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import math
 import numbers
-from typing import List, Optional, Sequence
+from typing import List, Optional
 
 import numpy as np
 

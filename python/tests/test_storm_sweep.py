@@ -1,10 +1,10 @@
 """Sweeps over storms: each run of the sweep is the single run, the tables
 in product order with their ids, the same on one thread or several, the
 labelled arrays over soil, wtd and storm, and Ctrl-C keeping the runs
-finished (a real process, a real SIGINT)."""
+finished (a real process, a real SIGINT); the tables those of kolvat-batch's
+files, read back from its folder, and kolvat-plot drawing one of its runs."""
 
 import os
-import sys
 import subprocess
 import sys
 
@@ -154,8 +154,6 @@ def _csv_columns(path):
 
 @pytest.mark.skipif(not BATCH, reason="KOLVAT_BATCH is not set (kolvat-batch not in this build)")
 def test_the_tables_are_kolvat_batchs_files(tmp_path):
-    import subprocess
-
     from conftest import EXAMPLES
 
     files = []
