@@ -6,6 +6,8 @@
     run.summary["tw_s"]                   # s
     print(run.report(), end="")           # the bytes `kolvat 1.5 5e-6` prints
     kolvat.plot(run).figure.savefig("loam.png")
+    storm = kolvat.Storm([0, 30, 90], [10, 40, 0], rain_unit="mm/h", time_unit="min")
+    kolvat.run(soil, 1.5, storm).to_pandas()  # rows at the storm's events
 
 Every value is in SI units (m, s, m/s, m3/m3); pictures use h, cm and cm/h.
 Reading batch folders and drawing need no compiled engine; `Soil`, `run`,
@@ -15,7 +17,7 @@ extension kolvat._kolvat.
 
 from typing import TYPE_CHECKING, Any, Optional, Sequence
 
-from .batch_folder import BatchFolderError, read_runs, read_tables
+from .batch_folder import BatchFolderError, read_runs, read_storm_tables, read_tables
 from . import curve_classes
 from .curve_classes import *  # noqa: F401,F403  (one class a curve kind)
 from .curves import (BrooksCorey, GardnerExponential, GardnerRational, Mualem, PowerLaw,
@@ -27,6 +29,8 @@ from .input_checks import (ImplausibleInputWarning, InputWarning, MisreadWarning
 from .report_text import ReportFormatError, read_report
 from .run_result import Run
 from .soil import Soil
+from .storm import Storm
+from .storm_result import PondingInterval, StormRun, StormTotals
 from .sweep_interrupted import SweepInterrupted
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult
 from . import units
@@ -45,9 +49,10 @@ __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",
     "GardnerRational", "ImplausibleInputWarning", "InputWarning", "MisreadWarning", "Mualem", "ParameterFileError", "PowerLaw", "ROW_COLUMNS",
     "RUN_COLUMNS", "ReadError", "ReportFormatError", "Run", "SaturatedRate", "Soil",
+    "Storm", "StormRun", "StormTotals", "PondingInterval",
     "SweepInterrupted", "SweepResult",
-    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs", "read_tables", "run",
-    "sweep", "units",
+    "VanGenuchten", "WaterTableWarning", "plot", "plot_runs", "read_report", "read_runs",
+    "read_storm_tables", "read_tables", "run", "sweep", "units",
 ]
 __all__ += [name for name in curve_classes.__all__ if name not in __all__]
 
@@ -56,7 +61,15 @@ def plot(run: Run, ax: Any = None, **options: Any) -> "RunAxes":
     """Draws a run: F(t) (cm) and f(t) (cm/h) on twin axes, z(t) (cm) below,
     phases shaded, tp and tw marked; returns its RunAxes, whose `.figure`
     is the picture. See kolvat.plotting.plot for the options; matplotlib is
-    loaded here."""
+    loaded here. A StormRun is drawn with its hyetograph on top, the runoff
+    shaded and its ponding intervals marked (kolvat.storm_plotting), on a
+    figure of its own."""
+    if isinstance(run, StormRun):
+        if ax is not None:
+            raise ValueError("a storm run is drawn on a figure of its own: give no ax")
+        from .storm_plotting import plot_storm
+
+        return plot_storm(run, **options)
     from .plotting import plot as draw
 
     return draw(run, ax, **options)

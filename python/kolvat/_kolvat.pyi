@@ -1,7 +1,7 @@
 """Type stubs of the compiled engine (used through kolvat.run, kolvat.sweep,
 kolvat.Soil and kolvat.read_report; not a public interface)."""
 
-from typing import Callable, Dict, List, Optional, Sequence, Tuple
+from typing import Callable, Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
@@ -106,3 +106,24 @@ def soil_water_content(text: bytes, h: np.ndarray) -> np.ndarray: ...
 def soil_relative_conductivity(text: bytes, h: np.ndarray) -> np.ndarray: ...
 def soil_capillary_drive(text: bytes, z: np.ndarray, wtd: np.ndarray) -> np.ndarray: ...
 def soil_initial_profile(text: bytes, wtd: float, depths: np.ndarray) -> np.ndarray: ...
+
+def storm_error(starts: Sequence[float], rains: Sequence[float]) -> Optional[Tuple[int, str]]:
+    """(step from 0, rule) of the first step that breaks a rule of a storm, or None."""
+
+def storm_regular_starts(interval: float, rains: Sequence[float]
+                         ) -> Union[List[float], Tuple[int, str]]:
+    """The start times (s) of a storm of one step of `interval` (s) per rain,
+    or (step from 0, rule) of the first step that breaks a rule."""
+
+def storm_run_id(soil: str, wtd: float, storm: str,
+                 depression_storage: Optional[float] = None) -> str:
+    """SOIL_wWTD_sSTORM[_dSTORAGE], as kolvat-batch grid writes a storm run's id."""
+
+def run_storm(text: bytes, wtd: float, starts: Sequence[float], rains: Sequence[float],
+              depression_storage: float, times: Sequence[float], end: float,
+              search_on: bool, numerics: str = "fixed",
+              tolerance: float = 1e-10) -> Dict[str, object]:
+    """One storm run: status, code, message, warnings, numerics,
+    error_estimate, and when it ran its rows (the storm rows' columns),
+    ponding [(start, end, F_start, F_end, runoff)], totals (rain,
+    infiltration, runoff, storage), zsat, tw and cumfw."""

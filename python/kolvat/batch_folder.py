@@ -1,4 +1,5 @@
-"""Reading the output folder of a batch: runs.csv, rows.csv, reports/.
+"""Reading the output folder of a batch: runs.csv, rows.csv, reports/, and
+a batch of storms' storm_rows.csv.
 
 The files are RFC 4180 CSV with the columns of `kolvat.tables`; numbers are
 written in their shortest exact form, so the values read back are the run's
@@ -20,7 +21,8 @@ from typing import Dict, Iterable, List, Optional, Tuple, Union
 import numpy as np
 
 from .report_text import read_report
-from .result_columns import ROW_COLUMN_INFO, RUN_COLUMN_INFO
+from .result_columns import (ROW_COLUMN_INFO, RUN_COLUMN_INFO, STORM_ROW_COLUMN_INFO,
+                             STORM_ROW_COLUMNS, STORM_RUN_COLUMN_INFO)
 from .run_result import PHASE, ROW_KEYS, SUMMARY_KEYS, TIME, TW, Run, given_times
 from .tables import ROW_COLUMNS, RUN_COLUMNS, SweepResult, column_array, table_from_columns
 
@@ -33,6 +35,9 @@ STATUSES = ("ok", "no_bracket", "not_converged", "read_error", "write_error", "i
             "failed")
 PONDING_CASES = ("", "from_start", "during_rain", "never", "saturated")
 PHASE_LETTERS = ("A", "B", "C")
+STORM_EVENTS = ("start", "step", "ponding_start", "ponding_end", "storage_full", "front_at_zsat",
+                "requested", "end")
+STORM_ROWS = "storm_rows.csv"
 _ID = re.compile(r"[A-Za-z0-9._-]+")
 
 
@@ -90,6 +95,8 @@ def _checked_record(path: Path, number: int, record: Dict[str, str]) -> None:
         _known(path, number, "ponding", record["ponding"], PONDING_CASES)
     else:
         _known(path, number, "phase", record["phase"], PHASE_LETTERS)
+    if "event" in record:
+        _known(path, number, "event", record["event"], STORM_EVENTS)
 
 
 def _records(path: Path, columns: Tuple[str, ...]) -> Iterable[Dict[str, str]]:
@@ -128,27 +135,42 @@ def read_tables(folder: PathLike, pandas: Optional[bool] = None) -> SweepResult:
     return SweepResult(*result.to_pandas()) if pandas else result
 
 
-def _check_rows_of_ok_runs(folder: Path, runs, rows) -> None:
-    """Every run listed ok has rows: one without lost them (rows.csv cut or
-    damaged)."""
+def _storm_runs(runs) -> np.ndarray:
+    """Which runs are storm runs (a storm named): their rows are in
+    storm_rows.csv."""
+    if "storm" not in runs:
+        return np.zeros(len(runs["id"]), dtype=bool)
+    return np.asarray([bool(s) for s in runs["storm"]], dtype=bool)
+
+
+def _check_rows_of_ok_runs(folder: Path, runs, rows, storms: bool = False,
+                           name: str = "rows.csv") -> None:
+    """Every run listed ok has rows, a storm run's in storm_rows.csv (with
+    `storms`), another's in rows.csv: one without lost them (the file cut
+    or damaged)."""
     with_rows = set(rows["id"])
-    lost = [run_id for run_id, status in zip(runs["id"], runs["status"])
-            if status == "ok" and run_id not in with_rows]
+    storm = _storm_runs(runs)
+    lost = [run_id for run_id, status, is_storm in zip(runs["id"], runs["status"], storm)
+            if status == "ok" and is_storm == storms and run_id not in with_rows]
     if lost:
         raise BatchFolderError(f"{folder}: {len(lost)} run(s) listed ok have no rows in "
-                               f"rows.csv ({', '.join(lost[:3])}{', ...' if len(lost) > 3 else ''}): "
-                               "rows.csv was cut or damaged")
+                               f"{name} ({', '.join(lost[:3])}{', ...' if len(lost) > 3 else ''}): "
+                               f"{name} was cut or damaged")
 
 
 def _typed(columns, values):
     """The columns typed by the schema; a manifest's own columns stay texts."""
-    types = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
+    types = {name: info[2] for name, info in {
+        **RUN_COLUMN_INFO, **ROW_COLUMN_INFO, **STORM_RUN_COLUMN_INFO,
+        **STORM_ROW_COLUMN_INFO}.items()}
     converted = {}
     for column in columns:
         texts = values[column]
         kind = types.get(column, "text")
-        if kind == "integer":
+        if kind == "integer" and all(texts):
             converted[column] = [int(t) for t in texts]
+        elif kind == "integer":  # a count a stopped run has not: NaN, as a sweep gives it
+            converted[column] = np.asarray([_real(t) for t in texts], dtype=np.float64)
         elif kind == "real":
             converted[column] = [_real(t) for t in texts]
         else:
@@ -159,13 +181,95 @@ def _typed(columns, values):
     return {c: table[c] for c in columns}
 
 
+def read_storm_tables(folder: PathLike, pandas: Optional[bool] = None):
+    """The storm runs of a batch of storms as the StormSweepResult a sweep
+    over storms gives: their lines of runs.csv, storm_rows.csv, and the
+    ponding intervals the rows' ponding_start and ponding_end events bound
+    (their shift times, which the files do not hold, NaN). Each run's
+    storm is the one its rows tell (the rain from each row on), which is
+    the storm file's within the run unless the batch ran with
+    --no-step-rows."""
+    from .storm_sweep import StormSweepResult
+
+    folder = Path(folder)
+    runs, _ = read_tables(folder, pandas=False)
+    storm = _storm_runs(runs)
+    if not storm.any():
+        raise BatchFolderError(f"{folder}: the batch has no storm runs")
+    runs = {name: values[storm] for name, values in runs.items()}
+    columns = _header(folder / STORM_ROWS, STORM_ROW_COLUMNS)
+    values: Dict[str, List[object]] = {c: [] for c in columns}
+    for record in _records(folder / STORM_ROWS, STORM_ROW_COLUMNS):
+        for column in columns:
+            values[column].append(record[column])
+    rows = _typed(columns, values)
+    _check_rows_of_ok_runs(folder, runs, rows, storms=True, name=STORM_ROWS)
+    return StormSweepResult(runs, rows, _ponding_of(rows), _storms_of(runs, rows),
+                            pandas=bool(pandas))
+
+
+def _ponding_of(rows) -> Dict[str, np.ndarray]:
+    """The ponding intervals the rows' events bound, run by run (a run's
+    rows stand together): from each ponding_start to the next ponding_end,
+    or to the run's last row while still ponded (end NaN)."""
+    from .tables import PONDING_COLUMNS
+
+    made: Dict[str, list] = {name: [] for name in PONDING_COLUMNS}
+    ids, events = rows["id"], rows["event"]
+    F, runoff, time = rows["F_m"], rows["cum_runoff_m"], rows["time_s"]
+
+    def add(start: int, end: int, ended: bool) -> None:
+        values = (ids[start], made["id"].count(ids[start]) + 1, time[start],
+                  time[end] if ended else np.nan, F[start], F[end], runoff[end] - runoff[start],
+                  np.nan)
+        for name, value in zip(PONDING_COLUMNS, values):
+            made[name].append(value)
+
+    start = None
+    for k, event in enumerate(events):
+        if start is not None and ids[k] != ids[start]:  # still ponded at its run's end
+            add(start, k - 1, ended=False)
+            start = None
+        if event == "ponding_start" and start is None:
+            start = k
+        elif event == "ponding_end" and start is not None:
+            add(start, k, ended=True)
+            start = None
+    if start is not None:
+        add(start, len(events) - 1, ended=False)
+    return table_from_columns(PONDING_COLUMNS, made)
+
+
+def _storms_of(runs, rows):
+    """Each storm run's storm as its rows tell it, under the storm's name."""
+    from .storm import Storm
+
+    storms = {}
+    for run_id, name in zip(runs["id"], runs["storm"]):
+        mine = rows["id"] == run_id
+        if name in storms or not mine.any():
+            continue
+        times, rains = rows["time_s"][mine], rows["rain_m_s"][mine]
+        change = np.concatenate([[True], rains[1:] != rains[:-1]]) & np.concatenate(
+            [[True], times[1:] > times[:-1]] if len(times) > 1 else [[True]])
+        storms[name] = Storm(times[change], rains[change], name=str(name))
+    return list(storms.values())
+
+
 def read_runs(folder: PathLike, ids: Iterable[str]) -> List[Run]:
     """The runs of the given ids, in the order given, as `Run` values read
     from the folder (rows.csv is streamed once, whatever its size), with
     their soil, water table, rain and setim from runs.csv. A run whose
-    report is kept in reports/ID.txt also has `report()`."""
+    report is kept in reports/ID.txt also has `report()`. A storm run of a
+    batch of storms is a StormRun (read_storm_tables)."""
     folder = Path(folder)
     wanted = list(ids)
+    if (folder / STORM_ROWS).is_file():
+        return _runs_of_a_storm_batch(folder, wanted)
+    return _read_constant_runs(folder, wanted)
+
+
+def _read_constant_runs(folder: Path, wanted: List[str]) -> List[Run]:
     summaries: Dict[str, Dict[str, str]] = {}
     known: List[str] = []
     for record in _records(folder / "runs.csv", RUN_COLUMNS):
@@ -185,6 +289,22 @@ def read_runs(folder: PathLike, ids: Iterable[str]) -> List[Run]:
         for key in ROW_KEYS:
             columns[key].append(record[key] if key == PHASE else _real(record[key]))
     return [_run(folder, summaries[i], rows[i]) for i in wanted]
+
+
+def _runs_of_a_storm_batch(folder: Path, wanted: List[str]) -> List[Run]:
+    """The runs of a batch with storms: the storm runs from storm_rows.csv,
+    the others as read_runs reads them."""
+    runs, _ = read_tables(folder, pandas=False)
+    known = list(runs["id"])
+    missing = [i for i in wanted if i not in known]
+    if missing:
+        raise BatchFolderError(f"{folder}: no run with id {', '.join(missing)}"
+                               + _nearest_ids(missing, known))
+    storm = dict(zip(known, _storm_runs(runs)))
+    storms = read_storm_tables(folder, pandas=False) if any(storm[i] for i in wanted) else None
+    others = [i for i in wanted if not storm[i]]
+    constant = dict(zip(others, _read_constant_runs(folder, others))) if others else {}
+    return [storms.run(i) if storm[i] else constant[i] for i in wanted]
 
 
 def _nearest_ids(missing: List[str], known: List[str]) -> str:

@@ -7,7 +7,7 @@ kolvat package, the same version as the client's.
 
 from __future__ import annotations
 
-from typing import List, Sequence, Tuple
+from typing import Dict, List, Sequence, Tuple
 
 import numpy as np
 
@@ -49,31 +49,38 @@ def _joined(tables: Sequence[Table], columns: Sequence[str]) -> Table:
     return {name: np.concatenate([table[name] for table in tables]) for name in columns}
 
 
+def gathered(client, futures: Dict[object, int], progress: SweepProgress):
+    """The results of the parts' futures (each with its count of runs,
+    added to the progress as it ends), in their order, and None; after
+    Ctrl-C, those of the parts finished, in order, and the
+    KeyboardInterrupt, the other parts cancelled."""
+    from distributed import as_completed
+
+    try:
+        for future in as_completed(list(futures)):
+            progress.add(futures[future])
+        return client.gather(list(futures)), None
+    except KeyboardInterrupt as interrupted:
+        finished = [future for future in futures if future.status == "finished"]
+        client.cancel([future for future in futures if future not in finished])
+        return client.gather(finished), interrupted
+    except BaseException:
+        client.cancel(list(futures))
+        raise
+
+
 def sweep_on(client, plan, total: int, jobs: int, search_on: bool,
              progress: SweepProgress):
     """The sweep of `plan` (the engine's sweep arguments) made on the
     client's cluster, each part on `jobs` threads of a worker: (its runs and
     rows tables, None); after Ctrl-C, the tables of the parts finished, in
     product order, and the KeyboardInterrupt, the other parts cancelled."""
-    from distributed import as_completed
-
     threads = sum(client.nthreads().values())
     # The plan goes with each part: soils of a few hundred bytes and the
     # axes' numbers, no more than a part's results bring back.
     futures = {client.submit(make_part, plan, jobs, search_on, first, count, pure=False): count
                for first, count in parts(total, threads)}
-    interruption = None
-    try:
-        for future in as_completed(list(futures)):
-            progress.add(futures[future])
-        results = client.gather(list(futures))
-    except KeyboardInterrupt as interrupted:
-        finished = [future for future in futures if future.status == "finished"]
-        client.cancel([future for future in futures if future not in finished])
-        results, interruption = client.gather(finished), interrupted
-    except BaseException:
-        client.cancel(list(futures))
-        raise
+    results, interruption = gathered(client, futures, progress)
     tables = (_joined([runs for runs, _ in results], RUN_COLUMNS),
               _joined([rows for _, rows in results], ROW_COLUMNS))
     return tables, interruption

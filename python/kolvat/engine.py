@@ -21,6 +21,9 @@ from .progress import SweepProgress
 from .input_checks import check_axis, check_numbers, warn_of_rain, warn_of_water_table
 from .run_result import ROW_KEYS, Run, SUMMARY_KEYS
 from .soil import Soil
+from .storm_engine import (StormRequest, depression_storage_of, is_storm, run_storm, storm_of,
+                           water_table)
+from .storm_result import StormRun
 from .sweep_interrupted import SweepInterrupted
 from .units import rain_in_si, time_in_si
 from .typed_inputs import TypedInputs
@@ -82,6 +85,16 @@ def _soil(soil: Union[Soil, str, os.PathLike], where: str = "soil") -> Soil:
         raise suggested from None
 
 
+def _soils(soils) -> List[Soil]:
+    """A sweep's soils: one or a sequence, each named as `_soil` takes it."""
+    if isinstance(soils, (Soil, str, os.PathLike)):
+        soils = [soils]
+    soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
+    if not soils:
+        raise ValueError("soils needs at least one soil")
+    return soils
+
+
 # The diagnostic number of a missing parameter file.
 FILE_NOT_FOUND = 29
 
@@ -98,8 +111,10 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
         setim: Optional[Number] = None, on_bracket: str = "stop", *,
         times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
         time_unit: str = "s", numerics: str = "fixed",
-        tolerance: float = DEFAULT_TOLERANCE) -> Run:
-    """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder.
+        tolerance: float = DEFAULT_TOLERANCE, depression_storage: float = 0.0,
+        end: Optional[Number] = None, step_rows: bool = True) -> Union[Run, StormRun]:
+    """One run: `kolvat WTD RAIN [SETIM]` in the soil's folder, or the run
+    under a storm when `rain` is a kolvat.Storm.
 
     soil: a Soil, the path of a parameter file (or of its folder), or
     "example:NAME" for a shipped soil (Soil.example).
@@ -134,8 +149,36 @@ def run(soil: Union[Soil, str, os.PathLike], wtd: Number, rain: Number,
     (ImplausibleInputWarning, naming the value as typed when rain_unit is
     not m/s). A path that does not exist but names a shipped soil ("loam")
     raises ParameterFileError suggesting "example:loam".
+
+    A storm: `rain` a kolvat.Storm (or a pandas Series, made one by
+    Storm.from_series in rain_unit) gives a StormRun, its rows at the
+    storm's events (each step, each ponding start and end, tw, the end)
+    and at `times` (ascending, in time_unit), to `end` (in time_unit;
+    default the later of the last step's start and the last time asked
+    for). depression_storage (m, default 0) is the surface water held
+    before any runs off. numerics "fixed" or "converged" as above; a storm
+    run takes no setim (its rows are at times=) and has no report.
+    step_rows=False leaves out the row at each step's start (a long storm's
+    run then costs a search per ponding, not per step, as kolvat-batch
+    run --no-step-rows). depression_storage, end and step_rows are a storm
+    run's only.
     """
     check_numerics(numerics, tolerance)
+    if is_storm(rain):
+        if setim is not None:
+            raise ValueError("a storm run takes times=, not setim: its rows stand at the "
+                             "storm's events and at the times asked for")
+        storm = storm_of(rain, rain_unit, time_unit)
+        request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
+                               tolerance=tolerance, search_on=_search_on(on_bracket),
+                               step_rows=step_rows)
+        # The numbers first, then the parameter file, as for a constant rain.
+        wtd = water_table(wtd)
+        storage = depression_storage_of(depression_storage)
+        return run_storm(_soil(soil), wtd, storm, request, storage)
+    if depression_storage != 0.0 or end is not None or step_rows is not True:
+        raise ValueError("depression_storage, end and step_rows are a storm run's: give rain a "
+                         "kolvat.Storm")
     if numerics == "both":
         return _run_both(soil, wtd, rain, setim, on_bracket, times=times, rain_unit=rain_unit,
                          time_unit=time_unit, tolerance=tolerance)
@@ -217,7 +260,8 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
           progress: Optional[bool] = None, *, cases=None,
           times: Optional[Iterable[Number]] = None, rain_unit: str = "m/s",
           time_unit: str = "s", numerics: str = "fixed",
-          tolerance: float = DEFAULT_TOLERANCE) -> SweepResult:
+          tolerance: float = DEFAULT_TOLERANCE, depression_storage: float = 0.0,
+          end: Optional[Number] = None, step_rows: bool = True) -> SweepResult:
     """The runs of every soil at every water-table depth (m), rain (m/s)
     and, when given, time (s), on `jobs` threads (default: all hardware
     threads) with the GIL released; or, with `cases`, the runs of a table
@@ -278,8 +322,36 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     progress: a progress bar on standard error or in a notebook (tqdm):
     None shows it for a long sweep at a terminal or in a notebook, True
     always, False never.
+
+    Storms: `rain` a kolvat.Storm or a list of them (pandas Series are
+    made Storms in rain_unit) sweeps every soil at every water table under
+    every storm, each run as `run` makes it (times, depression_storage and
+    numerics as there; no end: a run ends at the later of its storm's last
+    step and the last of times), on `jobs` threads of the sweep engine with
+    the GIL released, as kolvat-batch runs a batch of storms. It returns a
+    StormSweepResult: `.runs` (runs.csv's columns, id SOIL_wWTD_sSTORM,
+    then the storm run's: storm, depression storage, the ponding
+    intervals' count and first start, the end, the totals), `.rows` (the
+    columns of a batch's storm_rows.csv) and `.ponding` (one line an
+    interval), `.run(id)` a StormRun to draw, `.to_xarray()` over soil,
+    wtd_m and storm. Each storm needs its own name; storms take no setim
+    and no cases; client= cuts the sweep into parts made on a Dask cluster.
+    A run that fails (a search without a bracket, equations not solved)
+    ends only itself, its status and message in its line.
+    depression_storage may be a list: an axis after the storms, its value
+    in the ids (SOIL_wWTD_sSTORM_dSTORAGE), as kolvat-batch grid's
+    --depression-storage.
     """
     check_numerics(numerics, tolerance)
+    if rain is not None and _storm_axis(rain):
+        return _sweep_under_storms(
+            soils, wtd, rain, setim=setim, jobs=jobs, on_bracket=on_bracket, pandas=pandas,
+            client=client, progress=progress, cases=cases, times=times, rain_unit=rain_unit,
+            time_unit=time_unit, numerics=numerics, tolerance=tolerance,
+            depression_storage=depression_storage, end=end, step_rows=step_rows)
+    if depression_storage != 0.0 or end is not None or step_rows is not True:
+        raise ValueError("depression_storage, end and step_rows are a storm run's: give rain "
+                         "kolvat.Storm values")
     if numerics == "both":
         return _sweep_both(dict(soils=soils, wtd=wtd, rain=rain, setim=setim, jobs=jobs,
                                 on_bracket=on_bracket, client=client, progress=progress,
@@ -299,11 +371,7 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     else:
         if soils is None or wtd is None or rain is None:
             raise ValueError("a sweep needs soils, wtd and rain, or cases")
-        if isinstance(soils, (Soil, str, os.PathLike)):
-            soils = [soils]
-        soils = [_soil(s, f"soil {k}") for k, s in enumerate(soils, 1)]
-        if not soils:
-            raise ValueError("soils needs at least one soil")
+        soils = _soils(soils)
         wtds = axis_values("wtd", wtd)
         typed_rains = axis_values("rain", rain)
         rains = typed.rains(typed_rains)
@@ -357,6 +425,39 @@ def sweep(soils: Union[Soil, str, os.PathLike, Sequence[Union[Soil, str, os.Path
     if interruption is not None:
         raise interruption
     return result
+
+
+def _storm_axis(rain) -> bool:
+    """Whether a sweep's rain axis holds storms: all of its values, or none
+    (ValueError for a mixture)."""
+    values = [rain] if is_storm(rain) or not isinstance(rain, (list, tuple)) else list(rain)
+    storms = [is_storm(value) for value in values]
+    if any(storms) and not all(storms):
+        raise ValueError("a sweep's rain is constant rains or storms, not both: make a "
+                         "constant rain a storm with kolvat.Storm.constant(rain)")
+    return bool(values) and all(storms)
+
+
+def _sweep_under_storms(soils, wtd, rain, *, setim, jobs, on_bracket, pandas, client,
+                        progress, cases, times, rain_unit, time_unit, numerics, tolerance,
+                        depression_storage, end, step_rows):
+    from .storm_sweep import sweep_storms
+
+    for given, name in ((setim, "setim"), (cases, "cases")):
+        if given is not None:
+            raise ValueError(f"a sweep over storms takes no {name}: its runs' rows stand at "
+                             "the storms' events and at times=")
+    if soils is None or wtd is None:
+        raise ValueError("a sweep over storms needs soils and wtd")
+    soils = _soils(soils)
+    storms = [storm_of(value, rain_unit, time_unit)
+              for value in ([rain] if is_storm(rain) else rain)]
+    request = StormRequest(times=times, time_unit=time_unit, end=end, numerics=numerics,
+                           tolerance=tolerance, search_on=_search_on(on_bracket),
+                           step_rows=step_rows)
+    threads = 0 if jobs is None else count("jobs", jobs)
+    return sweep_storms(soils, wtd, storms, request, depression_storage, jobs=threads,
+                        progress=progress, pandas=bool(pandas), client=client)
 
 
 def _sweep_both(arguments, pandas, tolerance) -> SweepResult:

@@ -456,6 +456,14 @@ def plot_runs(runs, ax=None, *, ids: Optional[Sequence[str]] = None) -> RunAxes:
     runs = _as_runs(runs, ids)
     if not runs:
         raise ValueError("plot_runs needs at least one run")
+    storms = [run.label for run in runs if not isinstance(run, Run)]
+    if storms and len(runs) > 1:
+        raise ValueError(f"a storm run is drawn alone, with its hyetograph: name one id, not "
+                         f"{len(runs)} ({', '.join(storms[:3])})")
+    if len(runs) == 1 and not isinstance(runs[0], Run):
+        from .storm_plotting import plot_storm
+
+        return plot_storm(runs[0])
     axes = None if ax is None else _axes_for(ax)
     if len(runs) == 1:
         return plot(runs[0], axes)

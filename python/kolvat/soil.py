@@ -275,7 +275,7 @@ class Soil:
         """`kolvat.run(self, wtd, rain, setim, **options)`: one run of this
         soil, by the numerics asked for (numerics="fixed", the default,
         "converged" with its tolerance, or "both"), and the other options
-        of kolvat.run."""
+        of kolvat.run; a kolvat.Storm as the rain gives its StormRun."""
         from .engine import run
 
         return run(self, wtd, rain, setim, **options)

@@ -20,18 +20,40 @@ from typing import Dict, Mapping, NamedTuple, Tuple, Union
 
 import numpy as np
 
-from .result_columns import ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO, RUN_COLUMNS  # noqa: F401
+from .result_columns import (ROW_COLUMN_INFO, ROW_COLUMNS, RUN_COLUMN_INFO,  # noqa: F401
+                             RUN_COLUMNS, STORM_ROW_COLUMN_INFO, STORM_RUN_COLUMN_INFO)
 
-# A column's type by its name; a name means the same in both tables.
-_TYPES = {name: info[2] for name, info in {**RUN_COLUMN_INFO, **ROW_COLUMN_INFO}.items()}
+# The columns of a storm sweep's ponding intervals, after the run's id: the
+# interval's number in its run, then its values (s and m).
+PONDING_COLUMN_INFO = {
+    "id": ("", "the run's id", "text"),
+    "interval": ("", "the interval's number in its run, from 1", "integer"),
+    "start_s": ("s", "when the surface ponded", "real"),
+    "end_s": ("s", "when the surface storage was gone; empty when ponded at the run's end",
+              "real"),
+    "F_start_m": ("m", "cumulative infiltration at the start", "real"),
+    "F_end_m": ("m", "cumulative infiltration at the end", "real"),
+    "runoff_m": ("m", "the runoff during the interval", "real"),
+    "shift_time_s": ("s", "the ponded solution's clock shift at the start (to)", "real"),
+}
+PONDING_COLUMNS = tuple(PONDING_COLUMN_INFO)
+
+# A column's type by its name; a name means the same in every table.
+_TYPES = {name: info[2] for name, info in {
+    **RUN_COLUMN_INFO, **ROW_COLUMN_INFO, **STORM_RUN_COLUMN_INFO, **STORM_ROW_COLUMN_INFO,
+    **PONDING_COLUMN_INFO}.items()}
 _DTYPES = {"text": str, "integer": np.int64, "real": np.float64, "letter": "<U1"}
 
 Table = Dict[str, np.ndarray]
 
 
 def column_array(name: str, values) -> np.ndarray:
-    """A column as a numpy array of its type: text, int64, float64 or one letter."""
-    return np.asarray(values, dtype=_DTYPES[_TYPES[name]])
+    """A column as a numpy array of its type: text, int64, float64 or one
+    letter; whole numbers of which some are missing (NaN) stay float64."""
+    kind = _TYPES[name]
+    if kind == "integer" and isinstance(values, np.ndarray) and values.dtype.kind == "f":
+        return values.astype(np.float64, copy=False)
+    return np.asarray(values, dtype=_DTYPES[kind])
 
 
 def table_from_columns(names, columns: Mapping[str, object]) -> Table:

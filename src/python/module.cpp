@@ -21,9 +21,12 @@
 
 #include "infiltration/column_solution.hpp"
 #include "python/input_findings.hpp"
+#include "python/numerics_option.hpp"
 #include "python/readers.hpp"
 #include "python/result_columns.hpp"
 #include "python/soil_curves.hpp"
+#include "python/storm_runs.hpp"
+#include "python/storms.hpp"
 #include "python/sweep_plan.hpp"
 #include "report/report_units.hpp"
 #include "run/exit_status.hpp"
@@ -62,15 +65,6 @@ py::object milestones_of(const RunResult& run) {
 
 // With times, the run's rows at those times and no report: it is no one
 // run of the executable.
-// The numerics a run or a sweep was asked for: "fixed" or "converged" at a
-// tolerance in [1e-14, 1e-3]; ValueError otherwise.
-NumericsOptions numerics_of(const std::string& name, double tolerance) {
-  const std::optional<Numerics> numerics = numerics_named(name);
-  if (!numerics) throw py::value_error("numerics must be \"fixed\" or \"converged\", not " + name);
-  if (auto refused = tolerance_error(tolerance)) throw py::value_error(*refused);
-  return {*numerics, tolerance};
-}
-
 py::dict run_one(const std::string& text, double wtd, double rain, std::optional<double> setim,
                  bool search_on, const std::vector<double>& times, const std::string& numerics,
                  double tolerance) {
@@ -151,7 +145,7 @@ void stop(Sweep& sweep, SweepColumns& made) {
 // it asked to.
 SweepColumns run_sweep(const SweepPlan& plan, PlanPart part, SweepOptions options,
                        const py::object& progress) {
-  SweepColumns made;
+  SweepColumns made{ResultColumns(!plan.storms.empty())};
   const std::unique_ptr<Sweep> started_sweep = started(std::move(options));
   Sweep& sweep = *started_sweep;
   const std::size_t window = sweep.window();
@@ -208,6 +202,27 @@ std::vector<SweepCase> sweep_cases(const std::vector<CaseTuple>& cases, std::siz
   return made;
 }
 
+// A storm as Python gives it: (name, start times s, rains m/s), its steps
+// checked by kolvat.Storm already.
+using StormTuple = std::tuple<std::string, std::vector<double>, std::vector<double>>;
+
+std::vector<SweepStorm> sweep_storms(const std::vector<StormTuple>& storms) {
+  std::vector<SweepStorm> made;
+  for (const auto& [name, starts, rains] : storms) {
+    std::vector<RainStep> steps;
+    for (std::size_t i = 0; i < std::min(starts.size(), rains.size()); ++i) {
+      steps.push_back({starts[i], rains[i]});
+    }
+    StormResult storm = Storm::from_steps(std::move(steps));
+    if (const auto* error = std::get_if<StormError>(&storm)) {
+      throw py::value_error("storm " + name + ", step " + std::to_string(error->step) + ": " +
+                            error->rule);
+    }
+    made.push_back({std::make_shared<const Storm>(std::get<Storm>(std::move(storm))), name});
+  }
+  return made;
+}
+
 // The ids' values as typed, as Python gives them: the units as ids show
 // them, (rains, setims) of the product or (rain, setim) of each case.
 using TypedCase = std::pair<double, std::optional<double>>;
@@ -225,8 +240,9 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                 const py::object& progress, const std::vector<CaseTuple>& cases,
                 std::vector<double> times, std::string rain_unit, std::string time_unit,
                 std::vector<double> typed_rains, std::vector<double> typed_setims,
-                std::vector<TypedCase> typed_cases, const std::string& numerics,
-                double tolerance) {
+                std::vector<TypedCase> typed_cases, const std::string& numerics, double tolerance,
+                const std::vector<StormTuple>& storms, std::vector<double> storages, double storage,
+                bool storm_step_rows) {
   const NumericsOptions chosen = numerics_of(numerics, tolerance);
   SweepPlan plan;
   plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
@@ -239,6 +255,9 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
   if (setims) plan.setims = std::move(*setims);
   plan.cases = sweep_cases(cases, plan.soils.size());
   plan.times = std::move(times);
+  plan.storms = sweep_storms(storms);
+  plan.storages = std::move(storages);
+  plan.storage = storage;
   PlanPart part{first.value_or(0), 0};
   if (part.first > plan.run_count()) throw py::value_error("first is past the last run");
   part.count = std::min(count.value_or(plan.run_count()), plan.run_count() - part.first);
@@ -247,23 +266,29 @@ py::tuple sweep(const std::vector<std::pair<std::string, std::string>>& soils,
                                             std::max<std::size_t>(part.count, 1));
   options.record.search_on = search_on;
   options.record.run_invalid_soil = true;  // as in run_one
+  options.storm_rows_at_steps = storm_step_rows;
   options.numerics = chosen;
   // The results are all kept: a long window costs little, and the threads
   // never wait for this one, which takes the GIL between its waits.
   options.window = 256 * options.threads;
   const SweepColumns made = run_sweep(plan, part, std::move(options), progress);
+  if (!plan.storms.empty()) {
+    return py::make_tuple(made.columns.runs(), made.columns.rows(), made.interruption,
+                          made.columns.ponding());
+  }
   return py::make_tuple(made.columns.runs(), made.columns.rows(), made.interruption);
 }
 
 // Why two runs of the product would share an id, or None.
-std::optional<std::string> duplicate_id(const std::vector<std::string>& soil_names,
-                                        std::vector<double> wtds, std::vector<double> rains,
-                                        std::vector<double> setims,
-                                        const std::vector<CaseTuple>& cases, std::string rain_unit,
-                                        std::string time_unit, std::vector<double> typed_rains,
-                                        std::vector<double> typed_setims,
-                                        std::vector<TypedCase> typed_cases) {
+std::optional<std::string> duplicate_id(
+    const std::vector<std::string>& soil_names, std::vector<double> wtds, std::vector<double> rains,
+    std::vector<double> setims, const std::vector<CaseTuple>& cases, std::string rain_unit,
+    std::string time_unit, std::vector<double> typed_rains, std::vector<double> typed_setims,
+    std::vector<TypedCase> typed_cases, const std::vector<std::string>& storm_names,
+    std::vector<double> storages) {
   SweepPlan plan;
+  for (const std::string& name : storm_names) plan.storms.push_back({nullptr, name});
+  plan.storages = std::move(storages);
   plan.typed = typed_ids(std::move(rain_unit), std::move(time_unit), std::move(typed_rains),
                          std::move(typed_setims), std::move(typed_cases));
   for (const std::string& name : soil_names) plan.soils.push_back({nullptr, name});
@@ -399,21 +424,30 @@ PYBIND11_MODULE(_kolvat, m) {
         py::arg("rain_unit") = "", py::arg("time_unit") = "",
         py::arg("typed_rains") = std::vector<double>{},
         py::arg("typed_setims") = std::vector<double>{},
-        py::arg("typed_cases") = std::vector<TypedCase>{},
-        py::arg("numerics") = "fixed", py::arg("tolerance") = kolvat::default_tolerance,
+        py::arg("typed_cases") = std::vector<TypedCase>{}, py::arg("numerics") = "fixed",
+        py::arg("tolerance") = kolvat::default_tolerance,
+        py::arg("storms") = std::vector<StormTuple>{}, py::arg("storages") = std::vector<double>{},
+        py::arg("storage") = 0.0, py::arg("storm_step_rows") = true,
         "The runs of a cartesian product, or of the cases (soil index, wtd, rain, setim) when "
         "given, on threads, all of them or `count` from `first`, each with its rows at `times` "
         "when given: (runs columns, rows columns, interruption); progress(runs done) is called "
         "as they are done. Ctrl-C, or an error raised by progress, stops the sweep once the "
         "runs under way end: the columns then hold the runs finished, and interruption is the "
         "exception to raise (else None). The ids show rain_unit and time_unit's typed values "
-        "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given.");
+        "(typed_rains, typed_setims, typed_cases' (rain, setim)) when given. With storms "
+        "((name, starts, rains) each), the storm runs of every soil, wtd and storm (at each "
+        "of storages, an axis in the ids, else at storage): (runs, rows, interruption, "
+        "ponding), the runs with the storm run columns, the rows the storm rows (without "
+        "storm_step_rows, none at each step's start).");
   m.def("duplicate_id", &duplicate_id, py::arg("soil_names"), py::arg("wtds"), py::arg("rains"),
         py::arg("setims"), py::arg("cases") = std::vector<CaseTuple>{}, py::arg("rain_unit") = "",
         py::arg("time_unit") = "", py::arg("typed_rains") = std::vector<double>{},
         py::arg("typed_setims") = std::vector<double>{},
         py::arg("typed_cases") = std::vector<TypedCase>{},
-        "Why two runs of the product, or two cases, would share an id, or None.");
+        py::arg("storm_names") = std::vector<std::string>{},
+        py::arg("storages") = std::vector<double>{},
+        "Why two runs of the product, or two cases, would share an id, or None; with "
+        "storm_names, of a sweep over those storms (and depression storages).");
   m.def("shipped_soil_hint", &shipped_soil_hint_of, py::arg("soil"), py::arg("folders"),
         "\"did you mean example:NAME?\" when the soil path names nothing and its last name is "
         "a soil in one of the folders, else None.");
@@ -428,4 +462,6 @@ PYBIND11_MODULE(_kolvat, m) {
   m.def("result_schema", &result_schema,
         "The result columns, each (name, unit, meaning, type), and the report's units.");
   add_soil_curves(m);
+  add_storms(m);
+  add_storm_runs(m);
 }

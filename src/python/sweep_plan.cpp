@@ -1,5 +1,6 @@
 #include "python/sweep_plan.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -54,10 +55,56 @@ std::vector<TypedValue> typed_axis(const std::vector<double>& si, const std::vec
 
 }  // namespace
 
+std::string storm_run_id(std::string_view soil, double wtd, std::string_view storm,
+                         std::optional<double> storage) {
+  std::string id = id_safe_name(soil) + "_w";
+  append_id_number(id, IdNumber{wtd, ""});
+  id += "_s" + id_safe_name(storm);
+  if (storage) {
+    id += "_d";
+    append_id_number(id, IdNumber{*storage, ""});
+  }
+  return id;
+}
+
+std::optional<std::string> SweepPlan::duplicate_storm_id() const {
+  auto problem = repeated("storms", storms, [](const SweepStorm& storm) {
+    return std::pair{storm.name, id_safe_name(storm.name)};
+  });
+  if (!problem) {
+    problem = repeated("depression_storage", typed_axis(storages, {}, {}), number_shown);
+  }
+  return problem;
+}
+
+SweepRun SweepPlan::storm_run_at(std::size_t index) const {
+  const std::size_t per_storm = std::max<std::size_t>(storages.size(), 1);
+  const std::size_t d = index % per_storm;
+  index /= per_storm;
+  const SweepStorm& storm = storms[index % storms.size()];
+  index /= storms.size();
+  const double wtd = wtds[index % wtds.size()];
+  const SweepSoil& soil = soils[index / wtds.size()];
+  std::optional<double> axis_storage;
+  if (!storages.empty()) axis_storage = storages[d];
+  SweepRun run{storm_run_id(soil.name, wtd, storm.name, axis_storage),
+               ParameterSource{parameter_file_name, soil.text},
+               RunArguments{wtd, 0.0, std::nullopt}, times};
+  run.soil = soil.name;
+  run.storm = storm.storm;
+  run.storm_name = storm.name;
+  run.depression_storage = axis_storage.value_or(storage);
+  return run;
+}
+
 std::optional<std::string> SweepPlan::duplicate_id() const {
   auto problem = repeated("soils", soils, [](const SweepSoil& soil) {
     return std::pair{soil.name, id_safe_name(soil.name)};
   });
+  if (!problem && !storms.empty()) {
+    problem = repeated("wtd", typed_axis(wtds, {}, {}), number_shown);
+    return problem ? problem : duplicate_storm_id();
+  }
   if (!problem) problem = repeated("wtd", typed_axis(wtds, {}, {}), number_shown);
   if (!problem) {
     problem = repeated("rain", typed_axis(rains, typed.rains, typed.rain_unit), number_shown);
@@ -81,6 +128,9 @@ std::optional<std::string> SweepPlan::duplicate_id() const {
 
 std::size_t SweepPlan::run_count() const {
   if (!cases.empty()) return cases.size();
+  if (!storms.empty()) {
+    return soils.size() * wtds.size() * storms.size() * std::max<std::size_t>(storages.size(), 1);
+  }
   return soils.size() * wtds.size() * rains.size() * (setims.empty() ? 1 : setims.size());
 }
 
@@ -116,6 +166,7 @@ std::string SweepPlan::id_of(const SweepSoil& soil, const Numbers& numbers) cons
 }
 
 SweepRun SweepPlan::at(std::size_t index) const {
+  if (!storms.empty()) return storm_run_at(index);
   std::size_t soil_index = 0;
   const Numbers numbers = numbers_at(index, soil_index);
   const SweepSoil& soil = soils[soil_index];

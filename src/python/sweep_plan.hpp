@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "infiltration/storm.hpp"
 #include "sweep/sweep.hpp"
 
 namespace kolvat::python {
@@ -42,6 +44,18 @@ struct TypedIds {
   std::vector<std::pair<double, std::optional<double>>> cases;
 };
 
+// A storm of a sweep over storms, shared by its runs, and its name in the
+// ids and the tables.
+struct SweepStorm {
+  std::shared_ptr<const Storm> storm;
+  std::string name;
+};
+
+// SOIL_wWTD_sSTORM[_dSTORAGE]: the soil's and the storm's names made safe,
+// the numbers to the ids' digits, as kolvat-batch grid names a storm run.
+std::string storm_run_id(std::string_view soil, double wtd, std::string_view storm,
+                         std::optional<double> storage);
+
 struct SweepPlan {
   std::vector<SweepSoil> soils;
   std::vector<double> wtds;      // m
@@ -51,6 +65,12 @@ struct SweepPlan {
   // s; not empty: every run gives its rows at these times (and has no setim)
   std::vector<double> times;
   TypedIds typed;
+  // Not empty: storm runs of every soil, wtd and storm (in place of the
+  // rains), each at the depression storages when given (an axis after the
+  // storms, in the ids), else at `storage` (m).
+  std::vector<SweepStorm> storms;
+  std::vector<double> storages;  // m
+  double storage = 0.0;          // m
 
   std::size_t run_count() const;
   // Why two runs would have the same id (two soil names alike once made
@@ -70,6 +90,8 @@ struct SweepPlan {
   };
   Numbers numbers_at(std::size_t index, std::size_t& soil) const;
   std::string id_of(const SweepSoil& soil, const Numbers& numbers) const;
+  std::optional<std::string> duplicate_storm_id() const;
+  SweepRun storm_run_at(std::size_t index) const;
 };
 
 }  // namespace kolvat::python
