@@ -58,12 +58,16 @@ test("a storm of one step is the constant-rain run: its milestones, and its rows
 test("a storm's water balance closes at every row, by either numerics", () => {
   const starts = [0, 1800, 5400, 7200];
   const rains = [1.2e-5, 0, 1.2e-5, 0];
+  // With a depression storage and a dry spell between bursts: the fixed
+  // rule's searches once stopped there, the front's depth bracketing
+  // nothing.
   for (const [numerics, storage] of [
+    ["fixed", 0.002],
     ["fixed", 0],
     ["converged", 0.002],
   ]) {
     const run = engine.runStorm(soil("loam"), 1.5, starts, rains, storage, numerics, 1e-10, "page", "storm");
-    assert.equal(run.status, "ok", numerics);
+    assert.equal(run.status, "ok", `${numerics} ${storage}`);
     assert.equal(run.end, 7200 + 3600);
     const { cumRain, F, cumRunoff, time } = run.rows;
     for (let i = 0; i < time.length; ++i) {
