@@ -1,16 +1,19 @@
 """The build steps of the Python package that pyproject.toml cannot state:
-the extension kolvat._kolvat and the executables kolvat and kolvat-batch,
-built by the project's own CMake for the interpreter that runs this (pip's);
-the shipped soils copied into the package (kolvat/soils/NAME/kolvat.iso and
-its README.md); and, as the wheel's data, the executables in bin, their man
-pages in share/man/man1 and the shipped soils in share/kolvat/examples,
-where kolvat-batch looks for example:NAME beside its bin.
+the version, CMake's project version; the extension kolvat._kolvat and the
+executables kolvat and kolvat-batch, built by the project's own CMake for
+the interpreter that runs this (pip's); the shipped soils copied into the
+package (kolvat/soils/NAME/kolvat.iso and its README.md); and, as the
+wheel's data, the executables in bin, their man pages (the version written
+in by CMake) in share/man/man1 and the shipped soils in
+share/kolvat/examples, where kolvat-batch looks for example:NAME beside its
+bin.
 
 What the build needs is checked before anything is compiled: a missing
 piece stops it at once, named with the Debian package that gives it.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,9 +31,23 @@ except ImportError:  # setuptools before 69: distutils' own, which setuptools pr
 
 ROOT = Path(__file__).resolve().parent
 EXAMPLES = ROOT / "examples"
+# The man pages, by where the CMake build writes them.
 MAN_PAGES = ["man/kolvat.1", "man/kolvat-batch.1"]
 # The executables, by where the CMake build puts them.
 EXECUTABLES = {"kolvat": Path("kolvat"), "kolvat-batch": Path("src") / "batch" / "kolvat-batch"}
+
+
+def _project_version() -> str:
+    """CMake's project version, the one version of kolvat (CMakeLists.txt's
+    project(kolvat VERSION ...))."""
+    found = re.search(r"^project\(kolvat VERSION (\d+\.\d+\.\d+)\b",
+                      (ROOT / "CMakeLists.txt").read_text(), re.MULTILINE)
+    if not found:
+        sys.exit("error: CMakeLists.txt names no project(kolvat VERSION MAJOR.MINOR.PATCH)")
+    return found.group(1)
+
+
+VERSION = _project_version()
 
 
 # Where each missing piece comes from.
@@ -153,6 +170,8 @@ class BuildWithSoils(build_py):
 
     def run(self) -> None:
         super().run()
+        (Path(self.build_lib) / "kolvat" / "_version.py").write_text(
+            f"# Written by the build from CMake's project version.\n__version__ = \"{VERSION}\"\n")
         soils = Path(self.build_lib) / "kolvat" / "soils"
         for parameter_file in sorted(EXAMPLES.glob("*/kolvat.iso")):
             folder = soils / parameter_file.parent.name
@@ -166,14 +185,16 @@ class BuildWithSoils(build_py):
 
 
 class InstallWithExecutables(install_data):
-    """The wheel's data: the man pages and shipped soils (listed below), and
-    the executables the CMake build made, into bin."""
+    """The wheel's data: the shipped soils (listed below), and what the
+    CMake build made: the executables into bin, the man pages (their
+    version written in) into share/man/man1."""
 
     def run(self) -> None:
         build_dir = _cmake_build_dir(self)
         built = [str(build_dir / path) for path in EXECUTABLES.values()
                  if (build_dir / path).is_file()]
-        self.data_files = list(self.data_files or []) + [("bin", built)]
+        pages = [str(build_dir / page) for page in MAN_PAGES]
+        self.data_files = list(self.data_files or []) + [("bin", built), ("share/man/man1", pages)]
         super().run()
 
 
@@ -185,7 +206,8 @@ def _shipped_soil_data():
 
 
 _check_build_needs()
-setup(ext_modules=[CMakeExtension("kolvat._kolvat")],
-      data_files=[("share/man/man1", MAN_PAGES)] + _shipped_soil_data(),
+setup(version=VERSION,
+      ext_modules=[CMakeExtension("kolvat._kolvat")],
+      data_files=_shipped_soil_data(),
       cmdclass={"build_ext": BuildWithCMake, "build_py": BuildWithSoils,
                 "install_data": InstallWithExecutables})

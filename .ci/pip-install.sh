@@ -51,7 +51,10 @@ if "$work/bare/bin/python" -c "import setuptools" 2>/dev/null; then
 fi
 
 cd "$work"
-"$work/venv/bin/python" - "$root/examples/loam" > installed.txt <<'PYTHON'
+# The version is CMake's project version, as the test build configured it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/dev/CMakeCache.txt")
+"$work/venv/bin/python" - "$root/examples/loam" "$version" > installed.txt <<'PYTHON'
+import importlib.metadata
 import sys
 from pathlib import Path
 
@@ -59,6 +62,9 @@ import kolvat
 
 # The package is the environment's, not the source tree's.
 assert Path(kolvat.__file__).is_relative_to(sys.prefix), kolvat.__file__
+# Its version and its wheel's are CMake's.
+assert kolvat.__version__ == importlib.metadata.version("kolvat") == sys.argv[2], \
+    (kolvat.__version__, importlib.metadata.version("kolvat"), sys.argv[2])
 assert kolvat.Soil.example("loam").to_bytes() == (Path(sys.argv[1]) / "kolvat.iso").read_bytes()
 print(kolvat.run(kolvat.Soil.example("loam"), 1.5, 5e-6).report(), end="")
 PYTHON
@@ -71,7 +77,7 @@ MPLBACKEND=Agg "$work/venv/bin/kolvat-plot" kolvat.txt -o loam.png
 (cd "$root/examples/loam" && "$work/venv/bin/kolvat" 1.5 5e-6 </dev/null) > installed-kolvat.txt
 cmp kolvat.txt installed-kolvat.txt
 for page in kolvat kolvat-batch; do
-  cmp "$work/venv/share/man/man1/$page.1" "$root/man/$page.1"
+  cmp "$work/venv/share/man/man1/$page.1" "$root/build/dev/man/$page.1"
 done
 if command -v man >/dev/null; then  # man finds them from PATH
   PATH="$work/venv/bin:$PATH" man -w kolvat-batch | grep -q "^$work/venv/share/man/man1/kolvat-batch.1"

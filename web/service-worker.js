@@ -1,17 +1,21 @@
 // The page offline once installed: every file of the page is kept in a
-// cache named after the page's version, and served from it, the network
-// only for what it lacks. A page opened from file:// has no service
+// cache named after kolvat's version (version.js), and served from it, the
+// network only for what it lacks. A page opened from file:// has no service
 // worker and needs none: its files are on the disk.
 "use strict";
 
-const CACHE = "kolvat-page-v1";
+importScripts("version.js");
+const CACHE = `kolvat-page-${self.Kolvat.version}`;
 const FILES = [
   "index.html",
+  "version.js",
   "style.css",
   "manifest.webmanifest",
   "icon.svg",
   "soils.js",
   "worker-source.js",
+  "worker-source-simd128.js",
+  "worker-source-portable.js",
   "lib/uPlot.iife.min.js",
   "lib/uPlot.min.css",
   "lib/uPlot.LICENSE.txt",

@@ -34,7 +34,12 @@ from . import units
 if TYPE_CHECKING:
     from .plotting import RunAxes
 
-__version__ = "1.0"
+try:
+    # Written by the build (CMake's project version); the source tree, read
+    # by hand, has none.
+    from ._version import __version__
+except ImportError:
+    __version__ = "unknown"
 
 __all__ = [
     "ArgumentError", "BatchFolderError", "BrooksCorey", "GardnerExponential",

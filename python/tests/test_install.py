@@ -75,3 +75,29 @@ def test_installed_batch_tool_takes_shipped_soils_from_its_prefix(prefix, tmp_pa
     assert done.returncode == 0, done.stderr
     runs, _ = kolvat.read_tables(tmp_path / "o", pandas=False)
     assert runs["tw_s"][0] == kolvat.run(kolvat.Soil.from_text(changed), 1.5, 5e-6).summary["tw_s"]
+
+
+def _project_version():
+    """CMake's project version, as the build was configured with it."""
+    cache = (Path(BUILD_DIR) / "CMakeCache.txt").read_text()
+    return next(line.split("=", 1)[1] for line in cache.splitlines()
+                if line.startswith("CMAKE_PROJECT_VERSION:"))
+
+
+def test_every_installed_part_names_cmakes_version(prefix):
+    import kolvat
+
+    version = _project_version()
+    assert kolvat.__version__ == version  # the build tree's package
+    site = prefix / "lib" / f"python{sys.version_info[0]}.{sys.version_info[1]}" / "site-packages"
+    child = subprocess.run([sys.executable, "-c", "import kolvat; print(kolvat.__version__)"],
+                           env=_clean_env(PYTHONPATH=str(site)), capture_output=True, text=True,
+                           timeout=60)
+    assert child.stdout == version + "\n", child.stderr
+    for page, title in (("kolvat.1", "KOLVAT"), ("kolvat-batch.1", "KOLVAT-BATCH")):
+        first_line = (prefix / "share" / "man" / "man1" / page).read_text().splitlines()[0]
+        assert first_line == f'.TH {title} 1 "2026" "kolvat {version}" "User Commands"'
+    batch = prefix / "bin" / "kolvat-batch"
+    if batch.exists():
+        done = subprocess.run([str(batch), "--version"], capture_output=True, text=True, timeout=60)
+        assert done.stdout == f"kolvat-batch {version}\n"

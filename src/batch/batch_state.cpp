@@ -1,10 +1,10 @@
 #include "batch/batch_state.hpp"
 
 #include <charconv>
-#include <cstring>
 #include <sstream>
 
 #include "batch/fnv1a.hpp"
+#include "batch/folder_writer.hpp"
 
 namespace kolvat::batch {
 
@@ -12,9 +12,10 @@ namespace {
 // The first line: the layout of the folder this state belongs to. State 4:
 // runs.csv carries each run's inputs, its ponding case and the manifest's
 // own columns; the runs may be at given times; row_digests.csv counts and
-// hashes each run's rows.
-constexpr const char* state_prefix = "kolvat-batch state ";
-constexpr const char* state_version = "kolvat-batch state 4";
+// hashes each run's rows. State 5: the second line names the kolvat-batch
+// that started the batch (folder_writer.hpp). The layout is the major
+// version's: a minor version reads and writes the same state.
+const std::string state_version = std::string(state_prefix) + std::to_string(state_format);
 
 template <class Number>
 bool read_number(const std::string& text, Number& value, int base) {
@@ -27,7 +28,9 @@ bool read_number(const std::string& text, Number& value, int base) {
 enum class Change {
   manifest,  // another manifest
   soils,     // a changed soil, which the caller names
+  storms,    // a changed storm file, which the caller names
   option,    // another option, named with both values
+  none,      // no conflict: which kolvat-batch wrote the folder (folder_writer.hpp)
 };
 
 // One line of the state after the first: "KEY VALUE". A value is read
@@ -60,13 +63,13 @@ StateOption number(const char* key, Change change) {
 }
 
 template <auto field>
-StateOption text(const char* key, const char* unwritten = nullptr) {
+StateOption text(const char* key, const char* unwritten = nullptr, Change change = Change::option) {
   return {key, [](const BatchState& s) { return s.*field; },
           [](const std::string& v, BatchState& s) {
             s.*field = v;
             return true;
           },
-          Change::option, unwritten};
+          change, unwritten};
 }
 
 template <auto field, const char* on, const char* off>
@@ -79,6 +82,16 @@ StateOption flag(const char* key) {
           Change::option};
 }
 
+// The kolvat-batch version that started the batch, MAJOR.MINOR.PATCH.
+StateOption writer(const char* key) {
+  return {key, [](const BatchState& s) { return s.written_by; },
+          [](const std::string& v, BatchState& s) {
+            s.written_by = v;
+            return major_of(v).has_value();
+          },
+          Change::none};
+}
+
 constexpr char yes[] = "yes";
 constexpr char no[] = "no";
 constexpr char run[] = "run";
@@ -87,6 +100,7 @@ constexpr char refuse[] = "refuse";
 // In the order of the file's lines, which is the order a conflict is
 // looked for in.
 const StateOption state_options[] = {
+    writer(state_writer_key),
     number<&BatchState::manifest_hash, 16>("manifest-fnv1a64", Change::manifest),
     number<&BatchState::manifest_runs, 10>("manifest-runs", Change::manifest),
     number<&BatchState::soils_hash, 16>("soils-fnv1a64", Change::soils),
@@ -98,11 +112,14 @@ const StateOption state_options[] = {
     // Left out when fixed, so that the states of fixed batches stay as they
     // were before there were other numerics.
     text<&BatchState::numerics>("numerics", "fixed"),
+    // Left out in a batch without storms, whose state stays as it was.
+    text<&BatchState::storms>("storms-fnv1a64", "none", Change::storms),
+    text<&BatchState::storm_rows>("storm-rows", "steps"),
 };
 }  // namespace
 
 std::string BatchState::text() const {
-  std::string lines = std::string(state_version) + "\n";
+  std::string lines = state_version + "\n";
   for (const StateOption& option : state_options) {
     const std::string value = option.write(*this);
     if (option.unwritten != nullptr && value == option.unwritten) continue;
@@ -133,12 +150,7 @@ std::string state_value(const std::string& text, const std::string& key) {
 }
 
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted) {
-  const std::size_t first_line_end = stored.find('\n');
-  const bool versioned = first_line_end != std::string::npos &&
-                         stored.compare(0, std::strlen(state_prefix), state_prefix) == 0;
-  if (versioned && stored.compare(0, first_line_end, state_version) != 0) {
-    return "it was written by another version of kolvat-batch";
-  }
+  if (std::optional<std::string> other_writer = writer_refusal(stored)) return other_writer;
   // Empty, cut short or changed: a power cut before the state reached the
   // disk, or an editor.
   const std::optional<BatchState> started = BatchState::parse(stored);
@@ -151,7 +163,10 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
   for (const StateOption& option : state_options) {
     const std::string before = option.write(*started);
     const std::string now = option.write(wanted);
-    if (before == now || option.change == Change::soils) continue;
+    if (before == now || option.change == Change::soils || option.change == Change::storms ||
+        option.change == Change::none) {
+      continue;
+    }
     if (option.change == Change::manifest)
       return "the manifest has changed since the batch started";
     return std::string("the batch started with ") + option.key + " " + before + ", not " + now;
@@ -161,6 +176,11 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
 
 bool same_soils(const std::string& stored, const BatchState& wanted) {
   return state_value(stored, "soils-fnv1a64") == hex_digits(wanted.soils_hash);
+}
+
+bool same_storms(const std::string& stored, const BatchState& wanted) {
+  const std::string value = state_value(stored, "storms-fnv1a64");
+  return (value.empty() ? std::string("none") : value) == wanted.storms;
 }
 
 }  // namespace kolvat::batch

@@ -20,8 +20,10 @@ double table_time_step(double tw) {
   return dt;
 }
 
+}  // namespace
+
 // The rate by the rule once the front has reached zsat, capped by the rain.
-double rate_at_zsat(const SoilColumn& column, double rain, SaturatedRate rate) {
+double saturated_phase_rate(const SoilColumn& column, double rain, SaturatedRate rate) {
   const double ksat = column.ksat();
   const double q = ksat / rate.divisor;
   double f = 0.0;
@@ -39,8 +41,6 @@ double rate_at_zsat(const SoilColumn& column, double rain, SaturatedRate rate) {
   if (rain > 0.0) f = f < rain ? f : rain;
   return f;
 }
-
-}  // namespace
 
 std::vector<double> table_times(double tw) {
   const double dt = table_time_step(tw);
@@ -67,7 +67,7 @@ ColumnSolution::ColumnSolution(MilestoneSolution solution, double rain,
       model_(std::move(solution.model)),
       rain_(rain),
       rain_limited_until_tw_(model_.column().ksat() >= rain && rain != 0.0),
-      saturated_phase_rate_(rate_at_zsat(model_.column(), rain, saturated_rate)) {}
+      saturated_phase_rate_(saturated_phase_rate(model_.column(), rain, saturated_rate)) {}
 
 ColumnSolution::ColumnSolution(MilestoneSolution solution, double rain,
                                SaturatedRate saturated_rate,

@@ -47,6 +47,10 @@ struct RowStart {
 // running sum of the steps before it.
 std::vector<double> table_times(double tw);
 
+// The rate (m/s) of the saturated phase by its rule, capped by a positive
+// rain (0 leaves it uncapped).
+double saturated_phase_rate(const SoilColumn& column, double rain, SaturatedRate rate);
+
 // The phase at time t (s): rain-limited up to tp, or up to tw when the rain
 // never ponds the surface; ponded up to 1e-5 s before tw; saturated after.
 // A NaN in a comparison makes it false.

@@ -13,6 +13,8 @@
 // keeps its estimate where the depth is ill-conditioned (a rain-limited
 // front within rounding of zsat at a time within rounding of tw).
 
+#include <initializer_list>
+#include <utility>
 #include <variant>
 
 #include "infiltration/front_path.hpp"
@@ -21,6 +23,18 @@
 #include "infiltration/soil_column.hpp"
 
 namespace kolvat {
+
+// The paths a converged solution is computed on at `tolerance`: the
+// reported one and its check.
+PathOptions reported_path_options(double tolerance);
+PathOptions check_path_options(double tolerance);
+
+// The relative error estimate of values from their (reported, check)
+// pairs: the largest relative difference, plus 16 roundings.
+double relative_error_estimate(std::initializer_list<std::pair<double, double>> values);
+
+// The failure of a value whose estimate exceeds the tolerance.
+UnsolvedEquations above_tolerance(const char* what, double error, double tolerance);
 
 enum class Phase : char;
 struct RowSolution;

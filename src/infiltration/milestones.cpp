@@ -10,13 +10,6 @@ namespace kolvat {
 
 namespace {
 
-// Water taken up when the front reaches the saturated zone: ths * zsat less
-// the water held there at the start.
-double cumulative_at_saturation(const SoilColumn& column, double zsat) {
-  const double initial_water = column.theta_integral(column.air_entry_head(), column.wtd());
-  return column.ths() * zsat - initial_water;
-}
-
 // The milestones of a case, with Q2(0, zsat) when the case computed it.
 struct CaseSolution {
   Milestones milestones;
@@ -78,6 +71,11 @@ SearchResult<CaseSolution> solve_case(const SoilColumn& column, double rain, Pon
 }
 
 }  // namespace
+
+double cumulative_at_saturation(const SoilColumn& column, double zsat) {
+  const double initial_water = column.theta_integral(column.air_entry_head(), column.wtd());
+  return column.ths() * zsat - initial_water;
+}
 
 double saturated_zone_depth(const SoilColumn& column) {
   return std::abs(column.wtd()) - std::abs(column.air_entry_head());

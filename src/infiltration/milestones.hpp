@@ -34,6 +34,10 @@ enum class PondingCase {
 // zsat = |WTD| - |hae| (m), before the case makes it 0 at the surface.
 double saturated_zone_depth(const SoilColumn& column);
 
+// Water taken up when the front reaches the saturated zone (m, `cumfw`):
+// ths * zsat less the water held there at the start.
+double cumulative_at_saturation(const SoilColumn& column, double zsat);
+
 PondingCase ponding_case(const SoilColumn& column, double rain);
 
 // The milestones, and the model of the rows that follow them.

@@ -17,6 +17,9 @@
 // rounding.
 
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "infiltration/column_solution.hpp"
@@ -34,6 +37,10 @@ struct StormOptions {
   // s, the run's end; NaN for the later of the last step's start and the
   // last requested time.
   double end = std::numeric_limits<double>::quiet_NaN();
+  // A row at each step's start (but the first's at 0, which is the start's).
+  // Without them a rain-limited or ponded step costs no search: the run's
+  // cost follows its ponding intervals and requested times, not its steps.
+  bool rows_at_steps = true;
 };
 
 // Why a row is in the run's rows.
@@ -71,6 +78,9 @@ struct PondingInterval {
   double F_start;
   double F_end;
   double runoff;  // m
+  // s, the ponded solution's clock shift at `start` (the documented `to`):
+  // while ponded, T(z) = (t - start) + shift_time.
+  double shift_time = 0.0;
 };
 
 struct StormTotals {  // m, at the run's end
@@ -89,9 +99,25 @@ struct StormRun {
   StormTotals totals;
 };
 
+// Why the options cannot run: the option by its name (depression_storage,
+// output_times, end), the value and the rule it breaks.
+struct StormOptionsError {
+  std::string_view option;
+  double value;
+  std::string rule;
+};
+
+// A depression storage that is negative or not finite, a requested time
+// that is negative, not finite or earlier than the one before, an end that
+// is negative, not finite or before a requested time; nothing when the
+// options can run.
+std::optional<StormOptionsError> storm_options_error(const StormOptions& options);
+
 // The column under the storm, by the chosen numerics, or why a search
 // stopped (the fixed rule) or the equations could not be solved to the
-// tolerance (converged).
+// tolerance (converged); options that cannot run are refused as unsolved,
+// with storm_options_error's rule. Without a handler a missing bracket
+// stops the run.
 SearchResult<StormRun> run_storm(const SoilColumn& column, const Storm& storm,
                                  SaturatedRate saturated_rate, const StormOptions& options,
                                  const NumericsOptions& numerics = {},

@@ -7,33 +7,12 @@
 #include "numerics/floating_point_mode.hpp"
 #include "run/input_checks.hpp"
 #include "run/misread_checks.hpp"
+#include "run/run_ending.hpp"
 #include "textio/record_reader.hpp"
 
 namespace kolvat {
 
 namespace {
-
-MissingBracketHandler asking(RunReceiver& receiver) {
-  return [&receiver](const MissingBracket& bracket) { return receiver.missing_bracket(bracket); };
-}
-
-// The run ends with `cause`, unless the receiver's output failed before it.
-RunOutcome ended(const RunReceiver& receiver, RunOutcome::Cause cause) {
-  if (std::optional<WriteError> error = receiver.output_error()) return RunOutcome(*error);
-  return RunOutcome(std::move(cause));
-}
-
-// A search that stopped ends the run; a non-convergence is reported first.
-RunOutcome stopped(RunReceiver& receiver, const SearchStop& stop) {
-  if (const auto* nonconvergence = std::get_if<NonConvergence>(&stop)) {
-    receiver.not_converged(*nonconvergence);
-    return ended(receiver, *nonconvergence);
-  }
-  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) {
-    return ended(receiver, *unsolved);
-  }
-  return ended(receiver, std::get<MissingBracket>(stop));
-}
 
 std::optional<SpecialCase> special_case_of(PondingCase ponding_case) {
   switch (ponding_case) {

@@ -237,7 +237,8 @@ TEST_F(SmallBatch, AFolderThatCannotBeTakenSaysWhy) {
   for (const auto& [state, why] :
        {std::pair<std::string, const char*>{"", "(empty)"},
         {"kolvat-batch st", "(cut short or changed)"},
-        {"kolvat-batch state 4\nmanifest-f", "(cut short or changed)"}}) {
+        {"kolvat-batch state 5\nmanifest-f", "(cut short or changed)"},
+        {"kolvat-batch state 5\nkolvat-version two\n", "(cut short or changed)"}}) {
     finished_batch("damaged-state");
     write_file_bytes(path("damaged-state/batch.state"), state);
     const ProgramResult refused = run("damaged-state", {"--resume"});

@@ -16,12 +16,14 @@
 
 #include "batch/append_file.hpp"
 #include "batch/batch_state.hpp"
+#include "batch/folder_writer.hpp"
 #include "batch/report_files.hpp"
 #include "batch/result_csv.hpp"
 #include "batch/resume_point.hpp"
 #include "batch/row_digests.hpp"
 #include "batch/shard.hpp"
 #include "batch_test_support.hpp"
+#include "sweep/result_schema.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
@@ -129,6 +131,23 @@ TEST(Shard, TakesEveryNthRunStartingAtK) {
   EXPECT_TRUE((Shard{2, 3}.holds(4)));
 }
 
+// A version is MAJOR.MINOR.PATCH in digits, as CMake's project version.
+TEST(BatchState, AVersionIsReadByItsMajor) {
+  const std::pair<const char*, std::optional<int>> cases[] = {{"2.0.0", 2},
+                                                              {"10.21.3", 10},
+                                                              {"0.1.0", 0},
+                                                              {"2.0", std::nullopt},
+                                                              {"2.0.0.1", std::nullopt},
+                                                              {"2.x.0", std::nullopt},
+                                                              {"", std::nullopt},
+                                                              {"-1.0.0", std::nullopt},
+                                                              {"+2.0.0", std::nullopt},
+                                                              {" 2.0.0", std::nullopt},
+                                                              {"2.0.0\n", std::nullopt},
+                                                              {"9999999999.0.0", std::nullopt}};
+  for (const auto& [text, major] : cases) EXPECT_EQ(major_of(text), major) << text;
+}
+
 TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   const BatchState state{0x1234, 10, 0x99, "1/2", "stop", true};
   EXPECT_FALSE(resume_conflict(state.text(), state));
@@ -170,7 +189,13 @@ TEST(BatchState, ResumeIsRefusedForAnotherManifestOrOtherOptions) {
   const std::string older =
       "kolvat-batch state 1\nmanifest-fnv1a64 0000000000001234\nmanifest-runs 10\nshard 1/2\n"
       "on-bracket stop\nreports yes\n";
-  EXPECT_EQ(resume_conflict(older, state), "it was written by another version of kolvat-batch");
+  EXPECT_EQ(resume_conflict(older, state),
+            "it was written by kolvat-batch 1.x (batch state 1, which records no version); this "
+            "is kolvat-batch " +
+                std::string(version_text) + ", which reads the folders of kolvat-batch " +
+                std::to_string(version_major) +
+                ".x: finish the batch with the kolvat-batch that started it, or start a new batch "
+                "in another folder");
   EXPECT_FALSE(BatchState::parse(older));
   const std::optional<BatchState> read = BatchState::parse(state.text());
   ASSERT_TRUE(read);
@@ -268,6 +293,51 @@ TEST(ResumePoint, KeepsTheRunsCompleteOnDiskAndTheirRowsOnly) {
   EXPECT_EQ(redone_notice(find_resume_point(OutputFolder::open(".", false), nullptr)),
             "kolvat-batch: 3 runs listed in runs.csv not complete on disk (rows or report missing "
             "or cut short) and done again: a, b, c\n");
+}
+
+// In a batch of storms each run's storm rows are checked as its rows are:
+// a storm run whose storm rows a power cut cut short is done again, and the
+// state keeps the storms' hash only there.
+TEST(ResumePoint, AStormRunWhoseStormRowsAreNotWholeIsDoneAgain) {
+  const WorkingFolder folder("resume-storms");
+  std::string runs = runs_header({}, true);
+  std::string storm_rows = storm_rows_header();
+  std::string digests = row_digests_header();
+  std::string storm_digests = row_digests_header();
+  for (const char* id : {"a", "b", "c"}) {
+    runs += std::string(id) + ",loam,1,,,ok,0,,,,,1,,,,read,fixed,,,,," +
+            std::string(storm_run_columns().size(), ',') + "\n";
+    const std::string mine = std::string(id) + ",0,start,A,1,1,0,0,0,0,0,0,0\n" + id +
+                             ",60,end,A,1,1,60,0,0,0,60,0.1,0\n";
+    storm_rows += mine;
+    append_row_digest(digests, id, "");
+    append_row_digest(storm_digests, id, mine);
+  }
+  write_text("runs.csv", runs);
+  write_text("rows.csv", rows_head);
+  write_text("row_digests.csv", digests);
+  write_text("storm_row_digests.csv", storm_digests);
+  const auto completed = [](const std::string& rows) {
+    write_text("storm_rows.csv", rows);
+    return find_resume_point(OutputFolder::open(".", false), nullptr, {}, true).completed;
+  };
+  EXPECT_EQ(completed(storm_rows), 3u);
+  EXPECT_EQ(completed(storm_rows.substr(0, storm_rows.size() - 5)), 2u);
+  EXPECT_EQ(completed(storm_rows.substr(0, storm_rows_header().size() + 10)), 0u);
+  EXPECT_EQ(completed(""), 0u);
+  // Read as a batch without storms, the header is another batch's.
+  write_text("storm_rows.csv", storm_rows);
+  EXPECT_EQ(find_resume_point(OutputFolder::open(".", false), nullptr).completed, 0u);
+
+  BatchState state;
+  EXPECT_EQ(state.text().find("storms"), std::string::npos);
+  BatchState stormy = state;
+  stormy.storms = "00000000000000ab";
+  ASSERT_TRUE(BatchState::parse(stormy.text()));
+  EXPECT_EQ(BatchState::parse(stormy.text())->storms, "00000000000000ab");
+  EXPECT_FALSE(resume_conflict(stormy.text(), stormy));
+  EXPECT_TRUE(same_storms(stormy.text(), stormy));
+  EXPECT_FALSE(same_storms(state.text(), stormy));
 }
 
 // With reports, every listed run's report is checked against its line in

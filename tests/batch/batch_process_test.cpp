@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch_process_support.hpp"
+#include "kolvat_version.hpp"
 
 namespace kolvat::batch::testing {
 namespace {
@@ -566,17 +567,101 @@ TEST(BatchRun, AFolderOfAnEarlierFormatIsNotResumed) {
   const std::string earlier_header =
       "id,status,code,message,tp_s,to_s,zsat_m,tw_s,cumfw_m,warnings\n";
   std::string state = read_file_bytes(out / "batch.state");
-  state.replace(0, state.find('\n'), "kolvat-batch state 2");
+  // (State 2 had no line naming its writer.)
+  state.replace(0, state.find('\n', state.find('\n') + 1), "kolvat-batch state 2");
   dir.write("out/batch.state", state);
   dir.write("out/runs.csv", earlier_header + "a,ok,0,,4075,2602,1.5,62766,0.2,\n");
   const auto before = batch_files(out);
   const ProgramResult resumed = batch(dir.path(), {"run", "m.csv", "--out", "out", "--resume"});
   EXPECT_EQ(resumed.status, 2);
   EXPECT_NE(resumed.err.find("cannot resume the batch in"), std::string::npos) << resumed.err;
-  EXPECT_NE(resumed.err.find("runs.csv has the columns of another format ('id,status,code,"),
+  EXPECT_NE(resumed.err.find("it was written by kolvat-batch 1.x (batch state 2, which records no "
+                             "version); this is kolvat-batch " +
+                             std::string(version_text)),
             std::string::npos)
       << resumed.err;
   EXPECT_EQ(differing_files(batch_files(out), before), std::vector<std::string>{});
+}
+
+// A batch folder says which kolvat-batch started it; another minor or patch
+// of the same major resumes and merges it, another major refuses both,
+// naming the two versions and touching nothing, and so does a folder of the
+// previous state, which recorded no version.
+TEST(BatchRun, AFolderIsReadByTheMajorVersionThatWroteIt) {
+  const TempDir dir("batch-writer");
+  copy_examples(dir.path(), {"loam"});
+  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\nb,loam,1.5,5e-6,3600\n");
+  ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", "whole"}).status, 0);
+  for (const char* shard : {"1/2", "2/2"}) {
+    const std::string out = std::string("shard") + shard[0];
+    ASSERT_EQ(batch(dir.path(), {"run", "m.csv", "--out", out, "--shard", shard}).status, 0);
+  }
+  const std::string this_one = std::string("kolvat-batch ") + version_text;
+  const std::string state = read_file_bytes(dir.path() / "whole/batch.state");
+  const std::string writer_line = std::string("kolvat-version ") + version_text + "\n";
+  ASSERT_EQ(state.substr(0, state.find('\n') + 1 + writer_line.size()),
+            "kolvat-batch state 5\n" + writer_line);
+  const std::string major = std::to_string(version_major);
+
+  struct Case {
+    std::string state;   // of the folder, as its writer left it
+    std::string writer;  // as the refusal names it; empty: read
+  };
+  std::string previous_state = state;  // state 4 had no version line
+  previous_state.replace(0, state.find('\n') + 1 + writer_line.size(), "kolvat-batch state 4\n");
+  const auto written_by = [&state, &writer_line](const std::string& version) {
+    std::string edited = state;
+    edited.replace(edited.find(writer_line), writer_line.size(),
+                   "kolvat-version " + version + "\n");
+    return edited;
+  };
+  const std::vector<Case> cases = {
+      {written_by(major + "." + std::to_string(version_minor + 7) + ".3"), ""},
+      {written_by(major + ".0." + std::to_string(version_patch + 11)), ""},
+      {written_by(std::to_string(version_major + 1) + ".0.0"),
+       "kolvat-batch " + std::to_string(version_major + 1) + ".0.0"},
+      {written_by("1.4.2"), version_major == 1 ? "" : "kolvat-batch 1.4.2"},
+      {previous_state, "kolvat-batch 1.x (batch state 4, which records no version)"},
+  };
+  for (const Case& c : cases) {
+    for (const char* folder : {"whole", "shard1"}) {
+      write_file_bytes(
+          dir.path() / folder / "batch.state",
+          folder == std::string("whole")
+              ? c.state
+              : std::string(c.state).replace(c.state.find("shard 1/1"), 9, "shard 1/2"));
+    }
+    const auto before = batch_files(dir.path() / "whole");
+    const ProgramResult resumed = batch(dir.path(), {"run", "m.csv", "--out", "whole", "--resume"});
+    const ProgramResult merged =
+        batch(dir.path(), {"merge", "shard1", "shard2", "--out", "merged"});
+    const std::string refusal = "it was written by " + c.writer + "; this is " + this_one +
+                                ", which reads the folders of kolvat-batch " + major + ".x";
+    if (c.writer.empty()) {
+      EXPECT_EQ(resumed.status, 0) << resumed.err;
+      EXPECT_EQ(merged.status, 0) << merged.err;
+      // The merged folder is this kolvat-batch's, and holds the whole batch.
+      EXPECT_EQ(
+          differing_files(batch_files(dir.path() / "merged"), batch_files(dir.path() / "whole")),
+          std::vector<std::string>{"batch.state"});
+      EXPECT_EQ(read_file_bytes(dir.path() / "merged/batch.state"), state);
+      std::filesystem::remove_all(dir.path() / "merged");
+    } else {
+      EXPECT_EQ(resumed.status, 2);
+      EXPECT_EQ(resumed.err.substr(0, 41), "kolvat-batch: cannot resume the batch in ");
+      EXPECT_TRUE(lf_lines(resumed.err)
+                      .ends_with("whole: " + refusal +
+                                 ": finish the batch with the kolvat-batch that started it, or "
+                                 "start a new batch in another folder\n"))
+          << resumed.err;
+      EXPECT_EQ(merged.status, 2);
+      EXPECT_NE(merged.err.find("kolvat-batch merge: shard1: " + refusal), std::string::npos)
+          << merged.err;
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "merged"));
+    }
+    EXPECT_EQ(differing_files(batch_files(dir.path() / "whole"), before),
+              std::vector<std::string>{});
+  }
 }
 
 // grid takes each value as one number, and refuses those that no run
@@ -739,6 +824,19 @@ TEST(BatchGrid, SoilsAreCheckedAndNamedWhereTheManifestIsRead) {
   ASSERT_EQ(std::system(redirect.c_str()), 0);
   EXPECT_EQ(read_file_bytes(dir.path() / "sweeps/r.csv"), manifest);
 #endif
+}
+
+// The version kolvat-batch prints is CMake's project version, as the build
+// was configured with it.
+TEST(BatchCommandLine, TheVersionIsTheProjectVersion) {
+  const TempDir dir("batch-version");
+  const ProgramResult shown = batch(dir.path(), {"--version"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(lf_lines(shown.out), "kolvat-batch " KOLVAT_PROJECT_VERSION "\n");
+  EXPECT_EQ(std::string(version_text), KOLVAT_PROJECT_VERSION);
+  EXPECT_EQ(std::to_string(version_major) + "." + std::to_string(version_minor) + "." +
+                std::to_string(version_patch),
+            KOLVAT_PROJECT_VERSION);
 }
 
 TEST(BatchCommandLine, UsageErrorsEndWithStatus2) {
