@@ -56,7 +56,8 @@ def _check(soil: str) -> None:
 def cases(soil: str) -> List[Dict[str, object]]:
     """Every stored case of a shipped soil: the reference's values under
     `reference_...` (tp_s, F_<t>_m at 0.1, 0.25, 0.5, 1 and 2 tw, the fill
-    times, mass_balance, grid_change, tolerance_change, status), kolvat's
+    times, mass_balance, grid_change and tolerance_change of F,
+    tp_grid_change and tp_tolerance_change, the scheme, status), kolvat's
     under their own names (tp_s, tw_s, F_<t>_m, and at 2 tw under each
     saturated-phase rule) with the numerics used, and the relative errors
     (`..._error`)."""

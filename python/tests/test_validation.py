@@ -46,6 +46,10 @@ def test_the_summary_counts_only_verified_cases_and_gives_the_page_line():
         low, high = summary["F_error"]
         assert low <= high and all(not math.isnan(v) for v in (low, high))
         assert summary["within_5_percent"] == (max(abs(low), abs(high)) <= 0.05)
+        # tp counts only where tp is verified too
+        tp = [c["tp_error"] for c in ponding
+              if c["rain_ksat"] > 1 and c["reference_status"] == "verified"]
+        assert summary["tp_error"] == ([min(tp), max(tp)] if tp else None)
         assert summary["line"].startswith("Against a Richards-equation reference")
 
 
