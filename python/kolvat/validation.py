@@ -9,8 +9,10 @@ docs/validation.md).
 
 Errors are kolvat / reference - 1 (NaN where undefined, as tp without
 ponding). A case whose reference is not verified keeps its numbers, with
-`reference_status` saying what failed; the summary counts only verified
-cases. Reading the tables needs no compiled engine.
+`reference_status` saying what failed: "verified" (F and tp), "F verified;
+tp: ..." (F alone), "not verified: ..." or "failed: ...". The summary's F
+figures count the cases whose F is verified, its tp figures those whose tp
+is too. Reading the tables needs no compiled engine.
 """
 
 from __future__ import annotations
@@ -25,7 +27,7 @@ from . import example_soils
 DATA = "validation_data"
 WITHIN = 0.05
 _UP_TO_TW = ("0.1tw", "0.25tw", "0.5tw", "1tw")
-_TEXT_FIELDS = ("soil", "status", "numerics")
+_TEXT_FIELDS = ("soil", "status", "numerics", "scheme")
 
 
 def _table(name: str) -> List[Dict[str, object]]:
@@ -54,7 +56,8 @@ def _check(soil: str) -> None:
 def cases(soil: str) -> List[Dict[str, object]]:
     """Every stored case of a shipped soil: the reference's values under
     `reference_...` (tp_s, F_<t>_m at 0.1, 0.25, 0.5, 1 and 2 tw, the fill
-    times, mass_balance, grid_change, tolerance_change, status), kolvat's
+    times, mass_balance, grid_change and tolerance_change of F,
+    tp_grid_change and tp_tolerance_change, the scheme, status), kolvat's
     under their own names (tp_s, tw_s, F_<t>_m, and at 2 tw under each
     saturated-phase rule) with the numerics used, and the relative errors
     (`..._error`)."""
@@ -93,14 +96,26 @@ def summary(soil: str) -> Dict[str, object]:
     return summarize(cases(soil))
 
 
+def f_verified(case) -> bool:
+    """Whether the reference's F of the case is verified."""
+    status = case["reference_status"]
+    return status == "verified" or status.startswith("F verified")
+
+
+def tp_verified(case) -> bool:
+    """Whether the reference's tp (and F) of the case is verified."""
+    return case["reference_status"] == "verified"
+
+
 def summarize(soil_cases: List[Dict[str, object]]) -> Dict[str, object]:
-    """The figures of `summary` over the given cases of one soil."""
-    verified = [c for c in soil_cases if c["reference_status"] == "verified"]
+    """The figures of `summary` over the given cases of one soil; its
+    counts are of the cases whose F is verified."""
+    verified = [c for c in soil_cases if f_verified(c)]
     # Rain below ksat never ponds: both take all of it until tw, F is exact
     # there and says nothing of the front, so the figures are the ponding cases'.
     ponding = [c for c in verified if ponds(c)]
     f_span = _span([c[f"F_{s}_error"] for c in ponding for s in _UP_TO_TW])
-    tp_span = _span([c["tp_error"] for c in ponding if c["rain_ksat"] > 0])
+    tp_span = _span([c["tp_error"] for c in ponding if c["rain_ksat"] > 0 and tp_verified(c)])
     figures = {"cases": len(soil_cases), "verified_cases": len(verified),
                "ponding_cases": sum(1 for c in soil_cases if ponds(c)),
                "verified_ponding_cases": len(ponding),

@@ -31,7 +31,9 @@ def test_a_case_holds_the_reference_kolvat_and_their_relative_error():
 def test_the_summary_counts_only_verified_cases_and_gives_the_page_line():
     for soil in SHIPPED_SOILS:
         summary = validation.summary(soil)
-        verified = [c for c in validation.cases(soil) if c["reference_status"] == "verified"]
+        # F counts where F is verified ("verified", or "F verified; tp: ...")
+        verified = [c for c in validation.cases(soil)
+                    if c["reference_status"].split(";")[0] in ("verified", "F verified")]
         assert summary["verified_cases"] == len(verified) and summary["cases"] == 9
         # Below ksat F is exact up to tw: the figures are the ponding cases'.
         ponding = [c for c in verified if c["rain_ksat"] != 0.5]
@@ -44,6 +46,10 @@ def test_the_summary_counts_only_verified_cases_and_gives_the_page_line():
         low, high = summary["F_error"]
         assert low <= high and all(not math.isnan(v) for v in (low, high))
         assert summary["within_5_percent"] == (max(abs(low), abs(high)) <= 0.05)
+        # tp counts only where tp is verified too
+        tp = [c["tp_error"] for c in ponding
+              if c["rain_ksat"] > 1 and c["reference_status"] == "verified"]
+        assert summary["tp_error"] == ([min(tp), max(tp)] if tp else None)
         assert summary["line"].startswith("Against a Richards-equation reference")
 
 

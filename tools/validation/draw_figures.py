@@ -25,21 +25,33 @@ import kolvat  # noqa: E402
 import reference_cases as rc  # noqa: E402
 import richards  # noqa: E402
 from compare import _run  # noqa: E402
+from generate_reference import read_table  # noqa: E402
 
 IMAGES = HERE.parent.parent / "docs" / "images"
-# A soil where the sharp front holds, a coarse one, and two van Genuchten
-# soils with n < 2 where it does not, ponded and under rain.
+# A soil where the sharp front holds, a coarse one, two van Genuchten
+# soils with n < 2 where it does not, ponded and under rain, and the clay
+# with n = 1.09.
 CASES = [rc.Case("brooks-corey-loam", 2.0, 2.0), rc.Case("sand", 2.0, 2.0),
-         rc.Case("silt-loam", 1.0, 0.0), rc.Case("loam", 1.0, 2.0)]
+         rc.Case("silt-loam", 1.0, 0.0), rc.Case("loam", 1.0, 2.0),
+         rc.Case("clay", 2.0, 0.0)]
 
 
 def image_name(case: rc.Case) -> str:
     return f"validation-{case.soil}-{case.wtd:g}m-{case.rain_fraction:g}ksat.png"
 
 
+def stored_scheme(case: rc.Case) -> str:
+    """The scheme the case's reference is stored with."""
+    for row in read_table(HERE / "reference.csv"):
+        if (row["soil"], row["wtd_m"], row["rain_ksat"]) == (case.soil, case.wtd,
+                                                             case.rain_fraction):
+            return row["scheme"] or richards.CENTRAL
+    return richards.CENTRAL
+
+
 def draw(case: rc.Case) -> Path:
     tw = rc.fixed_rule_tw(case)
-    reference = rc.solve_case(case, tw)
+    reference = rc.solve_case(case, tw, scheme=stored_scheme(case))
     model = _run(kolvat.Soil.example(case.soil), case.wtd, rc.rain_of(case))
     figure, ax = plt.subplots(figsize=(6.4, 3.6), dpi=100)
     ax.plot(reference.history_time / 3600, reference.history_infiltration * 100,

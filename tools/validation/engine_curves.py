@@ -10,7 +10,7 @@ positive pressure is evaluated at h = 0 (saturated).
 from __future__ import annotations
 
 from dataclasses import dataclass
-from typing import Callable
+from typing import Callable, Optional
 
 import numpy as np
 
@@ -29,6 +29,9 @@ class SoilCurves:
     air_entry_head: float  # |hae| (m): zsat = WTD - |hae|
     water_content: Curve  # theta(h), m3/m3
     relative_conductivity: Curve  # Kr(h) = K(h) / ksat
+    # (alpha 1/m, n, m) of a van Genuchten retention under Mualem's
+    # conductivity with the same m; None for every other pair of curves.
+    mualem: Optional[tuple] = None
 
 
 def soil_curves(soil: kolvat.Soil) -> SoilCurves:
@@ -36,7 +39,8 @@ def soil_curves(soil: kolvat.Soil) -> SoilCurves:
     water_content = lambda h: np.asarray(soil.water_content(h), dtype=float)
     relative_conductivity = lambda h: np.asarray(soil.relative_conductivity(h), dtype=float)
     return SoilCurves(soil.name, soil.saturated_conductivity, soil.saturated_water_content,
-                      _air_entry_head(soil), water_content, relative_conductivity)
+                      _air_entry_head(soil), water_content, relative_conductivity,
+                      _mualem_parameters(soil))
 
 
 def _air_entry_head(soil: kolvat.Soil) -> float:
@@ -45,3 +49,12 @@ def _air_entry_head(soil: kolvat.Soil) -> float:
     if hae is None:  # Brooks-Corey without its own: 1/alpha, as the reader takes it
         hae = 1.0 / retention.alpha
     return abs(hae)
+
+
+def _mualem_parameters(soil: kolvat.Soil) -> Optional[tuple]:
+    retention, conductivity = soil.retention, soil.conductivity
+    if retention.kind != "van_genuchten" or conductivity.kind != "mualem":
+        return None
+    if conductivity.m != retention.m:
+        return None
+    return (retention.alpha, retention.n, retention.m)

@@ -6,7 +6,9 @@ reference of every case, with its verification.
 
 --soil NAME (repeatable) limits the cases; --no-verify skips the grid and
 tolerance runs; --check FILE compares the result with a stored table
-within REGENERATION_TOLERANCE instead of writing it. Progress goes to
+instead of writing it: F and tp within REGENERATION_TOLERANCE and, unless
+--no-verify, the changes of the checks within STATUS_MARGIN and the same
+kind of status (verified, F verified, not verified, failed). Progress goes to
 standard error, one line a case.
 """
 
@@ -29,8 +31,8 @@ DEFAULT_OUTPUT = HERE / "reference.csv"
 
 
 def _row(job):
-    case, verify = job
-    return rc.reference_row(case, verify)
+    case, verify, schemes = job
+    return rc.reference_row(case, verify, schemes)
 
 
 def write_table(rows, path: Path) -> None:
@@ -46,7 +48,7 @@ def read_table(path: Path):
         rows = list(csv.DictReader(table))
     for row in rows:
         for key, value in row.items():
-            if key not in ("soil", "status"):
+            if key not in ("soil", "status", "scheme"):
                 row[key] = float(value)
     return rows
 
@@ -66,8 +68,32 @@ def compare(rows, stored_path: Path) -> list:
             if math.isnan(a) and math.isnan(b):
                 continue
             if not abs(b - a) <= rc.REGENERATION_TOLERANCE * abs(a):
-                problems.append(f"{row['soil']} {row['wtd_m']:g} m {row['rain_ksat']:g} ksat "
-                                f"{key}: stored {a!r}, now {b!r}")
+                problems.append(f"{_label(row)} {key}: stored {a!r}, now {b!r}")
+        if row["status"] != "unchecked":
+            problems += _status_problems(old, row)
+    return problems
+
+
+def _label(row) -> str:
+    return f"{row['soil']} {row['wtd_m']:g} m {row['rain_ksat']:g} ksat"
+
+
+def _status_problems(old, row) -> list:
+    """A verified regeneration repeats each check's changes within
+    STATUS_MARGIN and the kind of each status, unless a stored change lies
+    within STATUS_MARGIN of CHANGE_LIMIT (a borderline case)."""
+    problems = []
+    changes = [f"{p}{check}_change" for check in rc.CHECKS for p in ("", "tp_")]
+    for key in changes:
+        a, b = old[key], row[key]
+        if (math.isnan(a) and math.isnan(b)) or a == b:
+            continue
+        if not abs(b - a) <= rc.STATUS_MARGIN:
+            problems.append(f"{_label(row)} {key}: stored {a!r}, now {b!r}")
+    borderline = any(abs(old[key] - rc.CHANGE_LIMIT) <= rc.STATUS_MARGIN for key in changes)
+    kind = lambda status: status.split(":")[0]
+    if kind(old["status"]) != kind(row["status"]) and not borderline:
+        problems.append(f"{_label(row)}: stored {old['status']!r}, now {row['status']!r}")
     return problems
 
 
@@ -83,8 +109,16 @@ def main(argv=None) -> int:
     cases = [c for c in rc.all_cases() if not args.soil or c.soil in args.soil]
     started = time.monotonic()
     rows = {}
+    # A check repeats each stored case under the scheme it was stored with.
+    stored_schemes = {}
+    if args.check:
+        stored_schemes = {(r["soil"], r["wtd_m"], r["rain_ksat"]): r["scheme"]
+                          for r in read_table(args.check)}
     with multiprocessing.get_context("spawn").Pool(jobs) as pool:
-        work = [(case, not args.no_verify) for case in cases]
+        work = []
+        for case in cases:
+            scheme = stored_schemes.get((case.soil, case.wtd, case.rain_fraction))
+            work.append((case, not args.no_verify, (scheme,) if scheme else rc.SCHEMES))
         for done, row in enumerate(pool.imap_unordered(_row, work), 1):
             rows[(row["soil"], row["wtd_m"], row["rain_ksat"])] = row
             print(f"[{done}/{len(cases)}] {row['soil']} {row['wtd_m']:g} m "

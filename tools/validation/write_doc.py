@@ -41,7 +41,7 @@ def _read(path: Path) -> List[Dict[str, object]]:
         rows = list(csv.DictReader(table))
     for row in rows:
         for key, value in row.items():
-            if key not in ("soil", "status", "numerics"):
+            if key not in ("soil", "status", "numerics", "scheme"):
                 row[key] = float(value)
     return rows
 
@@ -68,7 +68,8 @@ def _by_soil(cases):
 
 
 def _verified(cases):
-    return [c for c in cases if c["reference_status"] == "verified"]
+    """The cases whose reference F is verified."""
+    return [c for c in cases if validation.f_verified(c)]
 
 
 def _pct(value: float) -> str:
@@ -87,6 +88,13 @@ def _figure(value: float) -> str:
     return "–" if math.isnan(value) else f"{value:.1e}"
 
 
+def _changes(f_change: float, tp_change: float) -> str:
+    """A check's changes of F and, where it ponds later than at the start, tp."""
+    if math.isnan(f_change) or math.isnan(tp_change) or tp_change == 0.0:
+        return _figure(f_change)
+    return f"{_figure(f_change)}, tp {_figure(tp_change)}"
+
+
 def _span_text(values, digits: int = 1) -> str:
     span = _span(values)
     if span is None:
@@ -97,8 +105,9 @@ def _span_text(values, digits: int = 1) -> str:
 def _case_table(cases) -> List[str]:
     lines = ["| WTD | rain | tp ref (h) | tp | " +
              " | ".join(f"F {s} ref (cm) | F {s}" for s in SAMPLES + (AFTER,)) +
-             " | tw kolvat (h) | fill 95 %, 99 % (h) | mass balance | grid | tolerance | reference |",
-             "|" + "---|" * (4 + 2 * (len(SAMPLES) + 1) + 6)]
+             " | tw kolvat (h) | fill 95 %, 99 % (h) | mass balance | grid | tolerance |"
+             " scheme | reference |",
+             "|" + "---|" * (4 + 2 * (len(SAMPLES) + 1) + 7)]
     for c in cases:
         cells = [f"{c['wtd_m']:g} m", _rain(c["rain_ksat"]),
                  _num(c["reference_tp_s"], 1 / 3600), _pct(c["tp_error"])]
@@ -107,8 +116,10 @@ def _case_table(cases) -> List[str]:
         cells += [_num(c["tw_s"], 1 / 3600),
                   f"{_num(c['reference_fill95_s'], 1 / 3600)}, "
                   f"{_num(c['reference_fill99_s'], 1 / 3600)}",
-                  _figure(c["reference_mass_balance"]), _figure(c["reference_grid_change"]),
-                  _figure(c["reference_tolerance_change"]), c["reference_status"]]
+                  _figure(c["reference_mass_balance"]),
+                  _changes(c["reference_grid_change"], c["reference_tp_grid_change"]),
+                  _changes(c["reference_tolerance_change"], c["reference_tp_tolerance_change"]),
+                  c["reference_scheme"] or "–", c["reference_status"]]
         lines.append("| " + " | ".join(cells) + " |")
     return lines
 
@@ -119,20 +130,27 @@ def render(cases) -> str:
     out = [MARKER, "", "## The numbers", "",
            f"kolvat's numerics in these tables: {', '.join(numerics)}. Errors are "
            "kolvat / reference - 1; F is in cm, times in h; 'grid' and 'tolerance' are the "
-           "largest relative changes of tp and F when every grid spacing is halved and when "
-           "every solver tolerance is tightened. A figure of kolvat's accuracy counts only "
-           "the cases whose reference is verified.", "",
+           "largest relative changes of F (and of tp, where the surface ponds under rain) "
+           "when every grid spacing is halved and when every solver tolerance is tightened; "
+           "'scheme' is the Richards solver's (central or upstream conductivities). A figure "
+           "of kolvat's accuracy in F counts only the cases whose reference F is verified, "
+           "one in tp only those whose tp is verified too.", "",
            "### By soil", "",
            "The figures of kolvat's accuracy are those of the verified cases where the "
            "surface ponds (ponded from the start, or 2 ksat): at 0.5 ksat neither model "
-           "ponds and both take all the rain until tw, so F agrees exactly there.", "",
+           "ponds and both take all the rain until tw, so F agrees exactly there. "
+           "'verified' counts the cases whose reference F is verified.", "",
            "| soil | verified | verified, ponding | F up to tw | tp | within 5 % |",
            "|---|---|---|---|---|---|"]
     for soil, soil_cases in soils.items():
         s = validation.summarize(soil_cases)
         ponding = [c for c in _verified(soil_cases) if validation.ponds(c)]
         f = _span_text([c[f"F_{x}_error"] for c in ponding for x in SAMPLES])
-        tp = _span_text([c["tp_error"] for c in ponding if c["rain_ksat"] > 0])
+        tp = _span_text([c["tp_error"] for c in ponding
+                         if c["rain_ksat"] > 0 and validation.tp_verified(c)])
+        if tp == "–":  # tp of the cases whose F alone is verified, marked so
+            tp_f_only = _span_text([c["tp_error"] for c in ponding if c["rain_ksat"] > 0])
+            tp = "–" if tp_f_only == "–" else f"({tp_f_only}, not verified)"
         out.append(f"| {soil} | {s['verified_cases']} of {s['cases']} | "
                    f"{s['verified_ponding_cases']} of {s['ponding_cases']} | {f} | {tp} | "
                    f"{'yes' if s['within_5_percent'] else 'no'} |")
