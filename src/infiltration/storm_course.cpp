@@ -267,7 +267,9 @@ Stop Course::rain_limited(double rain, double until) {
     state_.rain = state_.rain + rain * (tp - t);
     state_.t = tp;
     state_.z = zp;
-    state_.F = Fp;
+    // All the rain has infiltrated: F is the rain less the runoff, not F(zp),
+    // which differs from it by the rounding of tp (large late in a storm).
+    state_.F = state_.rain - state_.runoff;
     settled_ = true;
     start_ponding(front_->ponded_time(zp));
     return std::nullopt;

@@ -83,6 +83,7 @@ class RequestedRows {
   double D_;
   IntervalCursor cursor_;
   RowStart chain_;
+  double chain_F_ = 0.0;  // F of the row before
   std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
@@ -101,8 +102,17 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     case Phase::rain_limited: {
       row.F = C - regime.runoff;
       row.f = g.rain;
-      if (row.F > regime.F) {
-        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(g, regime.z));
+      if (g.regime == chain_regime_ && row.F == chain_F_) {
+        row.z = chain_.depth;  // a dry spell: the front stays where it is
+      } else if (row.F > regime.F) {
+        // The row before's depth may lie past this row's front by the
+        // search's accuracy where F barely grew: the search then starts at
+        // the regime's own depth, which holds less water.
+        RowStart start = start_in(g, regime.z);
+        if (start.depth > regime.z && front_->infiltration(start.depth) > row.F) {
+          start = {regime.z};
+        }
+        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start);
         if (z.stopped()) return z.stop();
         row.z = z.value();
       }
@@ -148,6 +158,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     }
   }
   chain_ = next;
+  chain_F_ = row.F;
   chain_regime_ = g.regime;
   return row;
 }
