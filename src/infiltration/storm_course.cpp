@@ -170,7 +170,7 @@ Stop Course::materialize() {
     // F = cum_rain - cum_runoff holds. Each search starts at the regime's
     // start, so a state does not depend on which states were searched
     // before it (rows at steps or not, the same run).
-    if (state_.F <= regime_start_.F) {
+    if (front_unmoved(*front_, state_.F, regime_start_.F, regime_start_.z)) {
       state_.z = regime_start_.z;
     } else {
       const SearchResult<double> z = front_->depth_for_infiltration(state_.F, {regime_start_.z});

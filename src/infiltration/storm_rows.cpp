@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace kolvat {
 
@@ -84,10 +85,14 @@ class RequestedRows {
   IntervalCursor cursor_;
   RowStart chain_;
   double chain_F_ = 0.0;  // F of the row before
+  std::optional<StormRow> last_;
   std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
 SearchResult<StormRow> RequestedRows::at(double t) {
+  // A time asked for twice gets the same row: a search from the front just
+  // found, at the same time, may find no bracket.
+  if (last_ && last_->t == t) return *last_;
   const double zsat = front_ ? front_->zsat() : 0.0;
   const double cumfw = front_ ? front_->infiltration_at_zsat() : 0.0;
   const std::size_t k = cursor_.at(t, zsat, cumfw);
@@ -104,7 +109,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
       row.f = g.rain;
       if (g.regime == chain_regime_ && row.F == chain_F_) {
         row.z = chain_.depth;  // a dry spell: the front stays where it is
-      } else if (row.F > regime.F) {
+      } else if (!front_unmoved(*front_, row.F, regime.F, regime.z)) {
         // The row before's depth may lie past this row's front by the
         // search's accuracy where F barely grew: the search then starts at
         // the regime's own depth, which holds less water.
@@ -160,6 +165,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
   chain_ = next;
   chain_F_ = row.F;
   chain_regime_ = g.regime;
+  last_ = row;
   return row;
 }
 

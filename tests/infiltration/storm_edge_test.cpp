@@ -152,6 +152,36 @@ const EdgeCase edge_cases[] = {
        }
        EXPECT_EQ(run.totals.storage, 0.0);
      }},
+    {"rows asked through a dry step after rain", "brooks-corey-clay", 1.5, 1.0, 0.0,
+     [](const Ground& g) {
+       return std::vector<RainStep>{{0.0, 6.0 * g.ksat()}, {3600.0, 0.0}};
+     },
+     [](const Ground&) {
+       std::vector<double> t;
+       for (int k = 1; k <= 24; ++k) t.push_back(300.0 * k);
+       return t;
+     },
+     nan, both,
+     [](const StormRun& run, const Ground&) {
+       // The front stays where the rain left it.
+       const double z = run.rows.back().z;
+       for (const StormRow& row : run.rows) {
+         if (row.t >= 3600.0) {
+           EXPECT_NEAR(row.z, z, 1e-8) << row.t;
+         }
+       }
+     }},
+    {"a ponding that ends in a dry spell, the water stored gone", "clay", 1.5, 1.0, 0.004,
+     [](const Ground& g) {
+       return std::vector<RainStep>{
+           {0.0, 12.0 * g.ksat()}, {1800.0, 0.5 * g.ksat()}, {5400.0, 0.0}};
+     },
+     hourly, 21600.0, both,
+     [](const StormRun& run, const Ground&) {
+       ASSERT_EQ(run.ponding.size(), 1u);
+       EXPECT_GT(run.ponding[0].end, 5400.0);
+       EXPECT_LT(run.rows.back().z, 0.5);  // not at zsat (1.5 m)
+     }},
     {"a huge depression storage never runs off", "clay", 1.5, 1.0, 1e3,
      [](const Ground& g) {
        return std::vector<RainStep>{
@@ -229,6 +259,28 @@ const EdgeCase edge_cases[] = {
        }
        EXPECT_EQ(requested, 9);
        EXPECT_EQ(run.rows.back().t, 7200.0);
+     }},
+    {"a requested time repeated while the surface water fills", "brooks-corey-clay", 1.5, 1.0,
+     0.004,
+     [](const Ground& g) {
+       return std::vector<RainStep>{{0.0, 12.0 * g.ksat()}, {1800.0, 0.5 * g.ksat()}};
+     },
+     [](const Ground&) {
+       return std::vector<double>{900.0, 1800.0, 1800.0, 3600.0};
+     },
+     nan, both,
+     [](const StormRun& run, const Ground&) {
+       const StormRow* first = nullptr;
+       for (const StormRow& row : run.rows) {
+         if (row.event != StormEvent::requested || row.t != 1800.0) continue;
+         if (first == nullptr) {
+           first = &row;
+           EXPECT_GT(row.storage, 0.0);
+         } else {
+           EXPECT_EQ(row.F, first->F);
+           EXPECT_EQ(row.z, first->z);
+         }
+       }
      }},
     {"a storm whose first step starts late", "sand", 1.5, 1.0, 0.0,
      [](const Ground& g) {
