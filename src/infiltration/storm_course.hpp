@@ -87,8 +87,7 @@ inline FillingBalance filling_balance(double rain, double F, double runoff, doub
 // the searches' accuracy, where a search from z0 would find no bracket.
 inline bool front_unmoved(const FrontModel& front, double F, double F0, double z0) {
   constexpr double least_move = 1e-12;  // m
-  return F <= F0 || (F - F0) < least_move * front.water_deficit(z0) ||
-         front.infiltration(z0) >= F;
+  return F <= F0 || (F - F0) < least_move * front.water_deficit(z0) || front.infiltration(z0) >= F;
 }
 
 // The same while the storage is full: the runoff follows, never below
