@@ -62,7 +62,8 @@ class Course {
                      IntervalEnd how = IntervalEnd::other);
   void start_ponding(double shift);
   void end_ponding();
-  void reach_zsat(double t, double rain);
+  // The front at zsat at t, the cumulative rain there `cum_rain`.
+  void reach_zsat(double t, double cum_rain);
   // The quantity of the balance that follows from the others.
   void settle();
 
@@ -221,9 +222,9 @@ void Course::end_ponding() {
   emit(StormEvent::ponding_end);
 }
 
-void Course::reach_zsat(double t, double rain) {
+void Course::reach_zsat(double t, double cum_rain) {
   ++regime_;
-  state_.rain = state_.rain + rain * (t - state_.t);
+  state_.rain = cum_rain;
   state_.t = t;
   state_.z = front_->zsat();
   state_.F = front_->infiltration_at_zsat();
@@ -276,7 +277,10 @@ Stop Course::rain_limited(double rain, double until) {
   }
   if (tw <= until) {
     push_interval(tw, rain);
-    reach_zsat(tw, rain);
+    // All the rain to tw has infiltrated: the rain to it is the water taken
+    // in, which rain (tw - t) misses by the rounding of tw (large late in a
+    // storm); the saturated phase starts from F = cumfw.
+    reach_zsat(tw, state_.rain + (front_->infiltration_at_zsat() - F));
     return std::nullopt;
   }
   push_interval(until, rain);
@@ -389,7 +393,7 @@ Stop Course::ponded(double rain, double until) {
   }
   if (reaches_zsat) {
     push_interval(tw, rain, 0.0, IntervalEnd::ponded_at_zsat);
-    reach_zsat(tw, rain);
+    reach_zsat(tw, state_.rain + rain * (tw - t));
     return std::nullopt;
   }
   push_interval(until, rain);

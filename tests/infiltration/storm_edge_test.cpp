@@ -282,6 +282,18 @@ const EdgeCase edge_cases[] = {
          }
        }
      }},
+    {"a late storm whose stored water drains", "loam", 1.5, 1.0, 0.003,
+     [](const Ground& g) {
+       return std::vector<RainStep>{{3.0e7, 20.0 * g.ksat()}, {3.0e7 + 1800.0, 0.0}};
+     },
+     [](const Ground&) {
+       return std::vector<double>{3.0e7 + 900.0, 3.0e7 + 3600.0};
+     },
+     3.0e7 + 7200.0, both,
+     [](const StormRun& run, const Ground&) {
+       ASSERT_EQ(run.ponding.size(), 1u);
+       EXPECT_GT(run.ponding[0].end, 3.0e7 + 1800.0);
+     }},
     {"a storm whose first step starts late", "sand", 1.5, 1.0, 0.0,
      [](const Ground& g) {
        return std::vector<RainStep>{{86400.0, 5.0 * g.ksat()}};
@@ -296,6 +308,14 @@ const EdgeCase edge_cases[] = {
        // a constant rain does, tp later.
        EXPECT_NEAR(run.ponding[0].start, 86400.0 + g.five_ksat.tp, 1e-6 * g.five_ksat.tp);
      }},
+    {"a late storm whose front reaches zsat unponded", "brooks-corey-loam", 1.5, 1.0, 0.0,
+     [](const Ground& g) {
+       return std::vector<RainStep>{{3.1e7, 1.05 * g.ksat()}};
+     },
+     [](const Ground&) {
+       return std::vector<double>{3.2e7, 3.3e7};
+     },
+     3.4e7, both, [](const StormRun& run, const Ground&) { EXPECT_GT(run.tw, 3.1e7); }},
     {"subnormal rains", "loam", 1.5, 1.0, 0.0,
      [](const Ground&) {
        return std::vector<RainStep>{{0.0, 5e-324}, {3600.0, 1e-310}, {7200.0, 0.0}};
