@@ -406,5 +406,31 @@ TEST(StormEdges, EachCaseKeepsTheRunsRules) {
   }
 }
 
+// A step exactly at tp ponds the surface, by the converged numerics' check
+// path, for an instant that the reported path does not have (or the other
+// way round): the run may solve, keeping the rules, or refuse with the rule
+// that says so and the tolerance as given, never a wrong estimate.
+TEST(StormEdges, AConvergedStepAtTpSolvesOrRefusesWithTheEventsRule) {
+  for (const double tolerance : {1e-10, 1e-6}) {
+    const NumericsOptions numerics{Numerics::converged, tolerance};
+    const Ground g("loam", 1.5, 1.0, numerics);
+    const Storm storm = std::get<Storm>(
+        Storm::from_steps({{0.0, 5.0 * g.ksat()}, {g.five_ksat.tp, 0.5 * g.ksat()}}));
+    StormOptions options;
+    options.output_times = hourly(g);
+    const SearchResult<StormRun> run =
+        run_storm(g.column, storm, g.parameters.saturated_rate, options, numerics);
+    if (!run.stopped()) {
+      expect_storm_run_holds(run.value(), 0.0);
+      continue;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", tolerance);
+    EXPECT_EQ(stop_text(run.stop()),
+              "the storm's events differ between the solution and its check at the tolerance " +
+                  std::string(text) + " (an event nearer another than the tolerance resolves)");
+  }
+}
+
 }  // namespace
 }  // namespace kolvat
