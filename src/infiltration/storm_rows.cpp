@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <optional>
 
 namespace kolvat {
 
@@ -85,14 +84,15 @@ class RequestedRows {
   IntervalCursor cursor_;
   RowStart chain_;
   double chain_F_ = 0.0;  // F of the row before
-  std::optional<StormRow> last_;
+  StormRow last_{};  // the row before, when has_last_
+  bool has_last_ = false;
   std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
 SearchResult<StormRow> RequestedRows::at(double t) {
   // A time asked for twice gets the same row: a search from the front just
   // found, at the same time, may find no bracket.
-  if (last_ && last_->t == t) return *last_;
+  if (has_last_ && last_.t == t) return last_;
   const double zsat = front_ ? front_->zsat() : 0.0;
   const double cumfw = front_ ? front_->infiltration_at_zsat() : 0.0;
   const std::size_t k = cursor_.at(t, zsat, cumfw);
@@ -166,6 +166,7 @@ SearchResult<StormRow> RequestedRows::at(double t) {
   chain_F_ = row.F;
   chain_regime_ = g.regime;
   last_ = row;
+  has_last_ = true;
   return row;
 }
 
