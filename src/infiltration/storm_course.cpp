@@ -213,6 +213,11 @@ void Course::end_ponding() {
   if (phase_ == Phase::ponded) phase_ = Phase::rain_limited;
   water_ = SurfaceWater::none;
   state_.storage = 0.0;
+  // The surface water is gone: F is the rain less the runoff, as the
+  // rain-limited regime that follows has it, not F at the depth found for
+  // the storage's end, which leaves that search's residual out of the
+  // balance.
+  state_.F = state_.rain - state_.runoff;
   ponding_ended_at_ = state_.t;
   mark_regime_start();
   PondingInterval& interval = course_.ponding.back();

@@ -238,6 +238,26 @@ const EdgeCase edge_cases[] = {
        return std::vector<double>{1e5, 1e6, 2.9e7};
      },
      nan, both, [](const StormRun& run, const Ground&) { EXPECT_GT(run.ponding.size(), 100u); }},
+    // Every burst ponds and its storage fills within seconds, near the
+    // surface, where the converged path and its check differ by 2e-10
+    // whatever the tolerance: converged at 1e-8.
+    {"many alternating steps over a deep water table, each burst ponding",
+     "loam",
+     20.0,
+     1.0,
+     0.0005,
+     [](const Ground& g) { return alternating(100000, 300.0, 0.0, 30.0 * g.ksat()); },
+     [](const Ground&) {
+       return std::vector<double>{1e5, 1e6, 2.9e7};
+     },
+     nan,
+     {fixed_rule, NumericsOptions{Numerics::converged, 1e-8}},
+     [](const StormRun& run, const Ground&) {
+       EXPECT_GT(run.ponding.size(), 5000u);
+       for (std::size_t k = 1; k < run.ponding.size(); ++k) {
+         EXPECT_GT(run.ponding[k].start, run.ponding[k - 1].end);
+       }
+     }},
     {"requested times on step boundaries, repeated, and before the first step", "loam", 1.5, 1.0,
      0.001,
      [](const Ground& g) {
