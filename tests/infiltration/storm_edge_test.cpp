@@ -26,6 +26,7 @@ namespace {
 
 using testing::example_parameters;
 using testing::expect_storm_run_holds;
+using testing::stop_text;
 
 constexpr NumericsOptions fixed_rule{};
 constexpr NumericsOptions converged{Numerics::converged, 1e-10};
@@ -396,12 +397,6 @@ void expect_finite(const StormRow& row) {
 
 void expect_finite(const StormRun& run) {
   for (const StormRow& row : run.rows) expect_finite(row);
-}
-
-std::string stop_text(const SearchStop& stop) {
-  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) return unsolved->cause;
-  if (std::holds_alternative<MissingBracket>(stop)) return "a missing bracket";
-  return "no convergence";
 }
 
 void expect_case_holds(const EdgeCase& c, const NumericsOptions& numerics) {
