@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
-targets=(parameter_file command_line run)
+targets=(parameter_file command_line run storm_file)
 
 cmake --workflow --preset fuzz
 

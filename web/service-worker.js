@@ -14,6 +14,8 @@ const FILES = [
   "icon.svg",
   "soils.js",
   "worker-source.js",
+  "worker-source-simd128.js",
+  "worker-source-portable.js",
   "lib/uPlot.iife.min.js",
   "lib/uPlot.min.css",
   "lib/uPlot.LICENSE.txt",

@@ -16,6 +16,17 @@ ROW_COLUMNS = (
     "id", "row", "phase", "time_s", "F_m", "f_m_s", "z_m",
 )
 
+# A storm run's own columns, after RUN_COLUMNS wherever storms are run, and
+# the columns of its rows (a batch folder's storm_rows.csv).
+STORM_RUN_COLUMNS = (
+    "storm", "depression_storage_m", "ponding_intervals", "first_ponding_s", "end_s",
+    "total_rain_m", "total_F_m", "total_runoff_m", "end_storage_m",
+)
+STORM_ROW_COLUMNS = (
+    "id", "time_s", "event", "phase", "rain_m_s", "f_m_s", "F_m", "storage_m", "runoff_m_s",
+    "cum_runoff_m", "cum_rain_m", "z_m", "error_estimate",
+)
+
 # The runs table's columns by their role: what a run was asked for, and the
 # milestones of its solution (Run.summary).
 INPUT_COLUMNS = (
@@ -30,7 +41,7 @@ RUN_COLUMN_INFO = {
     "id": ("", "the run's id", "text"),
     "soil": ("", "the soil: the manifest's soil field, or the name of a Python sweep's soil", "text"),
     "wtd_m": ("m", "the depth of the water table as given; empty when the arguments did not read", "real"),
-    "rain_m_s": ("m/s", "the rainfall intensity; 0 for a surface ponded from the start", "real"),
+    "rain_m_s": ("m/s", "the rainfall intensity; 0 for a surface ponded from the start; empty for a storm run", "real"),
     "setim_s": ("s", "the one time of a single-time run; empty for a table or given times", "real"),
     "status": ("", "ok, no_bracket, not_converged, read_error, write_error, invalid_soil (a soil that breaks a rule, not run), not_solved (a converged run whose equations could not be solved to the tolerance) or failed", "text"),
     "code": ("", "kolvat's exit status for the run (1 for a run that failed, 2 for invalid_soil)", "integer"),
@@ -39,7 +50,7 @@ RUN_COLUMN_INFO = {
     "tp_s": ("s", "time to ponding; empty where the surface never ponds", "real"),
     "to_s": ("s", "shift time of the ponded solution; empty where the surface never ponds", "real"),
     "zsat_m": ("m", "depth to the top of the saturated zone", "real"),
-    "tw_s": ("s", "time the wetting front reaches zsat", "real"),
+    "tw_s": ("s", "time the wetting front reaches zsat; a storm run's is empty where the front does not reach zsat within the run", "real"),
     "cumfw_m": ("m", "cumulative infiltration at tw", "real"),
     "warnings": ("", "the parameter warnings, as printed, then the input checks' findings of the soil and the water table, joined with \"; \"", "text"),
     "curves": ("", "read (the file's retention and conductivity records were read), off_by_water_table (the file has a water-table record, but a depth outside [0, 10) m switched its curves off: the soil ran without them) or none (the file has no water-table record, hence no curves); empty when the file did not read", "text"),
@@ -58,6 +69,32 @@ ROW_COLUMN_INFO = {
     "F_m": ("m", "cumulative infiltration", "real"),
     "f_m_s": ("m/s", "infiltration rate", "real"),
     "z_m": ("m", "depth of the wetting front", "real"),
+}
+STORM_RUN_COLUMN_INFO = {
+    "storm": ("", "the storm: the manifest's storm field, a storm file; empty for a constant rain", "text"),
+    "depression_storage_m": ("m", "the surface water a storm run holds before any runs off; empty for a constant rain", "real"),
+    "ponding_intervals": ("", "how many times the surface ponded during the storm run", "integer"),
+    "first_ponding_s": ("s", "when the surface first ponded; empty where it never ponded", "real"),
+    "end_s": ("s", "the storm run's end, where its totals are", "real"),
+    "total_rain_m": ("m", "the rain fallen by the end", "real"),
+    "total_F_m": ("m", "the water infiltrated by the end", "real"),
+    "total_runoff_m": ("m", "the water run off by the end", "real"),
+    "end_storage_m": ("m", "the surface storage at the end", "real"),
+}
+STORM_ROW_COLUMN_INFO = {
+    "id": ("", "the run's id", "text"),
+    "time_s": ("s", "time since the storm's clock began", "real"),
+    "event": ("", "why the row is there: start, step (a step's rain begins), ponding_start, ponding_end (the surface storage is gone), storage_full (the depression storage is full), front_at_zsat (tw), requested (a time asked for), end", "text"),
+    "phase": ("", "A rain-limited, B ponded, C saturated", "letter"),
+    "rain_m_s": ("m/s", "the rain from this time on", "real"),
+    "f_m_s": ("m/s", "infiltration rate from this time on", "real"),
+    "F_m": ("m", "cumulative infiltration", "real"),
+    "storage_m": ("m", "surface storage", "real"),
+    "runoff_m_s": ("m/s", "runoff rate from this time on", "real"),
+    "cum_runoff_m": ("m", "cumulative runoff", "real"),
+    "cum_rain_m": ("m", "cumulative rain; cum_rain_m = F_m + storage_m + cum_runoff_m", "real"),
+    "z_m": ("m", "depth of the wetting front", "real"),
+    "error_estimate": ("", "a converged run's relative error estimate of the row; 0 for the fixed rule", "real"),
 }
 
 # The units rain and times may be given in: how many of each rain unit make

@@ -52,6 +52,11 @@ letter); and the units the report and the pictures show.
 RUN_COLUMNS = {names(schema["runs"])}
 ROW_COLUMNS = {names(schema["rows"])}
 
+# A storm run's own columns, after RUN_COLUMNS wherever storms are run, and
+# the columns of its rows (a batch folder's storm_rows.csv).
+STORM_RUN_COLUMNS = {names(schema["storm_runs"])}
+STORM_ROW_COLUMNS = {names(schema["storm_rows"])}
+
 # The runs table's columns by their role: what a run was asked for, and the
 # milestones of its solution (Run.summary).
 INPUT_COLUMNS = {names([(n,) for n in schema["inputs"]])}
@@ -60,6 +65,8 @@ MILESTONE_COLUMNS = {names([(n,) for n in schema["milestones"]])}
 # name: (unit, meaning, type)
 RUN_COLUMN_INFO = {info(schema["runs"])}
 ROW_COLUMN_INFO = {info(schema["rows"])}
+STORM_RUN_COLUMN_INFO = {info(schema["storm_runs"])}
+STORM_ROW_COLUMN_INFO = {info(schema["storm_rows"])}
 
 # The units rain and times may be given in: how many of each rain unit make
 # one m/s, how many s each time unit is (the sweep layer's unit conversions).
@@ -118,6 +125,31 @@ then empty (NaN in Python), where the report prints 0.
     {header(schema["rows"])}
 
 {table(schema["rows"])}
+
+## Storm runs
+
+A batch whose manifest has a `storm` column (`kolvat-batch grid --storm`)
+writes these columns in `runs.csv` after the ones above and before the
+manifest's own, and the rows of its storm runs to `storm_rows.csv`. A storm
+run's `rain_m_s`, `setim_s`, `ponding`, `tp_s` and `to_s` are empty, and its
+`zsat_m`, `tw_s` and `cumfw_m` are those of its front; a run of constant rain
+leaves the storm columns empty and has no storm rows. A batch without storms
+keeps the columns above, and writes no `storm_rows.csv`.
+
+    {header(schema["storm_runs"])}
+
+{table(schema["storm_runs"])}
+
+### `storm_rows.csv`: one line a storm row
+
+A storm run's state at each of its events (the start, each step, each
+ponding start and end, the depression storage filling, tw, each time of
+`--times`, the end): the cumulative values at that time, the rates from
+that time on.
+
+    {header(schema["storm_rows"])}
+
+{table(schema["storm_rows"])}
 
 <!-- {NOTE} -->
 """

@@ -68,7 +68,9 @@ CLI::Option* add_choice(CLI::App* app, const std::string& name, const Words& wor
 
 void add_run(CLI::App& app, RunOptions& options) {
   CLI::App* run = app.add_subcommand("run", "Run every line of a manifest into a folder");
-  run->add_option("manifest", options.manifest, "CSV file with the header id,soil,wtd,rain,setim")
+  run->add_option("manifest", options.manifest,
+                  "CSV file with the header id,soil,wtd,rain,setim (and storm, "
+                  "depression_storage for storm runs)")
       ->required();
   run->add_option("--out", options.out, "Folder for runs.csv, rows.csv and reports/")->required();
   run->add_option("--jobs", options.jobs, "Threads (default: one per CPU the process may run on)")
@@ -100,6 +102,9 @@ void add_run(CLI::App& app, RunOptions& options) {
       "model's equations solved to --tolerance, each run's error_estimate in runs.csv; "
       "both: the fixed runs with their milestones' relative differences from the "
       "converged ones (the rel_diff_ columns)");
+  run->add_flag("--no-step-rows", options.no_step_rows,
+                "Storm runs: no row at each step's start, only at the storm's other events and "
+                "at --times (a long storm's runs then cost a search per ponding, not per step)");
   run->add_option("--tolerance", options.tolerance,
                   "The relative tolerance of --numerics converged, from 1e-14 to 1e-3 "
                   "(default 1e-10)")
@@ -122,8 +127,14 @@ void add_grid(CLI::App& app, GridOptions& options) {
   grid->add_option("--wtd", axes.wtds, "Water-table depths (m), e.g. 0.5,1,1.5")
       ->required()
       ->delimiter(',');
-  grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->required()->delimiter(',');
-  grid->add_option("--setim", axes.setims, "Times (s); without them, table runs")->delimiter(',');
+  grid->add_option("--rain", axes.rains, "Rainfall intensities (m/s)")->delimiter(',');
+  grid->add_option("--setim", axes.setims, "Times (s) of the rains' runs; without them, table runs")
+      ->delimiter(',');
+  grid->add_option("--storm", axes.storms,
+                   "Storm files (CSV, header time_UNIT,rain_UNIT), beside or in place of --rain");
+  grid->add_option("--depression-storage", axes.depression_storages,
+                   "Depression storages (m) of the storm runs, e.g. 0,0.002 (default 0)")
+      ->delimiter(',');
   add_choice(
       grid, "--rain-unit", unit_names(rain_units()),
       [&axes](std::size_t k) { axes.rain_unit = rain_units()[k]; },

@@ -23,38 +23,73 @@ void start_with_header(AppendFile& file, std::string_view header) {
 }  // namespace
 
 BatchOutput::BatchOutput(const OutputFolder& folder, const ResumePoint& from, bool reports,
-                         bool fresh, std::span<const std::string> extra_columns)
+                         bool fresh, std::span<const std::string> extra_columns, bool storms)
     : rows_(folder, "rows.csv", from.rows_size, fresh),
       row_digests_(folder, row_digests_name, from.row_digests_size, fresh),
-      runs_(folder, "runs.csv", from.runs_size, fresh) {
+      runs_(folder, "runs.csv", from.runs_size, fresh),
+      storms_(storms) {
   start_with_header(rows_, rows_header());
   start_with_header(row_digests_, row_digests_header());
+  if (storms) {
+    storm_rows_.emplace(folder, storm_rows_name, from.storm_rows_size, fresh);
+    storm_row_digests_.emplace(folder, storm_row_digests_name, from.storm_row_digests_size, fresh);
+    start_with_header(*storm_rows_, storm_rows_header());
+    start_with_header(*storm_row_digests_, row_digests_header());
+  }
   if (reports) {
     digests_.emplace(folder, report_digests_name, from.digests_size, fresh);
     start_with_header(*digests_, report_digests_header());
   }
-  start_with_header(runs_, runs_header(extra_columns));
+  start_with_header(runs_, runs_header(extra_columns, storms));
 }
 
-// The rows' lines first, the run's fields second.
-void BatchOutput::render_lines(RunResult& result) {
+// The rows' lines first, the run's fields second, the rows' digest line
+// third, then its storm rows and their digest line.
+void BatchOutput::render_lines(RunResult& result, bool storms) {
   std::string rows;
   append_row_lines(rows, result);
   std::string fields;
-  append_run_fields(fields, result);
-  result.client_texts = {std::move(rows), std::move(fields)};
+  append_run_fields(fields, result, storms);
+  std::string digest;
+  append_row_digest(digest, result.id, rows);
+  std::string storm_rows;
+  append_storm_row_lines(storm_rows, result);
+  std::string storm_digest;
+  append_row_digest(storm_digest, result.id, storm_rows);
+  result.client_texts = {std::move(rows), std::move(fields), std::move(digest),
+                         std::move(storm_rows), std::move(storm_digest)};
+  // A long storm's rows are many: once rendered, only their text is kept
+  // while the run waits its turn to be written.
+  if (result.storm && result.storm->run) std::vector<StormRow>().swap(result.storm->run->rows);
 }
 
-void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
-  const std::size_t rows_start = pending_rows_.size();
-  const bool rendered = result.client_texts.size() == 2;
+namespace {
+
+// Appends the run's lines of a rows file and their digest line: those
+// rendered on its thread, or else made now.
+void add_rows(std::string& rows, std::string& digests, const RunResult& result,
+              const std::string* rendered, const std::string* rendered_digest,
+              void (*append)(std::string&, const RunResult&)) {
   if (rendered) {
-    pending_rows_ += result.client_texts[0];
-  } else {
-    append_row_lines(pending_rows_, result);
+    rows += *rendered;
+    digests += *rendered_digest;
+    return;
   }
-  append_row_digest(pending_row_digests_, result.id,
-                    std::string_view(pending_rows_).substr(rows_start));
+  const std::size_t start = rows.size();
+  append(rows, result);
+  append_row_digest(digests, result.id, std::string_view(rows).substr(start));
+}
+
+}  // namespace
+
+void BatchOutput::add(const RunResult& result, std::span<const std::string> extra) {
+  const bool rendered = result.client_texts.size() == 5;
+  const auto text = [&](std::size_t k) { return rendered ? &result.client_texts[k] : nullptr; };
+  add_rows(pending_rows_, pending_row_digests_, result, text(0), text(2), append_row_lines);
+  if (storms_) {
+    add_rows(pending_storm_rows_, pending_storm_row_digests_, result, text(3), text(4),
+             append_storm_row_lines);
+  }
   if (digests_) append_report_digest(pending_digests_, result.id, result.report);
   if (rendered) {
     pending_runs_ += result.client_texts[1];
@@ -64,9 +99,11 @@ void BatchOutput::add(const RunResult& result, std::span<const std::string> extr
     }
     pending_runs_ += '\n';
   } else {
-    append_run_line(pending_runs_, result, extra);
+    append_run_line(pending_runs_, result, extra, storms_);
   }
-  if (pending_rows_.size() + pending_runs_.size() >= group_bytes) flush();
+  if (pending_rows_.size() + pending_storm_rows_.size() + pending_runs_.size() >= group_bytes) {
+    flush();
+  }
 }
 
 // runs.csv last, after the rest is synced: a run is listed only once
@@ -80,12 +117,24 @@ void BatchOutput::flush() {
       file->append(*bytes);
       appended.push_back(file);
     }
+    if (storms_) {
+      for (const auto& [file, bytes] :
+           {std::pair{&*storm_rows_, &pending_storm_rows_},
+            std::pair{&*storm_row_digests_, &pending_storm_row_digests_}}) {
+        file->append(*bytes);
+        appended.push_back(file);
+      }
+    }
     if (digests_) {
       digests_->append(pending_digests_);
       appended.push_back(&*digests_);
     }
     rows_.sync();
     row_digests_.sync();
+    if (storms_) {
+      storm_rows_->sync();
+      storm_row_digests_->sync();
+    }
     runs_.append(pending_runs_);
   } catch (const FileError&) {
     for (AppendFile* file : appended) file->roll_back();
@@ -97,11 +146,17 @@ void BatchOutput::flush() {
   pending_row_digests_.clear();
   pending_digests_.clear();
   pending_runs_.clear();
+  pending_storm_rows_.clear();
+  pending_storm_row_digests_.clear();
 }
 
 void BatchOutput::sync() {
   rows_.sync();
   row_digests_.sync();
+  if (storms_) {
+    storm_rows_->sync();
+    storm_row_digests_->sync();
+  }
   if (digests_) digests_->sync();
   runs_.sync();
 }

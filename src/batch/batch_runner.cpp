@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/interruption.hpp"
-#include "batch/manifest_run.hpp"
+#include "batch/run_reader.hpp"
 
 namespace kolvat::batch {
 
@@ -17,87 +17,61 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The runs of the shard that are still to do, in order.
-class PendingRuns {
- public:
-  explicit PendingRuns(const BatchPlan& plan)
-      : stream_(plan.manifest, plan.check), plan_(plan), soils_(plan.check.soils) {}
+// A group is synced to the disk, which takes milliseconds on a loaded
+// disk, while the threads that make the runs may stand idle once their
+// window is done. A group is written when no result is waiting and at
+// least this many times as long as the last group took to write has passed
+// since: the first at once, so that the files keep up with a slow batch,
+// and the syncs of a fast one at most a twentieth of its time.
+constexpr int writing_share = 20;
 
-  // Throws Refusal when the manifest's copy or a soil is not what was
-  // checked, FileError when the system refuses to read a soil.
-  // `extra` takes the fields of its manifest record's own columns.
-  bool next(SweepRun& run, std::vector<std::string>& extra) {
-    ManifestEntry entry;
-    while (stream_.next(entry)) {
-      if (!plan_.shard.holds(entry.index)) continue;
-      if (selected_++ < plan_.skipped) continue;
-      run = run_of(entry, soils_.source(entry.soil));
-      run.times = plan_.times;
-      extra = std::move(entry.extra);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  ManifestStream stream_;
-  const BatchPlan& plan_;
-  SoilSources soils_;
-  std::size_t selected_ = 0;
+struct GroupClock {
+  Clock::time_point last = Clock::now();
+  Clock::duration took{};
 };
 
 // Takes the next runs in order from the sweep. While none is done yet, the
-// runs gathered so far are written, so that the files keep up with a slow
-// batch and a fast one writes in large groups.
-std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output) {
+// runs gathered so far are written when the GroupClock allows.
+std::vector<RunResult> next_done(Sweep& sweep, BatchOutput& output, GroupClock& groups) {
   std::vector<RunResult> done = sweep.take(std::chrono::milliseconds(0));
   if (!done.empty()) return done;
-  output.flush();
+  const Clock::time_point now = Clock::now();
+  if (now - groups.last >= writing_share * groups.took) {
+    output.flush();
+    groups.last = Clock::now();
+    groups.took = groups.last - now;
+  }
   return sweep.take(std::chrono::milliseconds(100));
 }
-
-// How many runs the batch submits at once while it fills the window.
-constexpr std::size_t submit_group = 64;
 
 }  // namespace
 
 BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, ProgressLine& progress,
                    FailureSummary& failures) {
-  PendingRuns pending(plan);
+  RunReader reader(plan);
   // The manifest's own fields of the runs submitted and not yet written, in
   // order: the sweep gives its results in the order of submission.
   std::deque<std::vector<std::string>> extra_fields;
   BatchEnd end;
   bool input_left = true;
   std::optional<Clock::time_point> give_up;  // after a signal
+  GroupClock groups;
   const auto stop_writing = [&](const std::string& why) {
     end.write_error = why;
     sweep.cancel();
   };
   for (;;) {
     const bool stopping = end.signal != 0 || end.write_error || end.input_error;
-    // The runs that fill the window, read from the manifest and submitted
-    // a group at a time.
+    // The groups of runs that fill the window, as the reader has them.
     std::size_t wanted = 0;
     if (!stopping) wanted = sweep.window() - std::min(sweep.pending(), sweep.window());
     while (input_left && wanted != 0) {
-      std::vector<SweepRun> runs;
-      try {
-        while (input_left && runs.size() < std::min(wanted, submit_group)) {
-          SweepRun run;
-          std::vector<std::string> extra;
-          input_left = pending.next(run, extra);
-          if (input_left) {
-            runs.push_back(std::move(run));
-            extra_fields.push_back(std::move(extra));
-          }
-        }
-      } catch (const std::runtime_error& error) {  // Refusal or FileError
-        end.input_error = error.what();
-        input_left = false;
-      }
-      wanted -= std::min(wanted, runs.size());
-      sweep.submit(std::move(runs));
+      RunGroup group = reader.next();
+      if (group.error) end.input_error = std::move(group.error);
+      input_left = !group.last;
+      for (auto& extra : group.extra) extra_fields.push_back(std::move(extra));
+      wanted -= std::min(wanted, group.runs.size());
+      sweep.submit(std::move(group.runs));
     }
     if (sweep.pending() == 0) break;
     if (give_up && Clock::now() >= *give_up) {
@@ -105,7 +79,7 @@ BatchEnd run_batch(const BatchPlan& plan, Sweep& sweep, BatchOutput& output, Pro
       break;
     }
     try {
-      for (const RunResult& done : next_done(sweep, output)) {
+      for (const RunResult& done : next_done(sweep, output, groups)) {
         const std::vector<std::string> extra = std::move(extra_fields.front());
         extra_fields.pop_front();
         if (done.finish_error && !end.write_error) stop_writing(*done.finish_error);

@@ -28,6 +28,7 @@ bool read_number(const std::string& text, Number& value, int base) {
 enum class Change {
   manifest,  // another manifest
   soils,     // a changed soil, which the caller names
+  storms,    // a changed storm file, which the caller names
   option,    // another option, named with both values
   none,      // no conflict: which kolvat-batch wrote the folder (folder_writer.hpp)
 };
@@ -62,13 +63,13 @@ StateOption number(const char* key, Change change) {
 }
 
 template <auto field>
-StateOption text(const char* key, const char* unwritten = nullptr) {
+StateOption text(const char* key, const char* unwritten = nullptr, Change change = Change::option) {
   return {key, [](const BatchState& s) { return s.*field; },
           [](const std::string& v, BatchState& s) {
             s.*field = v;
             return true;
           },
-          Change::option, unwritten};
+          change, unwritten};
 }
 
 template <auto field, const char* on, const char* off>
@@ -111,6 +112,9 @@ const StateOption state_options[] = {
     // Left out when fixed, so that the states of fixed batches stay as they
     // were before there were other numerics.
     text<&BatchState::numerics>("numerics", "fixed"),
+    // Left out in a batch without storms, whose state stays as it was.
+    text<&BatchState::storms>("storms-fnv1a64", "none", Change::storms),
+    text<&BatchState::storm_rows>("storm-rows", "steps"),
 };
 }  // namespace
 
@@ -159,7 +163,8 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
   for (const StateOption& option : state_options) {
     const std::string before = option.write(*started);
     const std::string now = option.write(wanted);
-    if (before == now || option.change == Change::soils || option.change == Change::none) {
+    if (before == now || option.change == Change::soils || option.change == Change::storms ||
+        option.change == Change::none) {
       continue;
     }
     if (option.change == Change::manifest)
@@ -171,6 +176,11 @@ std::optional<std::string> resume_conflict(const std::string& stored, const Batc
 
 bool same_soils(const std::string& stored, const BatchState& wanted) {
   return state_value(stored, "soils-fnv1a64") == hex_digits(wanted.soils_hash);
+}
+
+bool same_storms(const std::string& stored, const BatchState& wanted) {
+  const std::string value = state_value(stored, "storms-fnv1a64");
+  return (value.empty() ? std::string("none") : value) == wanted.storms;
 }
 
 }  // namespace kolvat::batch

@@ -1,9 +1,9 @@
 #pragma once
 // What a batch folder was started with, kept in DIR/batch.state: the hashes
-// of the manifest and of its soils' parameter files, and the options that
-// change the results. --resume refuses to continue a batch with another
-// manifest, a changed soil or other options, which would mix two batches
-// in one set of files.
+// of the manifest, of its soils' parameter files and of its storm files,
+// and the options that change the results. --resume refuses to continue a
+// batch with another manifest, a changed soil or storm file or other
+// options, which would mix two batches in one set of files.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,10 @@ struct BatchState {
   std::string times = "none";     // --times, in the shortest form of each, joined with ","
   // --numerics: "fixed", or "converged" and the tolerance's shortest form.
   std::string numerics = "fixed";
+  // The hash of the storms.csv text in a batch of storms; "none" otherwise.
+  std::string storms = "none";
+  // --no-step-rows: "steps" (a storm row at each step) or "events".
+  std::string storm_rows = "steps";
   // kolvat-version: the kolvat-batch that started the batch (this one, for
   // a new batch or a merge).
   std::string written_by = version_text;
@@ -48,10 +52,13 @@ struct BatchState {
 std::string state_value(const std::string& text, const std::string& key);
 
 // Why `stored` (a state's text) cannot be resumed as `wanted`, or nothing.
-// A changed soil is named by the caller, which has the soils' lists.
+// A changed soil or storm file is named by the caller, which has their
+// lists.
 std::optional<std::string> resume_conflict(const std::string& stored, const BatchState& wanted);
 
 // Whether `stored` names the same soils as `wanted`.
 bool same_soils(const std::string& stored, const BatchState& wanted);
+// Whether `stored` names the same storm files as `wanted`.
+bool same_storms(const std::string& stored, const BatchState& wanted);
 
 }  // namespace kolvat::batch

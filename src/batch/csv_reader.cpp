@@ -1,5 +1,8 @@
 #include "batch/csv_reader.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "batch/shown_text.hpp"
@@ -8,6 +11,14 @@ namespace kolvat::batch {
 
 namespace {
 constexpr std::size_t buffer_size = 1 << 16;
+
+// The bytes an unquoted field cannot simply go on over: its end (a comma,
+// a line end) and a quote, which is an error there.
+constexpr std::array<bool, 256> ends_plain_run = [] {
+  std::array<bool, 256> ends{};
+  for (const unsigned char c : {',', '\n', '\r', '"'}) ends[c] = true;
+  return ends;
+}();
 }  // namespace
 
 CsvInput file_input(std::FILE* file) {
@@ -61,13 +72,32 @@ int CsvReader::get() {
   return c;
 }
 
-bool CsvReader::next(CsvRecord& record) {
+// The texts of the last record's fields are kept for the next one's, so
+// that a steady stream of records allocates nothing.
+void CsvReader::recycle(CsvRecord& record) {
+  for (CsvField& field : record.fields) {
+    if (field.text.capacity() > std::string().capacity()) spare_.push_back(std::move(field.text));
+  }
   record.fields.clear();
+}
+
+CsvField& CsvReader::new_field(CsvRecord& record) {
+  CsvField& field = record.fields.emplace_back();
+  if (!spare_.empty()) {
+    field.text = std::move(spare_.back());
+    spare_.pop_back();
+    field.text.clear();
+  }
+  return field;
+}
+
+bool CsvReader::next(CsvRecord& record) {
+  recycle(record);
   if (peek() == EOF) return false;
   record.line = line_;
   record_start_ = offset_;
   for (;;) {
-    CsvField& field = record.fields.emplace_back();
+    CsvField& field = new_field(record);
     field.line = line_;
     field.column = column_;
     if (peek() == '"') {
@@ -112,10 +142,37 @@ void CsvReader::read_quoted(CsvField& field, const CsvRecord& record) {
   }
 }
 
+// The bytes of the buffer from next_ up to the first that ends or breaks an
+// unquoted field (none of them a line end), taken at once where the limits
+// allow it; what is left at a limit goes byte by byte, so that the error is
+// the one take gives.
+std::size_t CsvReader::take_plain_run(CsvField& field) {
+  const std::size_t field_room =
+      limits_.field > field.text.size() ? limits_.field - field.text.size() : 0;
+  const std::uint64_t taken = offset_ - record_start_;
+  const std::uint64_t record_room = limits_.record > taken ? limits_.record - taken : 0;
+  const std::size_t last =
+      next_ + static_cast<std::size_t>(std::min<std::uint64_t>(
+                  size_ - next_, std::min<std::uint64_t>(field_room, record_room)));
+  std::size_t end = next_;
+  Fnv1a64 hash = hash_;
+  while (end < last && !ends_plain_run[static_cast<unsigned char>(buffer_[end])]) {
+    hash.add(static_cast<unsigned char>(buffer_[end]));
+    ++end;
+  }
+  hash_ = hash;
+  const std::size_t bulk = end - next_;
+  field.text.append(buffer_.data() + next_, bulk);
+  next_ += bulk;
+  offset_ += bulk;
+  column_ += static_cast<long>(bulk);
+  return bulk;
+}
+
 void CsvReader::read_unquoted(CsvField& field, const CsvRecord& record) {
   for (int c = peek(); c != EOF && c != ',' && c != '\n' && c != '\r'; c = peek()) {
     if (c == '"') throw CsvError(line_, column_, "quote inside an unquoted field");
-    take(field, record, get());
+    if (take_plain_run(field) == 0) take(field, record, get());
   }
 }
 

@@ -27,9 +27,9 @@ struct CsvField {
 
 struct CsvRecord {
   std::vector<CsvField> fields;
-  long line = 0;              // where the record starts
-  std::uint64_t end = 0;      // offset just past the record and its line end
-  bool line_ended = false;    // false for a last record without a line end
+  long line = 0;            // where the record starts
+  std::uint64_t end = 0;    // offset just past the record and its line end
+  bool line_ended = false;  // false for a last record without a line end
 };
 
 // Malformed CSV, at the place where the reader found it.
@@ -86,6 +86,9 @@ class CsvReader {
   void read_quoted(CsvField& field, const CsvRecord& record);
   void read_unquoted(CsvField& field, const CsvRecord& record);
   void take(CsvField& field, const CsvRecord& record, int c);
+  std::size_t take_plain_run(CsvField& field);
+  void recycle(CsvRecord& record);
+  CsvField& new_field(CsvRecord& record);
   [[noreturn]] void too_long(const CsvRecord& record) const;
   // After a field: true when a comma follows, false at a record end.
   bool end_of_field(CsvRecord& record);
@@ -98,9 +101,10 @@ class CsvReader {
   bool at_start_ = true;
   long line_ = 1;
   long column_ = 1;
-  std::uint64_t offset_ = 0;         // bytes taken
+  std::uint64_t offset_ = 0;        // bytes taken
   std::uint64_t record_start_ = 0;  // offset of the record being read
   Fnv1a64 hash_;
+  std::vector<std::string> spare_;  // field texts to fill again
 };
 
 }  // namespace kolvat::batch

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <variant>
 
 #include "batch/csv_text.hpp"
 #include "batch/manifest.hpp"
@@ -19,6 +20,7 @@
 #include "batch/shown_text.hpp"
 #include "batch/soil_files.hpp"
 #include "sweep/run_id.hpp"
+#include "sweep/storm_file.hpp"
 #include "sweep/unit_conversions.hpp"
 #include "textio/shortest_number.hpp"
 
@@ -152,8 +154,12 @@ GridAxes axes_in_si(const GridAxes& axes) {
       }
     }
   }
-  return {axes.soils, axes.wtds, in_si(axes.rains, rain, rain_in_si),
-          in_si(axes.setims, time, time_in_si)};
+  GridAxes converted = axes;
+  converted.rains = in_si(axes.rains, rain, rain_in_si);
+  converted.setims = in_si(axes.setims, time, time_in_si);
+  converted.rain_unit = rain_units()[0];
+  converted.time_unit = time_units()[0];
+  return converted;
 }
 
 // Every soil is checked before a line is written, down to its parameter
@@ -169,22 +175,75 @@ void check_soil(const std::string& soil) {
                        : " holds no readable parameter file " + in_quotes(file)));
 }
 
+// A storm's name in the ids: its file's name without extension.
+std::string storm_name(const std::string& storm) {
+  return id_safe_name(std::filesystem::path(storm).stem().string());
+}
+
+// The storms read and checked, their names once, the depression storages
+// each a depth; the longest of the ids' storm parts, _s and _d included.
+std::size_t check_storms(const GridAxes& axes) {
+  if (axes.storms.empty()) {
+    if (!axes.depression_storages.empty()) {
+      throw GridError("--depression-storage is a storm run's; give --storm with it");
+    }
+    return 0;
+  }
+  std::vector<std::string> names;
+  std::size_t longest = 0;
+  for (const std::string& storm : axes.storms) {
+    const std::variant<Storm, StormFileError> read = read_storm_file(storm);
+    if (const auto* refused = std::get_if<StormFileError>(&read)) {
+      throw GridError("--storm: " + storm_file_problem(*refused));
+    }
+    names.push_back(storm_name(storm));
+    longest = std::max(longest, names.back().size());
+  }
+  check_names_once(names, axes.storms, "storm", "give storm files whose names differ otherwise");
+  std::vector<std::string> storages;
+  std::size_t longest_storage = 0;
+  for (const std::string& storage : axes.depression_storages) {
+    if (const auto wrong = depression_storage_problem(storage)) {
+      throw GridError("--depression-storage: " + *wrong);
+    }
+    storages.push_back(id_number(storage));
+    longest_storage = std::max(longest_storage, storages.back().size());
+  }
+  check_names_once(
+      storages, axes.depression_storages, "depression-storage",
+      "give values that differ in their first " + std::to_string(id_digits) + " digits");
+  return 2 + longest + (storages.empty() ? 0 : 2 + longest_storage);
+}
+
 // `axes` in SI, `typed` as given.
 void check_axes(const GridAxes& axes, const GridAxes& typed) {
   if (axes.soils.empty()) throw GridError("--soil needs at least one soil");
+  if (axes.rains.empty() && axes.storms.empty()) {
+    throw GridError("--rain or --storm is needed: the rains or the storm files of the runs");
+  }
+  if (axes.rains.empty() && !axes.setims.empty()) {
+    throw GridError(
+        "--setim is a time of the rains' runs; a storm run gives its rows at its "
+        "events and at the times of kolvat-batch run --times");
+  }
   for (const std::string& soil : axes.soils) check_soil(soil);
   std::vector<std::string> names;
   for (const std::string& soil : axes.soils) names.push_back(soil_name(soil));
   check_names_once(names, axes.soils, "soil", "give soils whose names differ otherwise");
-  // An id is the soil's name, then _w, _r and _t with their numbers.
+  // An id is the soil's name, then _w, _r and _t with their numbers, or _w,
+  // _s and _d.
   const Unit metre{"m", 1.0};
-  std::size_t numbers =
-      4 + check_values(axes.wtds, typed.wtds, metre, "wtd", RunNumber::wtd) +
-      check_values(axes.rains, typed.rains, typed.rain_unit, "rain", RunNumber::rain);
-  if (!axes.setims.empty()) {
+  const std::size_t wtd = 2 + check_values(axes.wtds, typed.wtds, metre, "wtd", RunNumber::wtd);
+  std::size_t numbers = 0;
+  if (!axes.rains.empty()) {
+    numbers =
+        wtd + 2 + check_values(axes.rains, typed.rains, typed.rain_unit, "rain", RunNumber::rain);
+  }
+  if (!axes.setims.empty() && !axes.rains.empty()) {
     numbers +=
         2 + check_values(axes.setims, typed.setims, typed.time_unit, "setim", RunNumber::setim);
   }
+  numbers = std::max(numbers, wtd + check_storms(axes));
   for (const std::string& name : names) {
     if (name.size() + numbers > longest_id) {
       throw GridError("the ids of soil " + in_quotes(name) + " would have up to " +
@@ -254,12 +313,40 @@ std::string grid_id(const std::string& soil, const std::string& wtd, const std::
                 IdNumber{number_of(rain), id_unit(rain_unit)}, time);
 }
 
+// The lines of the storm runs of one soil and depth: each storm with each
+// depression storage.
+void write_storm_lines(ManifestWriter& writer, const GridAxes& axes, const std::string& soil,
+                       const std::string& written_soil, const std::string& wtd,
+                       const std::vector<std::string>& written_storms) {
+  const std::size_t storages = std::max<std::size_t>(axes.depression_storages.size(), 1);
+  std::string line;
+  for (std::size_t s = 0; s < axes.storms.size(); ++s) {
+    for (std::size_t d = 0; d < storages; ++d) {
+      line = soil_name(soil) + "_w" + id_number(wtd) + "_s" + storm_name(axes.storms[s]);
+      const std::string* storage =
+          axes.depression_storages.empty() ? nullptr : &axes.depression_storages[d];
+      if (storage) line += "_d" + id_number(*storage);
+      line += ",";
+      append_csv_field(line, written_soil);
+      line += "," + wtd + ",,,";
+      append_csv_field(line, written_storms[s]);
+      line += "," + (storage ? *storage : std::string()) + "\n";
+      writer.line(line);
+    }
+  }
+}
+
 void write_grid(const GridAxes& given, std::FILE* out,
                 const std::optional<std::filesystem::path>& manifest_folder) {
   const GridAxes axes = axes_in_si(given);
   check_axes(axes, given);
   ManifestWriter writer(out);
-  writer.line(std::string(manifest_header) + "\n");
+  const bool storms = !axes.storms.empty();
+  writer.line(std::string(manifest_header) + (storms ? ",storm,depression_storage\n" : "\n"));
+  std::vector<std::string> written_storms;
+  for (const std::string& storm : axes.storms) {
+    written_storms.push_back(soil_as_written(storm, manifest_folder));
+  }
   std::vector<std::string> written_soils;
   for (const std::string& soil : axes.soils) {
     written_soils.push_back(soil_as_written(soil, manifest_folder));
@@ -276,10 +363,12 @@ void write_grid(const GridAxes& given, std::FILE* out,
                          given.rain_unit, given.time_unit) +
                  ",";
           append_csv_field(line, written_soils[s]);
-          line += "," + wtd + "," + axes.rains[r] + "," + (timed ? axes.setims[t] : "") + "\n";
+          line += "," + wtd + "," + axes.rains[r] + "," + (timed ? axes.setims[t] : "") +
+                  (storms ? ",,\n" : "\n");
           writer.line(line);
         }
       }
+      write_storm_lines(writer, axes, axes.soils[s], written_soils[s], wtd, written_storms);
     }
   }
   writer.finish();

@@ -1,7 +1,9 @@
 #pragma once
 // The manifest of a sweep: every soil with every water-table depth, rain
 // and (optionally) time, with ids such as loam_w1.5_r5e-06 (or
-// loam_w1.5_r2mmh for a rain typed in mm/h).
+// loam_w1.5_r2mmh for a rain typed in mm/h); and every soil with every
+// depth, storm file and (optionally) depression storage, with ids such as
+// loam_w1.5_sblock (or loam_w1.5_sblock_d0.002).
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,8 @@ struct GridAxes {
   std::vector<std::string> wtds;
   std::vector<std::string> rains;
   std::vector<std::string> setims;   // empty: table runs
+  std::vector<std::string> storms;   // storm files
+  std::vector<std::string> depression_storages;  // m, of the storm runs; empty: 0
   Unit rain_unit = rain_units()[0];  // of the rains, m/s by default
   Unit time_unit = time_units()[0];  // of the setims, s by default
 };
@@ -43,8 +47,10 @@ std::string grid_id(const std::string& soil, const std::string& wtd, const std::
 // path are written relative to `manifest_folder`, the folder of the file
 // the manifest goes to, where kolvat-batch run looks for them (nothing: as
 // given, for a reader in the working directory; empty: an unknown folder,
-// so absolute). Throws GridError for a soil without a readable parameter
-// file, a value that is not one number, or ids that repeat.
+// so absolute). Storm files are named so too, each read and checked
+// first. Throws GridError for a soil without a readable parameter file, a
+// storm file that is not a storm, a value that is not one number, or ids
+// that repeat.
 void write_grid(const GridAxes& axes, std::FILE* out,
                 const std::optional<std::filesystem::path>& manifest_folder = std::nullopt);
 

@@ -19,8 +19,18 @@ namespace kolvat::batch {
 
 namespace {
 
-enum Column { id_column, soil_column, wtd_column, rain_column, setim_column, column_count };
-constexpr const char* column_names[column_count] = {"id", "soil", "wtd", "rain", "setim"};
+enum Column {
+  id_column,
+  soil_column,
+  wtd_column,
+  rain_column,
+  setim_column,
+  storm_column,
+  depression_storage_column,
+  column_count
+};
+constexpr const char* column_names[column_count] = {
+    "id", "soil", "wtd", "rain", "setim", "storm", "depression_storage"};
 
 constexpr std::size_t absent = ManifestLayout::absent;
 
@@ -33,10 +43,18 @@ bool same_in_any_case(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
+// The hash of the text in lower case, by which ids are told apart.
+std::uint64_t lower_case_hash(std::string_view text) {
+  Fnv1a64 hash;
+  for (const char c : text) hash.add(static_cast<unsigned char>(lower(c)));
+  return hash.value();
+}
+
+// Whether `name` is a column of runs.csv in a batch of storms.
+bool is_storm_run_column(std::string_view name) {
+  const auto columns = storm_run_columns();
+  return std::any_of(columns.begin(), columns.end(),
+                     [name](const RunColumn& column) { return column.name == name; });
 }
 
 // The header as an error quotes it.
@@ -72,7 +90,14 @@ ManifestLayout layout_of(const CsvRecord& record, Fail&& fail) {
     }
     at = k;
   }
+  const bool storms = layout.at[storm_column] != absent;
+  if (!storms && layout.at[depression_storage_column] != absent) {
+    fail(record.fields[layout.at[depression_storage_column]],
+         "a depression_storage column without a storm column: a depression storage is a "
+         "storm run's; name each run's storm file in a column storm");
+  }
   for (std::size_t c = 0; c < setim_column; ++c) {
+    if (c == rain_column && storms) continue;  // a manifest of storms only
     if (layout.at[c] == absent) {
       fail(record.fields.front(), std::string("the header has no column ") + column_names[c] +
                                       ": it is " + header_text(record) +
@@ -84,7 +109,7 @@ ManifestLayout layout_of(const CsvRecord& record, Fail&& fail) {
 }
 
 RunNumber number_of(Column column) {
-  return column == wtd_column ? RunNumber::wtd
+  return column == wtd_column    ? RunNumber::wtd
          : column == rain_column ? RunNumber::rain
                                  : RunNumber::setim;
 }
@@ -118,8 +143,8 @@ bool next_record(CsvReader& reader, CsvRecord& record) {
 
 class RecordChecker {
  public:
-  RecordChecker(std::string shown_as, CheckedSoils& soils)
-      : shown_as_(std::move(shown_as)), soils_(soils) {}
+  RecordChecker(std::string shown_as, CheckedSoils& soils, CheckedStorms& storms)
+      : shown_as_(std::move(shown_as)), soils_(soils), storms_(storms) {}
 
   [[noreturn]] void fail(const CsvField& field, const std::string& what) const {
     throw ManifestError(shown_as_, field.line, field.column, what);
@@ -135,7 +160,8 @@ class RecordChecker {
     for (const std::size_t k : layout_.extra) {
       const CsvField& field = record.fields[k];
       if (field.text.empty()) fail(field, "column " + std::to_string(k + 1) + " has no name");
-      if (run_column_index(field.text) < run_columns().size()) {
+      if (run_column_index(field.text) < run_columns().size() ||
+          (storms() && is_storm_run_column(field.text))) {
         fail(field, "column " + in_quotes(field.text) +
                         " is a column of runs.csv already; give the manifest's own column "
                         "another name");
@@ -152,6 +178,7 @@ class RecordChecker {
   }
 
   const ManifestLayout& layout() const { return layout_; }
+  bool storms() const { return layout_.at[storm_column] != absent; }
 
   void check_run(const CsvRecord& record) {
     const std::size_t fields = layout_.fields;
@@ -163,8 +190,18 @@ class RecordChecker {
     }
     check_id(layout_.field(record, id_column));
     check_soil(layout_.field(record, soil_column));
+    const bool storm = check_storm(record);
+    const bool timed = !layout_.text(record, setim_column).empty();
+    const std::array<const CsvField*, 3> numbers{&layout_.field(record, wtd_column),
+                                                 &layout_.field(record, rain_column),
+                                                 &layout_.field(record, setim_column)};
+    if (!storm && number_fields_pass(numbers[0]->text, numbers[1]->text,
+                                     timed ? &numbers[2]->text : nullptr)) {
+      return;
+    }
     for (const Column column : {wtd_column, rain_column, setim_column}) {
-      if (column == setim_column && layout_.text(record, column).empty()) continue;
+      if (column == setim_column && !timed) continue;
+      if (column == rain_column && storm) continue;
       const CsvField& field = layout_.field(record, column);
       const std::optional<std::string> wrong = number_field_problem(field.text, number_of(column));
       if (wrong) fail(field, std::string(column_names[column]) + ": " + *wrong);
@@ -172,6 +209,59 @@ class RecordChecker {
   }
 
  private:
+  // Whether the run is a storm run: it gives a storm and no rain, its storm
+  // file (read once) is a storm, its depression storage a depth, and it has
+  // no setim.
+  bool check_storm(const CsvRecord& record) {
+    const CsvField& storm = layout_.field(record, storm_column);
+    const CsvField& rain = layout_.field(record, rain_column);
+    const std::string& storage = layout_.text(record, depression_storage_column);
+    const bool gives_rain = layout_.at[rain_column] != absent && !rain.text.empty();
+    const bool gives_storm = storms() && !storm.text.empty();
+    if (gives_rain && gives_storm) {
+      fail(storm, "a run gives a rain or a storm, never both: this one gives the rain " +
+                      in_quotes(rain.text) + " and the storm " + in_quotes(storm.text));
+    }
+    if (storms() && !gives_rain && !gives_storm) {
+      fail(storm, "a run gives a rain or a storm: this one gives neither");
+    }
+    if (!gives_storm) {
+      if (!storage.empty()) {
+        fail(layout_.field(record, depression_storage_column),
+             "depression_storage " + in_quotes(storage) +
+                 " for a run of constant rain: a depression storage is a storm run's; leave "
+                 "it empty");
+      }
+      return false;
+    }
+    if (!layout_.text(record, setim_column).empty()) {
+      fail(layout_.field(record, setim_column),
+           "a storm run with a setim: a storm run gives its rows at the storm's events and at "
+           "--times; leave its setim empty");
+    }
+    if (!storage.empty()) {
+      if (const auto wrong = depression_storage_problem(storage)) {
+        fail(layout_.field(record, depression_storage_column), "depression_storage: " + *wrong);
+      }
+    }
+    check_storm_file(storm);
+    return true;
+  }
+
+  void check_storm_file(const CsvField& field) {
+    const std::string& storm = field.text;
+    const auto control = std::find_if(storm.begin(), storm.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control != storm.end()) {
+      fail(field, "storm " + in_quotes(storm) + " holds the control character " +
+                      shown(std::string_view(&*control, 1)) + "; name a storm file without one");
+    }
+    if (const std::optional<std::string> problem = storms_.add(storm)) {
+      fail(field, "storm " + in_quotes(storm) + " is refused: " + *problem);
+    }
+  }
+
   void check_id(const CsvField& field) const {
     const std::string& id = field.text;
     if (id.empty()) fail(field, "empty id");
@@ -209,6 +299,7 @@ class RecordChecker {
 
   std::string shown_as_;
   CheckedSoils& soils_;
+  CheckedStorms& storms_;
   std::string last_soil_;
   ManifestLayout layout_;
 };
@@ -293,7 +384,7 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
                              const std::string& shown_as) {
   ManifestCheck check;
   CsvReader reader(input, manifest_limits);
-  RecordChecker checker(shown_as, check.soils);
+  RecordChecker checker(shown_as, check.soils, check.storm_files);
   CsvRecord record;
   std::vector<std::pair<std::uint64_t, long>> hashes;
   try {
@@ -301,6 +392,7 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
       throw ManifestError(shown_as, 1, 1, "empty manifest, no header");
     }
     check.extra_columns = checker.check_header(record);
+    check.storms = checker.storms();
     while (next_record(reader, record)) {
       throw_if_interrupted();
       checker.check_run(record);
@@ -308,8 +400,12 @@ ManifestCheck check_manifest(const CsvInput& input, const std::string& copy,
       if (check.first_setim_line == 0 && !layout.text(record, setim_column).empty()) {
         check.first_setim_line = record.line;
       }
-      hashes.emplace_back(fnv1a64(lower_case(layout.text(record, id_column))), record.line);
-      if (hashes.size() % ManifestCheck::block_runs == 0) check.checkpoints.push_back(reader.hash());
+      if (check.first_storm_line == 0 && !layout.text(record, storm_column).empty()) {
+        check.first_storm_line = record.line;
+      }
+      hashes.emplace_back(lower_case_hash(layout.text(record, id_column)), record.line);
+      if (hashes.size() % ManifestCheck::block_runs == 0)
+        check.checkpoints.push_back(reader.hash());
     }
   } catch (const CsvError& error) {
     throw ManifestError(shown_as, error.line(), error.column(), error.what());
@@ -343,6 +439,20 @@ std::vector<std::string> manifest_extra_columns(const std::string& path) {
     throw ManifestError(path, error.line(), error.column(), error.what());
   }
   return extra;
+}
+
+bool manifest_names_storms(const std::string& path) {
+  FileCloser closer{open_manifest(path, path)};
+  CsvReader reader(closer.file, manifest_limits);
+  CsvRecord header;
+  const auto fail = [&path](const CsvField& field, const std::string& what) {
+    throw ManifestError(path, field.line, field.column, what);
+  };
+  try {
+    return next_record(reader, header) && layout_of(header, fail).at[storm_column] != absent;
+  } catch (const CsvError& error) {
+    throw ManifestError(path, error.line(), error.column(), error.what());
+  }
 }
 
 ManifestStream::ManifestStream(const std::string& path, const ManifestCheck& check)
@@ -387,9 +497,13 @@ void ManifestStream::read_block() {
       }
       std::vector<std::string> extra;
       for (const std::size_t k : layout_.extra) extra.push_back(std::move(record.fields[k].text));
-      const auto text = [&](Column column) { return layout_.text(record, column); };
+      const auto text = [&](Column column) {
+        const std::size_t at = layout_.at[column];
+        return at == absent ? std::string() : std::move(record.fields[at].text);
+      };
       block_.push_back({text(id_column), text(soil_column), text(wtd_column), text(rain_column),
-                        text(setim_column), std::move(extra), record.line, index_++});
+                        text(setim_column), std::move(extra), record.line, index_++,
+                        text(storm_column), text(depression_storage_column)});
     }
   } catch (const CsvError& error) {
     changed(first, error.line());

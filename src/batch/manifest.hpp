@@ -1,7 +1,10 @@
 #pragma once
 // The manifest of a batch: a CSV file with the header id,soil,wtd,rain,setim
 // (in any case and order, setim optional, after an index column as pandas
-// writes one) and one run per record; blank lines are ignored. Columns of the user's own
+// writes one) and one run per record; blank lines are ignored. A manifest
+// of storms adds storm (a storm file, storm_file.hpp) and, optionally,
+// depression_storage (m, empty for 0): each of its runs gives a rain or a
+// storm, never both, and its rain column may be left out. Columns of the user's own
 // may follow the five (a site, a sample number): their fields are copied to
 // runs.csv unchanged. It is read once and
 // checked whole before the first run, while its bytes are copied into the
@@ -22,6 +25,7 @@
 #include "batch/csv_reader.hpp"
 #include "batch/failures.hpp"
 #include "batch/soil_files.hpp"
+#include "batch/storm_files.hpp"
 
 namespace kolvat::batch {
 
@@ -43,7 +47,9 @@ struct ManifestEntry {
   std::string setim;  // empty: a table run
   std::vector<std::string> extra;  // the fields of the manifest's own columns
   long line = 0;
-  std::size_t index = 0;  // 0-based position among the runs
+  std::size_t index = 0;           // 0-based position among the runs
+  std::string storm;               // empty: a run of constant rain
+  std::string depression_storage;  // m; empty: 0
 };
 
 // A bad manifest: "PATH:LINE:COLUMN: what is wrong".
@@ -65,6 +71,11 @@ struct ManifestCheck {
   CheckedSoils soils;
   std::vector<std::string> extra_columns;  // the names of its columns after the five
   long first_setim_line = 0;               // of the first run with a setim, 0 when none
+  // Whether the header has a storm column: runs.csv then has the storm
+  // columns, and storm_rows.csv the storm runs' rows.
+  bool storms = false;
+  CheckedStorms storm_files;  // each storm file named, read once
+  long first_storm_line = 0;  // of the first run with a storm, 0 when none
 
   static constexpr std::size_t block_runs = 1024;
 };
@@ -87,6 +98,8 @@ ManifestCheck check_manifest(const std::string& path, const std::string& shown_a
 // The names of the columns after the five in the header of the checked
 // manifest at `path`.
 std::vector<std::string> manifest_extra_columns(const std::string& path);
+// Whether the header of the checked manifest at `path` has a storm column.
+bool manifest_names_storms(const std::string& path);
 
 // The runs of a checked manifest, in order, read from `path` (a copy of the
 // checked bytes). Throws ManifestError when the bytes are not those checked.
@@ -96,13 +109,13 @@ std::vector<std::string> manifest_extra_columns(const std::string& path);
 // writes, left out; the others the user's own, in order.
 struct ManifestLayout {
   static constexpr std::size_t absent = static_cast<std::size_t>(-1);
-  std::array<std::size_t, 5> at{absent, absent, absent, absent,
-                                absent};  // id, soil, wtd, rain, setim
+  // id, soil, wtd, rain, setim, storm, depression_storage
+  std::array<std::size_t, 7> at{absent, absent, absent, absent, absent, absent, absent};
   std::vector<std::size_t> extra;         // the places of the user's own columns
   std::size_t fields = 0;                 // of each record
 
-  // The text of column `column` (0 id to 4 setim) of `record`; empty for an
-  // absent setim.
+  // The text of column `column` (0 id to 6 depression_storage) of
+  // `record`; empty for an absent column.
   const std::string& text(const CsvRecord& record, std::size_t column) const;
   const CsvField& field(const CsvRecord& record, std::size_t column) const;
 };

@@ -6,9 +6,14 @@
 
 namespace kolvat::batch {
 
-std::string runs_header(std::span<const std::string> extra_columns) {
+std::string runs_header(std::span<const std::string> extra_columns, bool storms) {
   std::string header = csv_header_line(run_columns());
   header.pop_back();
+  if (storms) {
+    header += ',';
+    header += csv_header_line(storm_run_columns());
+    header.pop_back();
+  }
   for (const std::string& name : extra_columns) {
     header += ',';
     append_csv_field(header, name);
@@ -16,8 +21,16 @@ std::string runs_header(std::span<const std::string> extra_columns) {
   return header + '\n';
 }
 
-std::size_t runs_fields(std::span<const std::string> extra_columns) {
-  return run_columns().size() + extra_columns.size();
+std::size_t runs_fields(std::span<const std::string> extra_columns, bool storms) {
+  return run_columns().size() + (storms ? storm_run_columns().size() : 0) + extra_columns.size();
+}
+
+const std::string& storm_rows_header() {
+  return storm_rows_csv_header();
+}
+
+void append_storm_row_lines(std::string& out, const RunResult& result) {
+  append_storm_rows_csv_lines(out, result);
 }
 
 const std::string& rows_header() {
@@ -28,18 +41,23 @@ std::size_t runs_status_field() {
   return run_column_index("status");
 }
 
-void append_run_fields(std::string& out, const RunResult& result) {
+void append_run_fields(std::string& out, const RunResult& result, bool storms) {
   bool first = true;
   for (const RunColumn& column : run_columns()) {
     if (!first) out += ',';
     first = false;
     append_csv_cell(out, column.value(result));
   }
+  if (!storms) return;
+  for (const RunColumn& column : storm_run_columns()) {
+    out += ',';
+    append_csv_cell(out, column.value(result));
+  }
 }
 
-void append_run_line(std::string& out, const RunResult& result,
-                     std::span<const std::string> extra) {
-  append_run_fields(out, result);
+void append_run_line(std::string& out, const RunResult& result, std::span<const std::string> extra,
+                     bool storms) {
+  append_run_fields(out, result, storms);
   for (const std::string& field : extra) {
     out += ',';
     append_csv_field(out, field);

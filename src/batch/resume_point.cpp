@@ -44,14 +44,20 @@ class ReportCheck {
 // write and lose an earlier one, so each run is checked against its
 // digests whatever the other files hold.
 ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports,
-                              std::span<const std::string> extra_columns) {
+                              std::span<const std::string> extra_columns, bool storms) {
   ResumePoint point;
-  OutputRecords runs(folder, runs_name, runs_fields(extra_columns));
-  if (!runs.read_header(runs_header(extra_columns))) return point;
+  OutputRecords runs(folder, runs_name, runs_fields(extra_columns, storms));
+  if (!runs.read_header(runs_header(extra_columns, storms))) return point;
   point.runs_size = runs.end();
   RowsCheck rows(folder);
   point.rows_size = rows.rows_end();
   point.row_digests_size = rows.digests_end();
+  std::optional<RowsCheck> storm_rows;
+  if (storms) {
+    storm_rows.emplace(folder, storm_row_files());
+    point.storm_rows_size = storm_rows->rows_end();
+    point.storm_row_digests_size = storm_rows->digests_end();
+  }
   std::optional<ReportCheck> report_check;
   if (reports) {
     report_check.emplace(folder, *reports);
@@ -63,7 +69,8 @@ ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* rep
   CsvRecord line;
   while (runs.next(line)) {
     const std::string& id = line.fields.front().text;
-    whole = whole && rows.next_is_whole(id) && (!report_check || report_check->next_is_whole(id));
+    whole = whole && rows.next_is_whole(id) && (!storm_rows || storm_rows->next_is_whole(id)) &&
+            (!report_check || report_check->next_is_whole(id));
     if (!whole) {
       if (point.first_redone.size() < ResumePoint::redone_ids_kept) {
         point.first_redone.push_back(shown(id));
@@ -77,6 +84,10 @@ ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* rep
     point.runs_size = runs.end();
     point.rows_size = rows.rows_end();
     point.row_digests_size = rows.digests_end();
+    if (storm_rows) {
+      point.storm_rows_size = storm_rows->rows_end();
+      point.storm_row_digests_size = storm_rows->digests_end();
+    }
     if (report_check) point.digests_size = report_check->end();
   }
   return point;

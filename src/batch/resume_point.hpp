@@ -24,6 +24,8 @@ struct ResumePoint {
   std::uint64_t rows_size = 0;         // bytes of rows.csv to keep (0: write the header)
   std::uint64_t row_digests_size = 0;  // bytes of row_digests.csv to keep (0: the header)
   std::uint64_t digests_size = 0;      // bytes of reports.csv to keep (0: write the header)
+  std::uint64_t storm_rows_size = 0;   // bytes of storm_rows.csv to keep (0: the header)
+  std::uint64_t storm_row_digests_size = 0;  // of storm_row_digests.csv (0: the header)
   std::size_t completed = 0;           // runs complete on disk
   FailureSummary failures;             // of those, the runs that did not end ok
   // The runs listed in runs.csv that were not complete on disk, to be done
@@ -37,9 +39,10 @@ struct ResumePoint {
 // Reads the folder's runs.csv, rows.csv, row_digests.csv and, when
 // `reports` is given, reports.csv, checking each listed run's rows and
 // report; missing files resume from the start. `extra_columns` are the
-// manifest's own columns.
+// manifest's own columns; a batch of `storms` has its runs' storm rows
+// checked too.
 ResumePoint find_resume_point(const OutputFolder& folder, const ReportFiles* reports,
-                              std::span<const std::string> extra_columns = {});
+                              std::span<const std::string> extra_columns = {}, bool storms = false);
 
 // The line a resume shows when it does runs again, with its line end;
 // empty when none.

@@ -12,8 +12,6 @@ namespace kolvat::batch {
 
 namespace {
 
-constexpr const char* rows_name = "rows.csv";
-
 std::uint64_t lines_in(std::string_view bytes) {
   return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
@@ -42,14 +40,23 @@ void append_row_digest(std::string& out, std::string_view id, std::string_view r
   out += '\n';
 }
 
-RowsCheck::RowsCheck(const OutputFolder& folder) : digests_(folder, row_digests_name, 4) {
-  if (!folder.holds(rows_name) || !digests_.read_header(row_digests_header())) return;
-  rows_fd_ = folder.open_file(rows_name, OutputFolder::Access::read);
+RowFiles solution_row_files() {
+  return {"rows.csv", rows_header(), row_digests_name};
+}
+
+RowFiles storm_row_files() {
+  return {storm_rows_name, storm_rows_header(), storm_row_digests_name};
+}
+
+RowsCheck::RowsCheck(const OutputFolder& folder, RowFiles files)
+    : files_(files), digests_(folder, files.digests, 4) {
+  if (!folder.holds(files_.rows) || !digests_.read_header(row_digests_header())) return;
+  rows_fd_ = folder.open_file(files_.rows, OutputFolder::Access::read);
   std::error_code error;
-  rows_size_ = std::filesystem::file_size(folder.path_of(rows_name), error);
+  rows_size_ = std::filesystem::file_size(folder.path_of(files_.rows), error);
   if (error) return;
   std::string header;
-  if (!read_exactly(rows_header().size(), header) || header != rows_header()) return;
+  if (!read_exactly(files_.header.size(), header) || header != files_.header) return;
   readable_ = true;
   rows_end_ = header.size();
   digests_end_ = digests_.end();

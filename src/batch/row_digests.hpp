@@ -15,6 +15,19 @@
 namespace kolvat::batch {
 
 inline constexpr const char* row_digests_name = "row_digests.csv";
+// The same of a batch of storms' storm_rows.csv, with a line for every run
+// (0 rows for a run of constant rain).
+inline constexpr const char* storm_row_digests_name = "storm_row_digests.csv";
+
+// A file of rows and the file of its digests.
+struct RowFiles {
+  const char* rows;
+  const std::string& header;  // of the rows, with its line end
+  const char* digests;
+};
+// rows.csv and row_digests.csv; storm_rows.csv and storm_row_digests.csv.
+RowFiles solution_row_files();
+RowFiles storm_row_files();
 
 // The header of row_digests.csv, with its line end.
 const std::string& row_digests_header();
@@ -27,7 +40,7 @@ void append_row_digest(std::string& out, std::string_view id, std::string_view r
 class RowsCheck {
  public:
   // A missing or headless file reads as no runs.
-  explicit RowsCheck(const OutputFolder& folder);
+  explicit RowsCheck(const OutputFolder& folder, RowFiles files = solution_row_files());
   ~RowsCheck();
   RowsCheck(const RowsCheck&) = delete;
   RowsCheck& operator=(const RowsCheck&) = delete;
@@ -47,6 +60,7 @@ class RowsCheck {
  private:
   bool read_exactly(std::uint64_t bytes, std::string& into);
 
+  RowFiles files_;
   int rows_fd_ = -1;
   OutputRecords digests_;
   bool readable_ = false;

@@ -66,6 +66,23 @@ std::string times_text(const std::vector<double>& times) {
   return text;
 }
 
+// Why --times cannot be a storm run's requested times, or nothing: a storm
+// run's rows are in time order, so its times ascend.
+std::optional<std::string> storm_times_problem(const std::vector<double>& times) {
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    if (times[k] >= times[k - 1]) continue;
+    std::string why = "--times: ";
+    append_shortest(why, times[k]);
+    why += " s comes after ";
+    append_shortest(why, times[k - 1]);
+    why +=
+        " s; the manifest has storm runs, whose rows are in time order: give the times in "
+        "ascending order";
+    return why;
+  }
+  return std::nullopt;
+}
+
 std::size_t thread_count(std::size_t asked) {
   return asked != 0 ? asked : hardware_threads();
 }
@@ -159,6 +176,18 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
                              "the manifest's setim fields empty") +
                 "\n"};
   }
+  if (const auto why = storm_times_problem(batch.times); why && check.first_storm_line != 0) {
+    return refused(*why);
+  }
+  if (options.reports && check.first_storm_line != 0) {
+    return {status_refused,
+            manifest_problem(input.standard_input() ? "standard input" : options.manifest,
+                             check.first_storm_line, 1,
+                             "a storm run with --reports: a storm run has no report (the "
+                             "report is that of a constant rain); leave out --reports, or run "
+                             "the storms in a batch of their own") +
+                "\n"};
+  }
   BatchState state{check.hash,
                    check.runs,
                    fnv1a64(check.soils.table()),
@@ -171,6 +200,8 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     state.numerics = std::string(name_of(numerics_names, options.numerics)) + " " +
                      times_text({options.tolerance});
   }
+  if (check.storms) state.storms = hex_digits(fnv1a64(check.storm_files.table()));
+  if (options.no_step_rows) state.storm_rows = "events";
   if (stored) {
     if (const auto why = resume_refusal(folder, *stored, state, check)) {
       return refused("cannot resume the batch in " + shown_path(batch.out) + ": " + *why);
@@ -188,9 +219,11 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
     sweep_options.numerics.tolerance = options.tolerance;
     sweep_options.compare_with_converged = true;
   }
-  sweep_options.finish = [&reports](RunResult& result) -> std::optional<std::string> {
+  sweep_options.storm_rows_at_steps = !options.no_step_rows;
+  sweep_options.finish = [&reports,
+                          storms = check.storms](RunResult& result) -> std::optional<std::string> {
     if (reports) reports->write(result.id, result.report);
-    BatchOutput::render_lines(result);  // here, on the run's thread
+    BatchOutput::render_lines(result, storms);  // here, on the run's thread
     return std::nullopt;
   };
   std::unique_ptr<Sweep> sweep;
@@ -199,16 +232,16 @@ Outcome run_locked(const Batch& batch, const OutputFolder& folder, StartGuard& g
   commit_start(folder, state, check, !stored);
   guard.commit();
   if (options.reports) reports.emplace(folder.folder(reports_folder_name));
-  ResumePoint from =
-      stored ? find_resume_point(folder, reports ? &*reports : nullptr, check.extra_columns)
-             : ResumePoint{};
+  ResumePoint from = stored ? find_resume_point(folder, reports ? &*reports : nullptr,
+                                                check.extra_columns, check.storms)
+                            : ResumePoint{};
   const std::size_t total = batch.shard.size_of(check.runs);
   if (from.completed > total) {
     return refused(shown_path(batch.out) + "/runs.csv lists more runs than the shard holds");
   }
   std::fputs(redone_notice(from).c_str(), stderr);
 
-  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns);
+  BatchOutput output(folder, from, options.reports, !stored, check.extra_columns, check.storms);
   ProgressLine progress(stderr, !options.quiet && standard_error_is_terminal(), from.completed,
                         total);
   const BatchPlan plan{folder.path_of(manifest_copy_name), check, batch.shard, from.completed,

@@ -42,6 +42,7 @@ struct RunOptions {
   Unit time_unit = time_units()[0];  // of the times, s by default
   NumericsChoice numerics = NumericsChoice::fixed;
   double tolerance = 1e-10;  // of the converged numerics
+  bool no_step_rows = false;  // storm runs: no row at each step's start
 };
 
 // Status 0 every run ok, 1 a run failed or a write failed, 2 a usage,

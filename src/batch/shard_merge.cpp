@@ -1,5 +1,6 @@
 #include "batch/shard_merge.hpp"
 
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,14 +38,19 @@ namespace fs = std::filesystem;
 class ShardReader {
  public:
   // `extra_columns`: the manifest's own columns, after the schema's in runs.csv.
+  // A batch of `storms` has storm rows as well.
   ShardReader(OutputFolder folder, Shard shard, bool reports,
-              const std::vector<std::string>& extra_columns)
+              const std::vector<std::string>& extra_columns, bool storms)
       : folder_(std::move(folder)),
         shard_(shard),
-        runs_(folder_, "runs.csv", runs_fields(extra_columns)),
+        runs_(folder_, "runs.csv", runs_fields(extra_columns, storms)),
         rows_(folder_) {
-    if (!runs_.read_header(runs_header(extra_columns)) || rows_.rows_end() == 0) {
+    if (!runs_.read_header(runs_header(extra_columns, storms)) || rows_.rows_end() == 0) {
       fail("not the output of a batch");
+    }
+    if (storms) {
+      storm_rows_.emplace(folder_, storm_row_files());
+      if (storm_rows_->rows_end() == 0) fail("no storm_rows.csv, not the output of a batch");
     }
     if (reports) {
       reports_.emplace(folder_.folder(reports_folder_name));
@@ -61,7 +67,8 @@ class ShardReader {
 
   // The next run's line, its rows and its report's line and report; false
   // when the shard has no more complete runs.
-  bool next(std::string& run, std::string& rows, std::string& digest, std::string& report) {
+  bool next(std::string& run, std::string& rows, std::string& storm_rows, std::string& digest,
+            std::string& report) {
     CsvRecord record;
     if (!runs_.next(record)) return false;
     id_ = record.fields.front().text;
@@ -71,13 +78,17 @@ class ShardReader {
       fail("its rows.csv lacks rows of run " + in_quotes(id_) +
            ", which its runs.csv lists (cut short or damaged); resume the shard first");
     }
+    if (storm_rows_ && !storm_rows_->next_is_whole(id_, &storm_rows)) {
+      fail("its storm_rows.csv lacks rows of run " + in_quotes(id_) +
+           ", which its runs.csv lists (cut short or damaged); resume the shard first");
+    }
     if (reports_) read_report(digest, report);
     return true;
   }
 
   const std::string& id() const { return id_; }
   // Whether rows are left that belong to no run read.
-  bool rows_left() { return rows_.rows_left(); }
+  bool rows_left() { return rows_.rows_left() || (storm_rows_ && storm_rows_->rows_left()); }
 
  private:
   // The report of the run just read, checked against its line.
@@ -98,6 +109,7 @@ class ShardReader {
   Shard shard_;
   OutputRecords runs_;
   RowsCheck rows_;
+  std::optional<RowsCheck> storm_rows_;
   std::optional<ReportFiles> reports_;
   std::optional<OutputRecords> digests_;
   std::string id_;
@@ -108,13 +120,14 @@ struct MergePlan {
   std::string first;                                 // the first folder, as given
   std::string state_text;                            // of the first shard
   std::vector<std::string> extra_columns;            // of the manifest the shards share
+  bool storms = false;                               // a batch of storms
   BatchState state;                                  // of the merged batch
 };
 
 // What the shards of one batch share.
 constexpr const char* shared_keys[] = {
-    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",
-    "reports",          "invalid-soil",  "times",         "numerics"};
+    "manifest-fnv1a64", "manifest-runs", "soils-fnv1a64", "on-bracket",     "reports",
+    "invalid-soil",     "times",         "numerics",      "storms-fnv1a64", "storm-rows"};
 
 void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   OutputFolder folder = OutputFolder::open(path, false);
@@ -140,6 +153,7 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
     plan.first = path;
     plan.state_text = *state;
     plan.extra_columns = manifest_extra_columns(folder.path_of(manifest_copy_name));
+    plan.storms = parsed->storms != "none";
     plan.shards.resize(shard->n);
   }
   for (const char* key : shared_keys) {
@@ -154,7 +168,8 @@ void add_shard(MergePlan& plan, const std::string& path, std::size_t folders) {
   auto& slot = plan.shards[shard->k - 1];
   if (slot) throw MergeError(named + ": shard " + shard->text() + " given twice");
   slot = std::make_unique<ShardReader>(std::move(folder), *shard,
-                                       state_value(*state, "reports") == "yes", plan.extra_columns);
+                                       state_value(*state, "reports") == "yes", plan.extra_columns,
+                                       plan.storms);
 }
 
 MergePlan plan_merge(const std::vector<std::string>& folders) {
@@ -164,6 +179,12 @@ MergePlan plan_merge(const std::vector<std::string>& folders) {
   plan.state.shard = "1/1";
   plan.state.written_by = version_text;  // the merged folder is this kolvat-batch's
   return plan;
+}
+
+bool read_hex(const std::string& text, std::uint64_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, 16);
+  return !text.empty() && error == std::errc() && stop == end;
 }
 
 // The first shard's copy of a file the shards share, checked against the
@@ -183,6 +204,17 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   folder.write_atomically(manifest_copy_name,
                           shared_file(plan.first, manifest_copy_name, state.manifest_hash));
   folder.write_atomically(soils_name, shared_file(plan.first, soils_name, state.soils_hash));
+  std::optional<AppendFile> storm_rows;
+  std::optional<AppendFile> storm_row_digests;
+  if (plan.storms) {
+    std::uint64_t storms_hash = 0;
+    read_hex(state.storms, storms_hash);
+    folder.write_atomically(storms_name, shared_file(plan.first, storms_name, storms_hash));
+    storm_rows.emplace(folder, storm_rows_name, 0, true);
+    storm_row_digests.emplace(folder, storm_row_digests_name, 0, true);
+    storm_rows->append(storm_rows_header());
+    storm_row_digests->append(row_digests_header());
+  }
   std::optional<ReportFiles> reports;
   std::optional<AppendFile> digests;
   if (state.reports) {
@@ -193,15 +225,15 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   AppendFile runs(folder, "runs.csv", 0, true);
   AppendFile rows(folder, "rows.csv", 0, true);
   AppendFile row_digests(folder, row_digests_name, 0, true);
-  runs.append(runs_header(plan.extra_columns));
+  runs.append(runs_header(plan.extra_columns, plan.storms));
   rows.append(rows_header());
   row_digests.append(row_digests_header());
   std::string row_digest;
-  std::string run, run_rows, digest, report;
+  std::string run, run_rows, run_storm_rows, digest, report;
   std::unordered_set<std::string> ids;
   for (std::size_t index = 0; index < state.manifest_runs; ++index) {
     ShardReader& shard = *plan.shards[index % plan.shards.size()];
-    if (!shard.next(run, run_rows, digest, report)) {
+    if (!shard.next(run, run_rows, run_storm_rows, digest, report)) {
       shard.fail("shard " + shard.shard().text() + " is not complete; resume it first");
     }
     if (!ids.insert(shard.id()).second) shard.fail("id " + shard.id() + " appears more than once");
@@ -213,10 +245,16 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
     row_digest.clear();
     append_row_digest(row_digest, shard.id(), run_rows);
     row_digests.append(row_digest);
+    if (storm_rows) {
+      storm_rows->append(run_storm_rows);
+      row_digest.clear();
+      append_row_digest(row_digest, shard.id(), run_storm_rows);
+      storm_row_digests->append(row_digest);
+    }
     runs.append(run);
   }
   for (const auto& shard : plan.shards) {
-    if (shard->next(run, run_rows, digest, report) || shard->rows_left()) {
+    if (shard->next(run, run_rows, run_storm_rows, digest, report) || shard->rows_left()) {
       shard->fail("runs or rows beyond its shard of the manifest");
     }
   }
@@ -224,6 +262,10 @@ void write_merged(MergePlan& plan, const OutputFolder& folder) {
   runs.sync();
   rows.sync();
   row_digests.sync();
+  if (storm_rows) {
+    storm_rows->sync();
+    storm_row_digests->sync();
+  }
   if (digests) digests->sync();
   folder.write_atomically(state_file_name, state.text());
 }

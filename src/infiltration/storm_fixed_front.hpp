@@ -30,6 +30,10 @@ class FixedRuleFront final : public FrontModel {
   SearchResult<double> ponding_depth(double rain) const override;
 
  private:
+  template <class Search, class StaysAtLowerEnd>
+  auto search_from_reached_depth(double zlo, Search&& search, StaysAtLowerEnd&& stays) const
+      -> decltype(search(MissingBracketHandler{}));
+
   const InfiltrationModel& model_;
   MissingBracketHandler on_missing_bracket_;
   double infiltration_at_zsat_;

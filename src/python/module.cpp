@@ -344,6 +344,8 @@ py::dict result_schema() {
   py::dict d;
   d["runs"] = described(run_columns());
   d["rows"] = described(row_columns());
+  d["storm_runs"] = described(storm_run_columns());
+  d["storm_rows"] = described(storm_row_columns());
   for (const auto& [key, role] :
        {std::pair{"inputs", ColumnRole::input}, std::pair{"milestones", ColumnRole::milestone}}) {
     py::list names;

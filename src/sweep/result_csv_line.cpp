@@ -37,16 +37,35 @@ const std::string& rows_csv_header() {
   return header;
 }
 
-void append_rows_csv_lines(std::string& out, const RunResult& run) {
-  for (const SolutionRow& row : run.record.rows) {
+const std::string& storm_rows_csv_header() {
+  static const std::string header = csv_header_line(storm_row_columns());
+  return header;
+}
+
+namespace {
+
+// Appends a line of `columns` for each of the run's `rows`.
+template <class Rows, class Columns>
+void append_lines(std::string& out, const RunResult& run, const Rows& rows, Columns columns) {
+  for (const auto& row : rows) {
     bool first = true;
-    for (const RowColumn& column : row_columns()) {
+    for (const auto& column : columns) {
       if (!first) out += ',';
       first = false;
       append_csv_cell(out, column.value(run, row));
     }
     out += '\n';
   }
+}
+
+}  // namespace
+
+void append_storm_rows_csv_lines(std::string& out, const RunResult& run) {
+  if (run.storm && run.storm->run) append_lines(out, run, run.storm->run->rows, storm_row_columns());
+}
+
+void append_rows_csv_lines(std::string& out, const RunResult& run) {
+  append_lines(out, run, run.record.rows, row_columns());
 }
 
 }  // namespace kolvat

@@ -38,4 +38,9 @@ const std::string& rows_csv_header();
 // Appends the run's lines of rows.csv, one per solution row.
 void append_rows_csv_lines(std::string& out, const RunResult& run);
 
+// The header line of a storm run's rows (storm_rows.csv), and a run's lines
+// of it, one per storm row; none for a run of constant rain.
+const std::string& storm_rows_csv_header();
+void append_storm_rows_csv_lines(std::string& out, const RunResult& run);
+
 }  // namespace kolvat

@@ -1,6 +1,8 @@
 #include "sweep/result_schema.hpp"
 
 #include <array>
+#include <cmath>
+#include <type_traits>
 
 #include "run/exit_status.hpp"
 #include "run/misread_checks.hpp"
@@ -24,6 +26,23 @@ template <double Milestones::*Field>
 Cell milestone_value(const RunResult& run) {
   if (!run.record.milestones) return std::monostate{};
   return (*run.record.milestones).*Field;
+}
+
+// A value a storm run may not have (NaN: the front did not reach zsat
+// within the run), as the tables leave it: empty.
+Cell storm_value(double value) {
+  if (std::isnan(value)) return std::monostate{};
+  return value;
+}
+
+// A milestone of the front: a storm run's own, else the run's.
+template <double Milestones::*Field, double StormRun::*StormField>
+Cell front_milestone(const RunResult& run) {
+  if (run.storm) {
+    if (!run.storm->run) return std::monostate{};
+    return storm_value((*run.storm->run).*StormField);
+  }
+  return milestone_value<Field>(run);
 }
 
 // The time to ponding and the shift time exist only where the surface
@@ -90,8 +109,13 @@ constexpr auto runs = std::to_array<RunColumn>({
      [](const RunResult& r) -> Cell { return std::string_view(r.inputs.soil); }},
     {"wtd_m", "m", "the depth of the water table as given; empty when the arguments did not read",
      ColumnType::real, ColumnRole::input, input_value<&RunArguments::wtd>},
-    {"rain_m_s", "m/s", "the rainfall intensity; 0 for a surface ponded from the start",
-     ColumnType::real, ColumnRole::input, input_value<&RunArguments::rain>},
+    {"rain_m_s", "m/s",
+     "the rainfall intensity; 0 for a surface ponded from the start; empty for a storm run",
+     ColumnType::real, ColumnRole::input,
+     [](const RunResult& r) -> Cell {
+       if (r.storm) return std::monostate{};
+       return input_value<&RunArguments::rain>(r);
+     }},
     {"setim_s", "s", "the one time of a single-time run; empty for a table or given times",
      ColumnType::real, ColumnRole::input, setim_input},
     {"status", "",
@@ -125,11 +149,13 @@ constexpr auto runs = std::to_array<RunColumn>({
     {"to_s", "s", "shift time of the ponded solution; empty where the surface never ponds",
      ColumnType::real, ColumnRole::milestone, ponding_milestone<&Milestones::to>},
     {"zsat_m", "m", "depth to the top of the saturated zone", ColumnType::real,
-     ColumnRole::milestone, milestone_value<&Milestones::zsat>},
-    {"tw_s", "s", "time the wetting front reaches zsat", ColumnType::real, ColumnRole::milestone,
-     milestone_value<&Milestones::tw>},
+     ColumnRole::milestone, front_milestone<&Milestones::zsat, &StormRun::zsat>},
+    {"tw_s", "s",
+     "time the wetting front reaches zsat; a storm run's is empty where the front does not reach "
+     "zsat within the run",
+     ColumnType::real, ColumnRole::milestone, front_milestone<&Milestones::tw, &StormRun::tw>},
     {"cumfw_m", "m", "cumulative infiltration at tw", ColumnType::real, ColumnRole::milestone,
-     milestone_value<&Milestones::cumfw>},
+     front_milestone<&Milestones::cumfw, &StormRun::cumfw>},
     {"warnings", "",
      "the parameter warnings, as printed, then the input checks' findings of the soil and the "
      "water table, joined with \"; \"",
@@ -174,7 +200,135 @@ constexpr auto rows = std::to_array<RowColumn>({
     {"z_m", "m", "depth of the wetting front", ColumnType::real, row_value<&SolutionRow::z>},
 });
 
+// A value of a storm run's summary, where it has one.
+template <class Value>
+Cell storm_summary(const RunResult& run, Value (*of)(const StormRun&)) {
+  if (!run.storm || !run.storm->run) return std::monostate{};
+  if constexpr (std::is_same_v<Value, double>) {
+    return storm_value(of(*run.storm->run));
+  } else {
+    return of(*run.storm->run);
+  }
+}
+
+constexpr auto storm_runs = std::to_array<RunColumn>({
+    {"storm", "", "the storm: the manifest's storm field, a storm file; empty for a constant rain",
+     ColumnType::text, ColumnRole::input,
+     [](const RunResult& r) -> Cell {
+       if (!r.storm) return std::monostate{};
+       return std::string_view(r.storm->storm);
+     }},
+    {"depression_storage_m", "m",
+     "the surface water a storm run holds before any runs off; empty for a constant rain",
+     ColumnType::real, ColumnRole::input,
+     [](const RunResult& r) -> Cell {
+       if (!r.storm) return std::monostate{};
+       return r.storm->depression_storage;
+     }},
+    {"ponding_intervals", "", "how many times the surface ponded during the storm run",
+     ColumnType::integer, ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<std::int64_t>(
+           r, [](const StormRun& s) { return static_cast<std::int64_t>(s.ponding.size()); });
+     }},
+    {"first_ponding_s", "s", "when the surface first ponded; empty where it never ponded",
+     ColumnType::real, ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       if (!r.storm || !r.storm->run || r.storm->run->ponding.empty()) return std::monostate{};
+       return r.storm->run->ponding.front().start;
+     }},
+    {"end_s", "s", "the storm run's end, where its totals are", ColumnType::real,
+     ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<double>(
+           r, [](const StormRun& s) { return s.rows.empty() ? 0.0 : s.rows.back().t; });
+     }},
+    {"total_rain_m", "m", "the rain fallen by the end", ColumnType::real, ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<double>(r, [](const StormRun& s) { return s.totals.rain; });
+     }},
+    {"total_F_m", "m", "the water infiltrated by the end", ColumnType::real, ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<double>(r, [](const StormRun& s) { return s.totals.infiltration; });
+     }},
+    {"total_runoff_m", "m", "the water run off by the end", ColumnType::real, ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<double>(r, [](const StormRun& s) { return s.totals.runoff; });
+     }},
+    {"end_storage_m", "m", "the surface storage at the end", ColumnType::real,
+     ColumnRole::milestone,
+     [](const RunResult& r) -> Cell {
+       return storm_summary<double>(r, [](const StormRun& s) { return s.totals.storage; });
+     }},
+});
+
+template <double StormRow::*Field>
+Cell storm_row_value(const RunResult&, const StormRow& row) {
+  return row.*Field;
+}
+
+constexpr auto storm_rows = std::to_array<StormRowColumn>({
+    {"id", "", "the run's id", ColumnType::text,
+     [](const RunResult& run, const StormRow&) -> Cell { return std::string_view(run.id); }},
+    {"time_s", "s", "time since the storm's clock began", ColumnType::real,
+     storm_row_value<&StormRow::t>},
+    {"event", "",
+     "why the row is there: start, step (a step's rain begins), ponding_start, ponding_end (the "
+     "surface storage is gone), storage_full (the depression storage is full), front_at_zsat "
+     "(tw), requested (a time asked for), end",
+     ColumnType::text,
+     [](const RunResult&, const StormRow& row) -> Cell { return storm_event_text(row.event); }},
+    {"phase", "", "A rain-limited, B ponded, C saturated", ColumnType::letter,
+     [](const RunResult&, const StormRow& row) -> Cell { return static_cast<char>(row.phase); }},
+    {"rain_m_s", "m/s", "the rain from this time on", ColumnType::real,
+     storm_row_value<&StormRow::rain>},
+    {"f_m_s", "m/s", "infiltration rate from this time on", ColumnType::real,
+     storm_row_value<&StormRow::f>},
+    {"F_m", "m", "cumulative infiltration", ColumnType::real, storm_row_value<&StormRow::F>},
+    {"storage_m", "m", "surface storage", ColumnType::real, storm_row_value<&StormRow::storage>},
+    {"runoff_m_s", "m/s", "runoff rate from this time on", ColumnType::real,
+     storm_row_value<&StormRow::runoff>},
+    {"cum_runoff_m", "m", "cumulative runoff", ColumnType::real,
+     storm_row_value<&StormRow::cum_runoff>},
+    {"cum_rain_m", "m", "cumulative rain; cum_rain_m = F_m + storage_m + cum_runoff_m",
+     ColumnType::real, storm_row_value<&StormRow::cum_rain>},
+    {"z_m", "m", "depth of the wetting front", ColumnType::real, storm_row_value<&StormRow::z>},
+    {"error_estimate", "",
+     "a converged run's relative error estimate of the row; 0 for the fixed rule", ColumnType::real,
+     storm_row_value<&StormRow::error_estimate>},
+});
+
 }  // namespace
+
+std::span<const RunColumn> storm_run_columns() {
+  return storm_runs;
+}
+
+std::span<const StormRowColumn> storm_row_columns() {
+  return storm_rows;
+}
+
+std::string_view storm_event_text(StormEvent event) {
+  switch (event) {
+    case StormEvent::start:
+      return "start";
+    case StormEvent::step:
+      return "step";
+    case StormEvent::ponding_start:
+      return "ponding_start";
+    case StormEvent::ponding_end:
+      return "ponding_end";
+    case StormEvent::storage_full:
+      return "storage_full";
+    case StormEvent::front_at_zsat:
+      return "front_at_zsat";
+    case StormEvent::requested:
+      return "requested";
+    case StormEvent::end:
+      break;
+  }
+  return "end";
+}
 
 std::span<const RunColumn> run_columns() {
   return runs;

@@ -53,10 +53,29 @@ struct RowColumn {
   Cell (*value)(const RunResult& run, const SolutionRow& row);
 };
 
+// The columns of a storm row: a storm run's state at one of its events.
+struct StormRowColumn {
+  std::string_view name;
+  std::string_view unit;
+  std::string_view meaning;
+  ColumnType type;
+  Cell (*value)(const RunResult& run, const StormRow& row);
+};
+
 std::span<const RunColumn> run_columns();
 // The place of the column `name` among the run columns.
 std::size_t run_column_index(std::string_view name);
 std::span<const RowColumn> row_columns();
+// A storm run's own columns of the runs table: its storm, depression
+// storage and totals, after the run columns wherever storms are run (a
+// table of constant-rain runs keeps its columns). zsat_m, tw_s and cumfw_m
+// of the run columns hold a storm run's front too.
+std::span<const RunColumn> storm_run_columns();
+// The table of storm rows.
+std::span<const StormRowColumn> storm_row_columns();
+// The event of a storm row as the table names it: start, step,
+// ponding_start, ponding_end, storage_full, front_at_zsat, requested, end.
+std::string_view storm_event_text(StormEvent event);
 
 // The ponding case as the table names it: from_start (rain 0, the surface
 // ponded at once), during_rain (the rain exceeds the saturated

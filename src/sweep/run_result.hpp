@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "infiltration/storm_run.hpp"
 #include "run/run_arguments.hpp"
 #include "run/run_record.hpp"
 
@@ -16,6 +17,14 @@ namespace kolvat {
 struct RunInputs {
   std::string soil;  // as its client names it: a manifest's soil, a Python soil's name
   std::optional<RunArguments> arguments;  // nothing when they did not read
+};
+
+// What a storm run was asked for besides its soil and water table, and what
+// it gave.
+struct StormRecord {
+  std::string storm;                // as its client names it: a manifest's storm file
+  double depression_storage = 0.0;  // m
+  std::optional<StormRun> run;      // nothing when the run ended before it
 };
 
 struct [[nodiscard]] RunResult {
@@ -36,6 +45,9 @@ struct [[nodiscard]] RunResult {
   // A sweep that compares with the converged numerics (numerics "both"):
   // the converged run's milestones beside this fixed run's.
   std::optional<Milestones> converged_milestones = std::nullopt;
+  // A storm run's own (its rows are there, not in record.rows); nothing for
+  // a run of constant rain.
+  std::optional<StormRecord> storm = std::nullopt;
 
   bool ok() const { return !failure && record.outcome.ok(); }
 };

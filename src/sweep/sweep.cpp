@@ -1,5 +1,7 @@
 #include "sweep/sweep.hpp"
 
+#include "sweep/storm_recorded_run.hpp"
+
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -150,8 +152,19 @@ RunResult Sweep::make(const SweepRun& run, LastPreparation& last) {
   RunResult result;
   result.id = run.id;
   result.inputs = inputs_of(run);
+  if (run.storm) result.storm = StormRecord{run.storm_name, run.depression_storage, std::nullopt};
   if (const auto* error = std::get_if<ReadError>(&run.arguments)) {
     result.record.outcome = *error;
+    return result;
+  }
+  if (run.storm) {
+    const RunConfig config{std::get<RunArguments>(run.arguments), run.parameter_file,
+                           options_.numerics};
+    StormOptions storm_options;
+    storm_options.depression_storage = run.depression_storage;
+    storm_options.output_times = run.times;
+    storm_options.rows_at_steps = options_.storm_rows_at_steps;
+    record_storm_run(config, *run.storm, storm_options, options_.record, result);
     return result;
   }
   // The arguments of the preparation: a run with times is prepared as the
@@ -194,6 +207,9 @@ RunResult Sweep::finished(const SweepRun& run, LastPreparation& last) {
     result = RunResult{run.id, {}, {}, "out of memory", std::nullopt, inputs_of(run), {}};
   } catch (const std::exception& error) {
     result = RunResult{run.id, {}, {}, error.what(), std::nullopt, inputs_of(run), {}};
+  }
+  if (run.storm && !result.storm) {
+    result.storm = StormRecord{run.storm_name, run.depression_storage, std::nullopt};
   }
   if (options_.finish) {
     try {

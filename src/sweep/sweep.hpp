@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "infiltration/storm.hpp"
 #include "run/run_arguments.hpp"
 #include "run/run_config.hpp"
 #include "sweep/preparation_cache.hpp"
@@ -46,6 +47,12 @@ struct SweepRun {
   ParameterSource parameter_file;
   std::variant<RunArguments, ReadError> arguments;
   std::vector<double> times;
+  // A storm run: its storm (shared by the runs that name it, read once), as
+  // the results name it, and its depression storage (m); the arguments give
+  // its water table, and the times are its requested output times.
+  std::shared_ptr<const Storm> storm;
+  std::string storm_name;
+  double depression_storage = 0.0;
 };
 
 struct SweepOptions {
@@ -62,6 +69,10 @@ struct SweepOptions {
   // what it returns is kept as the run's finish_error.
   std::function<std::optional<std::string>(RunResult&)> finish;
   NumericsOptions numerics = {};  // of every run: the fixed rule unless asked
+  // Storm runs: a row at each step's start (the storm's own series), or
+  // rows at the other events and the requested times only, which spares a
+  // long storm a search a step.
+  bool storm_rows_at_steps = true;
   // Numerics "both": every fixed run also solved by the converged numerics
   // at numerics.tolerance, its milestones kept beside (converged_milestones).
   bool compare_with_converged = false;

@@ -23,6 +23,7 @@
 #include "batch/row_digests.hpp"
 #include "batch/shard.hpp"
 #include "batch_test_support.hpp"
+#include "sweep/result_schema.hpp"
 #include "textio/shortest_number.hpp"
 
 namespace kolvat::batch {
@@ -292,6 +293,51 @@ TEST(ResumePoint, KeepsTheRunsCompleteOnDiskAndTheirRowsOnly) {
   EXPECT_EQ(redone_notice(find_resume_point(OutputFolder::open(".", false), nullptr)),
             "kolvat-batch: 3 runs listed in runs.csv not complete on disk (rows or report missing "
             "or cut short) and done again: a, b, c\n");
+}
+
+// In a batch of storms each run's storm rows are checked as its rows are:
+// a storm run whose storm rows a power cut cut short is done again, and the
+// state keeps the storms' hash only there.
+TEST(ResumePoint, AStormRunWhoseStormRowsAreNotWholeIsDoneAgain) {
+  const WorkingFolder folder("resume-storms");
+  std::string runs = runs_header({}, true);
+  std::string storm_rows = storm_rows_header();
+  std::string digests = row_digests_header();
+  std::string storm_digests = row_digests_header();
+  for (const char* id : {"a", "b", "c"}) {
+    runs += std::string(id) + ",loam,1,,,ok,0,,,,,1,,,,read,fixed,,,,," +
+            std::string(storm_run_columns().size(), ',') + "\n";
+    const std::string mine = std::string(id) + ",0,start,A,1,1,0,0,0,0,0,0,0\n" + id +
+                             ",60,end,A,1,1,60,0,0,0,60,0.1,0\n";
+    storm_rows += mine;
+    append_row_digest(digests, id, "");
+    append_row_digest(storm_digests, id, mine);
+  }
+  write_text("runs.csv", runs);
+  write_text("rows.csv", rows_head);
+  write_text("row_digests.csv", digests);
+  write_text("storm_row_digests.csv", storm_digests);
+  const auto completed = [](const std::string& rows) {
+    write_text("storm_rows.csv", rows);
+    return find_resume_point(OutputFolder::open(".", false), nullptr, {}, true).completed;
+  };
+  EXPECT_EQ(completed(storm_rows), 3u);
+  EXPECT_EQ(completed(storm_rows.substr(0, storm_rows.size() - 5)), 2u);
+  EXPECT_EQ(completed(storm_rows.substr(0, storm_rows_header().size() + 10)), 0u);
+  EXPECT_EQ(completed(""), 0u);
+  // Read as a batch without storms, the header is another batch's.
+  write_text("storm_rows.csv", storm_rows);
+  EXPECT_EQ(find_resume_point(OutputFolder::open(".", false), nullptr).completed, 0u);
+
+  BatchState state;
+  EXPECT_EQ(state.text().find("storms"), std::string::npos);
+  BatchState stormy = state;
+  stormy.storms = "00000000000000ab";
+  ASSERT_TRUE(BatchState::parse(stormy.text()));
+  EXPECT_EQ(BatchState::parse(stormy.text())->storms, "00000000000000ab");
+  EXPECT_FALSE(resume_conflict(stormy.text(), stormy));
+  EXPECT_TRUE(same_storms(stormy.text(), stormy));
+  EXPECT_FALSE(same_storms(state.text(), stormy));
 }
 
 // With reports, every listed run's report is checked against its line in

@@ -141,6 +141,66 @@ TEST_F(InterruptedBatch, KilledAtRandomMomentsAndResumedGivesTheSameFiles) {
   EXPECT_EQ(streams.find("done again"), std::string::npos) << streams;
 }
 
+// A batch of storms killed at random moments and resumed gives the files of
+// one that never stopped, its storm rows and their digests included; a
+// power cut that cut its storm rows short redoes the runs not whole.
+TEST(InterruptedStormBatch, KilledAndResumedGivesTheSameFiles) {
+  const TempDir dir("batch-storms-killed");
+  copy_examples(dir.path(), {"loam", "sand", "clay", "silt"});
+  write_storms(dir.path());
+  // Two thousand runs, about a second on two threads: storm runs are fast.
+  std::string depths;
+  for (int k = 0; k < 20; ++k) {
+    if (k != 0) depths += ',';
+    depths += std::to_string(5 + k);
+    depths += "e-1";
+  }
+  const ProgramResult grid = grid_manifest(
+      dir.path(), {"--soil", "loam", "sand", "clay", "silt", "--wtd", depths, "--rain", "5e-6",
+                   "--storm", "storms/block.csv", "storms/bursts.csv", "storms/triangle.csv",
+                   "--depression-storage", "0,0.0005,0.001,0.0015,0.002,0.003,0.004,0.005"});
+  ASSERT_EQ(grid.status, 0) << grid.err;
+  const auto args = [](const std::string& out) {
+    return std::vector<std::string>{
+        "run",           "m.csv",    "--out",        out,        "--jobs", "2", "--times",
+        "600,3600,7200", "--resume", "--on-bracket", "continue", "--quiet"};
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(wait_for(start_batch(dir.path(), args("whole"))), 0);
+  const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+  const auto whole = storm_batch_files(dir.path() / "whole");
+  std::mt19937 random(20270103);
+  std::uniform_int_distribution<long> delay_ms(1 + whole_ms / 20, 1 + whole_ms / 2);
+  int kills = 0;
+  for (int round = 0; round < 6; ++round) {
+    const pid_t pid = start_batch(dir.path(), args("killed"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+    kill(pid, SIGKILL);
+    if (wait_for(pid) == 128 + SIGKILL) ++kills;
+  }
+  EXPECT_GE(kills, 3);
+  ASSERT_EQ(wait_for(start_batch(dir.path(), args("killed"))), 0);
+  EXPECT_EQ(differing_files(storm_batch_files(dir.path() / "killed"), whole),
+            std::vector<std::string>{});
+  // A kill leaves the files in the order they were written: no run that
+  // runs.csv lists lacks its storm rows, so none is done again.
+  EXPECT_EQ(read_file_bytes(dir.path() / "streams.txt").find("done again"), std::string::npos);
+
+  // The storm rows cut short, as a power cut may leave them.
+  std::filesystem::copy(dir.path() / "whole", dir.path() / "cut",
+                        std::filesystem::copy_options::recursive);
+  const std::string storm_rows = whole.at("storm_rows.csv");
+  write_file_bytes(dir.path() / "cut" / "storm_rows.csv",
+                   storm_rows.substr(0, storm_rows.size() / 3));
+  ASSERT_EQ(wait_for(start_batch(dir.path(), args("cut"))), 0);
+  EXPECT_EQ(differing_files(storm_batch_files(dir.path() / "cut"), whole),
+            std::vector<std::string>{});
+  const std::string streams = read_file_bytes(dir.path() / "streams.txt");
+  EXPECT_NE(streams.find("not complete on disk"), std::string::npos) << streams;
+}
+
 // A power cut can leave any prefix of each file: a run's line cut short,
 // rows of a run that has no line, a report missing. Resuming drops those
 // and redoes the runs.

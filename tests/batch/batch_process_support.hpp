@@ -96,6 +96,25 @@ inline std::map<std::string, std::string> batch_files(const std::filesystem::pat
   return files;
 }
 
+// Teaching storms: a block, two bursts with a dry spell, a triangle.
+inline void write_storms(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir / "storms");
+  write_file_bytes(dir / "storms" / "block.csv", "time_min,rain_mm_h\n0,30\n30,0\n");
+  write_file_bytes(dir / "storms" / "bursts.csv",
+                   "time_s,rain_m_s\r\n0,2e-5\r\n900,0\r\n3600,3e-5\r\n4500,0\r\n");
+  write_file_bytes(dir / "storms" / "triangle.csv",
+                   "time_min,rain_in_h\n0,0.5\n10,1.5\n20,2.5\n30,1.5\n40,0.5\n50,0\n");
+}
+
+// The files of a batch that may hold storms.
+inline std::map<std::string, std::string> storm_batch_files(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files = batch_files(dir);
+  for (const char* name : {"storm_rows.csv", "storm_row_digests.csv", "storms.csv"}) {
+    files[name] = read_file_bytes(dir / name);
+  }
+  return files;
+}
+
 // The names of the files that differ between two batches' files (missing
 // from one, or with other bytes), so that a failure shows them briefly.
 inline std::vector<std::string> differing_files(const std::map<std::string, std::string>& a,

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
+#include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kolvat::batch {
@@ -117,7 +120,8 @@ TEST(CsvReader, RecordsKnowWhereTheyEnd) {
   std::vector<std::pair<std::uint64_t, bool>> ends;
   while (reader.next(record)) ends.emplace_back(record.end, record.line_ended);
   std::fclose(file);
-  EXPECT_EQ(ends, (std::vector<std::pair<std::uint64_t, bool>>{{4, true}, {13, true}, {17, false}}));
+  EXPECT_EQ(ends,
+            (std::vector<std::pair<std::uint64_t, bool>>{{4, true}, {13, true}, {17, false}}));
 }
 
 // A field or a record past its limit is an error at its start, showing a
@@ -174,6 +178,93 @@ TEST(CsvReader, HashesEveryByteSoThatAnyChangeShows) {
   EXPECT_EQ(hash_of(text), hash_of(text));
   EXPECT_NE(hash_of(text), hash_of("id,x\nrun1,1.6\n"));
   EXPECT_NE(hash_of(text), hash_of("id,x\r\nrun1,1.5\r\n"));
+}
+
+// An input that hands over at most `most` bytes a call, so that fields and
+// line ends fall across the reader's refills.
+CsvInput chunked(const std::string& text, std::size_t most) {
+  return [text, most, at = std::size_t{0}, call = std::size_t{0}](std::span<char> into) mutable {
+    const std::size_t n = std::min({into.size(), text.size() - at, 1 + call++ % most});
+    std::copy_n(text.data() + at, n, into.data());
+    at += n;
+    return n;
+  };
+}
+
+// Records of plain fields (no quotes), LF and CR LF ends mixed, read in
+// chunks of every small size: each field's text, line and column and each
+// record's end are those found by splitting the text, and the hash is that
+// of every byte.
+TEST(CsvReader, PlainFieldsAcrossRefillsAreReadWhereTheyAre) {
+  std::mt19937 random(30);
+  std::string text;
+  struct Expected {
+    std::string text;
+    long line, column;
+  };
+  std::vector<std::vector<Expected>> records;
+  std::vector<std::uint64_t> ends;
+  for (long line = 1; line <= 200; ++line) {
+    std::vector<Expected> fields;
+    long column = 1;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int k = 0; k < count; ++k) {
+      std::string field(random() % 30, 'a');
+      for (char& c : field) c = "0123456789.e-_abcXYZ/ "[random() % 22];
+      fields.push_back({field, line, column});
+      text += field;
+      column += static_cast<long>(field.size()) + 1;
+      if (k + 1 < count) text += ',';
+    }
+    text += random() % 3 == 0 ? "\r\n" : "\n";
+    records.push_back(fields);
+    ends.push_back(text.size());
+  }
+  for (const std::size_t most : {1, 2, 3, 7, 64, 1 << 16}) {
+    CsvReader reader(chunked(text, most));
+    CsvRecord record;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      ASSERT_TRUE(reader.next(record)) << most;
+      ASSERT_EQ(record.fields.size(), records[r].size()) << most << " record " << r;
+      for (std::size_t k = 0; k < record.fields.size(); ++k) {
+        EXPECT_EQ(record.fields[k].text, records[r][k].text);
+        EXPECT_EQ(record.fields[k].line, records[r][k].line);
+        EXPECT_EQ(record.fields[k].column, records[r][k].column);
+      }
+      EXPECT_EQ(record.end, ends[r]);
+    }
+    EXPECT_FALSE(reader.next(record));
+    EXPECT_EQ(reader.hash(), fnv1a64(text)) << most;
+  }
+}
+
+// Limits met in the middle of a refill give the error and excerpt they give
+// when the bytes come one at a time.
+TEST(CsvReader, LimitsHoldAcrossRefills) {
+  const CsvLimits limits{24, 40};
+  const std::vector<std::string> texts = {
+      "a,b\nc," + std::string(25, 'x') + "\n",
+      "a,b\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n",
+      "id," + std::string(24, 'q') + "\n" + std::string(23, 'r') + "," + std::string(17, 's') +
+          "\n",
+  };
+  const auto outcome = [&limits](CsvInput input) {
+    CsvReader reader(std::move(input), limits);
+    CsvRecord record;
+    std::string seen;
+    try {
+      while (reader.next(record)) seen += std::to_string(record.fields.size()) + ";";
+    } catch (const CsvError& error) {
+      return seen + std::to_string(error.line()) + ":" + std::to_string(error.column()) + ": " +
+             error.what();
+    }
+    return seen;
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = outcome(chunked(text, 1 << 16));
+    EXPECT_NE(whole.find("longer than"), std::string::npos) << whole;
+    for (const std::size_t most : {1, 5, 16}) EXPECT_EQ(outcome(chunked(text, most)), whole);
+  }
 }
 
 }  // namespace

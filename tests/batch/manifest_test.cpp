@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "batch/manifest_numbers.hpp"
 #include "batch/manifest_run.hpp"
 #include "batch/result_csv.hpp"
 #include "batch_test_support.hpp"
@@ -139,6 +145,87 @@ TEST(Manifest, EveryBadRecordIsReportedAtItsLineAndColumn) {
   for (const Case& c : cases) {
     EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
   }
+}
+
+// A manifest of storms: each run gives a rain or a storm, never both; a
+// storm file is refused with its own line and rule, at the manifest's line
+// that names it, before any run; a depression storage is a storm run's.
+TEST(Manifest, StormRunsAreCheckedWholeStormFilesIncluded) {
+  const WorkingFolder folder("manifest-storms");
+  std::filesystem::create_directory("loam");
+  write_text("block.csv", "time_min,rain_mm_h\n0,30\n30,0\n");
+  write_text("semicolons.csv", "time_s;rain_m_s\n0;1e-6\n");
+  write_text("late.csv", "time_s,rain_m_s\n0,1e-6\n60,0\n30,1e-6\n");
+  std::filesystem::create_directory("folder.csv");
+  const std::string storms = "id,soil,wtd,rain,setim,storm,depression_storage\n";
+  struct Case {
+    std::string manifest;
+    std::string error;
+  };
+  const Case cases[] = {
+      {storms + "a,loam,1.5,5e-6,,block.csv,\n",
+       "m.csv:2:18: a run gives a rain or a storm, never both: this one gives the rain '5e-6' "
+       "and the storm 'block.csv'"},
+      {storms + "a,loam,1.5,,,,\n",
+       "m.csv:2:14: a run gives a rain or a storm: this one gives "
+       "neither"},
+      {storms + "a,loam,1.5,,600,block.csv,\n",
+       "m.csv:2:13: a storm run with a setim: a storm run gives its rows at the storm's events "
+       "and at --times; leave its setim empty"},
+      {storms + "a,loam,1.5,5e-6,,,0.002\n",
+       "m.csv:2:19: depression_storage '0.002' for a run of constant rain: a depression storage "
+       "is a storm run's; leave it empty"},
+      {storms + "a,loam,1.5,,,block.csv,-0.002\n",
+       "m.csv:2:24: depression_storage: '-0.002' is negative; a depth of surface water is at "
+       "least 0"},
+      {storms + "a,loam,1.5,,,block.csv,1,5\n",
+       "m.csv:2:26: expected 7 fields, as the header has, found 8"},
+      {storms + "a,loam,1.5,,,missing.csv,\n",
+       "m.csv:2:14: storm 'missing.csv' is refused: missing.csv: no such file"},
+      {storms + "a,loam,1.5,,,folder.csv,\n",
+       "m.csv:2:14: storm 'folder.csv' is refused: folder.csv: a directory, not a regular file"},
+      {storms + "a,loam,1.5,,,block.csv,\nb,loam,1.5,,,semicolons.csv,\n",
+       "m.csv:3:14: storm 'semicolons.csv' is refused: semicolons.csv:1: the header "
+       "\"time_s;rain_m_s\" separates its columns with semicolons; a storm file separates them "
+       "with commas, and writes decimals with a point"},
+      {storms + "a,loam,1.5,,,late.csv,\n",
+       "m.csv:2:14: storm 'late.csv' is refused: late.csv:4: time \"30\" is not later than the "
+       "time of line 3; the steps' times increase"},
+      {"id,soil,wtd,depression_storage\n",
+       "m.csv:1:13: a depression_storage column without a storm column: a depression storage is "
+       "a storm run's; name each run's storm file in a column storm"},
+      {"id,soil,wtd,storm,total_F_m\n",
+       "m.csv:1:19: column 'total_F_m' is a column of runs.csv already; give the manifest's own "
+       "column another name"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_error(c.manifest), c.error) << c.manifest;
+  // A manifest without storms keeps the storm columns' names for its own.
+  EXPECT_EQ(check_error("id,soil,wtd,rain,total_F_m\na,loam,1.5,5e-6,1\n"), "no error");
+
+  // The rain column may be left out; each storm file is read once, and a
+  // storm run's depression storage is 0 where its field is empty.
+  write_text("m.csv",
+             "id,soil,wtd,storm,depression_storage\na,loam,1.5,block.csv,\n"
+             "b,loam,1,block.csv,0.002\n");
+  const ManifestCheck check = check_manifest("m.csv", "m.csv");
+  EXPECT_TRUE(check.storms);
+  EXPECT_EQ(check.first_storm_line, 2);
+  EXPECT_EQ(check.storm_files.table(),
+            "storm,steps,bytes,fnv1a64\nblock.csv,2,29,"
+            "b682696225f47f7f\n");
+  ManifestStream stream("m.csv", check);
+  ManifestEntry entry;
+  std::vector<double> storages;
+  while (stream.next(entry)) {
+    const SweepRun run =
+        run_of(entry, ParameterSource::file("loam"), check.storm_files.find(entry.storm));
+    ASSERT_TRUE(run.storm);
+    EXPECT_EQ(run.storm->steps()[0].rain, 30 / 3.6e6);
+    EXPECT_EQ(run.storm_name, "block.csv");
+    EXPECT_EQ(std::get<RunArguments>(run.arguments).wtd, entry.id == "a" ? 1.5 : 1.0);
+    storages.push_back(run.depression_storage);
+  }
+  EXPECT_EQ(storages, (std::vector<double>{0.0, 0.002}));
 }
 
 // A manifest's columns are found by name, in any case and order: a table
@@ -296,6 +383,62 @@ TEST(ManifestRun, NumbersThatDoNotReadFailTheirRunAlone) {
   EXPECT_EQ(line,
             "changed,loam,,,,read_error,59,\"kolvat: severe (59): syntax error in a free-form "
             "value, unit 1, file command line, argument 2, at '5e-6x'\",,,,,,,,,fixed,,,,,\n");
+}
+
+// The check passes numbers of a plain decimal form without reading them,
+// and the runs convert them directly: every such text must be one the
+// reading passes too, for each kind of number, with the same bits, and the forms next to the
+// boundary (a sign, the magnitude, a bare point or exponent) must be left to the reading.
+TEST(ManifestNumbers, PlainDecimalsAreNumbersTheReadingPasses) {
+  std::mt19937 random(30);
+  const auto digits = [&random](std::size_t most) {
+    std::string text(random() % (most + 1), '0');
+    for (char& c : text) c = static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  std::vector<std::string> texts = {"0",    "1.5", "5e-6", "5E+6",  ".5",     "5.",
+                                    "0005", "+1",  "-1.5", "1e299", "9e-999", std::string(39, '9')};
+  for (int k = 0; k < 3000; ++k) {
+    std::string text = std::string(random() % 2 ? "" : random() % 2 ? "+" : "-") + digits(12);
+    if (random() % 2) {
+      text += '.';
+      text += digits(12);
+    }
+    if (random() % 2)
+      text += std::string(random() % 2 ? "e" : "E") +
+              (random() % 3 == 0 ? "-"
+               : random() % 2    ? "+"
+                                 : "") +
+              digits(3);
+    texts.push_back(text);
+  }
+  std::size_t plain = 0;
+  for (const std::string& text : texts) {
+    if (const std::optional<double> value = plain_decimal_value(text)) {
+      const std::array<std::string_view, 2> twice{text, text};
+      const auto read = read_arguments(twice);
+      ASSERT_TRUE(std::holds_alternative<RunArguments>(read)) << text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(*value),
+                std::bit_cast<std::uint64_t>(std::get<RunArguments>(read).wtd))
+          << text;
+    }
+    for (const RunNumber number : {RunNumber::wtd, RunNumber::rain, RunNumber::setim}) {
+      if (!is_plain_decimal(text, number)) continue;
+      ++plain;
+      EXPECT_EQ(number_field_problem(text, number), std::nullopt) << text;
+    }
+  }
+  EXPECT_GT(plain, texts.size());  // most forms are plain for some kind
+  for (const std::string& text :
+       std::vector<std::string>{"", ".", "e5", "1e", "1e1234", "1e300", "1.5.2", "1.5x",
+                                std::string(40, '9') + "0", "nan", "inf", "0x1p3", "1d5"}) {
+    for (const RunNumber number : {RunNumber::wtd, RunNumber::rain, RunNumber::setim}) {
+      EXPECT_FALSE(is_plain_decimal(text, number)) << text;
+    }
+  }
+  EXPECT_TRUE(is_plain_decimal("-1.5", RunNumber::wtd));
+  EXPECT_FALSE(is_plain_decimal("-1.5", RunNumber::rain));
+  EXPECT_FALSE(is_plain_decimal("-0", RunNumber::setim));
 }
 
 }  // namespace

@@ -40,6 +40,17 @@ TEST(ResultSchema, TheColumnsInTheirOrder) {
   };
   for (const RunColumn& column : run_columns()) check(column);
   for (const RowColumn& column : row_columns()) check(column);
+  EXPECT_EQ(names(storm_run_columns()),
+            "storm,depression_storage_m,ponding_intervals,first_ponding_s,end_s,total_rain_m,"
+            "total_F_m,total_runoff_m,end_storage_m");
+  EXPECT_EQ(names(storm_row_columns()),
+            "id,time_s,event,phase,rain_m_s,f_m_s,F_m,storage_m,runoff_m_s,cum_runoff_m,"
+            "cum_rain_m,z_m,error_estimate");
+  for (const RunColumn& column : storm_run_columns()) {
+    check(column);
+    EXPECT_EQ(run_column_index(column.name), run_columns().size()) << "one name, one column";
+  }
+  for (const StormRowColumn& column : storm_row_columns()) check(column);
 }
 
 Cell run_cell(const RunResult& run, std::string_view name) {
@@ -76,6 +87,59 @@ TEST(ResultSchema, TheValuesOfARun) {
   EXPECT_EQ(std::get<std::int64_t>(run_cell(run, "code")), 29);
   EXPECT_EQ(std::get<std::string>(run_cell(run, "message")),
             "kolvat: severe (29): file not found, unit 7, file soil/kolvat.iso");
+}
+
+// A storm run's summary comes from its run: the front's milestones in the
+// run columns, its storm, totals and ponding in its own; a run of constant
+// rain leaves those empty, and a storm run that ended early too.
+TEST(ResultSchema, TheValuesOfAStormRun) {
+  const auto storm_cell = [](const RunResult& run, std::string_view name) -> Cell {
+    for (const RunColumn& column : storm_run_columns()) {
+      if (column.name == name) return column.value(run);
+    }
+    ADD_FAILURE() << name;
+    return {};
+  };
+  RunResult constant;
+  constant.record.milestones = Milestones{1.0, 2.0, 3.0, 4.0, 5.0};
+  for (const RunColumn& column : storm_run_columns()) {
+    EXPECT_EQ(column.value(constant), Cell{}) << column.name;
+  }
+  RunResult run;
+  run.storm = StormRecord{"storms/block.csv", 0.002, std::nullopt};
+  run.record.milestones = Milestones{1.0, 2.0, 3.0, 4.0, 5.0};  // never a storm run's
+  EXPECT_EQ(std::get<std::string_view>(storm_cell(run, "storm")), "storms/block.csv");
+  EXPECT_EQ(std::get<double>(storm_cell(run, "depression_storage_m")), 0.002);
+  for (const char* name : {"zsat_m", "tw_s", "cumfw_m"}) {
+    EXPECT_EQ(run_cell(run, name), Cell{}) << name;
+  }
+  EXPECT_EQ(storm_cell(run, "ponding_intervals"), Cell{});
+  StormRun solved;
+  solved.rows = {
+      {0.0, StormEvent::start, Phase::rain_limited, 1e-5, 1e-5, 0, 0, 0, 0, 0, 0},
+      {900.0, StormEvent::end, Phase::ponded, 0, 2e-6, 0.006, 0.001, 0, 0.002, 0.009, 0.1}};
+  solved.ponding = {{300.0, 1200.0, 0.003, 0.007, 0.002}, {2000.0, NAN, 0.008, 0.0, 0.0}};
+  solved.zsat = 0.8;
+  solved.tw = NAN;
+  solved.cumfw = NAN;
+  solved.totals = {0.009, 0.006, 0.002, 0.001};
+  run.storm->run = solved;
+  EXPECT_EQ(std::get<double>(run_cell(run, "zsat_m")), 0.8);
+  EXPECT_EQ(run_cell(run, "tw_s"), Cell{});  // NaN: not reached within the run
+  EXPECT_EQ(run_cell(run, "cumfw_m"), Cell{});
+  EXPECT_EQ(std::get<std::int64_t>(storm_cell(run, "ponding_intervals")), 2);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "first_ponding_s")), 300.0);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "end_s")), 900.0);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "total_rain_m")), 0.009);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "total_F_m")), 0.006);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "total_runoff_m")), 0.002);
+  EXPECT_EQ(std::get<double>(storm_cell(run, "end_storage_m")), 0.001);
+  const StormRow& end = solved.rows.back();
+  const auto row = storm_row_columns();
+  EXPECT_EQ(std::get<std::string_view>(row[2].value(run, end)), "end");
+  EXPECT_EQ(std::get<char>(row[3].value(run, end)), 'B');
+  EXPECT_EQ(std::get<double>(row[7].value(run, end)), 0.001);   // storage_m
+  EXPECT_EQ(std::get<double>(row[10].value(run, end)), 0.009);  // cum_rain_m
 }
 
 // The inputs and the ponding case of real runs, one of each case, made by a

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "run/run_record.hpp"
+#include "run/storm_entry.hpp"
 #include "sweep/recorded_run.hpp"
 #include "sweep/result_schema.hpp"
 
@@ -119,6 +121,68 @@ TEST(Sweep, ResultsAreSingleRunsInTheOrderOfSubmission) {
     EXPECT_EQ(results.back().record.outcome.status(), RunStatus::read_error);
     EXPECT_FALSE(results.back().ok());
   }
+}
+
+// Storm runs among the others, on many threads: each in its place, and
+// bit for bit the run layer's storm run of the same storm made alone; a
+// storm run whose soil does not read ends with its read error, its storm
+// named all the same.
+TEST(Sweep, StormRunsAreTheRunLayersStormRunsInOrder) {
+  const auto storm = std::make_shared<const Storm>(std::get<Storm>(
+      Storm::from_steps({{0.0, 2e-5}, {900.0, 0.0}, {3600.0, 3e-5}, {4500.0, 0.0}})));
+  const std::vector<double> times = {600.0, 7200.0};
+  std::vector<SweepRun> runs;
+  const char* soils[] = {"loam", "sand", "clay"};
+  for (int k = 0; k < 18; ++k) {
+    SweepRun run = sweep_run("run" + std::to_string(k), soils[k % 3], 5e-6, 600.0);
+    if (k % 2 == 0) {
+      run.storm = storm;
+      run.storm_name = "bursts.csv";
+      run.depression_storage = 0.001 * (k % 3);
+      run.times = times;
+    }
+    runs.push_back(std::move(run));
+  }
+  SweepRun unread = runs.front();
+  unread.id = "unread";
+  unread.parameter_file = ParameterSource::file("no-such-soil/kolvat.iso");
+  runs.push_back(unread);
+  SweepOptions options;
+  options.threads = 8;
+  Sweep sweep(options);
+  sweep.submit(runs);
+  const std::vector<RunResult> results = drain(sweep);
+  ASSERT_EQ(results.size(), runs.size());
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].id);
+    ASSERT_EQ(results[i].id, runs[i].id);
+    ASSERT_EQ(results[i].storm.has_value(), runs[i].storm != nullptr);
+    if (!runs[i].storm) continue;
+    RunRecord record;
+    RunRecorder recorder(record, nullptr, {});
+    const StormRunOutcome alone = run_storm(
+        {1.5, runs[i].parameter_file, *storm, StormOptions{runs[i].depression_storage, times}, {}},
+        recorder);
+    ASSERT_TRUE(alone.run && results[i].storm->run);
+    EXPECT_TRUE(results[i].ok());
+    EXPECT_EQ(results[i].storm->depression_storage, runs[i].depression_storage);
+    const auto& rows = results[i].storm->run->rows;
+    ASSERT_EQ(rows.size(), alone.run->rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].event, alone.run->rows[r].event) << r;
+      EXPECT_EQ(bits(rows[r].t), bits(alone.run->rows[r].t)) << r;
+      EXPECT_EQ(bits(rows[r].F), bits(alone.run->rows[r].F)) << r;
+      EXPECT_EQ(bits(rows[r].storage), bits(alone.run->rows[r].storage)) << r;
+      EXPECT_EQ(bits(rows[r].cum_runoff), bits(alone.run->rows[r].cum_runoff)) << r;
+      EXPECT_EQ(bits(rows[r].z), bits(alone.run->rows[r].z)) << r;
+    }
+    EXPECT_TRUE(results[i].record.rows.empty());  // no rows of a constant rain
+  }
+  const RunResult& failed = results.back();
+  EXPECT_EQ(failed.record.outcome.status(), RunStatus::read_error);
+  ASSERT_TRUE(failed.storm);
+  EXPECT_EQ(failed.storm->storm, "bursts.csv");
+  EXPECT_FALSE(failed.storm->run);
 }
 
 TEST(Sweep, RunsThatDifferOnlyInTheirTimeShareOnePreparation) {

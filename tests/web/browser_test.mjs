@@ -707,15 +707,20 @@ test("the ponded loam table: the page's time against the native executable's, an
     const ratio = (value) => (value / median(times)).toFixed(2);
     figure += `; native kolvat ${median(times).toFixed(1)} ms (median of 5, process included); ratios ${ratio(median(engine))} and ${ratio(median(wall))}`;
   }
-  console.log(`# ${figure}`);
+  // Chromium runs simd128: the page takes the engine's simd128 build.
+  const build = await page.evaluate(() => self.kolvatEngineBuild);
+  assert.equal(build, "simd128");
+  console.log(`# ${figure}; the engine's ${build} build`);
   await page.close();
 
   // The page's weight (every file it loads, and gzipped as a server would
-  // send it) and its time to first result: from the start of the page to
-  // the loam's table shown, opened afresh from file://.
+  // send it: one of the builds' worker scripts) and its time to first
+  // result: from the start of the page to the loam's table shown, opened
+  // afresh from file://.
   const files = readdirSync(pageDir, { recursive: true })
     .map((name) => join(pageDir, name))
-    .filter((path) => statSync(path).isFile() && !path.endsWith(".txt"));
+    .filter((path) => statSync(path).isFile() && !path.endsWith(".txt"))
+    .filter((path) => !/worker-source-/.test(path) || path.endsWith(`worker-source-${build}.js`));
   const bytes = files.reduce((sum, path) => sum + statSync(path).size, 0);
   const gzipped = files.reduce((sum, path) => sum + gzipSync(readFileSync(path), { level: 9 }).length, 0);
   const first = [];

@@ -4,15 +4,21 @@
 //   lib/: uPlot, from the npm packages installed by npm ci;
 //   soils.js: the shipped soils, each with its parameter file, source and
 //     measured accuracy (validation.json);
-//   worker-source.js: the worker's script as text, the engine
-//     (kolvat-engine.js, the WebAssembly module inside) followed by
-//     worker.js, from which the page makes its worker.
+//   worker-source-BUILD.js: the worker's script as text, the engine's
+//     build BUILD (simd128, portable: the WebAssembly module inside)
+//     followed by worker.js, from which the page makes its worker;
+//   worker-source.js: which of them the page loads, chosen by the
+//     browser's WebAssembly (web/tools/simd-probe.mjs).
 //
-//   node make-page.mjs OUT_DIR WEB_DIR EXAMPLES_DIR ENGINE_JS NODE_MODULES FILE...
+//   KOLVAT_ENGINE_BUILDS=BUILD=JS,... node make-page.mjs OUT_DIR WEB_DIR EXAMPLES_DIR ENGINE_JS NODE_MODULES FILE...
+//
+// ENGINE_JS is the engine of both builds (kolvat-engine.js), and each
+// BUILD=JS of KOLVAT_ENGINE_BUILDS one build's own script.
 
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
+import { buildChoice } from "./simd-probe.mjs";
 
 const [outDir, webDir, examplesDir, enginePath, nodeModules, ...files] = process.argv.slice(2);
 if (files.length === 0) {
@@ -67,8 +73,30 @@ writeFileSync(
   `// The shipped soils (examples/), made by make-page.mjs.\n(self.Kolvat = self.Kolvat || {}).shippedSoils = ${JSON.stringify(soils, null, 1)};\n`,
 );
 
-const workerSource = `${readFileSync(enginePath, "utf8")}\n${readFileSync(join(webDir, "worker.js"), "utf8")}`;
+// One worker script a build, so that a browser downloads one engine only.
+const builds = (process.env.KOLVAT_ENGINE_BUILDS ?? "")
+  .split(",")
+  .filter(Boolean)
+  .map((entry) => entry.split("="));
+if (!builds.some(([name]) => name === "portable")) {
+  console.error("make-page.mjs: KOLVAT_ENGINE_BUILDS names no portable build");
+  process.exit(2);
+}
+for (const [name, path] of builds) {
+  const workerSource = `${readFileSync(path, "utf8")}\nvar createKolvatEngine = createKolvatEngine_${name};\n${readFileSync(join(webDir, "worker.js"), "utf8")}`;
+  writeFileSync(
+    join(outDir, `worker-source-${name}.js`),
+    `// The page's worker script as text, the engine's ${name} build, made by make-page.mjs.\nself.kolvatWorkerSource = ${JSON.stringify(workerSource)};\n`,
+  );
+}
+// Written into the document while it is read, so that the chosen script
+// runs before the page's own scripts, as a script of the page would.
+const choice = builds.some(([name]) => name === "simd128") ? buildChoice : '"portable"';
 writeFileSync(
   join(outDir, "worker-source.js"),
-  `// The page's worker script as text, made by make-page.mjs.\nself.kolvatWorkerSource = ${JSON.stringify(workerSource)};\n`,
+  `// Which build of the engine the page's worker runs, made by make-page.mjs:
+// simd128 where this browser's WebAssembly has it, else portable.
+self.kolvatEngineBuild = ${choice};
+document.write('<script src="worker-source-' + self.kolvatEngineBuild + '.js"></' + "script>");
+`,
 );
