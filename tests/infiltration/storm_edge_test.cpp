@@ -104,6 +104,7 @@ std::vector<RainStep> alternating(std::size_t count, double interval, double low
 const std::vector<NumericsOptions> both = {fixed_rule, converged};
 
 const EdgeCase edge_cases[] = {
+    // Converged, a step at tp may be refused (AConvergedStepAtTp... below).
     {"a step change exactly at tp",
      "loam",
      1.5,
