@@ -37,6 +37,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The elementary functions' paths a build has (src/numerics/elementary_paths.def,
+# as its configure step recorded them). Defined before the loops that use it:
+# a function called before its definition fails inside $(...), which leaves
+# the loop empty without stopping the script.
+paths_of() {
+  sed -n 's/^KOLVAT_ELEMENTARY_PATHS:INTERNAL=//p' "$1/CMakeCache.txt" | tr ';' ' '
+}
+
 for preset in windows clang sanitize tsan; do
   start=$SECONDS
   cmake --workflow --preset "$preset"
@@ -51,8 +59,9 @@ for path in $(paths_of build/windows); do
     --output-on-failure --repeat until-pass:3
 done
 
-# 64-bit ARM: the digest of pow and exp on every path, and the golden cases
-# on the automatic path (NEON) and the portable one.
+# 64-bit ARM: the digest of pow and exp on every path, the converged and
+# storm digests, and the golden cases on the automatic path (NEON) and the
+# portable one.
 start=$SECONDS
 cmake --preset aarch64 >/dev/null
 cmake --build --preset aarch64
@@ -63,6 +72,8 @@ for path in $(paths_of build/aarch64); do
 done
 "${qemu[@]}" build/aarch64/tests/digest/kolvat_converged_digest examples \
   tests/digest/converged_digest.txt
+"${qemu[@]}" build/aarch64/tests/digest/kolvat_storm_digest examples \
+  tests/digest/storm_digest.txt
 .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
 KOLVAT_ELEMENTARY_PATH=portable .ci/run-goldens.sh build/aarch64/kolvat "${qemu[@]}"
 echo "portable: aarch64 took $((SECONDS - start)) s"
@@ -73,18 +84,12 @@ if [ ! -x build/dev/kolvat ]; then
   cmake --preset dev >/dev/null
   cmake --build --preset dev
 fi
-same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest|converged_digest" -j 8
+same_bytes=(--test-dir build/dev -R "Golden|InMemoryReport|elementary_digest|converged_digest|storm_digest" -j 8
   --output-on-failure)
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-FMA,-AVX2,-FMA4 ctest "${same_bytes[@]}"
 for path in $(paths_of build/dev); do
   KOLVAT_ELEMENTARY_PATH=$path ctest "${same_bytes[@]}"
 done
-
-# The elementary functions' paths a build has (src/numerics/elementary_paths.def,
-# as its configure step recorded them).
-paths_of() {
-  sed -n 's/^KOLVAT_ELEMENTARY_PATHS:INTERNAL=//p' "$1/CMakeCache.txt" | tr ';' ' '
-}
 
 # The Wine server of the Windows tests would end by itself in half a minute;
 # end it now so that nothing of this run outlives it.

@@ -62,7 +62,8 @@ class Course {
                      IntervalEnd how = IntervalEnd::other);
   void start_ponding(double shift);
   void end_ponding();
-  void reach_zsat(double t, double rain);
+  // The front at zsat at t, the cumulative rain there `cum_rain`.
+  void reach_zsat(double t, double cum_rain);
   // The quantity of the balance that follows from the others.
   void settle();
 
@@ -170,7 +171,7 @@ Stop Course::materialize() {
     // F = cum_rain - cum_runoff holds. Each search starts at the regime's
     // start, so a state does not depend on which states were searched
     // before it (rows at steps or not, the same run).
-    if (state_.F <= regime_start_.F) {
+    if (front_unmoved(*front_, state_.F, regime_start_.F, regime_start_.z)) {
       state_.z = regime_start_.z;
     } else {
       const SearchResult<double> z = front_->depth_for_infiltration(state_.F, {regime_start_.z});
@@ -212,6 +213,11 @@ void Course::end_ponding() {
   if (phase_ == Phase::ponded) phase_ = Phase::rain_limited;
   water_ = SurfaceWater::none;
   state_.storage = 0.0;
+  // The surface water is gone: F is the rain less the runoff, as the
+  // rain-limited regime that follows has it, not F at the depth found for
+  // the storage's end, which leaves that search's residual out of the
+  // balance.
+  state_.F = state_.rain - state_.runoff;
   ponding_ended_at_ = state_.t;
   mark_regime_start();
   PondingInterval& interval = course_.ponding.back();
@@ -221,9 +227,9 @@ void Course::end_ponding() {
   emit(StormEvent::ponding_end);
 }
 
-void Course::reach_zsat(double t, double rain) {
+void Course::reach_zsat(double t, double cum_rain) {
   ++regime_;
-  state_.rain = state_.rain + rain * (t - state_.t);
+  state_.rain = cum_rain;
   state_.t = t;
   state_.z = front_->zsat();
   state_.F = front_->infiltration_at_zsat();
@@ -267,14 +273,19 @@ Stop Course::rain_limited(double rain, double until) {
     state_.rain = state_.rain + rain * (tp - t);
     state_.t = tp;
     state_.z = zp;
-    state_.F = Fp;
+    // All the rain has infiltrated: F is the rain less the runoff, not F(zp),
+    // which differs from it by the rounding of tp (large late in a storm).
+    state_.F = state_.rain - state_.runoff;
     settled_ = true;
     start_ponding(front_->ponded_time(zp));
     return std::nullopt;
   }
   if (tw <= until) {
     push_interval(tw, rain);
-    reach_zsat(tw, rain);
+    // All the rain to tw has infiltrated: the rain to it is the water taken
+    // in, which rain (tw - t) misses by the rounding of tw (large late in a
+    // storm); the saturated phase starts from F = cumfw.
+    reach_zsat(tw, state_.rain + (front_->infiltration_at_zsat() - F));
     return std::nullopt;
   }
   push_interval(until, rain);
@@ -387,7 +398,7 @@ Stop Course::ponded(double rain, double until) {
   }
   if (reaches_zsat) {
     push_interval(tw, rain, 0.0, IntervalEnd::ponded_at_zsat);
-    reach_zsat(tw, rain);
+    reach_zsat(tw, state_.rain + rain * (tw - t));
     return std::nullopt;
   }
   push_interval(until, rain);

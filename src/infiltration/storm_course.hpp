@@ -81,6 +81,15 @@ inline FillingBalance filling_balance(double rain, double F, double runoff, doub
   return {F, storage};
 }
 
+// Whether infiltrated water F leaves the front at z0, which holds F0: F at
+// most F0, or (F0 and F(z0) rounded apart, as after a ponding's end) so
+// little more that the front would move less than a picometre, far below
+// the searches' accuracy, where a search from z0 would find no bracket.
+inline bool front_unmoved(const FrontModel& front, double F, double F0, double z0) {
+  constexpr double least_move = 1e-12;  // m
+  return F <= F0 || (F - F0) < least_move * front.water_deficit(z0) || front.infiltration(z0) >= F;
+}
+
 // The same while the storage is full: the runoff follows, never below
 // `runoff_floor` (the runoff already run off), F giving way where it would.
 struct FullBalance {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ std::array<std::vector<std::size_t>, event_kinds> rows_by_event(const StormRun& 
   return rows;
 }
 
+std::string shortest_text(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 }  // namespace
 
 std::optional<UnsolvedEquations> estimate_errors(StormRun& reported, const StormRun& check,
@@ -34,7 +40,7 @@ std::optional<UnsolvedEquations> estimate_errors(StormRun& reported, const Storm
     if (mine[e].size() != theirs[e].size()) {
       return UnsolvedEquations{
           "the storm's events differ between the solution and its check at the tolerance " +
-          std::to_string(tolerance) + " (an event nearer another than the tolerance resolves)"};
+          shortest_text(tolerance) + " (an event nearer another than the tolerance resolves)"};
     }
     for (std::size_t j = 0; j < mine[e].size(); ++j) {
       StormRow& row = reported.rows[mine[e][j]];

@@ -83,10 +83,16 @@ class RequestedRows {
   double D_;
   IntervalCursor cursor_;
   RowStart chain_;
+  double chain_F_ = 0.0;  // F of the row before
+  StormRow last_{};  // the row before, when has_last_
+  bool has_last_ = false;
   std::size_t chain_regime_ = std::numeric_limits<std::size_t>::max();
 };
 
 SearchResult<StormRow> RequestedRows::at(double t) {
+  // A time asked for twice gets the same row: a search from the front just
+  // found, at the same time, may find no bracket.
+  if (has_last_ && last_.t == t) return last_;
   const double zsat = front_ ? front_->zsat() : 0.0;
   const double cumfw = front_ ? front_->infiltration_at_zsat() : 0.0;
   const std::size_t k = cursor_.at(t, zsat, cumfw);
@@ -101,8 +107,17 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     case Phase::rain_limited: {
       row.F = C - regime.runoff;
       row.f = g.rain;
-      if (row.F > regime.F) {
-        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start_in(g, regime.z));
+      if (g.regime == chain_regime_ && row.F == chain_F_) {
+        row.z = chain_.depth;  // a dry spell: the front stays where it is
+      } else if (!front_unmoved(*front_, row.F, regime.F, regime.z)) {
+        // The row before's depth may lie past this row's front by the
+        // search's accuracy where F barely grew: the search then starts at
+        // the regime's own depth, which holds less water.
+        RowStart start = start_in(g, regime.z);
+        if (start.depth > regime.z && front_->infiltration(start.depth) > row.F) {
+          start = {regime.z};
+        }
+        const SearchResult<double> z = front_->depth_for_infiltration(row.F, start);
         if (z.stopped()) return z.stop();
         row.z = z.value();
       }
@@ -148,7 +163,10 @@ SearchResult<StormRow> RequestedRows::at(double t) {
     }
   }
   chain_ = next;
+  chain_F_ = row.F;
   chain_regime_ = g.regime;
+  last_ = row;
+  has_last_ = true;
   return row;
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 using testing::example_parameters;
 using testing::expect_storm_run_holds;
+using testing::stop_text;
 
 struct OneStepCase {
   const char* soil;
@@ -41,12 +42,6 @@ const OneStepCase one_step_cases[] = {
     {"brooks-corey-loam", 0.1, 3.0},
     {"loam", 0.1, 3.0},
 };
-
-std::string stop_text(const SearchStop& stop) {
-  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) return unsolved->cause;
-  if (std::holds_alternative<MissingBracket>(stop)) return "a missing bracket";
-  return "no convergence";
-}
 
 void expect_one_step_reduces(const OneStepCase& c, const NumericsOptions& numerics) {
   SCOPED_TRACE(std::string(c.soil) + " wtd " + std::to_string(c.wtd) + " rain/ksat " +

@@ -2,19 +2,29 @@
 // What every storm run must hold, whatever the storm: the water balance
 // cum_rain = F + storage + cum_runoff at every row to a few roundings of
 // cum_rain, and the state's own order (time, F and the cumulative runoff
-// never falling, the storage between 0 and the depression storage).
+// never falling, the storage between 0 and the depression storage); and
+// why a run stopped, for the tests' messages.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <variant>
 
 #include "infiltration/storm_run.hpp"
 
 namespace kolvat::testing {
 
 inline constexpr double balance_roundings = 8.0;
+
+// Why a storm run stopped, in words for a test's message.
+inline std::string stop_text(const SearchStop& stop) {
+  if (const auto* unsolved = std::get_if<UnsolvedEquations>(&stop)) return unsolved->cause;
+  if (std::holds_alternative<MissingBracket>(stop)) return "a missing bracket";
+  return "no convergence";
+}
 
 inline void expect_storm_run_holds(const StormRun& run, double depression_storage) {
   constexpr double eps = std::numeric_limits<double>::epsilon();
