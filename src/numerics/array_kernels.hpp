@@ -1,5 +1,6 @@
 #pragma once
-// pow and exp over arrays, a block of lanes at a time, for a lane policy L
+// pow and exp over arrays, a block of lanes at a time (or two, interleaved,
+// where the policy asks for it: lanes_paired.hpp), for a lane policy L
 // (double_double.hpp): the screening phase in every lane, then the scalar
 // function's later phases for each lane that it leaves undecided or whose
 // arguments are outside its range (pow's x not a positive normal double).
