@@ -61,7 +61,8 @@ class Course {
   void push_interval(double end, double rain, double rate = 0.0,
                      IntervalEnd how = IntervalEnd::other);
   void start_ponding(double shift);
-  void end_ponding();
+  // `found`: the storage's end was found by a search inside the interval.
+  void end_ponding(bool found);
   // The front at zsat at t, the cumulative rain there `cum_rain`.
   void reach_zsat(double t, double cum_rain);
   // The quantity of the balance that follows from the others.
@@ -208,16 +209,19 @@ void Course::start_ponding(double shift) {
   emit(StormEvent::ponding_start);
 }
 
-void Course::end_ponding() {
+void Course::end_ponding(bool found) {
   ++regime_;
   if (phase_ == Phase::ponded) phase_ = Phase::rain_limited;
   water_ = SurfaceWater::none;
   state_.storage = 0.0;
-  // The surface water is gone: F is the rain less the runoff, as the
-  // rain-limited regime that follows has it, not F at the depth found for
-  // the storage's end, which leaves that search's residual out of the
-  // balance.
-  state_.F = state_.rain - state_.runoff;
+  // The surface water is gone. Where a search found the storage's end, F
+  // is the rain less the runoff, as the rain-limited regime that follows
+  // has it, not F at the depth found, which leaves that search's residual
+  // out of the balance. Where the storage was already 0 (the rain fell
+  // below the capacity at a step), F stays as the state has it: the rain
+  // less the runoff differs from it by their rounding only, and could put
+  // F below the row before.
+  if (found) state_.F = state_.rain - state_.runoff;
   ponding_ended_at_ = state_.t;
   mark_regime_start();
   PondingInterval& interval = course_.ponding.back();
@@ -291,9 +295,13 @@ Stop Course::rain_limited(double rain, double until) {
   push_interval(until, rain);
   state_.rain = state_.rain + rain * (until - t);
   state_.t = until;
+  // F follows the rain less the runoff, and stays where it is while that is
+  // behind it by the rounding a ponding's end left (a dry step).
   const double F_end = state_.rain - state_.runoff;
-  if (F_end > F) settled_ = false;  // the depth is searched where it is needed
-  state_.F = F_end;
+  if (F_end > F) {
+    settled_ = false;  // the depth is searched where it is needed
+    state_.F = F_end;
+  }
   return std::nullopt;
 }
 
@@ -340,7 +348,7 @@ Stop Course::ponded(double rain, double until) {
     if (Stop stop = materialize()) return stop;
   }
   if (draining && state_.storage == 0.0) {
-    end_ponding();
+    end_ponding(false);
     return std::nullopt;
   }
   if (draining && water_ == SurfaceWater::full) {
@@ -387,7 +395,7 @@ Stop Course::ponded(double rain, double until) {
     state_.F = front_->infiltration(z);
     settled_ = true;
     if (event->second == StormEvent::ponding_end) {
-      end_ponding();
+      end_ponding(true);
     } else {
       water_ = SurfaceWater::full;
       settle();
@@ -426,7 +434,7 @@ void Course::saturated(double rain, double until) {
   }
   if (water_ != SurfaceWater::none && state_.storage == 0.0 && rain <= q &&
       t != ponding_started_at_) {
-    end_ponding();
+    end_ponding(false);
     return;
   }
   if (water_ == SurfaceWater::full && rain < q) {
@@ -449,7 +457,7 @@ void Course::saturated(double rain, double until) {
   state_.F = (te - t) * f + state_.F;
   state_.t = te;
   if (event == StormEvent::ponding_end) {
-    end_ponding();
+    end_ponding(true);
   } else if (event == StormEvent::storage_full) {
     water_ = SurfaceWater::full;
     settle();

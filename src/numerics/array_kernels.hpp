@@ -1,5 +1,6 @@
 #pragma once
-// pow and exp over arrays, a block of lanes at a time, for a lane policy L
+// pow and exp over arrays, a block of lanes at a time (or two, interleaved,
+// where the policy asks for it: lanes_paired.hpp), for a lane policy L
 // (double_double.hpp): the screening phase in every lane, then the scalar
 // function's later phases for each lane that it leaves undecided or whose
 // arguments are outside its range (pow's x not a positive normal double).
@@ -14,6 +15,7 @@
 
 #include "numerics/bit_cast_double.hpp"
 #include "numerics/double_double.hpp"
+#include "numerics/lanes_paired.hpp"
 #include "numerics/scalar_paths.hpp"
 #include "numerics/screening_pow.hpp"
 
@@ -23,29 +25,30 @@ namespace kolvat::math::detail {
 using PowFinish = double (*)(double, double);
 using ExpFinish = double (*)(double);
 
-// The lanes of `out` not set in `decided`, by the scalar phases: the
-// arguments are taken from the registers, since `out` may be x or y.
-template <class L>
-[[gnu::noinline]] void finish_pow_lanes(double* out, unsigned decided, typename L::Real x,
-                                        typename L::Real y, PowFinish finish) {
-  double xs[L::lanes];
-  double ys[L::lanes];
-  L::store(xs, x);
-  L::store(ys, y);
-  for (int i = 0; i < L::lanes; ++i) {
+// The lanes of `out` not set in `decided`, by the scalar phases, from the
+// copies of the arguments made before the block's computation (`out` may
+// be x or y): the copies free the argument registers for the computation.
+// Of internal linkage: each path's unit has its own, compiled for its
+// instructions.
+namespace {
+
+template <int Lanes>
+[[gnu::noinline]] void finish_pow_lanes(double* out, unsigned decided, const double* xs,
+                                        const double* ys, PowFinish finish) {
+  for (int i = 0; i < Lanes; ++i) {
     if ((decided & (1u << i)) == 0) out[i] = finish(xs[i], ys[i]);
   }
 }
 
-template <class L>
-[[gnu::noinline]] void finish_exp_lanes(double* out, unsigned decided, typename L::Real x,
+template <int Lanes>
+[[gnu::noinline]] void finish_exp_lanes(double* out, unsigned decided, const double* xs,
                                         ExpFinish finish) {
-  double xs[L::lanes];
-  L::store(xs, x);
-  for (int i = 0; i < L::lanes; ++i) {
+  for (int i = 0; i < Lanes; ++i) {
     if ((decided & (1u << i)) == 0) out[i] = finish(xs[i]);
   }
 }
+
+}  // namespace
 
 // Whether the screening phase takes a lane (scalar_paths.hpp,
 // double_double_pow_takes and double_double_exp_takes), by integer tests of
@@ -77,6 +80,10 @@ template <class L, bool YChecked>
 KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L::Real y,
                                     PowFinish finish) {
   constexpr unsigned all = (1u << L::lanes) - 1;
+  double xs[L::lanes];
+  double ys[L::lanes];
+  L::store(xs, x);
+  L::store(ys, y);
   const typename L::Mask takes = pow_lanes_taken<L, YChecked>(L::bits(x), L::bits(y));
   const typename L::Real xq = L::select(takes, x, 1.0);
   typename L::Real yq = y;
@@ -85,18 +92,38 @@ KOLVAT_ALWAYS_INLINE void pow_block(double* out, typename L::Real x, typename L:
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != all) [[unlikely]]
-    finish_pow_lanes<L>(out, decided, x, y, finish);
+    finish_pow_lanes<L::lanes>(out, decided, xs, ys, finish);
 }
 
 template <class L>
 KOLVAT_ALWAYS_INLINE void exp_block(double* out, typename L::Real x, ExpFinish finish) {
   constexpr unsigned all = (1u << L::lanes) - 1;
+  double xs[L::lanes];
+  L::store(xs, x);
   const typename L::Mask takes = exp_lanes_taken<L>(L::bits(x));
   const ScreeningResult<L> r = screening_exp<L>(L::select(takes, x, 0.0));
   const unsigned decided = L::lane_bits(L::both(r.decided, takes));
   L::store(out, r.value);
   if (decided != all) [[unlikely]]
-    finish_exp_lanes<L>(out, decided, x, finish);
+    finish_exp_lanes<L::lanes>(out, decided, xs, finish);
+}
+
+// Whether the array loops take two blocks of L a step (PairedLanes<L>):
+// where the policy says so (L::paired_blocks), its processor having the
+// registers for two chains and a latency that one chain leaves idle.
+template <class L>
+constexpr bool pairs_blocks = requires {
+  requires L::paired_blocks;
+};
+
+// The y lanes of the block at i: y[i] onwards, or the one y in every lane.
+template <class L, int YStep>
+KOLVAT_ALWAYS_INLINE typename L::Real y_lanes(const double* y, std::size_t i) {
+  if constexpr (YStep == 0) {
+    return L::splat(*y);
+  } else {
+    return L::load(y + i);
+  }
 }
 
 // out[i] = pow(x[i], y[i * YStep]) for i < n: YStep 1 for an array of y,
@@ -121,15 +148,21 @@ KOLVAT_ALWAYS_INLINE void pow_arrays(const double* x, const double* y, double* o
       return;
     }
   }
-  const auto y_at = [y](std::size_t i) {
-    if constexpr (YStep == 0) {
-      return L::splat(*y);
-    } else {
-      return L::load(y + i);
-    }
-  };
   std::size_t i = 0;
-  for (; i + w <= n; i += w) pow_block<L, y_checked>(out + i, L::load(x + i), y_at(i), finish);
+  if constexpr (pairs_blocks<L>) {
+    // Pairs of blocks, then at most one block: no second loop, whose
+    // entry would set up the constants again.
+    using P = PairedLanes<L>;
+    for (; i + 2 * w <= n; i += 2 * w)
+      pow_block<P, y_checked>(out + i, P::load(x + i), y_lanes<P, YStep>(y, i), finish);
+    if (i + w <= n) {
+      pow_block<L, y_checked>(out + i, L::load(x + i), y_lanes<L, YStep>(y, i), finish);
+      i += w;
+    }
+  } else {
+    for (; i + w <= n; i += w)
+      pow_block<L, y_checked>(out + i, L::load(x + i), y_lanes<L, YStep>(y, i), finish);
+  }
   if (i == n) return;
   double xs[w];
   double ys[w];
@@ -149,7 +182,16 @@ KOLVAT_ALWAYS_INLINE void exp_arrays(const double* x, double* out, std::size_t n
                                      ExpFinish finish) {
   constexpr std::size_t w = L::lanes;
   std::size_t i = 0;
-  for (; i + w <= n; i += w) exp_block<L>(out + i, L::load(x + i), finish);
+  if constexpr (pairs_blocks<L>) {
+    using P = PairedLanes<L>;
+    for (; i + 2 * w <= n; i += 2 * w) exp_block<P>(out + i, P::load(x + i), finish);
+    if (i + w <= n) {
+      exp_block<L>(out + i, L::load(x + i), finish);
+      i += w;
+    }
+  } else {
+    for (; i + w <= n; i += w) exp_block<L>(out + i, L::load(x + i), finish);
+  }
   if (i == n) return;
   double xs[w];
   double results[w];

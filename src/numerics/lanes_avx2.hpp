@@ -23,6 +23,10 @@ typedef std::int64_t Avx2Mask __attribute__((vector_size(32)));
 struct Avx2Lanes : VectorLanes<Avx2Doubles, Avx2Bits, Avx2Mask> {
   static constexpr int lanes = 4;
   static constexpr bool fused = true;
+  // Two blocks a step of the array loops (array_kernels.hpp): a block's
+  // chain of about 110 cycles leaves the units idle, and the 16 registers
+  // hold most of two blocks' values (docs/performance.md has the figures).
+  static constexpr bool paired_blocks = true;
 
   // Four loads rather than a gather instruction, which takes longer on the
   // processors measured (docs/performance.md).

@@ -213,6 +213,23 @@ const EdgeCase edge_cases[] = {
        EXPECT_LE(run.zsat, 0.0);
        EXPECT_EQ(run.tw, 0.0);
      }},
+    // A step's row holds F and the runoff as the saturated phase gives them;
+    // the ponding's end at the same time must not take F below it by the
+    // rounding of the rain less the runoff: F never falls here, not even by
+    // a unit in the last place.
+    {"dry steps ending the ponding of a saturated column", "brooks-corey-clay", 0.3, 1.0, 0.0,
+     [](const Ground&) {
+       const double mm_h = 1e-3 / 3600.0;
+       return std::vector<RainStep>{{0.0, 20 * mm_h},   {300.0, 40 * mm_h},  {360.0, 0.0},
+                                    {420.0, 20 * mm_h}, {480.0, 150 * mm_h}, {780.0, 0.0},
+                                    {840.0, 40 * mm_h}, {2640.0, 0.0}};
+     },
+     hourly, nan, both,
+     [](const StormRun& run, const Ground&) {
+       for (std::size_t k = 1; k < run.rows.size(); ++k) {
+         EXPECT_GE(run.rows[k].F, run.rows[k - 1].F) << "t = " << run.rows[k].t;
+       }
+     }},
     {"a water table at the surface, at depth 0", "loam", 0.0, 1.0, 0.0,
      [](const Ground& g) {
        return std::vector<RainStep>{{0.0, 3.0 * g.ksat()}, {1800.0, 0.5 * g.ksat()}};

@@ -296,7 +296,7 @@ TEST(ElementaryFunctions, DigestSetMatchesMpfr) {
 TEST(ElementaryFunctions, ArrayFormsTakeAnySizeAndMayWriteInPlace) {
   ArgumentStream s(0x51ce);
   std::vector<std::string> bad;
-  for (const std::size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 20, 21, 37}) {
+  for (const std::size_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16, 20, 21, 24, 37}) {
     std::vector<double> x(n), y(n), pow_want(n), exp_want(n);
     for (std::size_t i = 0; i < n; ++i) {
       x[i] = s.uniform(0.0, 3.0);
@@ -315,6 +315,44 @@ TEST(ElementaryFunctions, ArrayFormsTakeAnySizeAndMayWriteInPlace) {
         if (!same_bits(over_x[i], pow_want[i]) || !same_bits(over_y[i], pow_want[i]) ||
             !same_bits(exp_over[i], exp_want[i])) {
           bad.push_back(named(path) + ", size " + std::to_string(n) + ", element " + std::to_string(i));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(bad.empty()) << joined(bad);
+}
+
+// A lane that the screening phase leaves to the scalar phases (x negative,
+// zero, infinite or NaN; a huge y) at each position of an array, alone among
+// ordinary lanes: its result lands at its own position, in whichever block
+// (or block of a pair) holds it, also when the result is written over x.
+TEST(ElementaryFunctions, ArrayFormsFinishEachLaneAtItsPosition) {
+  constexpr std::size_t n = 24;
+  struct Left {
+    double x, y;
+  };
+  const Left left[] = {{-2.0, 3.0}, {0.0, -1.5}, {inf, 0.5}, {nan_value, 2.0}, {1.5, 0x1p70}};
+  std::vector<std::string> bad;
+  for (const Left& l : left) {
+    for (std::size_t at = 0; at < n; ++at) {
+      std::vector<double> x(n), y(n), want(n), exp_x(n), exp_want(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        x[i] = i == at ? l.x : 0.3 + 0.05 * static_cast<double>(i);
+        y[i] = i == at ? l.y : 2.7;
+        want[i] = math::pow(x[i], y[i]);
+        exp_x[i] = i == at ? l.x : -0.1 * static_cast<double>(i);
+        exp_want[i] = math::exp(exp_x[i]);
+      }
+      for (const math::ElementaryPath path : available_paths()) {
+        std::vector<double> over_x = x;
+        math::detail::pow_arrays(path, over_x, y, over_x);
+        std::vector<double> exp_over = exp_x;
+        math::detail::exp_arrays(path, exp_over, exp_over);
+        for (std::size_t i = 0; i < n; ++i) {
+          if (!same_bits(over_x[i], want[i]) || !same_bits(exp_over[i], exp_want[i])) {
+            bad.push_back(named(path) + ": x " + shown(l.x) + " at " + std::to_string(at) +
+                          ", element " + std::to_string(i));
+          }
         }
       }
     }
