@@ -13,6 +13,7 @@ const FILES = [
   "manifest.webmanifest",
   "icon.svg",
   "soils.js",
+  "unit-lists.js",
   "worker-source.js",
   "worker-source-simd128.js",
   "worker-source-portable.js",
@@ -27,6 +28,7 @@ const FILES = [
   "js/picture.js",
   "js/explain.js",
   "js/figure-export.js",
+  "js/storms.js",
   "js/page.js",
 ];
 

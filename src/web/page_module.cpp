@@ -24,9 +24,12 @@
 // 1e-3]); other numerics give {status: "invalid_numerics", message}.
 // runId(soil, wtd, rain, setim) gives the id the batch tool gives that run;
 // rowsCsv(id, rows) the rows (as run gives them) as rows.csv holds them;
-// typedInSi(text, kind, unit) a rain ("rain") or time ("time") typed in a
-// unit, in SI as the batch tool and Python convert it, or null. (The soil's
-// curves are soil_module.cpp's soilCurves.)
+// unitLists() the units the page offers, by kind: {rain, time,
+// conductivity, inverse_length, depth}, each [{name, factor, siMultiply,
+// siDivide}]: one of the unit is siMultiply / siDivide SI units, exactly;
+// typedInSi(text, kind, unit) a value of such a kind typed in one of its
+// units, in SI as the batch tool and Python convert it, or null. (The
+// soil's curves are soil_module.cpp's soilCurves.)
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -39,32 +42,24 @@
 #include "sweep/result_schema.hpp"
 #include "sweep/run_id.hpp"
 #include "sweep/unit_conversions.hpp"
+#include "web/js_values.hpp"
 #include "web/page_rows_csv.hpp"
 #include "web/page_run.hpp"
+#include "web/page_units.hpp"
 
 namespace kolvat::web {
 namespace {
 
 using emscripten::val;
 
-// A Float64Array of its own: the view into the module's memory is valid
-// only during this call.
-val column(const std::vector<SolutionRow>& rows, double SolutionRow::*field) {
-  std::vector<double> values;
-  values.reserve(rows.size());
-  for (const SolutionRow& row : rows) values.push_back(row.*field);
-  return val::global("Float64Array")
-      .new_(emscripten::typed_memory_view(values.size(), values.data()));
-}
-
 val rows_object(const std::vector<SolutionRow>& rows) {
   std::string phases;
   for (const SolutionRow& row : rows) phases.push_back(static_cast<char>(row.phase));
   val object = val::object();
-  object.set("time", column(rows, &SolutionRow::time));
-  object.set("F", column(rows, &SolutionRow::F));
-  object.set("f", column(rows, &SolutionRow::f));
-  object.set("z", column(rows, &SolutionRow::z));
+  object.set("time", float64_column(rows, &SolutionRow::time));
+  object.set("F", float64_column(rows, &SolutionRow::F));
+  object.set("f", float64_column(rows, &SolutionRow::f));
+  object.set("z", float64_column(rows, &SolutionRow::z));
   object.set("phase", phases);
   return object;
 }
@@ -151,16 +146,31 @@ std::string rows_csv_of(const std::string& id, val rows) {
   return web::rows_csv(run);
 }
 
-// A value typed as `text` in a rain ("rain") or time ("time") unit, in SI,
-// rounded once, as the batch tool and Python convert it; null for an
-// unknown unit or a text that is not one number.
+// A value typed as `text` in a unit of a kind (rain, time, conductivity,
+// inverse_length), in SI, rounded once, as the batch tool and Python
+// convert it; null for an unknown kind or unit or a text that is not one
+// number.
 val typed_in_si_of(const std::string& text, const std::string& kind, const std::string& unit) {
-  const std::optional<Unit> found =
-      kind == "rain" ? find_unit(rain_units(), unit)
-                     : (kind == "time" ? find_unit(time_units(), unit) : std::nullopt);
-  if (!found) return val::null();
-  const std::optional<double> value = typed_in_si(text, *found);
+  const std::optional<double> value = typed_in_si_of_kind(text, kind, unit);
   return value ? val(*value) : val::null();
+}
+
+val unit_lists() {
+  val lists = val::object();
+  for (const char* kind : {"rain", "time", "conductivity", "inverse_length", "depth"}) {
+    val list = val::array();
+    const std::span<const Unit> units = *units_of_kind(kind);
+    for (const Unit& unit : units) {
+      val entry = val::object();
+      entry.set("name", std::string(unit.name));
+      entry.set("factor", unit.factor);
+      entry.set("siMultiply", unit.si_multiply);
+      entry.set("siDivide", unit.si_divide);
+      list.call<void>("push", entry);
+    }
+    lists.set(kind, list);
+  }
+  return lists;
 }
 
 }  // namespace
@@ -173,4 +183,5 @@ EMSCRIPTEN_BINDINGS(kolvat_engine) {
   emscripten::function("rowsCsv", &kolvat::web::rows_csv_of);
   emscripten::function("typedInSi", &kolvat::web::typed_in_si_of);
   emscripten::function("runWith", &kolvat::web::run_with);
+  emscripten::function("unitLists", &kolvat::web::unit_lists);
 }

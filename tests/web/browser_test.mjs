@@ -98,8 +98,10 @@ after(async () => {
 
 // A new tab. Whatever its page reports on the console, its failed requests
 // and its uncaught errors are collected in `problems`; every postMessage to
-// the engine's worker asking for a run (not for its input checks) is
-// counted in window.engineRequests.
+// the engine's worker asking for a run (not for its input checks, a
+// typed value's conversion or a storm table's reading) is
+// counted in window.engineRequests, and the last run's request kept in
+// window.lastRunRequest.
 async function newPage() {
   const page = await browser.newPage();
   const problems = [];
@@ -113,7 +115,16 @@ async function newPage() {
     window.engineRequests = 0;
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (...args) {
-      if (args[0] && args[0].kind !== "check") window.engineRequests += 1;
+      if (args[0] && !["check", "inSi", "readStorm"].includes(args[0].kind)) window.engineRequests += 1;
+      if (args[0] && [undefined, "storm"].includes(args[0].kind) && !args[0].numerics) {
+        // A single-time run asks for its table's curve next, the same
+        // request without its time: the run is the single time's.
+        const last = window.lastRunRequest;
+        const curveOfLast =
+          last && args[0].setim === undefined &&
+          JSON.stringify({ ...last, id: 0, setim: undefined }) === JSON.stringify({ ...args[0], id: 0 });
+        if (!curveOfLast) window.lastRunRequest = args[0];
+      }
       return post.apply(this, args);
     };
   });
@@ -435,7 +446,7 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
     return {
       flux: flux.series.map((s) => s.label),
       depth: depth.series.map((s) => s.label),
-      hours: r.hours,
+      times: r.times,
       F: r.F,
       f: r.f,
       z: r.z,
@@ -446,13 +457,13 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   assert.deepEqual(run.flux, ["time (h)", "F (cm)", "f (cm/h)"]);
   assert.deepEqual(run.depth, ["time (h)", "z (cm)"]);
   // The 210 rows, after the start: nothing infiltrated at the time 0.
-  assert.equal(run.hours.length, 211);
-  assert.deepEqual([run.hours[0], run.F[0], run.z[0]], [0, 0, 0]);
+  assert.equal(run.times.length, 211);
+  assert.deepEqual([run.times[0], run.F[0], run.z[0]], [0, 0, 0]);
   // Points along each line, in each phase: the curve passes through its rows.
   for (const i of [5, 40, 120, 195, 205]) {
-    assert.ok(await lineNear(page, "flux", "F", run.hours[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
-    assert.ok(await lineNear(page, "flux", "f", run.hours[i], run.f[i], "#c0392b"), `f at row ${i + 1}`);
-    assert.ok(await lineNear(page, "depth", "z", run.hours[i], run.z[i], "#1f5fa8"), `z at row ${i + 1}`);
+    assert.ok(await lineNear(page, "flux", "F", run.times[i], run.F[i], "#1f5fa8"), `F at row ${i + 1}`);
+    assert.ok(await lineNear(page, "flux", "f", run.times[i], run.f[i], "#c0392b"), `f at row ${i + 1}`);
+    assert.ok(await lineNear(page, "depth", "z", run.times[i], run.z[i], "#1f5fa8"), `z at row ${i + 1}`);
   }
   // The milestones as dotted lines across both panels.
   for (const hours of [run.tp, run.tw]) {
@@ -486,8 +497,8 @@ test("the picture draws F, f and z of the rows, tp and tw on both panels, one co
   assert.equal(overlaid.title, "loam, rain 18 mm/h: water tables compared");
   assert.deepEqual(overlaid.kept, ["loam, WTD 1.5 m, rain 18 mm/h Remove"]);
   const second = await page.evaluate(() => Kolvat.picture.current.runs[1]);
-  assert.ok(await lineNear(page, "flux", "F", second.hours[100], second.F[100], overlaid.colours[1]));
-  assert.ok(await lineNear(page, "depth", "z", second.hours[100], second.z[100], overlaid.colours[1]));
+  assert.ok(await lineNear(page, "flux", "F", second.times[100], second.F[100], overlaid.colours[1]));
+  assert.ok(await lineNear(page, "depth", "z", second.times[100], second.z[100], overlaid.colours[1]));
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -640,6 +651,317 @@ test("an address with inputs and kept runs reproduces them in a new page", async
   }
 });
 
+test("every unit offered converts a typed value as the engine does, and a link with units reproduces the run", async () => {
+  const engine = await engineUnderNode();
+  const lists = engine.unitLists();
+  const { page, problems } = await openPage(pageUrl);
+  const offered = (id) => page.$$eval(`#${id} option`, (options) => options.map((o) => o.value));
+  assert.deepEqual(await offered("field-rain-unit"), lists.rain.map((u) => u.name));
+  assert.deepEqual(await offered("field-time-unit"), lists.time.map((u) => u.name));
+  const request = () => page.evaluate(() => window.lastRunRequest);
+  for (const { name } of lists.rain) {
+    await runForm(page, { soil: "loam", wtd: "1.5", rain: "0.7", rainUnit: name, time: "2.3", timeUnit: "h" });
+    assert.equal((await request()).rain, engine.typedInSi("0.7", "rain", name), name);
+  }
+  for (const { name } of lists.time) {
+    await runForm(page, { soil: "loam", wtd: "1.5", rain: "18", rainUnit: "mm/h", time: "0.3", timeUnit: name });
+    assert.equal((await request()).setim, engine.typedInSi("0.3", "time", name), name);
+  }
+  // An entered soil's ksat and alpha in each of their units.
+  const [, curve, values] = ENTERED_SHIPPED[0];
+  await runForm(page, { soil: "entered", curve, values, wtd: "1.5", rain: "18", rainUnit: "mm/h" });
+  assert.deepEqual(await offered("field-ksat-unit"), lists.conductivity.map((u) => u.name));
+  assert.deepEqual(await offered("field-alpha-unit"), lists.inverse_length.map((u) => u.name));
+  for (const [field, kind, text] of [
+    ["ksat", "conductivity", "1.04"],
+    ["alpha", "inverse_length", "0.036"],
+  ]) {
+    for (const { name } of lists[kind]) {
+      await page.select(`#field-${field}-unit`, name);
+      await settled(page);
+      await runBy(page, () => fill(page, `field-${field}`, text));
+      const soil = (await request()).soil;
+      const sent = field === "ksat" ? soil.saturated_conductivity : soil.retention.alpha;
+      assert.equal(sent, engine.typedInSi(text, kind, name), `${field} ${name}`);
+    }
+  }
+  // A storm's depression storage in each of its units.
+  await runStorm(page, "block");
+  assert.deepEqual(await offered("field-storage-unit"), lists.depth.map((u) => u.name));
+  for (const { name } of lists.depth) {
+    await page.select("#field-storage-unit", name);
+    await settled(page);
+    await runBy(page, () => fill(page, "field-storage", "0.3"));
+    assert.equal((await request()).storage, engine.typedInSi("0.3", "depth", name), `storage ${name}`);
+  }
+  await runBy(page, () => page.click('input[name="rain-kind"][value="constant"]'));
+  // The last of them, with rain and time in units of their own, in a link.
+  await fill(page, "field-rain", "0.05");
+  await page.select("#field-rain-unit", "in/h");
+  await fill(page, "field-time", "95");
+  await runBy(page, () => page.select("#field-time-unit", "min"));
+  const link = await page.evaluate(() => location.hash);
+  const before = {
+    request: { ...(await request()), id: 0 },
+    report: await page.$eval("#report", (pre) => pre.textContent),
+  };
+  assert.equal(before.request.rain, engine.typedInSi("0.05", "rain", "in/h"));
+  assert.equal(before.request.setim, 5700);
+  const opened = await openPage(pageUrl + link);
+  assert.deepEqual(
+    { request: { ...(await opened.page.evaluate(() => window.lastRunRequest)), id: 0 },
+      report: await opened.page.$eval("#report", (pre) => pre.textContent) },
+    before,
+  );
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
+});
+
+test("the results in the units chosen: table, milestones and picture, kept by a link", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  const { fixed } = await loamRuns(page);
+  const shownIn = (tab) =>
+    tab.evaluate(() => ({
+      head: [...document.querySelectorAll("#rows thead th")].map((th) => th.textContent),
+      first: [...document.querySelectorAll("#rows tbody tr:nth-child(100) td")].map((td) => td.textContent),
+      tp: document.querySelector("#summary tbody tr td:nth-child(3)").textContent,
+      axis: Kolvat.picture.current.flux.series[0].label,
+      time: Kolvat.picture.current.runs[0].times[100],
+      f: Kolvat.picture.current.runs[0].f[100],
+    }));
+  const before = await shownIn(page);
+  assert.deepEqual(before.head, ["time (h)", "F (cm)", "f (cm/h)", "z (cm)", "phase"]);
+  const requests = await page.evaluate(() => window.engineRequests);
+  await page.select("#shown-time-unit", "min");
+  await page.select("#shown-rate-unit", "mm/h");
+  const after = await shownIn(page);
+  // Shown again, not run again.
+  assert.equal(await page.evaluate(() => window.engineRequests), requests);
+  const at = 99; // the table's 100th row; the picture's line starts at the time 0
+  assert.deepEqual(after.head, ["time (min)", "F (cm)", "f (mm/h)", "z (cm)", "phase"]);
+  assert.equal(after.first[0], (fixed.rows.time[at] / 60).toFixed(4));
+  assert.equal(after.first[2], (fixed.rows.f[at] * 3.6e6).toFixed(4));
+  assert.equal(after.first[1], before.first[1]);
+  assert.equal(after.tp, `${Number((fixed.summary.tp / 60).toPrecision(6))} min`);
+  assert.equal(after.axis, "time (min)");
+  assert.equal(after.time, fixed.rows.time[at] / 60);
+  assert.equal(after.f, fixed.rows.f[at] * 3.6e6);
+  // A link shows the same.
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /shown_time=min&shown_rate=mm%2Fh/);
+  const opened = await openPage(pageUrl + link);
+  const { page: again } = opened;
+  assert.deepEqual(
+    await again.evaluate(() => ["shown-time-unit", "shown-rate-unit"].map((id) => document.getElementById(id).value)),
+    ["min", "mm/h"],
+  );
+  assert.deepEqual(await shownIn(again), after);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await again.close();
+  await page.close();
+});
+
+// --- storms -----------------------------------------------------------------
+
+const storms = createRequire(import.meta.url)(join(sourceDir, "web", "js", "storms.js"));
+
+// A teaching storm's run by the engine under Node, over a shipped soil, its
+// steps converted as the page converts them.
+async function stormUnderNode(page, soil, wtd, name, storage = 0) {
+  const engine = await engineUnderNode();
+  const text = await page.evaluate((s) => Kolvat.shippedSoils.find((soil) => soil.name === s).text, soil);
+  const preset = storms.presetNamed(name);
+  const starts = preset.steps.map(([start]) => engine.typedInSi(start, "time", preset.timeUnit));
+  const rains = preset.steps.map(([, rain]) => engine.typedInSi(rain, "rain", preset.rainUnit));
+  // The id the page gives the run.
+  const id = `${soil}_w${wtd}_s${name}${storage ? `_d${storage}` : ""}`;
+  return engine.runStorm(text, wtd, starts, rains, storage, "fixed", 1e-10, id, name);
+}
+
+// Chooses a storm on the form and waits for its run.
+async function runStorm(page, name) {
+  if (!(await page.$eval('input[name="rain-kind"][value="storm"]', (radio) => radio.checked)))
+    await runBy(page, () => page.click('input[name="rain-kind"][value="storm"]'));
+  if ((await page.$eval("#storm", (select) => select.value)) !== name)
+    await runBy(page, () => page.select("#storm", name));
+}
+
+test("a teaching storm: its hyetograph above F and f on one time axis, runoff shaded, ponding marked, the balance closing", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "two-bursts");
+  const expected = await stormUnderNode(page, "loam", 1.5, "two-bursts");
+  assert.equal(expected.status, "ok");
+  assert.equal(expected.pondingIntervals.length, 2);
+  const shown = await page.evaluate(() => {
+    const { rain, flux, depth, runs } = Kolvat.picture.current;
+    const area = (u) => ({ left: u.bbox.left, width: u.bbox.width, top: u.root.getBoundingClientRect().top });
+    const starts = runs[0].intervals.map((i) => [rain, flux, depth].map((u) => Math.round(u.valToPos(i.start, "x"))));
+    // A pixel of the rain panel at (time h, rate mm/h), read from a copy
+    // made for reading.
+    const copy = document.createElement("canvas");
+    copy.width = rain.ctx.canvas.width;
+    copy.height = rain.ctx.canvas.height;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    context.drawImage(rain.ctx.canvas, 0, 0);
+    const pixel = (time, rate) => [
+      ...context.getImageData(
+        Math.round(rain.valToPos(time, "x", true)),
+        Math.round(rain.valToPos(rate, "r", true)),
+        1,
+        1,
+      ).data,
+    ];
+    return {
+      areas: [rain, flux, depth].map(area),
+      starts,
+      rainData: rain.data,
+      runoffPixel: pixel(0.45, 38),
+      dryPixel: pixel(1.5, 20),
+      balance: document.getElementById("storm-balance").textContent,
+      intervals: [...document.querySelectorAll("#ponding-intervals tbody tr")].map((tr) =>
+        [...tr.cells].map((td) => td.textContent),
+      ),
+      tableHead: [...document.querySelectorAll("#rows thead th")].map((th) => th.textContent),
+      tableRows: document.querySelectorAll("#rows tbody tr").length,
+      reportHidden: document.getElementById("report-details").hidden,
+      keep: document.getElementById("keep").disabled,
+    };
+  });
+  // One time axis: the same plot area, the hyetograph on top, each
+  // ponding interval starting at the same x in every panel.
+  const [rainArea, fluxArea, depthArea] = shown.areas;
+  assert.deepEqual([rainArea.left, rainArea.width], [fluxArea.left, fluxArea.width]);
+  assert.deepEqual([depthArea.left, depthArea.width], [fluxArea.left, fluxArea.width]);
+  assert.ok(rainArea.top < fluxArea.top && fluxArea.top < depthArea.top);
+  assert.equal(shown.starts.length, 2);
+  for (const xs of shown.starts) assert.ok(xs.every((x) => x === xs[0]), `${xs}`);
+  // The hyetograph is the storm's steps: 40 mm/h in the bursts, else 0.
+  const [times, rainMmH] = shown.rainData;
+  times.forEach((t, i) => {
+    const inBurst = (t > 0 && t < 0.5) || (t > 2.5 && t < 3);
+    if (inBurst) assert.equal(rainMmH[i], 40, `${t} h`);
+    else if (!(t === 0 || t === 0.5 || t === 2.5 || t === 3)) assert.equal(rainMmH[i], 0, `${t} h`);
+  });
+  // Runoff shaded between f and the rain, none where it is dry.
+  const [r, g, b] = shown.runoffPixel;
+  assert.ok(r > 150 && r > g + 40 && g > b, `runoff pixel ${shown.runoffPixel}`);
+  assert.notDeepEqual(shown.dryPixel, shown.runoffPixel);
+  // The balance and the intervals are the engine's.
+  assert.equal(shown.balance, storms.balanceText(expected));
+  const mm = (m) => (m * 1000).toFixed(3);
+  const hours = (s) => String(Number((s / 3600).toPrecision(6)));
+  assert.deepEqual(
+    shown.intervals,
+    expected.pondingIntervals.map((i) => [hours(i.start), hours(i.end), mm(i.F_start), mm(i.F_end), mm(i.runoff)]),
+  );
+  const numbers = shown.balance.match(/[\d.]+(?= mm)/g).map(Number);
+  assert.ok(Math.abs(numbers[0] - (numbers[1] + numbers[2] + numbers[3])) <= 0.0015, shown.balance);
+  assert.ok(storms.balance(expected).worst < 1e-15);
+  assert.equal(shown.tableHead[1], "rain (mm/h)");
+  assert.equal(shown.tableRows, expected.rows.time.length);
+  // The rows downloaded are the batch tool's storm rows of the run: its
+  // header, a line a row, each number the run's own double.
+  const rows = await download(page, "#download-rows");
+  assert.equal(rows.name, "kolvat-loam_w1.5_stwo-bursts-storm-rows.csv");
+  assert.equal(rows.bytes.toString("utf8"), expected.rowsCsv);
+  const lines = expected.rowsCsv.trimEnd().split("\n");
+  assert.equal(lines[0], "id,time_s,event,phase,rain_m_s,f_m_s,F_m,storage_m,runoff_m_s,cum_runoff_m,cum_rain_m,z_m,error_estimate");
+  assert.equal(lines.length, expected.rows.time.length + 1);
+  lines.slice(1).forEach((line, i) => {
+    const fields = line.split(",");
+    assert.deepEqual(
+      [fields[1], fields[4], fields[6], fields[11]].map(Number),
+      [expected.rows.time[i], expected.rows.rain[i], expected.rows.F[i], expected.rows.z[i]],
+      `row ${i + 1}`,
+    );
+  });
+  // No report of kolvat's for a storm, and nothing to keep.
+  assert.deepEqual([shown.reportHidden, shown.keep], [true, true]);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test("a link reproduces a storm run, its depression storage too; constant rain comes back as it was", async () => {
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "block");
+  await runBy(page, () => fill(page, "field-storage", "4"));
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /storm=block&storage=4&storage_unit=mm/);
+  const balance = () => page.evaluate(() => document.getElementById("storm-balance").textContent);
+  const before = await balance();
+  const expected = await stormUnderNode(page, "loam", 1.5, "block", 0.004);
+  assert.equal(before, storms.balanceText(expected));
+  assert.ok(expected.totals.storage > 0 || expected.rows.storage.some((s) => s > 0));
+  const opened = await openPage(pageUrl + link);
+  assert.equal(await opened.page.evaluate(() => document.getElementById("storm-balance").textContent), before);
+  // Back to constant rain: the results are kolvat's again.
+  await runBy(opened.page, () => opened.page.click('input[name="rain-kind"][value="constant"]'));
+  assert.deepEqual(
+    (await download(opened.page, "#download-report")).bytes,
+    expectedOutput(sourceDir, "loam-rain-table"),
+  );
+  assert.equal(await opened.page.evaluate(() => document.getElementById("storm-balance").hidden), true);
+  assert.doesNotMatch(await opened.page.evaluate(() => location.hash), /storm/);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
+});
+
+test("a storm table of one's own runs as the storm file reader reads it; a bad one is refused at its line", async () => {
+  const engine = await engineUnderNode();
+  const { page, problems } = await openPage(pageUrl);
+  await runStorm(page, "block");
+  const loam = await page.evaluate(() => Kolvat.shippedSoils.find((soil) => soil.name === "loam").text);
+  const typeTable = async (text) => {
+    await page.focus("#field-storm-table");
+    await page.$eval("#field-storm-table", (area) => area.select());
+    await page.keyboard.press("Backspace");
+    await page.keyboard.type(text);
+  };
+  // Typing in a teaching storm's table makes it one's own.
+  const table = "time_h,rain_mm_h\n0,5\n0.75,25\n1.5,0\n";
+  await runBy(page, () => typeTable(table));
+  assert.equal(await page.$eval("#storm", (select) => select.value), "table");
+  const steps = engine.readStorm(table);
+  assert.deepEqual(steps.starts, [0, 2700, 5400]);
+  const expected = engine.runStorm(loam, 1.5, steps.starts, steps.rains, 0, "fixed", 1e-10, "loam_w1.5_stable", "table");
+  assert.equal(expected.status, "ok");
+  const balance = () => page.$eval("#storm-balance", (p) => p.textContent);
+  assert.equal(await balance(), storms.balanceText(expected));
+  const link = await page.evaluate(() => location.hash);
+  assert.match(link, /storm=table&storm_table=time_h%2Crain_mm_h/);
+  // Each bad table: its line and rule at the field, nothing run, the
+  // results marked as not its own.
+  for (const [text, line] of [
+    ["time_h,rain_mm_h\n0,25\n0.5,-3\n", 3],
+    ["time_h,rain_mm_h\n0,25\n0,5\n", 3],
+    ["hours,rain\n0,25\n", 1],
+    ["time_h,rain_mm_h\n0,2,5\n", 2],
+  ]) {
+    const requests = await page.evaluate(() => window.engineRequests);
+    await typeTable(text);
+    await page.waitForFunction(() => document.body.dataset.state === "refused" && document.body.dataset.idle === "true");
+    const shown = await page.evaluate(() => ({
+      error: document.getElementById("field-storm-table-error").textContent,
+      invalid: document.getElementById("field-storm-table").getAttribute("aria-invalid"),
+      stale: document.getElementById("results").classList.contains("stale"),
+      requests: window.engineRequests,
+    }));
+    const read = engine.readStorm(text);
+    assert.equal(read.line, line, text);
+    assert.deepEqual(shown, { error: read.error, invalid: "true", stale: true, requests }, text);
+    assert.match(shown.error, new RegExp(`^line ${line}: `), text);
+  }
+  // The link of the good table runs it again.
+  const opened = await openPage(pageUrl + link);
+  assert.equal(await opened.page.$eval("#storm-balance", (p) => p.textContent), storms.balanceText(expected));
+  assert.equal(await opened.page.$eval("#field-storm-table", (area) => area.value), table);
+  assert.deepEqual([...problems, ...opened.problems], []);
+  await opened.page.close();
+  await page.close();
+});
+
 test("keyboard alone runs the page, and every control has a name a screen reader reads", async () => {
   const { page, problems } = await openPage(pageUrl);
   // The first stop of the tab order is the soil; an arrow chooses the next.
@@ -770,7 +1092,7 @@ function panelGeometry(page) {
     const { flux, depth, runs } = Kolvat.picture.current;
     const area = (u) => ({ left: u.bbox.left, width: u.bbox.width });
     const xs = (u) =>
-      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.hours, "x"))));
+      runs.flatMap((run) => Kolvat.picture.milestones(run).map((m) => Math.round(u.valToPos(m.times, "x"))));
     const ticks = (u) =>
       [0.25, 0.5, 0.75].map((share) =>
         Math.round(u.posToVal((share * u.bbox.width) / devicePixelRatio, "x") * 1e6),
@@ -846,8 +1168,8 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
     const r = Kolvat.picture.current.runs[0];
     return {
       end: r.end,
-      last: r.hours.at(-1),
-      count: r.hours.length,
+      last: r.times.at(-1),
+      count: r.times.length,
       point: r.point,
       spans: Kolvat.picture.phaseSpans(r),
       tp: r.tp,
@@ -856,7 +1178,7 @@ test("a single time is drawn as its table's curve up to it, and the ponding case
   assert.equal(run.end, 2);
   assert.equal(run.last, 2);
   assert.ok(run.count > 10, "the curve up to the time");
-  assert.ok(run.point && run.point.hours === 2);
+  assert.ok(run.point && run.point.times === 2);
   // Rain-limited until tp, ponded from tp: never from 0.
   assert.deepEqual(
     run.spans.map((s) => s.phase),
@@ -1059,6 +1381,17 @@ test("the figure exported as SVG and PNG holds the title, every run and the inpu
   assert.match(text, /kolvat 0\.8 0\.000005 \(WTD m, rain m\/s\); soil loam/);
   const png = await download(page, "#export-png");
   assert.deepEqual([...png.bytes.subarray(0, 4)], [0x89, 0x50, 0x4e, 0x47]);
+  // A storm's figure: its hyetograph's panel above the two, and the PNG
+  // as tall as the three panels.
+  await runStorm(page, "block");
+  const stormSvg = (await download(page, "#export-svg")).bytes.toString("utf8");
+  assert.match(stormSvg, /<title>loam, WTD 0\.8 m, the block storm<\/title>/);
+  assert.match(stormSvg, />rain, f \(mm\/h\)</);
+  assert.match(stormSvg, />cumulative runoff \(mm\)</);
+  assert.equal((stormSvg.match(/<polyline/g) || []).length, 6);
+  const stormPng = (await download(page, "#export-png")).bytes;
+  const pngHeight = (bytes) => Buffer.from(bytes).readUInt32BE(20);
+  assert.ok(pngHeight(stormPng) > pngHeight(png.bytes) + 150, `${pngHeight(stormPng)} after ${pngHeight(png.bytes)}`);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -1108,12 +1441,17 @@ test("axe-core finds no violation, light and dark, and the page loads cleanly at
       { timeout: 30000 },
     );
     await page.evaluate(axe);
-    const violations = await page.evaluate(async () =>
-      (await axe.run(document)).violations.map(
-        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
-      ),
-    );
-    assert.deepEqual(violations, [], `${width}x${height} ${scheme}`);
+    const violations = () =>
+      page.evaluate(async () =>
+        (await axe.run(document)).violations.map(
+          (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+        ),
+      );
+    assert.deepEqual(await violations(), [], `${width}x${height} ${scheme}`);
+    // A storm's run: its controls, hyetograph, balance and intervals.
+    await runStorm(page, "triangle");
+    assert.deepEqual(await violations(), [], `${width}x${height} ${scheme}, a storm`);
+    await runBy(page, () => page.click('input[name="rain-kind"][value="constant"]'));
     // On a phone the results come before the inputs.
     const order = await page.evaluate(() => [
       document.getElementById("results").getBoundingClientRect().top,
@@ -1319,7 +1657,7 @@ test("a single time side by side: each numerics' row at the time, on its own tab
   const fixed = engine.run(text, 1.5, 5e-6, 7200);
   const converged = engine.runWith(text, 1.5, 5e-6, 7200, "converged", 1e-8);
   const drawn = await page.evaluate(() =>
-    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.hours.at(-1) })),
+    Kolvat.picture.current.runs.map((run) => ({ label: run.label, F: run.point.F, end: run.times.at(-1) })),
   );
   assert.deepEqual(drawn, [
     { label: "fixed 20-point rule", F: fixed.rows.F[0] * 100, end: 2 },

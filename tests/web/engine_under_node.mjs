@@ -274,33 +274,9 @@ function rowsCsvProblems() {
   return found;
 }
 
-// The page's unit conversions give the engine's doubles, which the batch
-// tool and Python give, for every unit of the page's and texts whose
-// division by the factor would round twice.
-function unitProblems() {
-  const units = createRequire(import.meta.url)(join(sourceDir, "web", "js", "units.js"));
-  const texts = ["0.3", "2", "18", "0.7", "1.8", "5.5555555", "1e-310", "-0.3", "3.6e-3", "0"];
-  const found = [];
-  for (const [kind, names, convert] of [
-    ["rain", units.RAIN_UNITS, units.rainInMetresPerSecond],
-    ["time", units.TIME_UNITS, units.timeInSeconds],
-  ]) {
-    for (const unit of names) {
-      for (const text of texts) {
-        const page = convert(text, unit);
-        const engineValue = engine.typedInSi(text, kind, unit);
-        if (!Object.is(page, engineValue)) found.push(`${text} ${unit}: ${page} on the page, ${engineValue} in the engine`);
-      }
-    }
-  }
-  if (engine.typedInSi("0.3", "rain", "mm/h") !== 8.333333333333334e-8) found.push("0.3 mm/h not rounded once");
-  if (engine.typedInSi("0.3", "rain", "furlong/fortnight") !== null) found.push("an unknown unit converted");
-  return found;
-}
-
-const entered = [...enteredSoilProblems(), ...soilCurveProblems(), ...rowsCsvProblems(), ...unitProblems()];
+const entered = [...enteredSoilProblems(), ...soilCurveProblems(), ...rowsCsvProblems()];
 if (entered.length > 0) {
-  console.log(`FAIL the checks of entered soils, soil curves, rows or units\n  ${entered.join("\n  ")}`);
+  console.log(`FAIL the checks of entered soils, soil curves or rows\n  ${entered.join("\n  ")}`);
 }
 
 const cases = readCases(sourceDir).filter(expressible);

@@ -1,5 +1,6 @@
 // The page's own modules under Node: the fields read as numbers, the
-// numbers of a run's id, the units and the address. The rows as CSV are
+// numbers of a run's id and the address (the units are the engine's:
+// units_engine_test). The rows as CSV are
 // the engine's (browser_test). The rules of the input checks are the
 // engine's (engine_under_node).
 //
@@ -16,8 +17,8 @@ const require = createRequire(import.meta.url);
 const page = (name) => require(join(sourceDir, "web", "js", `${name}.js`));
 const fieldNumbers = page("field-numbers");
 const soilForm = page("soil-form");
-const units = page("units");
 const address = page("address");
+const storms = page("storms");
 
 test("a field's text reads as the nearest double, or says why not", () => {
   const values = [
@@ -63,41 +64,6 @@ test("reals are written as the shipped files write them", () => {
   for (const [value, text] of written) assert.equal(soilForm.number(value), text);
 });
 
-test("a rain in mm/h or cm/h, a time in h, is the double nearest to its exact value", () => {
-  const rains = [
-    ["18", "mm/h", 5e-6],
-    ["1.8", "cm/h", 5e-6],
-    ["5e-6", "m/s", 5e-6],
-    ["0", "mm/h", 0],
-    // 0.3 / 3600000 in doubles gives 8.333333333333333e-8, a unit too low.
-    ["0.3", "mm/h", Number("8.33333333333333333333333e-8")],
-    ["-36", "cm/h", -1e-4],
-  ];
-  for (const [text, unit, value] of rains)
-    assert.equal(units.rainInMetresPerSecond(text, unit), value, `${text} ${unit}`);
-  assert.equal(units.timeInSeconds("2.5", "h"), 9000);
-  assert.equal(units.timeInSeconds("0.1", "h"), 360);
-  // In the engine's own units the conversion is reading the decimal, as
-  // Number() does: every range, the subnormals and ties included.
-  const texts = [
-    "36.19",
-    "1e-310",
-    "4.9406564584124654e-324",
-    "2.4703282292062328e-324",
-    "1.7976931348623157e308",
-    "9007199254740993",
-    "0.1",
-    "123456789012345678901234567890e-20",
-  ];
-  let seed = 1;
-  const random = () => (seed = (seed * 16807) % 2147483647) / 2147483647;
-  for (let i = 0; i < 2000; ++i) {
-    const digits = String(Math.floor(random() * 1e15)) + String(Math.floor(random() * 1e6));
-    texts.push(`${digits.slice(0, 1 + Math.floor(random() * 20))}e${Math.floor(random() * 640) - 330}`);
-  }
-  for (const text of texts) assert.equal(units.timeInSeconds(text, "s"), Number(text), text);
-});
-
 test("the address gives back the inputs and the kept runs as typed", () => {
   const current = {
     soil: "entered",
@@ -113,6 +79,11 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     numerics: "converged",
     tolerance: "1e-12",
     both: "1",
+    rainKind: "",
+    storm: "",
+    stormTable: "",
+    storage: "",
+    storageUnit: "",
   };
   const kept = [
     {
@@ -120,8 +91,8 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       curve: "",
       values: {},
       wtd: "0.5",
-      rain: "5e-6",
-      rainUnit: "m/s",
+      rain: "",
+      rainUnit: "",
       time: "",
       timeUnit: "",
       ksatUnit: "",
@@ -129,6 +100,12 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       numerics: "",
       tolerance: "",
       both: "",
+      // A storm of one's own: its table as typed, lines, commas and all.
+      rainKind: "storm",
+      storm: "table",
+      stormTable: "time_min,rain_mm_h\r\n0,18\n30,0 & more=\n",
+      storage: "2",
+      storageUnit: "mm",
     },
     {
       soil: "sand",
@@ -144,6 +121,11 @@ test("the address gives back the inputs and the kept runs as typed", () => {
       numerics: "",
       tolerance: "",
       both: "",
+      rainKind: "",
+      storm: "",
+      stormTable: "",
+      storage: "",
+      storageUnit: "",
     },
   ];
   const fragment = address.encode({ inputs: current, kept });
@@ -153,42 +135,63 @@ test("the address gives back the inputs and the kept runs as typed", () => {
     inputs: { ...current, values: typed },
     kept,
     log: false,
+    shown: { time: "", rate: "" },
   });
-  const logarithmic = address.encode({ inputs: current, kept: [], log: true });
+  const logarithmic = address.encode({ inputs: current, kept: [], log: true, shown: { time: "min", rate: "" } });
   assert.equal(address.decode(logarithmic).log, true);
+  assert.deepEqual(address.decode(logarithmic).shown, { time: "min", rate: "" });
   assert.equal(address.decode(""), null);
   assert.equal(address.decode("#wtd=1.5"), null);
 });
 
-test("a crafted exponent costs no more than its digits, and an unknown unit is refused", () => {
-  const cases = [
-    [() => units.rainInMetresPerSecond("0e300000000", "mm/h"), 0],
-    [() => units.timeInSeconds("1e-100000000", "s"), 0],
-    [() => units.timeInSeconds("1e100000000", "h"), Infinity],
-    [() => units.rainInMetresPerSecond(`-1e${"9".repeat(400)}`, "m/s"), -Infinity],
-    [() => units.timeInSeconds("0.000e99999999999", "h"), 0],
-    [() => units.rainInMetresPerSecond("1e-330", "m/s"), 0],
-    [() => units.timeInSeconds("1.7976931348623157e308", "s"), 1.7976931348623157e308],
-    [() => units.timeInSeconds("4.9406564584124654e-324", "s"), 5e-324],
-  ];
-  for (const [convert, value] of cases) {
-    const start = performance.now();
-    assert.equal(convert(), value);
-    assert.ok(performance.now() - start < 1000, `${convert}: bounded work`);
-  }
-  for (const name of ["constructor", "__proto__", "toString", "hasOwnProperty"]) {
-    assert.throws(() => units.rainInMetresPerSecond("1", name), /unknown unit/);
-    assert.throws(() => units.timeInSeconds("1", name), /unknown unit/);
-  }
+test("a field of a crafted length is refused before it is read", () => {
   assert.deepEqual(fieldNumbers.readNumber("1".repeat(1001)), {
     error: "a number of at most 1000 characters",
   });
 });
 
-test("ksat in cm/h or cm/d and alpha in 1/cm are the doubles nearest their SI values", () => {
-  assert.equal(units.conductivityInMetresPerSecond("1.04", "cm/h"), Number("2.8888888888888888888889e-6"));
-  assert.equal(units.conductivityInMetresPerSecond("24.96", "cm/d"), Number("2.8888888888888888888889e-6"));
-  assert.equal(units.conductivityInMetresPerSecond("5e-6", "m/s"), 5e-6);
-  assert.equal(units.inverseLengthInPerMetre("0.036", "1/cm"), 3.6);
-  assert.equal(units.inverseLengthInPerMetre("3.6", "1/m"), 3.6);
+
+// A storm run's result as the engine gives it, made by hand: 10 mm of
+// rain in an hour at 10 mm/h, ponding after half an hour; 1 mm held in
+// the depression storage at the end, 1.5 mm run off.
+const STORM_RESULT = {
+  rows: {
+    time: [0, 1800, 3600],
+    F: [0, 0.005, 0.0075],
+    cumRunoff: [0, 0, 0.0015],
+    storage: [0, 0, 0.001],
+    cumRain: [0, 0.005, 0.01],
+  },
+  totals: { rain: 0.01, infiltration: 0.0075, runoff: 0.0015, storage: 0.001 },
+};
+
+test("a storm's balance: the totals in mm, and the worst residual of any row", () => {
+  assert.equal(
+    storms.balanceText(STORM_RESULT),
+    "Water balance at the end: rain 10.000 mm = infiltration 7.500 mm + runoff 1.500 mm + surface storage" +
+      " 1.000 mm (closes at every row to 1.7e-18 m).",
+  );
+  // A row that loses a micrometre is the worst, wherever it is.
+  const leaking = structuredClone(STORM_RESULT);
+  leaking.rows.cumRunoff[1] = -1e-6;
+  assert.ok(Math.abs(storms.balance(leaking).worst - 1e-6) < 1e-12);
+  const endLeaking = structuredClone(STORM_RESULT);
+  endLeaking.totals.runoff = 0.0015 + 2e-6;
+  assert.ok(Math.abs(storms.balance(endLeaking).worst - 2e-6) < 1e-12);
+});
+
+test("the teaching storms are tables in the storm file's form, their steps in time order", () => {
+  assert.deepEqual(
+    storms.PRESETS.map((p) => p.name),
+    ["block", "triangle", "two-bursts"],
+  );
+  for (const preset of storms.PRESETS) {
+    const [header, ...lines] = preset.table.trimEnd().split("\n");
+    assert.equal(header, "time_min,rain_mm_h", preset.name);
+    const steps = lines.map((line) => line.split(",").map(Number));
+    assert.ok(steps.every(([t, r], i) => r >= 0 && (i === 0 ? t === 0 : t > steps[i - 1][0])), preset.name);
+    // Each ends dry, so that the run shows what follows the rain.
+    assert.equal(steps.at(-1)[1], 0, preset.name);
+  }
+  assert.equal(storms.presetNamed("constructor"), undefined);
 });

@@ -7,7 +7,11 @@
 // entered soil's fields by name), wtd, rain, rainUnit, time, timeUnit,
 // ksatUnit, alphaUnit, numerics ("converged", or empty for the fixed
 // rule), tolerance (the converged runs'), both ("1": the fixed and the
-// converged runs side by side)}, all texts.
+// converged runs side by side), and for a storm in place of the rain:
+// rainKind ("storm"), storm (a teaching storm's name, or "table" for one's
+// own), stormTable (one's own table, as typed), storage and storageUnit
+// (the depression storage)}, all texts. A storm's address holds storm=...
+// and no rain_kind: the storm's presence says it.
 (function (root, factory) {
   const address = factory();
   if (typeof module === "object" && module.exports) module.exports = address;
@@ -41,6 +45,10 @@
     ["numerics", "numerics"],
     ["tolerance", "tolerance"],
     ["both", "both"],
+    ["storm", "storm"],
+    ["stormTable", "storm_table"],
+    ["storage", "storage"],
+    ["storageUnit", "storage_unit"],
   ];
 
   function inputParameters(inputs) {
@@ -65,15 +73,19 @@
       if (parameters.has(field)) inputs.values[field] = parameters.get(field);
     }
     for (const [key, name] of RUN_FIELDS) inputs[key] = parameters.get(name) || "";
+    inputs.rainKind = inputs.storm ? "storm" : "";
     return inputs;
   }
 
   // The address fragment (without '#') of the current inputs, the runs
-  // kept and, with `log`, the picture's log time axis.
-  function encode({ inputs, kept, log = false }) {
+  // kept, with `log` the picture's log time axis, and the units the
+  // results are shown in ({time, rate}, each empty for the report's).
+  function encode({ inputs, kept, log = false, shown = {} }) {
     const parameters = inputParameters(inputs);
     for (const run of kept) parameters.append("keep", inputParameters(run).toString());
     if (log) parameters.set("axis", "log");
+    if (shown.time) parameters.set("shown_time", shown.time);
+    if (shown.rate) parameters.set("shown_rate", shown.rate);
     return parameters.toString();
   }
 
@@ -83,7 +95,12 @@
     const parameters = new URLSearchParams(fragment.replace(/^#/, ""));
     if (!parameters.get("soil")) return null;
     const kept = parameters.getAll("keep").map((text) => inputsOf(new URLSearchParams(text)));
-    return { inputs: inputsOf(parameters), kept, log: parameters.get("axis") === "log" };
+    return {
+      inputs: inputsOf(parameters),
+      kept,
+      log: parameters.get("axis") === "log",
+      shown: { time: parameters.get("shown_time") || "", rate: parameters.get("shown_rate") || "" },
+    };
   }
 
   return { SOIL_FIELDS, encode, decode };

@@ -28,7 +28,10 @@
       });
     }
     // request: {parameterText, or soil (the engine's soil object), wtd (m),
-    // rain (m/s), setim (s, or undefined)}.
+    // rain (m/s), setim (s, or undefined)}; or a storm's, {kind: "storm",
+    // parameterText or soil, wtd, stormTable (a storm file's text),
+    // storage (m, the depression storage)}; numerics and tolerance for
+    // the converged numerics.
     const run = (request) => ask(request);
     // The engine's input checks of a request: [{severity ("error" or
     // "warning"), field (WTD, rain, setim, ksat, ...), value, text}].
@@ -40,7 +43,13 @@
     // theta (m3/m3) and Kr of a request's soil at suction heads (m, >= 0),
     // and its ksat (m/s): {theta, kr, ksat}, theta and kr as Float64Arrays.
     const curves = (request, heads) => ask({ ...request, heads, kind: "curves" });
-    return { run, check, runId, rowsCsv, curves };
+    // Values typed in units, [[text, kind, unit], ...], in SI as the
+    // engine converts them (null where the text or the unit is not one).
+    const inSi = (values) => ask({ values, kind: "inSi" });
+    // The storm table's text read as the batch tool reads a storm file:
+    // {starts (s), rains (m/s)} or {error: "line N: rule", line}.
+    const readStorm = (table) => ask({ stormTable: table, kind: "readStorm" });
+    return { run, check, runId, rowsCsv, curves, inSi, readStorm };
   }
 
   (root.Kolvat = root.Kolvat || {}).engineClient = { startEngine };

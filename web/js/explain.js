@@ -6,7 +6,9 @@
 (function (root) {
   "use strict";
 
-  const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S } = root.Kolvat.units;
+  const { CM_PER_M, CM_PER_H_PER_M_PER_S } = root.Kolvat.units;
+  // Times and rates in the units the picture shows.
+  const { shownTime, shownRate } = root.Kolvat.picture;
   const SVG = "http://www.w3.org/2000/svg";
   const element = (id) => document.getElementById(id);
 
@@ -86,14 +88,14 @@
       const phase = rows.phase[at];
       if (phase === "B") add("rect", { x: left, y: SURFACE_Y - 8, width, height: 8, class: "sketch-ponded" });
       // Rain, drawn as falling strokes while it rains on an unponded surface.
-      if (shown.rain > 0) {
+      if (rows.rain ? rows.rain[at] > 0 : shown.rain > 0) {
         for (let i = 0; i < 6; ++i)
           add("line", { x1: left + 10 + i * 18, x2: left + 4 + i * 18, y1: 6, y2: 22, class: "sketch-rain" });
       }
-      const hours = rows.time[at] / SECONDS_PER_HOUR;
+      const units = root.Kolvat.picture.current.units;
       const names = { A: "rain-limited", B: "ponded", C: "saturated" };
       element("sketch-time").textContent =
-        `t = ${round(hours, 4)} h, ${names[phase]} phase; f = ${round(rows.f[at] * CM_PER_H_PER_M_PER_S)} cm/h, F = ${round(rows.F[at] * CM_PER_M)} cm`;
+        `t = ${round(shownTime(rows.time[at]), 4)} ${units.time}, ${names[phase]} phase; f = ${round(shownRate(rows.f[at]))} ${units.rate}, F = ${round(rows.F[at] * CM_PER_M)} cm`;
     } else {
       element("sketch-time").textContent = ponding ? "" : "No rows.";
     }
@@ -133,12 +135,11 @@
       const index = u.cursor.idx;
       if (index == null) return drawSketch();
       // The cursor's time in the run shown: its nearest row.
-      const hours = u.data[0][index];
+      const time = u.data[0][index];
       const times = shown.result.rows.time;
       let best = 0;
       for (let i = 1; i < times.length; ++i)
-        if (Math.abs(times[i] / SECONDS_PER_HOUR - hours) < Math.abs(times[best] / SECONDS_PER_HOUR - hours))
-          best = i;
+        if (Math.abs(shownTime(times[i]) - time) < Math.abs(shownTime(times[best]) - time)) best = i;
       drawSketch(best);
     };
     const schedule = () => {

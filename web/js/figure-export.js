@@ -32,15 +32,27 @@
 
   // The legend's lines: a run's colour and label; one run's F and f.
   function legendItems(picture) {
+    if (picture.rain) {
+      const run = picture.runs[0];
+      return [
+        { colour: plotColour("--plot-rain", "#2f7dc4"), text: "rain (mm/h)", dash: null },
+        { colour: run.rateColour, text: "f (mm/h)", dash: dashOf(run, true) },
+        { colour: run.fluxColour, text: "F (mm), z (cm)", dash: dashOf(run, false) },
+        { colour: plotColour("--plot-runoff", "#c2561f"), text: "cumulative runoff (mm)", dash: [3, 3] },
+      ];
+    }
     if (picture.runs.length === 1) {
       const run = picture.runs[0];
       return [
         { colour: run.fluxColour, text: "F (cm), z (cm)", dash: dashOf(run, false) },
-        { colour: run.rateColour, text: "f (cm/h)", dash: dashOf(run, true) },
+        { colour: run.rateColour, text: `f (${picture.units.rate})`, dash: dashOf(run, true) },
       ];
     }
     return picture.runs.map((run) => ({ colour: run.fluxColour, text: run.label, dash: dashOf(run, false) }));
   }
+
+  const plotColour = (name, fallback) =>
+    getComputedStyle(document.documentElement).getPropertyValue(name).trim() || fallback;
 
   function textColour() {
     return getComputedStyle(document.documentElement).getPropertyValue("--plot-text").trim() || "#1d2329";
@@ -53,7 +65,7 @@
   // --- PNG ------------------------------------------------------------------
 
   function downloadPng(picture, title, inputs) {
-    const panels = [picture.flux.ctx.canvas, picture.depth.ctx.canvas];
+    const panels = picture.panels.map((panel) => panel.ctx.canvas);
     const scale = devicePixelRatio;
     const width = panels[0].width;
     const items = legendItems(picture);
@@ -199,11 +211,11 @@
       );
     }
     for (const mark of marks) {
-      if (mark.hours < time[0] || mark.hours > time[1]) continue;
+      if (mark.times < time[0] || mark.times > time[1]) continue;
       svg.append(
         node("line", {
-          x1: tx(mark.hours),
-          x2: tx(mark.hours),
+          x1: tx(mark.times),
+          x2: tx(mark.times),
           y1: box.top,
           y2: box.bottom,
           stroke: mark.colour,
@@ -215,7 +227,7 @@
           node(
             "text",
             {
-              x: tx(mark.hours),
+              x: tx(mark.times),
               y: box.top - 4,
               "text-anchor": "middle",
               "font-size": 11,
@@ -227,7 +239,7 @@
     }
     for (const s of series) {
       const points = [];
-      s.hours.forEach((h, i) => {
+      s.times.forEach((h, i) => {
         const v = s.values[i];
         if (Number.isFinite(v) && (!log || h > 0))
           points.push(`${tx(h).toFixed(2)},${ty(s.axis, v).toFixed(2)}`);
@@ -264,8 +276,12 @@
     const colour = textColour();
     const items = legendItems(picture);
     const W = 900;
-    const flux = { left: 80, right: W - 80, top: 60, bottom: 330 };
-    const depth = { left: 80, right: W - 80, top: 370, bottom: 570 };
+    // A storm's hyetograph above the two panels.
+    const storm = Boolean(picture.rain);
+    const below = storm ? 180 : 0;
+    const rainBox = { left: 80, right: W - 80, top: 60, bottom: 200 };
+    const flux = { left: 80, right: W - 80, top: 60 + below, bottom: 330 + below };
+    const depth = { left: 80, right: W - 80, top: 370 + below, bottom: 570 + below };
     const legendTop = depth.bottom + 44;
     const H = legendTop + items.length * 18 + 36;
     const svg = node("svg", {
@@ -282,10 +298,14 @@
     const time = [u.scales.x.min, u.scales.x.max];
     const F = {
       range: [u.scales.F.min, u.scales.F.max],
-      label: "cumulative infiltration F (cm)",
+      label: storm ? "F, cumulative runoff (mm)" : "cumulative infiltration F (cm)",
       side: "left",
     };
-    const f = { range: [u.scales.f.min, u.scales.f.max], label: "infiltration rate f (cm/h)", side: "right" };
+    const f = {
+      range: [u.scales.f.min, u.scales.f.max],
+      label: `infiltration rate f (${storm ? "mm/h" : picture.units.rate})`,
+      side: "right",
+    };
     const z = {
       range: [picture.depth.scales.z.min, picture.depth.scales.z.max],
       label: "front depth z (cm)",
@@ -295,15 +315,44 @@
     const marks = (labelled) =>
       picture.runs.flatMap((run) =>
         root.Kolvat.picture.milestones(run).map((m) => ({
-          hours: m.hours,
+          times: m.times,
           colour: run.milestoneColour,
           label:
             labelled && picture.runs.length === 1
-              ? `${m.name} = ${Number(m.hours.toPrecision(3))} h`
+              ? `${m.name} = ${Number(m.times.toPrecision(3))} ${picture.units.time}`
               : undefined,
         })),
       );
-    const point = (run, key) => (run.point ? [run.point.hours, run.point[key]] : undefined);
+    const point = (run, key) => (run.point ? [run.point.times, run.point[key]] : undefined);
+    if (storm) {
+      const run = picture.runs[0];
+      const r = picture.rain.scales.r;
+      const rates = { range: [r.min, r.max], label: "rain, f (mm/h)", side: "left" };
+      panel(svg, {
+        box: rainBox,
+        time,
+        log: picture.log,
+        colour,
+        axes: [rates],
+        marks: marks(false),
+        series: [
+          { run: 0, times: run.times, values: run.rain, axis: rates, colour: legendItems(picture)[0].colour },
+          { run: 0, times: run.times, values: run.f, axis: rates, colour: run.rateColour, dash: dashOf(run, true) },
+        ],
+      });
+    }
+    const runoffSeries = storm
+      ? [
+          {
+            run: 0,
+            times: picture.runs[0].times,
+            values: picture.runs[0].cumRunoff,
+            axis: F,
+            colour: legendItems(picture)[3].colour,
+            dash: [3, 3],
+          },
+        ]
+      : [];
     panel(svg, {
       box: flux,
       time,
@@ -314,7 +363,7 @@
       series: picture.runs.flatMap((run, i) => [
         {
           run: i,
-          hours: run.hours,
+          times: run.times,
           values: run.F,
           axis: F,
           colour: run.fluxColour,
@@ -323,14 +372,14 @@
         },
         {
           run: i,
-          hours: run.hours,
+          times: run.times,
           values: run.f,
           axis: f,
           colour: run.rateColour,
           dash: dashOf(run, true),
           point: point(run, "f"),
         },
-      ]),
+      ]).concat(runoffSeries),
     });
     panel(svg, {
       box: depth,
@@ -341,7 +390,7 @@
       marks: marks(false),
       series: picture.runs.map((run, i) => ({
         run: i,
-        hours: run.hours,
+        times: run.times,
         values: run.z,
         axis: z,
         colour: run.fluxColour,
@@ -359,7 +408,7 @@
           "font-size": 12,
           fill: colour,
         },
-        "time (h)",
+        `time (${picture.units.time})`,
       ),
     );
     items.forEach((item, i) => {

@@ -4,7 +4,7 @@
 (function (root) {
   "use strict";
 
-  const { units, fieldNumbers, soilForm, address, engineClient, picture, explain, figureExport } =
+  const { units, fieldNumbers, soilForm, address, engineClient, picture, explain, figureExport, storms } =
     root.Kolvat;
 
   // A property of the object itself: a name from an address or a field
@@ -99,6 +99,16 @@
       optional: true,
     },
   };
+  // A storm's own field; its table is a text area of its own.
+  const STORM_FIELDS = {
+    storage: {
+      label: "Depression storage",
+      units: units.DEPTH_UNITS,
+      range: "0 or more: surface water held before any runs off; empty: 0",
+      optional: true,
+    },
+  };
+  const STORM_TABLE = "storm-table";
   // The converged numerics' tolerance, beside the switch.
   const TOLERANCE_RANGE = [1e-14, 1e-3];
   const DEFAULT_TOLERANCE = "1e-10";
@@ -125,6 +135,11 @@
     numerics: "",
     tolerance: "",
     both: "",
+    rainKind: "",
+    storm: "",
+    stormTable: "",
+    storage: "",
+    storageUnit: "mm",
   };
   // What a soil's field defaults to from another: changing n gives m =
   // 1 - 1/n and (with Mualem) kpar = m, lambda gives eta = 3 + 2/lambda,
@@ -179,10 +194,18 @@
     saturated: "the saturated zone reaches the surface",
   };
   const ENTERED = "entered";
+  // The results' units unless chosen: the report's.
+  const DEFAULT_SHOWN_UNITS = { time: "h", rate: "cm/h" };
 
   // The unit fields beside a field, by the field's name, and their names in
   // the address's inputs.
-  const UNIT_KEYS = { rain: "rainUnit", time: "timeUnit", ksat: "ksatUnit", alpha: "alphaUnit" };
+  const UNIT_KEYS = {
+    rain: "rainUnit",
+    time: "timeUnit",
+    ksat: "ksatUnit",
+    alpha: "alphaUnit",
+    storage: "storageUnit",
+  };
 
   const element = (id) => document.getElementById(id);
   const form = element("inputs");
@@ -210,6 +233,8 @@
     inFlight: 0,
     printing: false,
     lastPush: 0,
+    // The units the results show times and rates in.
+    shownUnits: { ...DEFAULT_SHOWN_UNITS },
   };
 
   // The page's state on its body, for styles and scripts: running, done
@@ -222,7 +247,11 @@
 
   function fieldDefinition(name, curve) {
     const definition =
-      own(SOIL_FIELDS, name) || own(OPTION_FIELDS, name) || own(RUN_FIELDS, name) || own(NUMERICS_FIELDS, name);
+      own(SOIL_FIELDS, name) ||
+      own(OPTION_FIELDS, name) ||
+      own(RUN_FIELDS, name) ||
+      own(STORM_FIELDS, name) ||
+      own(NUMERICS_FIELDS, name);
     return { ...definition, ...(own(own(CURVE_LABELS, curve) || {}, name) || {}) };
   }
 
@@ -273,11 +302,8 @@
 
   // How many of the field's unit make one SI unit (for the sliders' ends).
   function siFactor(name) {
-    const unit = unitOf(name);
-    if (name === "rain") return 1 / units.rainInMetresPerSecond("1", unit);
-    if (name === "ksat") return 1 / units.conductivityInMetresPerSecond("1", unit);
-    if (name === "alpha") return 1 / units.inverseLengthInPerMetre("1", unit);
-    return 1;
+    const kind = own(units.FIELD_KINDS, name);
+    return kind ? units.fromSi(kind, unitOf(name), 1) : 1;
   }
 
   function syncSlider(name) {
@@ -464,7 +490,41 @@
       ksatUnit: soil === ENTERED ? chosenUnits.ksatUnit : "",
       alphaUnit: soil === ENTERED ? chosenUnits.alphaUnit : "",
       ...numericsInputs(),
+      ...stormInputs(),
     };
+  }
+
+  // A storm chosen, as the address holds it: nothing for constant rain; a
+  // teaching storm by its name, a table of one's own as typed.
+  function stormInputs() {
+    if (!stormChosen()) return { rainKind: "", storm: "", stormTable: "", storage: "", storageUnit: "" };
+    const storm = element("storm").value;
+    return {
+      rainKind: "storm",
+      storm,
+      stormTable: storm === storms.TYPED ? element("field-storm-table").value : "",
+      storage: typed.storage ?? "",
+      storageUnit: chosenUnits.storageUnit,
+    };
+  }
+
+  function stormChosen() {
+    const checked = form.querySelector('input[name="rain-kind"]:checked');
+    return Boolean(checked && checked.value === "storm");
+  }
+
+  // A storm's fields in place of the rain and the time.
+  function showRainKind() {
+    const storm = stormChosen();
+    element("storm-fields").hidden = !storm;
+    for (const name of ["rain", "time"]) form.querySelector(`.field[data-field="${name}"]`).hidden = storm;
+  }
+
+  // The table of the storm chosen: a teaching storm's, or as typed.
+  function showStorm(name, table) {
+    element("storm").value = name;
+    const preset = storms.presetNamed(name);
+    element("field-storm-table").value = preset ? preset.table : table;
   }
 
   // The numerics chosen, as the address holds them: nothing for the fixed
@@ -500,7 +560,7 @@
     soilSelect.value = known ? inputs.soil : DEFAULT_INPUTS.soil;
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const allowed = fieldDefinition(name, "van-genuchten").units;
-      const unit = inputs[key];
+      const unit = inputs[key] ?? "";
       if (unit && !allowed.includes(unit))
         notices.push(
           `The address's unit "${unit}" of ${name} is not one of ${allowed.join(", ")}: ${DEFAULT_INPUTS[key]} is used.`,
@@ -529,6 +589,15 @@
     element("both-numerics").checked = Boolean(inputs.both);
     setInputValue("tolerance", inputs.tolerance || DEFAULT_TOLERANCE);
     showNumerics();
+    const storm = inputs.rainKind === "storm";
+    for (const radio of form.querySelectorAll('input[name="rain-kind"]'))
+      radio.checked = radio.value === (storm ? "storm" : "constant");
+    const stormName = inputs.storm === storms.TYPED || storms.presetNamed(inputs.storm) ? inputs.storm : "";
+    if (storm && inputs.storm && !stormName)
+      notices.push(`The address names no storm "${inputs.storm}": the ${storms.PRESETS[0].name} is shown.`);
+    showStorm(stormName || storms.PRESETS[0].name, inputs.stormTable);
+    setInputValue("storage", inputs.storage);
+    showRainKind();
     for (const [name, key] of Object.entries(UNIT_KEYS)) {
       const select = element(`field-${name}-unit`);
       if (select) select.value = chosenUnits[key];
@@ -551,8 +620,9 @@
   }
 
   // The run of some inputs: its request to the engine and its label, or
-  // the fields that do not read as numbers.
-  function prepare(inputs) {
+  // the fields that do not read as numbers. Each value typed in a unit is
+  // converted to SI by the engine, once from the typed decimal.
+  async function prepare(inputs) {
     const problems = [];
     const read = (name, text, definition) => {
       if (definition.optional && String(text ?? "").trim() === "") return undefined;
@@ -561,9 +631,8 @@
       return result.value;
     };
     const shipped = shippedSoils.get(inputs.soil);
-    const ksatUnit = shipped || !units.CONDUCTIVITY_UNITS.includes(inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
-    const alphaUnit =
-      shipped || !units.INVERSE_LENGTH_UNITS.includes(inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
+    const ksatUnit = shipped || !units.offers("conductivity", inputs.ksatUnit) ? "m/s" : inputs.ksatUnit;
+    const alphaUnit = shipped || !units.offers("inverse_length", inputs.alphaUnit) ? "1/m" : inputs.alphaUnit;
     let parameterText;
     let curve;
     let texts;
@@ -579,8 +648,11 @@
       values[name] = read(name, own(texts, name), fieldDefinition(name, curve));
     }
     const wtd = read("wtd", inputs.wtd, RUN_FIELDS.wtd);
-    read("rain", inputs.rain, RUN_FIELDS.rain);
-    const time = read("time", inputs.time, RUN_FIELDS.time);
+    // A storm takes the place of the rain and the time.
+    const storm = inputs.rainKind === "storm" ? stormOf(inputs) : null;
+    if (!storm) read("rain", inputs.rain, RUN_FIELDS.rain);
+    const time = storm ? undefined : read("time", inputs.time, RUN_FIELDS.time);
+    const storage = storm ? read("storage", inputs.storage, STORM_FIELDS.storage) : undefined;
     // The numerics: the one shown, and with `both` the fixed and the
     // converged side by side, at a tolerance within its range.
     const numerics = inputs.numerics === "converged" ? "converged" : "fixed";
@@ -593,23 +665,69 @@
     }
     const notes = [];
     if (problems.length > 0) return { curve, problems, notes };
-    // Each value in SI, converted once from the typed decimal.
-    if (ksatUnit !== "m/s") values.ksat = units.conductivityInMetresPerSecond(texts.ksat, ksatUnit);
-    if (alphaUnit !== "1/m") values.alpha = units.inverseLengthInPerMetre(texts.alpha, alphaUnit);
-    const rainUnit = units.RAIN_UNITS.includes(inputs.rainUnit) ? inputs.rainUnit : "m/s";
-    const timeUnit = units.TIME_UNITS.includes(inputs.timeUnit) ? inputs.timeUnit : "s";
-    const request = {
-      ...(parameterText === undefined ? {soil: soilForm.soilOf(curve, values)} : {parameterText}),
-      wtd,
-      rain: units.rainInMetresPerSecond(inputs.rain, rainUnit),
-      setim: time === undefined ? undefined : units.timeInSeconds(inputs.time, timeUnit),
-    };
+    const rainUnit = units.offers("rain", inputs.rainUnit) ? inputs.rainUnit : "m/s";
+    const timeUnit = units.offers("time", inputs.timeUnit) ? inputs.timeUnit : "s";
+    const storageUnit = units.offers("depth", inputs.storageUnit) ? inputs.storageUnit : "m";
+    const typedValues = [
+      ...(storm ? [] : [["rain", inputs.rain, "rain", rainUnit]]),
+      ...(time === undefined ? [] : [["time", inputs.time, "time", timeUnit]]),
+      ...(storage === undefined ? [] : [["storage", inputs.storage, "depth", storageUnit]]),
+      // A teaching storm's steps, each number in its unit (as a storm
+      // file's reader converts them); a table of one's own is read whole.
+      ...(storm && storm.preset
+        ? storm.preset.steps.flatMap(([start, rain]) => [
+            [STORM_TABLE, start, "time", storm.preset.timeUnit],
+            [STORM_TABLE, rain, "rain", storm.preset.rainUnit],
+          ])
+        : []),
+      ...(shipped
+        ? []
+        : [
+            ["ksat", texts.ksat, "conductivity", ksatUnit],
+            ["alpha", texts.alpha, "inverse_length", alphaUnit],
+          ]),
+    ];
+    const inSi = await engine.inSi(typedValues.map(([, text, kind, unit]) => [String(text).trim(), kind, unit]));
+    const converted = {};
+    const stormNumbers = [];
+    typedValues.forEach(([name, text], i) => {
+      if (name === STORM_TABLE) {
+        stormNumbers.push(inSi[i]);
+        return;
+      }
+      // The text read as a number: only a value beyond the doubles in SI
+      // is left.
+      if (inSi[i] === null) problems.push({ field: name, message: `${String(text).trim()} ${typedValues[i][3]} is too large` });
+      converted[name] = inSi[i];
+    });
+    if (problems.length > 0) return { curve, problems, notes };
+    if (!shipped) Object.assign(values, { ksat: converted.ksat, alpha: converted.alpha });
+    const soil = parameterText === undefined ? { soil: soilForm.soilOf(curve, values) } : { parameterText };
+    const stormSteps = storm && storm.preset
+      ? {
+          starts: stormNumbers.filter((_, i) => i % 2 === 0),
+          rains: stormNumbers.filter((_, i) => i % 2 === 1),
+        }
+      : { stormTable: storm && storm.table };
+    const soilName = shipped ? shipped.name : "entered";
+    const request = storm
+      ? {
+          ...soil,
+          kind: "storm",
+          wtd,
+          ...stormSteps,
+          storage: converted.storage ?? 0,
+          stormName: storm.key,
+          runId: stormRunId(soilName, inputs.wtd, storm.key, converted.storage),
+        }
+      : { ...soil, wtd, rain: converted.rain, setim: converted.time };
     // What tells runs apart, each part as it is shown.
     const parts = {
       soil: shipped ? shipped.name : enteredSoilName(curve, texts, ksatUnit, alphaUnit),
       wtd: `WTD ${inputs.wtd.trim()} m`,
-      rain: `rain ${inputs.rain.trim()} ${rainUnit}`,
+      rain: storm ? storm.name : `rain ${inputs.rain.trim()} ${rainUnit}`,
       time: time === undefined ? "" : `t = ${inputs.time.trim()} ${timeUnit}`,
+      storage: storage ? `depression storage ${inputs.storage.trim()} ${storageUnit}` : "",
       numerics: numerics === "converged" ? `converged to ${tolerance}` : "",
     };
     const label = Object.values(parts).filter(Boolean).join(", ");
@@ -620,9 +738,27 @@
       request,
       label,
       parts,
-      soilName: shipped ? shipped.name : "entered",
-      numerics: { shown: numerics, both, tolerance },
+      soilName,
+      storm: Boolean(storm),
+      // A storm is run by the numerics shown, not side by side.
+      numerics: { shown: numerics, both: both && !storm, tolerance },
     };
+  }
+
+  // The storm of the inputs: a teaching storm's table, or one's own.
+  function stormOf(inputs) {
+    const preset = storms.presetNamed(inputs.storm);
+    if (preset)
+      return { name: `the ${preset.name.replace("-", " ")} storm`, key: preset.name, table: preset.table, preset };
+    return { name: "the storm of the table", key: storms.TYPED, table: inputs.stormTable ?? "" };
+  }
+
+  // A storm run's id, as its rows name it: the soil, the water table as
+  // typed, the storm and the depression storage (m), each made of the
+  // characters an id allows.
+  function stormRunId(soilName, wtd, stormKey, storage) {
+    const safe = (text) => String(text).trim().replace(/[^A-Za-z0-9._-]/g, "_");
+    return `${safe(soilName)}_w${safe(wtd)}_s${safe(stormKey)}${storage ? `_d${safe(storage)}` : ""}`;
   }
 
   // The tolerance typed: empty for the default, else a number in its range.
@@ -648,11 +784,19 @@
   // errors keep the run from running, its warnings are noted. Problems are
   // in the order of the form, so that the first is the first to mend.
   async function prepareAndCheck(inputs) {
-    const prepared = prepare(inputs);
+    const prepared = await prepare(inputs);
     if (prepared.problems.length === 0) {
-      for (const finding of await engine.check(prepared.request)) {
+      const { request } = prepared;
+      // A storm's rain is its table's, checked by the storm reader.
+      const checked = prepared.storm ? { ...request, rain: 0, setim: undefined } : request;
+      for (const finding of await engine.check(checked)) {
+        if (prepared.storm && finding.field === "rain") continue;
         const shown = { field: fieldOf(finding.field, prepared.curve), message: finding.text };
         (finding.severity === "error" ? prepared.problems : prepared.notes).push(shown);
+      }
+      if (prepared.storm && request.stormTable !== undefined) {
+        const read = await engine.readStorm(request.stormTable);
+        if (read.error !== undefined) prepared.problems.push({ field: STORM_TABLE, message: read.error });
       }
     }
     const curve = prepared.curve;
@@ -660,6 +804,8 @@
       ...CURVE_FIELDS[curve],
       ...Object.keys(OPTION_FIELDS),
       ...Object.keys(RUN_FIELDS),
+      STORM_TABLE,
+      ...Object.keys(STORM_FIELDS),
       ...Object.keys(NUMERICS_FIELDS),
     ];
     prepared.problems.sort((a, b) => order.indexOf(a.field) - order.indexOf(b.field));
@@ -669,7 +815,7 @@
   function showProblems({ problems, notes }) {
     for (const field of form.querySelectorAll(".field[data-field]")) {
       const name = field.dataset.field;
-      const input = field.querySelector('input[type="text"]');
+      const input = field.querySelector('input[type="text"], textarea');
       const messages = problems.filter((p) => p.field === name).map((p) => p.message);
       field.querySelector(".error").textContent = messages.join("; ");
       field.querySelector(".note").textContent = notes
@@ -691,6 +837,11 @@
     const { shown, both, tolerance } = prepared.numerics;
     const results = {};
     const curves = {};
+    if (prepared.storm) {
+      const request = shown === "fixed" ? prepared.request : { ...prepared.request, numerics: shown, tolerance };
+      results[shown] = await engine.run(request);
+      return { inputs, prepared, label: prepared.label, parts: prepared.parts, result: results[shown], results, curves };
+    }
     for (const numerics of shown === "converged" || both ? ["fixed", "converged"] : ["fixed"]) {
       const request =
         numerics === "fixed" ? prepared.request : { ...prepared.request, numerics, tolerance };
@@ -851,6 +1002,10 @@
 
   // The value of a milestone as shown, or why it has none: tp and to where
   // the surface does not pond during the rain.
+  // The unit a milestone is shown in: its times in the time unit chosen
+  // for the results ("h" in the list of milestones stands for it).
+  const displayUnit = (unit) => (unit === "h" ? state.shownUnits.time : unit);
+
   function milestoneTexts(key, value, siUnit, shownUnit, ponding) {
     if ((key === "tp" || key === "to") && ponding && ponding !== "during_rain") {
       const why = {
@@ -860,11 +1015,14 @@
       }[ponding];
       return [why, ""];
     }
-    const shown = shownUnit === "h" ? value / units.SECONDS_PER_HOUR : value * units.CM_PER_M;
-    return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${shownUnit}`];
+    // tw of a storm whose front stops short of zsat.
+    if (key === "tw" && Number.isNaN(value)) return ["not reached within the run", ""];
+    const shown =
+      shownUnit === "h" ? units.fromSi("time", state.shownUnits.time, value) : value * units.CM_PER_M;
+    return [`${precise(value)} ${siUnit}`, `${precise(shown)} ${displayUnit(shownUnit)}`];
   }
 
-  function renderSummary(result) {
+  function renderSummary(result, storm = false) {
     const body = element("summary").querySelector("tbody");
     body.replaceChildren();
     const summary = result.summary;
@@ -873,6 +1031,8 @@
       : "";
     if (!summary) return;
     for (const [key, name, siUnit, shownUnit, meaning] of MILESTONES) {
+      // A storm ponds in intervals of its own (their table): no one tp.
+      if (storm && (key === "tp" || key === "to")) continue;
       const row = body.insertRow();
       const header = document.createElement("th");
       header.scope = "row";
@@ -896,7 +1056,9 @@
     head.replaceChildren(
       column("Run"),
       column("Ponding"),
-      ...MILESTONES.map(([key, , , unit, meaning]) => column(milestoneName(`${key} (${unit})`, meaning))),
+      ...MILESTONES.map(([key, , , unit, meaning]) =>
+        column(milestoneName(`${key} (${displayUnit(unit)})`, meaning)),
+      ),
     );
     const body = table.querySelector("tbody");
     body.replaceChildren();
@@ -935,7 +1097,7 @@
   function renderNumerics(current) {
     const table = element("numerics-table");
     const { fixed, converged } = current.results;
-    const both = current.prepared.numerics.both && fixed && converged;
+    const both = Boolean(current.prepared.numerics.both && fixed && converged);
     table.hidden = !both;
     const body = table.querySelector("tbody");
     body.replaceChildren();
@@ -946,7 +1108,7 @@
         row.dataset.milestone = key;
         const header = document.createElement("th");
         header.scope = "row";
-        header.append(milestoneName(`${key} (${shownUnit})`, meaning));
+        header.append(milestoneName(`${key} (${displayUnit(shownUnit)})`, meaning));
         row.append(header);
         const values = [fixed, converged].map((result) => (result.summary ? result.summary[key] : NaN));
         [fixed, converged].forEach((result, index) => {
@@ -971,7 +1133,96 @@
       : "";
   }
 
+  // A storm's water: the balance line and its ponding intervals.
+  function renderStormWater(result) {
+    const balance = element("storm-balance");
+    const table = element("ponding-intervals");
+    balance.hidden = table.hidden = !result || result.status !== "ok";
+    if (balance.hidden) return;
+    balance.textContent = storms.balanceText(result);
+    const hours = (s) =>
+      Number.isFinite(s) ? precise(units.fromSi("time", state.shownUnits.time, s)) : "still ponded";
+    const mm = (m) => (m * 1000).toFixed(3);
+    const rows = result.pondingIntervals.map((interval) => {
+      const row = document.createElement("tr");
+      for (const text of [
+        hours(interval.start),
+        hours(interval.end),
+        mm(interval.F_start),
+        mm(interval.F_end),
+        mm(interval.runoff),
+      ])
+        row.insertCell().textContent = text;
+      return row;
+    });
+    if (rows.length === 0) {
+      const row = document.createElement("tr");
+      Object.assign(row.insertCell(), { colSpan: 5, textContent: "The surface never ponds: all the rain infiltrates." });
+      rows.push(row);
+    }
+    table.querySelector("tbody").replaceChildren(...rows);
+  }
+
+  const rowsHead = () => [
+    `time (${state.shownUnits.time})`,
+    "F (cm)",
+    `f (${state.shownUnits.rate})`,
+    "z (cm)",
+    "phase",
+  ];
+  const stormRowsHead = () => [
+    `time (${state.shownUnits.time})`,
+    "rain (mm/h)",
+    "f (mm/h)",
+    "F (mm)",
+    "storage (mm)",
+    "runoff (mm/h)",
+    "cumulative runoff (mm)",
+    "z (cm)",
+    "phase",
+    "event",
+  ];
+  const PHASE_NAMES = { A: "rain-limited", B: "ponded", C: "saturated" };
+
+  function setRowsHead(names, caption) {
+    const table = element("rows");
+    table.querySelector("caption").textContent = caption;
+    table.querySelector("thead tr").replaceChildren(
+      ...names.map((name) => Object.assign(document.createElement("th"), { scope: "col", textContent: name })),
+    );
+  }
+
+  // A storm's rows: the state at each event and requested time, the rates
+  // of the interval that starts there.
+  function renderStormRows(result) {
+    setRowsHead(stormRowsHead(), "A storm's rain, infiltration, surface storage, runoff and front depth");
+    const body = element("rows").querySelector("tbody");
+    const { time, rain, f, F, storage, runoff, cumRunoff, z, phase, event } = result.rows;
+    const perHour = units.fromSi("rain", "mm/h", 1);
+    const rows = [];
+    for (let i = 0; i < time.length; ++i) {
+      const row = document.createElement("tr");
+      const cells = [
+        units.fromSi("time", state.shownUnits.time, time[i]).toFixed(4),
+        (rain[i] * perHour).toFixed(3),
+        (f[i] * perHour).toFixed(3),
+        (F[i] * 1000).toFixed(3),
+        (storage[i] * 1000).toFixed(3),
+        (runoff[i] * perHour).toFixed(3),
+        (cumRunoff[i] * 1000).toFixed(3),
+        (z[i] * units.CM_PER_M).toFixed(4),
+        PHASE_NAMES[phase[i]],
+        // The grid's rows are the page's own: only the storm's events named.
+        event[i] === "requested" ? "" : event[i].replaceAll("_", " "),
+      ];
+      for (const text of cells) row.insertCell().textContent = text;
+      rows.push(row);
+    }
+    body.replaceChildren(...rows);
+  }
+
   function renderRows(result) {
+    setRowsHead(rowsHead(), "Cumulative infiltration F, infiltration rate f and front depth z");
     const body = element("rows").querySelector("tbody");
     const { time, F, f, z, phase } = result.rows;
     const names = { A: "rain-limited", B: "ponded", C: "saturated" };
@@ -979,9 +1230,9 @@
     for (let i = 0; i < time.length; ++i) {
       const row = document.createElement("tr");
       const cells = [
-        time[i] / units.SECONDS_PER_HOUR,
+        units.fromSi("time", state.shownUnits.time, time[i]),
         F[i] * units.CM_PER_M,
-        f[i] * units.CM_PER_H_PER_M_PER_S,
+        units.fromSi("rain", state.shownUnits.rate, f[i]),
         z[i] * units.CM_PER_M,
       ]
         .map((value) => value.toFixed(4))
@@ -1005,6 +1256,13 @@
   async function renderDownloads(current) {
     for (const url of state.downloads.splice(0)) URL.revokeObjectURL(url);
     const { result, prepared } = current;
+    // A storm has no report; its rows are the batch tool's storm rows.
+    element("download-report-item").hidden = prepared.storm;
+    if (prepared.storm) {
+      setDownload("download-rows", `kolvat-${prepared.request.runId}-storm-rows.csv`, result.rowsCsv, "text/csv");
+      setDownload("download-soil", "kolvat.iso", result.parameterText, "text/plain");
+      return;
+    }
     setDownload("download-report", `kolvat-${prepared.id}.txt`, current.results.fixed.report, "text/plain");
     setDownload(
       "download-rows",
@@ -1030,6 +1288,17 @@
   // by what tells it apart from the others, under a title that says what is
   // compared.
   function pictureRuns() {
+    if (state.current.prepared.storm) {
+      const { current } = state;
+      const run = {
+        key: runKey(current.inputs),
+        label: current.label,
+        result: current.result,
+        converged: current.result.numerics === "converged",
+        wtd: current.prepared.request.wtd,
+      };
+      return { title: current.label, runs: [run] };
+    }
     const currentKey = runKey(state.current.inputs);
     const runs = [...state.kept.filter((run) => runKey(run.inputs) !== currentKey), state.current];
     const names = { soil: "soils", wtd: "water tables", rain: "rains", time: "times", numerics: "numerics" };
@@ -1108,6 +1377,8 @@
   // inputs in words.
   function figureInputs() {
     const { prepared } = state.current;
+    if (prepared.storm)
+      return `${prepared.label}; depression storage ${prepared.request.storage} m${numericsWords(prepared.numerics)}`;
     return `kolvat ${prepared.request.wtd} ${prepared.request.rain}${prepared.request.setim === undefined ? "" : ` ${prepared.request.setim}`} (WTD m, rain m/s${prepared.request.setim === undefined ? "" : ", time s"}); soil ${prepared.parts.soil}${numericsWords(prepared.numerics)}`;
   }
 
@@ -1119,32 +1390,52 @@
   function drawPicture() {
     const { title, runs } = pictureRuns();
     element("picture-title").textContent = title;
-    const drawn = picture.draw(element("picture-plots"), element("phase-legend"), runs, {
-      log: element("log-time").checked,
-    });
-    element("picture-caption").textContent = picture.describe(runs);
+    const options = { log: element("log-time").checked };
+    const storm = state.current.prepared.storm;
+    const drawn = storm
+      ? picture.drawStorm(element("picture-plots"), element("phase-legend"), runs[0], options)
+      : picture.draw(element("picture-plots"), element("phase-legend"), runs, options);
+    const ended = storm && state.current.result.status !== "ok";
+    element("picture-caption").textContent = ended
+      ? "The storm's run ended early (see above): it has no rows to draw."
+      : storm
+        ? picture.describeStorm(runs[0])
+        : picture.describe(runs);
     return { title, runs, drawn };
   }
 
+  // The results shown, then the downloads and the soil's curves, which
+  // the engine makes.
   async function render() {
+    renderResults();
+    const current = state.current;
+    await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
+  }
+
+  // Everything shown of the current run in the units chosen.
+  function renderResults() {
     const current = state.current;
     const { result } = current;
+    const storm = current.prepared.storm;
     element("results").hidden = false;
-    element("keep").disabled = result.status !== "ok";
+    // A storm run is drawn alone: the runs kept are constant-rain runs.
+    element("keep").disabled = result.status !== "ok" || storm;
     element("run-status").textContent = statusText(current);
     element("warnings").replaceChildren(
       ...result.warnings.map((text) => Object.assign(document.createElement("li"), { textContent: text })),
     );
-    renderSummary(result);
+    renderSummary(result, storm);
+    renderStormWater(storm ? result : null);
     const { runs, drawn } = drawPicture();
     const colours = drawn.runs.map((run) => run.fluxColour);
     renderMilestonesTable(runs, colours);
     renderKept(new Map(runs.map((run, i) => [run.key, colours[i]])));
-    renderRows(result);
-    element("report").textContent = current.results.fixed.report;
+    (storm ? renderStormRows : renderRows)(result);
+    // A storm has no report of kolvat's: its command line takes one rain.
+    element("report").textContent = storm ? "" : current.results.fixed.report;
+    element("report-details").hidden = storm;
     renderNumerics(current);
     explain.showRun(current, picture);
-    await Promise.all([renderDownloads(current), explain.showSoilCurves(engine, current.prepared.request)]);
   }
 
   // --- the address --------------------------------------------------------
@@ -1157,6 +1448,7 @@
       inputs: state.current.inputs,
       kept: state.kept.map((run) => run.inputs),
       log: element("log-time").checked,
+      shown: shownUnitsOfAddress(),
     });
     if (fragment === state.writtenAddress) return;
     const now = performance.now();
@@ -1176,6 +1468,7 @@
       state.writtenAddress = location.hash.replace(/^#/, "") || null;
       const notices = applyInputs(decoded.inputs);
       element("log-time").checked = Boolean(decoded.log);
+      notices.push(...applyShownUnits(decoded.shown || {}));
       await runForm(decoded.kept.map((inputs) => ({ inputs })));
       if (notices.length > 0) element("form-status").textContent = notices.join(" ");
     } catch (error) {
@@ -1185,7 +1478,86 @@
     }
   }
 
+  // --- the results' units ------------------------------------------------
+
+  // The results' units in the address: only those chosen.
+  function shownUnitsOfAddress() {
+    const { time, rate } = state.shownUnits;
+    return {
+      time: time === DEFAULT_SHOWN_UNITS.time ? "" : time,
+      rate: rate === DEFAULT_SHOWN_UNITS.rate ? "" : rate,
+    };
+  }
+
+  // The units of an address (or the report's), an unknown one named.
+  function applyShownUnits({ time, rate }) {
+    const notices = [];
+    const chosen = (kind, unit, fallback) => {
+      if (!unit) return fallback;
+      if (units.offers(kind, unit)) return unit;
+      notices.push(`The address's unit "${unit}" of the results is not one the page offers: ${fallback} is used.`);
+      return fallback;
+    };
+    setShownUnits({
+      time: chosen("time", time, DEFAULT_SHOWN_UNITS.time),
+      rate: chosen("rain", rate, DEFAULT_SHOWN_UNITS.rate),
+    });
+    return notices;
+  }
+
+  function setShownUnits(shown) {
+    state.shownUnits = shown;
+    picture.setUnits(shown);
+    element("shown-time-unit").value = shown.time;
+    element("shown-rate-unit").value = shown.rate;
+  }
+
+  function buildShownUnits() {
+    const time = element("shown-time-unit");
+    const rate = element("shown-rate-unit");
+    for (const name of units.TIME_UNITS) time.add(new Option(name, name));
+    for (const name of units.RAIN_UNITS) rate.add(new Option(name, name));
+    setShownUnits({ ...DEFAULT_SHOWN_UNITS });
+    const changed = () => {
+      setShownUnits({ time: time.value, rate: rate.value });
+      if (!state.current) return;
+      renderResults();
+      writeAddress();
+    };
+    time.addEventListener("change", changed);
+    rate.addEventListener("change", changed);
+  }
+
   // --- set-up ---------------------------------------------------------------
+
+  // The storm's controls: constant rain or a storm, the teaching storms
+  // and a table of one's own (typing in the table makes it one's own), the
+  // depression storage.
+  function buildStorms() {
+    const select = element("storm");
+    for (const preset of storms.PRESETS) select.add(new Option(preset.label, preset.name));
+    select.add(new Option("A table of your own", storms.TYPED));
+    const table = element("field-storm-table");
+    select.addEventListener("change", () => {
+      showStorm(select.value, table.value);
+      liveRun();
+    });
+    table.addEventListener("input", () => {
+      select.value = storms.TYPED;
+      liveRun();
+    });
+    for (const radio of form.querySelectorAll('input[name="rain-kind"]')) {
+      radio.addEventListener("change", () => {
+        showRainKind();
+        liveRun();
+      });
+    }
+    element("storm-run-fields").replaceChildren(
+      ...Object.keys(STORM_FIELDS).map((name) => makeField(name, STORM_FIELDS[name])),
+    );
+    showStorm(storms.PRESETS[0].name, "");
+    showRainKind();
+  }
 
   function build() {
     soilSelect.add(new Option("Enter a soil…", ENTERED));
@@ -1205,6 +1577,8 @@
     element("run-fields").replaceChildren(
       ...Object.keys(RUN_FIELDS).map((name) => makeField(name, RUN_FIELDS[name])),
     );
+    buildStorms();
+    buildShownUnits();
     typed.tolerance = DEFAULT_TOLERANCE;
     element("numerics-fields").replaceChildren(
       ...Object.keys(NUMERICS_FIELDS).map((name) => makeField(name, NUMERICS_FIELDS[name])),

@@ -1,16 +1,21 @@
-// The picture of one run or several: F (cm, solid) and f (cm/h, dashed,
-// right axis) over time (h) above, the front depth z (cm, downwards) below,
+// The picture of one run or several: F (cm, solid) and f (cm/h or the rate
+// unit chosen, dashed, right axis) over time (h or the unit chosen) above, the front depth z (cm, downwards) below,
 // the two panels on one time axis (the same plot width and ticks, one
 // cursor). tp and tw are marked on both panels; the rain on the rate axis;
 // zsat, the saturated zone and the water table below. A single run has its
 // phases shaded from its milestones; overlaid runs take one colour each,
 // and a converged run is dotted (F and z) and dash-dotted (f).
 // A single-time run is drawn as its table's curve up to its time, with a
-// marker at the time.
+// marker at the time. A storm run (drawStorm) has its hyetograph above
+// the two panels, on the same time axis: the rain's steps, the
+// infiltration rate and the runoff shaded between them; its ponding
+// intervals shaded on every panel.
 (function (root) {
   "use strict";
 
-  const { SECONDS_PER_HOUR, CM_PER_M, CM_PER_H_PER_M_PER_S } = root.Kolvat.units;
+  const { CM_PER_M, fromSi } = root.Kolvat.units;
+  const MM_PER_M = 1000;
+  const MM_PER_H_PER_M_PER_S = fromSi("rain", "mm/h", 1);
 
   // Distinct for 12 runs (hue, then lightness), in light and dark mode.
   const RUN_COLOURS = [
@@ -33,6 +38,11 @@
     C: { name: "saturated", fill: "rgba(91, 181, 106, 0.16)" },
   };
   const SATURATED_ZONE_FILL = "rgba(76, 155, 232, 0.16)";
+  const RAIN_FILL = "rgba(76, 155, 232, 0.35)";
+  const RUNOFF_FILL = "rgba(214, 96, 39, 0.55)";
+  const RAIN_HEIGHT = 170;
+  const BAND_EDGE = "infiltration and storage (mm/h)";
+  const RAIN_AREA = "rain's area (mm/h)";
   const FLUX_HEIGHT = 300;
   const DEPTH_HEIGHT = 220;
   // Both panels have the same axes' sizes, so the same plot area.
@@ -55,12 +65,25 @@
       milestone: read("--plot-milestone", "#404040"),
       zsat: read("--plot-zsat", "#737373"),
       water: read("--plot-water", "#1f5fa8"),
+      rain: read("--plot-rain", "#2f7dc4"),
+      runoff: read("--plot-runoff", "#c2561f"),
     };
   }
 
   const finite = (v) => typeof v === "number" && Number.isFinite(v);
 
-  // A run in the picture's units: time in h, F and z in cm, f in cm/h. The
+  // The units the picture shows times and rates in: the report's (h,
+  // cm/h) unless others are chosen (setUnits), by the engine's factors.
+  const outputUnits = { time: "h", rate: "cm/h" };
+  const shownTime = (seconds) => fromSi("time", outputUnits.time, seconds);
+  const shownRate = (metresPerSecond) => fromSi("rain", outputUnits.rate, metresPerSecond);
+  function setUnits({ time, rate }) {
+    outputUnits.time = time;
+    outputUnits.rate = rate;
+  }
+
+  // A run in the picture's units: time and f in the units shown (h and
+  // cm/h unless chosen), F and z in cm. The
   // line is the run's rows, or for a single-time run its table's rows up
   // to its time; `point` is the single time's row.
   function drawnRun(run, index, count, colours) {
@@ -72,9 +95,9 @@
       const keep = [];
       for (let i = 0; i < source.time.length; ++i) if (source.time[i] <= limit) keep.push(i);
       return {
-        hours: keep.map((i) => source.time[i] / SECONDS_PER_HOUR),
+        times: keep.map((i) => shownTime(source.time[i])),
         F: keep.map((i) => source.F[i] * CM_PER_M),
-        f: keep.map((i) => source.f[i] * CM_PER_H_PER_M_PER_S),
+        f: keep.map((i) => shownRate(source.f[i])),
         z: keep.map((i) => source.z[i] * CM_PER_M),
         phase: keep.map((i) => source.phase[i]).join(""),
       };
@@ -86,14 +109,14 @@
     const point =
       singleTime && rows.time.length === 1
         ? {
-            hours: rows.time[0] / SECONDS_PER_HOUR,
+            times: shownTime(rows.time[0]),
             F: rows.F[0] * CM_PER_M,
-            f: rows.f[0] * CM_PER_H_PER_M_PER_S,
+            f: shownRate(rows.f[0]),
             z: rows.z[0] * CM_PER_M,
           }
         : null;
-    if (point && (line.hours.length === 0 || line.hours.at(-1) < point.hours)) {
-      line.hours.push(point.hours);
+    if (point && (line.times.length === 0 || line.times.at(-1) < point.times)) {
+      line.times.push(point.times);
       line.F.push(point.F);
       line.f.push(point.f);
       line.z.push(point.z);
@@ -101,8 +124,8 @@
     // Every run starts with nothing infiltrated and the front at the
     // surface: F and z start from 0 at the time 0, where the rate has no
     // row of its own (at rain 0 the capacity there is unbounded).
-    if (line.hours.length > 0 && line.hours[0] > 0) {
-      line.hours.unshift(0);
+    if (line.times.length > 0 && line.times[0] > 0) {
+      line.times.unshift(0);
       line.F.unshift(0);
       line.f.unshift(null);
       line.z.unshift(0);
@@ -118,12 +141,12 @@
       ...line,
       point,
       ponding,
-      end: point ? point.hours : (line.hours.at(-1) ?? 0),
-      tp: summary && ponding === "during_rain" ? summary.tp / SECONDS_PER_HOUR : NaN,
-      tw: summary && finite(summary.tw) && ponding !== "saturated" ? summary.tw / SECONDS_PER_HOUR : NaN,
+      end: point ? point.times : (line.times.at(-1) ?? 0),
+      tp: summary && ponding === "during_rain" ? shownTime(summary.tp) : NaN,
+      tw: summary && finite(summary.tw) && ponding !== "saturated" ? shownTime(summary.tw) : NaN,
       zsat: summary ? summary.zsat * CM_PER_M : NaN,
       wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
-      rain: finite(run.rain) && run.rain > 0 ? run.rain * CM_PER_H_PER_M_PER_S : NaN,
+      rain: finite(run.rain) && run.rain > 0 ? shownRate(run.rain) : NaN,
     };
   }
 
@@ -131,12 +154,12 @@
   // where the front reaches zsat; those past a single time's end are not.
   function milestones(run) {
     const marks = [];
-    if (finite(run.tp)) marks.push({ name: "tp", hours: run.tp });
-    if (finite(run.tw)) marks.push({ name: "tw", hours: run.tw });
-    return run.point ? marks.filter((m) => m.hours <= run.end) : marks;
+    if (finite(run.tp)) marks.push({ name: "tp", times: run.tp });
+    if (finite(run.tw)) marks.push({ name: "tw", times: run.tw });
+    return run.point ? marks.filter((m) => m.times <= run.end) : marks;
   }
 
-  // (phase, start h, end h) from the run's milestones and ponding case:
+  // (phase, start, end in the time unit shown) from the run's milestones and ponding case:
   // rain-limited until tp (or tw where it never ponds), ponded from tp (or
   // from the start at rain 0) until tw, saturated from tw (or from the
   // start with the water table at the surface).
@@ -177,7 +200,7 @@
 
   function smallestPositive(runs) {
     let smallest = Infinity;
-    for (const run of runs) for (const h of run.hours) if (h > 0 && h < smallest) smallest = h;
+    for (const run of runs) for (const h of run.times) if (h > 0 && h < smallest) smallest = h;
     return Number.isFinite(smallest) ? smallest : 1e-3;
   }
 
@@ -226,7 +249,7 @@
     ctx.stroke();
   }
 
-  const visible = (u, hours) => hours >= u.scales.x.min && hours <= u.scales.x.max;
+  const visible = (u, times) => times >= u.scales.x.min && times <= u.scales.x.max;
 
   function markMilestones(u, runs, labelled) {
     const { ctx, bbox } = u;
@@ -238,11 +261,11 @@
     const marks = [];
     for (const run of runs) {
       for (const mark of milestones(run)) {
-        if (!visible(u, mark.hours)) continue;
-        const x = Math.round(u.valToPos(mark.hours, "x", true));
+        if (!visible(u, mark.times)) continue;
+        const x = Math.round(u.valToPos(mark.times, "x", true));
         ctx.strokeStyle = run.milestoneColour;
         verticalLine(ctx, x, bbox.top, bbox.top + bbox.height);
-        const text = runs.length === 1 ? `${mark.name} = ${Number(mark.hours.toPrecision(3))} h` : mark.name;
+        const text = runs.length === 1 ? `${mark.name} = ${Number(mark.times.toPrecision(3))} ${outputUnits.time}` : mark.name;
         marks.push({ x, text, colour: run.milestoneColour });
       }
     }
@@ -277,7 +300,7 @@
       horizontalLine(ctx, y, bbox.left, bbox.left + bbox.width);
       // Below the line, clear of the milestones' labels above the plot.
       ctx.fillText(
-        `rain ${Number(rain.toPrecision(3))} cm/h`,
+        `rain ${Number(rain.toPrecision(3))} ${outputUnits.rate}`,
         bbox.left + bbox.width - 4 * pixel,
         y + 13 * pixel,
       );
@@ -341,7 +364,7 @@
     ctx.lineWidth = 2 * pixel;
     for (const run of runs) {
       if (!run.point) continue;
-      const x = u.valToPos(run.point.hours, "x", true);
+      const x = u.valToPos(run.point.times, "x", true);
       const discs = panel === "flux" ? [["F", run.point.F]] : [["z", run.point.z]];
       for (const [scale, value] of discs) {
         ctx.fillStyle = run.fluxColour;
@@ -398,10 +421,60 @@
 
   let current = null;
 
+  const SYNC = { key: "kolvat-picture" };
+  // Room above a panel for the milestones' labels.
+  const TOP_PADDING = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
+
+  // The time axis of a panel: labelled on the lowest panel only.
+  const timeAxisOf = (colours) => (shown) =>
+    axis(colours, {
+      label: shown ? `time (${outputUnits.time})` : "",
+      size: shown ? 44 : 28,
+      labelSize: shown ? 18 : 0,
+    });
+
+  // The lowest panel: the front depth z downwards in cm, the depth in m on
+  // the right, the time axis labelled.
+  function depthPanel(container, { width, x, colours, range, series, drawClear, draw, data }) {
+    return new root.uPlot(
+      {
+        width,
+        height: DEPTH_HEIGHT,
+        padding: [8, 8, 0, 0],
+        legend: { live: false },
+        scales: {
+          x,
+          z: { dir: -1, range },
+          m: { dir: -1, range: () => range().map((v) => v / CM_PER_M) },
+        },
+        series: [{ label: `time (${outputUnits.time})` }, ...series],
+        axes: [
+          timeAxisOf(colours)(true),
+          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
+          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
+        cursor: { sync: SYNC },
+        hooks: { drawClear, draw },
+      },
+      data,
+      container,
+    );
+  }
+
+  // A shading's legend: its swatch, more opaque than the shading, and name.
+  const shownFill = (fill) => fill.replace(/0\.1\d\)/, "0.5)");
+  function legendItem(fill, text) {
+    const item = document.createElement("li");
+    const swatch = document.createElement("span");
+    swatch.className = "swatch";
+    swatch.style.background = fill;
+    item.append(swatch, text);
+    return item;
+  }
+
   function destroy() {
     if (current) {
-      current.flux.destroy();
-      current.depth.destroy();
+      for (const panel of current.panels) panel.destroy();
       current = null;
     }
   }
@@ -409,7 +482,7 @@
   function timeScale(drawn, logarithmic) {
     const right = upperLimit(drawn, (run) => [
       run.end,
-      ...(run.point ? [] : milestones(run).map((m) => m.hours)),
+      ...(run.point ? [] : milestones(run).map((m) => m.times)),
     ]);
     if (!logarithmic) return { time: false, range: () => [0, right] };
     return { time: false, distr: 3, log: 10, range: () => [smallestPositive(drawn) / 1.5, right] };
@@ -419,8 +492,8 @@
   // values; on a log axis the time 0 is left out.
   function panelData(drawn, pick, logarithmic) {
     const tables = drawn.map((run) => {
-      const keep = run.hours.map((h, i) => i).filter((i) => !logarithmic || run.hours[i] > 0);
-      return [keep.map((i) => run.hours[i]), ...pick(run).map((values) => keep.map((i) => values[i]))];
+      const keep = run.times.map((h, i) => i).filter((i) => !logarithmic || run.times[i] > 0);
+      return [keep.map((i) => run.times[i]), ...pick(run).map((values) => keep.map((i) => values[i]))];
     });
     return root.uPlot.join(tables);
   }
@@ -438,10 +511,9 @@
     const logarithmic = Boolean(options.log);
     const width = Math.max(320, container.clientWidth);
     const x = timeScale(drawn, logarithmic);
-    const sync = { key: "kolvat-picture" };
-    const padding = [12 + LABEL_ROWS * LABEL_ROW, 8, 0, 0];
-    const timeAxis = (shown) =>
-      axis(colours, { label: shown ? "time (h)" : "", size: shown ? 44 : 28, labelSize: shown ? 18 : 0 });
+    const sync = SYNC;
+    const padding = TOP_PADDING;
+    const timeAxis = timeAxisOf(colours);
 
     const flux = new root.uPlot(
       {
@@ -455,10 +527,10 @@
           f: { range: () => [0, upperLimit(drawn, (run) => [...run.f, run.rain])] },
         },
         series: [
-          { label: "time (h)" },
+          { label: `time (${outputUnits.time})` },
           ...drawn.flatMap((run) => [
             lineSeries(single ? "F (cm)" : `F ${run.label}`, run.fluxColour, "F", false, run.converged),
-            lineSeries(single ? "f (cm/h)" : `f ${run.label}`, run.rateColour, "f", true, run.converged),
+            lineSeries(single ? `f (${outputUnits.rate})` : `f ${run.label}`, run.rateColour, "f", true, run.converged),
           ]),
         ],
         axes: [
@@ -467,7 +539,7 @@
           axis(colours, {
             scale: "f",
             side: 1,
-            label: "infiltration rate f (cm/h)",
+            label: `infiltration rate f (${outputUnits.rate})`,
             size: RIGHT_AXIS,
             grid: { show: false },
           }),
@@ -486,61 +558,44 @@
       container,
     );
 
-    const depthRange = () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat, run.wtd])];
-    const depth = new root.uPlot(
-      {
-        width,
-        height: DEPTH_HEIGHT,
-        padding: [8, 8, 0, 0],
-        legend: { live: false },
-        scales: {
-          x,
-          z: { dir: -1, range: depthRange },
-          m: { dir: -1, range: () => depthRange().map((v) => v / CM_PER_M) },
-        },
-        series: [
-          { label: "time (h)" },
-          ...drawn.map((run) =>
-            lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
-          ),
-        ],
-        axes: [
-          timeAxis(true),
-          axis(colours, { scale: "z", label: "front depth z (cm)", size: LEFT_AXIS }),
-          axis(colours, { scale: "m", side: 1, label: "depth (m)", size: RIGHT_AXIS, grid: { show: false } }),
-        ],
-        cursor: { sync },
-        hooks: {
-          drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
-          draw: [
-            (u) => markColumn(u, drawn, colours),
-            (u) => markMilestones(u, drawn, false),
-            (u) => markPoints(u, drawn, "depth"),
-          ],
-        },
-      },
-      panelData(drawn, (run) => [run.z], logarithmic),
-      container,
-    );
+    const depth = depthPanel(container, {
+      width,
+      x,
+      colours,
+      range: () => [0, upperLimit(drawn, (run) => [...run.z, run.zsat, run.wtd])],
+      series: drawn.map((run) =>
+        lineSeries(single ? "z (cm)" : `z ${run.label}`, run.fluxColour, "z", false, run.converged),
+      ),
+      drawClear: single ? [(u) => shadePhases(u, drawn[0])] : [],
+      draw: [
+        (u) => markColumn(u, drawn, colours),
+        (u) => markMilestones(u, drawn, false),
+        (u) => markPoints(u, drawn, "depth"),
+      ],
+      data: panelData(drawn, (run) => [run.z], logarithmic),
+    });
 
     legend.replaceChildren();
     if (single) {
-      for (const span of phaseSpans(drawn[0])) {
-        const item = document.createElement("li");
-        const swatch = document.createElement("span");
-        swatch.className = "swatch";
-        swatch.style.background = PHASES[span.phase].fill.replace(/0\.1\d\)/, "0.5)");
-        item.append(swatch, `${PHASES[span.phase].name} phase`);
-        legend.append(item);
-      }
+      for (const span of phaseSpans(drawn[0]))
+        legend.append(legendItem(shownFill(PHASES[span.phase].fill), `${PHASES[span.phase].name} phase`));
     }
-    current = { flux, depth, runs: drawn, log: logarithmic, options };
+    current = {
+      flux,
+      depth,
+      panels: [flux, depth],
+      runs: drawn,
+      log: logarithmic,
+      options,
+      units: { ...outputUnits },
+    };
     return current;
   }
 
   // The panels at the container's width, or at `width` (for print).
   function resize(container, width = Math.max(320, container.clientWidth)) {
     if (!current) return;
+    if (current.rain) current.rain.setSize({ width, height: RAIN_HEIGHT });
     current.flux.setSize({ width, height: FLUX_HEIGHT });
     current.depth.setSize({ width, height: DEPTH_HEIGHT });
   }
@@ -552,24 +607,269 @@
     const drawn = runs.map((run, i) => drawnRun(run, i, runs.length, colours));
     const sentences = drawn.map((run, index) => {
       const rows = runs[index].result.rows.time.length;
-      const marks = milestones(run).map((m) => `${m.name} at ${m.hours.toPrecision(4)} h`);
+      const marks = milestones(run).map((m) => `${m.name} at ${m.times.toPrecision(4)} ${outputUnits.time}`);
       if (run.point) {
-        return `${run.label}: at ${run.point.hours.toPrecision(4)} h F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
+        return `${run.label}: at ${run.point.times.toPrecision(4)} ${outputUnits.time} F is ${run.point.F.toPrecision(4)} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
       }
-      const end = run.hours.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
+      const end = run.times.length > 0 ? run.F[run.F.length - 1].toPrecision(4) : "0";
       return `${run.label}: ${rows} rows, F reaches ${end} cm${marks.length ? `, ${marks.join(", ")}` : ""}.`;
     });
-    const what =
-      "Cumulative infiltration F (cm) and infiltration rate f (cm/h) over time (h), front depth z (cm) below";
+    const what = `Cumulative infiltration F (cm) and infiltration rate f (${outputUnits.rate}) over time (${outputUnits.time}), front depth z (cm) below`;
     return `${what}${runs.length > 1 ? `, ${runs.length} runs overlaid` : ""}. ${sentences.join(" ")}`;
+  }
+
+
+  // --- a storm run ------------------------------------------------------
+
+  // A storm run in the units of storms (the time unit shown; rain, f and
+  // runoff in mm/h, F and runoff in mm; z in cm). Its rows hold the state
+  // at each time and the rates of the interval that starts there. Where
+  // the rates jump at a row (a step's rain begins, the surface ponds or
+  // stops ponding) a point at the same time closes the interval before
+  // it, so that the steps are drawn upright: its rain, and its f and
+  // runoff where they were constant (rain-limited); a ponded f goes on
+  // continuously into the row.
+  function drawnStorm(run, colours) {
+    const { rows, summary } = run.result;
+    const columns = { times: [], F: [], f: [], z: [], rain: [], runoff: [], cumRunoff: [], storage: [] };
+    const push = (i, rates) => {
+      columns.times.push(shownTime(rows.time[i]));
+      columns.F.push(rows.F[i] * MM_PER_M);
+      columns.z.push(rows.z[i] * CM_PER_M);
+      columns.cumRunoff.push(rows.cumRunoff[i] * MM_PER_M);
+      columns.storage.push(rows.storage[i] * MM_PER_M);
+      columns.f.push(rates.f * MM_PER_H_PER_M_PER_S);
+      columns.rain.push(rates.rain * MM_PER_H_PER_M_PER_S);
+      columns.runoff.push(rates.runoff * MM_PER_H_PER_M_PER_S);
+    };
+    const ratesOf = (i) => ({ f: rows.f[i], rain: rows.rain[i], runoff: rows.runoff[i] });
+    for (let i = 0; i < rows.time.length; ++i) {
+      const jumps =
+        i > 0 &&
+        rows.time[i] > rows.time[i - 1] &&
+        (rows.rain[i] !== rows.rain[i - 1] || rows.phase[i] !== rows.phase[i - 1]);
+      if (jumps) {
+        const ponded = rows.phase[i - 1] === "B";
+        const f = ponded ? rows.f[i] : rows.f[i - 1];
+        const runoff = ponded && rows.runoff[i - 1] > 0 ? Math.max(0, rows.rain[i - 1] - f) : rows.runoff[i - 1];
+        push(i, { f, rain: rows.rain[i - 1], runoff });
+      }
+      push(i, ratesOf(i));
+    }
+    const end = columns.times.at(-1) ?? 0;
+    const intervals = run.result.pondingIntervals.map((interval) => ({
+      start: shownTime(interval.start),
+      end: finite(interval.end) ? shownTime(interval.end) : end,
+    }));
+    return {
+      label: run.label,
+      storm: true,
+      converged: Boolean(run.converged),
+      fluxColour: colours.flux,
+      rateColour: colours.rate,
+      milestoneColour: colours.milestone,
+      ...columns,
+      intervals,
+      point: null,
+      ponding: null,
+      end,
+      tp: NaN,
+      tw: summary && finite(summary.tw) ? shownTime(summary.tw) : NaN,
+      zsat: summary ? summary.zsat * CM_PER_M : NaN,
+      wtd: finite(run.wtd) && run.wtd >= 0 && run.wtd < DEEPEST_DRAWN_WTD ? run.wtd * CM_PER_M : NaN,
+    };
+  }
+
+  // The ponding intervals shaded across a panel.
+  function shadeIntervals(u, run) {
+    const { ctx, bbox } = u;
+    ctx.save();
+    ctx.fillStyle = PHASES.B.fill;
+    for (const interval of run.intervals) {
+      const left = Math.max(bbox.left, u.valToPos(Math.max(interval.start, u.scales.x.min), "x", true));
+      const right = Math.min(bbox.left + bbox.width, u.valToPos(interval.end, "x", true));
+      if (right > left) ctx.fillRect(left, bbox.top, right - left, bbox.height);
+    }
+    ctx.restore();
+  }
+
+  // Each ponding interval's start and end as a label above the
+  // hyetograph, in the rows left free.
+  function markIntervals(u, run, colours) {
+    const { ctx, bbox } = u;
+    const pixel = devicePixelRatio;
+    ctx.save();
+    ctx.font = `${12 * pixel}px system-ui, sans-serif`;
+    ctx.textAlign = "center";
+    const marks = run.intervals
+      .filter((interval) => visible(u, interval.start))
+      .map((interval) => ({
+        x: u.valToPos(interval.start, "x", true),
+        text: `ponds ${Number(interval.start.toPrecision(3))}–${Number(interval.end.toPrecision(3))} ${outputUnits.time}`,
+      }));
+    ctx.fillStyle = colours.milestone;
+    for (const mark of placeLabels(ctx, marks, bbox.left, bbox.left + bbox.width))
+      ctx.fillText(mark.text, mark.x, bbox.top - (4 + LABEL_ROW * mark.row) * pixel);
+    ctx.restore();
+  }
+
+  function stormScale(drawn, logarithmic) {
+    const right = drawn.end > 0 ? drawn.end : 1;
+    if (!logarithmic) return { time: false, range: () => [0, right] };
+    return { time: false, distr: 3, log: 10, range: () => [smallestPositive([drawn]) / 1.5, right] };
+  }
+
+  function stormData(drawn, names, logarithmic) {
+    const keep = drawn.times.map((h, i) => i).filter((i) => !logarithmic || drawn.times[i] > 0);
+    return [keep.map((i) => drawn.times[i]), ...names.map((name) => keep.map((i) => drawn[name][i]))];
+  }
+
+  // Draws a storm run ({key, label, result, wtd, converged}, its result as
+  // the engine's storm run gives it) into `container`: the hyetograph, F
+  // and f, the front depth; the legend of the shading into `legend`.
+  function drawStorm(container, legend, run, options = {}) {
+    destroy();
+    const colours = palette();
+    const drawn = drawnStorm(run, colours);
+    const logarithmic = Boolean(options.log);
+    const width = Math.max(320, container.clientWidth);
+    const x = stormScale(drawn, logarithmic);
+    const sync = SYNC;
+    const padding = TOP_PADDING;
+    const timeAxis = timeAxisOf(colours);
+    const rateRange = () => [0, upperLimit([drawn], (d) => [...d.rain, ...d.f])];
+    const rateSeries = (label, colour, rate) => lineSeries(label, colour, "r", rate, drawn.converged);
+    const rainPanel = new root.uPlot(
+      {
+        width,
+        height: RAIN_HEIGHT,
+        padding,
+        legend: { live: false },
+        scales: { x, r: { range: rateRange }, cm: { range: () => rateRange().map((v) => v / 10) } },
+        series: [
+          { label: `time (${outputUnits.time})` },
+          // The rain's area (a band's edge fills only the band), then its
+          // line: the storm's, whatever the numerics, solid.
+          { ...lineSeries(RAIN_AREA, "transparent", "r", false, false), fill: RAIN_FILL, width: 0 },
+          { ...lineSeries("rain (mm/h)", colours.rain, "r", false, false), width: 1.5 },
+          // The rain less its runoff: the lower edge of the runoff's band.
+          { ...rateSeries(BAND_EDGE, "transparent", false), width: 0 },
+          rateSeries("f (mm/h)", colours.rate, true),
+        ],
+        bands: [{ series: [2, 3], fill: RUNOFF_FILL }],
+        axes: [
+          timeAxis(false),
+          axis(colours, { scale: "r", label: "rain, f (mm/h)", size: LEFT_AXIS }),
+          axis(colours, { scale: "cm", side: 1, label: "cm/h", size: RIGHT_AXIS, grid: { show: false } }),
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: [(u) => shadeIntervals(u, drawn)],
+          draw: [(u) => markIntervals(u, drawn, colours), (u) => markMilestones(u, [drawn], false)],
+        },
+      },
+      (() => {
+        const [times, rain, runoff, f] = stormData(drawn, ["rain", "runoff", "f"], logarithmic);
+        return [times, rain, rain, rain.map((r, i) => r - runoff[i]), f];
+      })(),
+      container,
+    );
+    // The rain's area and the band's lower edge are no lines of their own:
+    // out of the legend.
+    for (const entry of rainPanel.root.querySelectorAll(".u-legend .u-series"))
+      if (entry.textContent.includes(BAND_EDGE) || entry.textContent.includes(RAIN_AREA)) entry.remove();
+    const flux = new root.uPlot(
+      {
+        width,
+        height: FLUX_HEIGHT,
+        padding,
+        legend: { live: false },
+        scales: {
+          x,
+          F: { range: () => [0, upperLimit([drawn], (d) => [...d.F, ...d.cumRunoff])] },
+          f: { range: rateRange },
+        },
+        series: [
+          { label: `time (${outputUnits.time})` },
+          lineSeries("F (mm)", drawn.fluxColour, "F", false, drawn.converged),
+          { ...lineSeries("cumulative runoff (mm)", colours.runoff, "F", false, drawn.converged), dash: [3, 3] },
+          lineSeries("f (mm/h)", drawn.rateColour, "f", true, drawn.converged),
+        ],
+        axes: [
+          timeAxis(false),
+          axis(colours, { scale: "F", label: "F, runoff (mm)", size: LEFT_AXIS }),
+          axis(colours, {
+            scale: "f",
+            side: 1,
+            label: "infiltration rate f (mm/h)",
+            size: RIGHT_AXIS,
+            grid: { show: false },
+          }),
+        ],
+        cursor: { sync },
+        hooks: {
+          drawClear: [(u) => shadeIntervals(u, drawn)],
+          draw: [(u) => markMilestones(u, [drawn], true)],
+        },
+      },
+      stormData(drawn, ["F", "cumRunoff", "f"], logarithmic),
+      container,
+    );
+    const depth = depthPanel(container, {
+      width,
+      x,
+      colours,
+      range: () => [0, upperLimit([drawn], (d) => [...d.z, d.zsat, d.wtd])],
+      series: [lineSeries("z (cm)", drawn.fluxColour, "z", false, drawn.converged)],
+      drawClear: [(u) => shadeIntervals(u, drawn)],
+      draw: [(u) => markColumn(u, [drawn], colours), (u) => markMilestones(u, [drawn], false)],
+      data: stormData(drawn, ["z"], logarithmic),
+    });
+    legend.replaceChildren(
+      legendItem(RAIN_FILL, "rain"),
+      legendItem(RUNOFF_FILL, "runoff (rain above infiltration and storage)"),
+      legendItem(shownFill(PHASES.B.fill), "ponded"),
+    );
+    current = {
+      rain: rainPanel,
+      flux,
+      depth,
+      panels: [rainPanel, flux, depth],
+      runs: [drawn],
+      log: logarithmic,
+      options,
+      units: { ...outputUnits },
+    };
+    return current;
+  }
+
+  // A storm run's picture in words.
+  function describeStorm(run) {
+    const drawn = drawnStorm(run, { flux: "", rate: "", milestone: "" });
+    const intervals = drawn.intervals.map(
+      (i) => `${Number(i.start.toPrecision(4))} to ${Number(i.end.toPrecision(4))} ${outputUnits.time}`,
+    );
+    const ponds = intervals.length === 0 ? "it never ponds" : `it ponds from ${intervals.join(", from ")}`;
+    const tw = finite(drawn.tw) ? `, tw at ${drawn.tw.toPrecision(4)} ${outputUnits.time}` : "";
+    return (
+      `The storm's rain and the infiltration rate f (mm/h) over time (${outputUnits.time}), the runoff shaded; cumulative ` +
+      `infiltration F and runoff (mm) below, front depth z (cm) at the bottom. ${run.label}: ${ponds}; ` +
+      `F reaches ${(drawn.F.at(-1) ?? 0).toPrecision(4)} mm and the runoff ` +
+      `${(drawn.cumRunoff.at(-1) ?? 0).toPrecision(4)} mm by ${drawn.end.toPrecision(4)} ${outputUnits.time}${tw}.`
+    );
   }
 
   (root.Kolvat = root.Kolvat || {}).picture = {
     RUN_COLOURS,
     PHASES,
     draw,
+    drawStorm,
     resize,
     describe,
+    describeStorm,
+    setUnits,
+    shownTime,
+    shownRate,
     milestones,
     phaseSpans,
     get current() {

@@ -4,6 +4,8 @@
 //   lib/: uPlot, from the npm packages installed by npm ci;
 //   soils.js: the shipped soils, each with its parameter file, source and
 //     measured accuracy (validation.json);
+//   unit-lists.js: the units the page offers, by kind, as the engine lists
+//     them (its unitLists()), each with its factor;
 //   worker-source-BUILD.js: the worker's script as text, the engine's
 //     build BUILD (simd128, portable: the WebAssembly module inside)
 //     followed by worker.js, from which the page makes its worker;
@@ -71,6 +73,11 @@ soils.sort((a, b) => order.indexOf(a.group) - order.indexOf(b.group));
 writeFileSync(
   join(outDir, "soils.js"),
   `// The shipped soils (examples/), made by make-page.mjs.\n(self.Kolvat = self.Kolvat || {}).shippedSoils = ${JSON.stringify(soils, null, 1)};\n`,
+);
+
+writeFileSync(
+  join(outDir, "unit-lists.js"),
+  `// The engine's units, by kind, made by make-page.mjs.\n(self.Kolvat = self.Kolvat || {}).unitLists = ${JSON.stringify(engine.unitLists())};\n`,
 );
 
 // One worker script a build, so that a browser downloads one engine only.

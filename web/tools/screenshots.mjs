@@ -7,7 +7,8 @@
 //   `cmake --workflow --preset wasm`)
 //
 // Each is of the page opened from file:// on the loam, a water table at
-// 1.5 m and 18 mm/h of rain, with a second water table kept to compare.
+// 1.5 m and 18 mm/h of rain, with a second water table kept to compare;
+// page-storm.png is the picture of a storm (two bursts) at 1366x768.
 
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -52,6 +53,14 @@ try {
     console.log(file);
     await page.close();
   }
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+  await page.goto(`${pathToFileURL(join(resolve(pageDir), "index.html")).href}#soil=loam&wtd=1.5&storm=two-bursts`);
+  await page.waitForFunction(() => document.body.dataset.state === "done", { timeout: 60000 });
+  const storm = join(outDir, "page-storm.png");
+  await (await page.$("#picture")).screenshot({ path: storm });
+  console.log(storm);
+  await page.close();
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });
