@@ -171,10 +171,14 @@ TEST(InterruptedStormBatch, KilledAndResumedGivesTheSameFiles) {
                             std::chrono::steady_clock::now() - start)
                             .count();
   const auto whole = storm_batch_files(dir.path() / "whole");
+  // Each round resumes the one before, so a round's delay is at most a fifth
+  // of the whole batch's time: four rounds at the longest delay still leave
+  // work to kill, on a slow machine (two cores, ThreadSanitizer) as on a
+  // fast one.
   std::mt19937 random(20270103);
-  std::uniform_int_distribution<long> delay_ms(1 + whole_ms / 20, 1 + whole_ms / 2);
+  std::uniform_int_distribution<long> delay_ms(1 + whole_ms / 50, 1 + whole_ms / 5);
   int kills = 0;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 8; ++round) {
     const pid_t pid = start_batch(dir.path(), args("killed"));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
     kill(pid, SIGKILL);
@@ -363,10 +367,11 @@ TEST(InterruptedRun, AFifoAsSoilIsRefusedAndTheBatchEndsByItself) {
   const TempDir dir("batch-waiting-soil");
   copy_examples(dir.path(), {"loam"});
   ASSERT_EQ(mkfifo((dir.path() / "stuck").c_str(), 0600), 0);
-  dir.write("m.csv", "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\ns,stuck,1.5,5e-6,\n"
-                     "b,loam,1,5e-6,\n");
-  const pid_t pid = start_batch(dir.path(), {"run", "m.csv", "--out", "out", "--reports",
-                                             "--jobs", "1", "--quiet"});
+  dir.write("m.csv",
+            "id,soil,wtd,rain,setim\na,loam,1.5,5e-6,\ns,stuck,1.5,5e-6,\n"
+            "b,loam,1,5e-6,\n");
+  const pid_t pid = start_batch(
+      dir.path(), {"run", "m.csv", "--out", "out", "--reports", "--jobs", "1", "--quiet"});
   int status = -1;
   int raw = 0;
   for (int i = 0; i < 6000 && status < 0; ++i) {  // a minute at most, not a hang
@@ -492,7 +497,8 @@ TEST_F(InterruptedBatch, ProgressShowsOnATerminalOnly) {
     }
     // Every drawing: "\r", the line, "\x1b[K" (a "\r" before "\n" is the
     // terminal's line end).
-    for (std::size_t at = shown.find('\r'); at != std::string::npos; at = shown.find('\r', at + 1)) {
+    for (std::size_t at = shown.find('\r'); at != std::string::npos;
+         at = shown.find('\r', at + 1)) {
       if (shown.compare(at, 2, "\r\n") == 0) continue;
       const std::size_t end = shown.find("\x1b[K", at);
       ASSERT_NE(end, std::string::npos) << shown;
